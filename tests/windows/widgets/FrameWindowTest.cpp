@@ -221,6 +221,29 @@ TEST_F(FrameWindowTest, TheDefaultFrameIsPickedUpWhileRegistered) {
     EXPECT_EQ(Pixels(during.GetCache()), Pixels(drawn));
 }
 
+// The default's owner (the editor scene: its frame resource and the
+// registration beside it) is gone before the next frame is created: that
+// frame connects nothing and shows nothing, and nothing reads the freed
+// resource.
+TEST_F(FrameWindowTest, AFrameCreatedAfterTheDefaultsOwnerWentConnectsNothing) {
+    struct SceneLike {
+        QRKWDRFrameInfo frame;
+        QRKWFrame::DefaultFrameRegistration registration{&frame};
+    };
+    auto scene = std::make_unique<SceneLike>();
+    BuildPanel(scene->frame, kStretchCopy);
+    QRKWFrame early, late;
+    ASSERT_TRUE(Make(early, 0, 0, 20, 20));
+    EXPECT_EQ(early.GetDrawResource(), &scene->frame);
+    scene.reset();
+    EXPECT_EQ(QRKWFrame::GetDefaultFrameResource(), nullptr);
+    EXPECT_EQ(early.GetDrawResource(), nullptr);
+    ASSERT_TRUE(Make(late, 20, 0, 20, 20));
+    EXPECT_EQ(late.GetDrawResource(), nullptr);
+    RunFrame();
+    EXPECT_EQ(Pixels(late.GetCache()), std::vector<uint32_t>(400, 0u));
+}
+
 // A default that refuses the connection: no window, nothing in the tree.
 TEST_F(FrameWindowTest, ARefusedDefaultCreatesNoWindow) {
     class Refusing : public QRKWDRFrameInfo {
