@@ -3,8 +3,7 @@
 // resource drawn directly; when a change is rendered (drawing frames,
 // visibility, off screen, inactive, painting a window that owes a redraw,
 // part flags of a partial change, a real composite redrawing one part);
-// connection and reset; the opacity mask's
-// effect on the windows below.
+// connection and reset; the opacity mask's effect on the windows below.
 #include "windows/widgets/DRHost.h"
 
 #include <gtest/gtest.h>
