@@ -163,8 +163,18 @@ public:
     // The screen, the background and a tree of 6 to 20 windows.
     bool Build() {
         if (!m_mgr.SetScreenSize(kScreenW, kScreenH)) return false;
-        m_mgr.SetBackground(CQRKWndMgr::kBackgroundFill, kBackground);
         if (!m_target.Create(kScreenW, kScreenH, true) || !m_reference.Create(kScreenW, kScreenH, true)) return false;
+        if (m_rng.Chance(35)) {
+            // The editor's way: no background painting, a desk window under
+            // everything (it never changes).
+            m_mgr.SetBackground(CQRKWndMgr::kBackgroundNone, 0);
+            m_desk.contentSeed = m_rng.Bits();
+            if (!m_desk.NewWindow(0, 0, kScreenW, kScreenH, &m_mgr, nullptr, kQRKLinkTopLevel,
+                                  draw_mode::Code(draw_mode::kCopy), 0, true, 255))
+                return false;
+        } else {
+            m_mgr.SetBackground(CQRKWndMgr::kBackgroundFill, kBackground);
+        }
         const int32_t count = m_rng.Int(6, 20);
         for (int32_t i = 0; i < count; ++i) {
             m_windows.push_back(std::make_unique<PropWnd>());
@@ -187,8 +197,22 @@ public:
                 failure = "ProcessFrame stopped the frame";
                 return false;
             }
+            // A window opened after the frame's pass (by another window's
+            // pass, say) takes part in the cell marking but paints nothing
+            // until its own first pass: that frame may show the old picture
+            // under it, the next one must be whole again.
+            bool late = false;
+            if (m_rng.Chance(5)) {
+                for (auto& w : m_windows) {
+                    if (!w->IsCreated()) {
+                        late = Open(*w);
+                        m_lastChange = "a window opened after the pass";
+                        break;
+                    }
+                }
+            }
             m_mgr.Draw(0, 0, m_target, 0, 0, kScreenW, kScreenH, true);
-            if (!Compare(failure)) {
+            if (!late && !Compare(failure)) {
                 failure = "frame " + std::to_string(frame) + " after " + m_lastChange + ": " + failure;
                 return false;
             }
@@ -322,6 +346,7 @@ private:
     // Declared before the manager, destroyed after it: the manager closes
     // every window first.
     std::vector<std::unique_ptr<PropWnd>> m_windows;
+    PropWnd m_desk;
     CQRKWndMgr m_mgr;
     CSprite m_target;
     CSprite m_reference;
