@@ -397,6 +397,13 @@ void IQRKWnd::DetachQuietly() {
 }
 
 void IQRKWnd::DetachSubtreeOnly() {
+    // Its area is repainted from below like its owner's: owned windows (and
+    // children reaching out) are drawn outside the owner's area. The parent
+    // links up to the detached window are still whole here.
+    if (m_visible && m_manager != nullptr) {
+        tagPOINT pos{};
+        if (GetScreenPosQuietly(&pos)) m_manager->AddScreenDirtyRect(pos.x, pos.y, m_width, m_height);
+    }
     for (IQRKWnd* list : {m_firstAttached, m_firstOwned, m_firstChild}) {
         for (IQRKWnd* w = list; w != nullptr;) {
             IQRKWnd* next = w->m_next;

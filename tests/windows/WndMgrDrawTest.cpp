@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -174,6 +175,45 @@ TEST_F(WndMgrDraw, OwnedWindowsOutsideTheirOwnerFollowItsMovesAndStacking) {
     ASSERT_TRUE(owner.SendToBack());
     EXPECT_TRUE(Frame());
     EXPECT_EQ(Target(44, 20), kGrey);
+}
+
+}  // namespace
+
+namespace {
+
+// A window destroyed while still in the tree leaves quietly, but its owned
+// windows' pictures must not stay behind on the screen.
+TEST_F(WndMgrDraw, DestroyingAWindowInTheTreeRepaintsItsOwnedWindows) {
+    mgr.SetBackground(CQRKWndMgr::kBackgroundFill, 0x0000FF00);
+    ColourWnd keep;
+    ASSERT_TRUE(keep.Open(mgr, 48, 32, 16, 16, kGrey));
+    {
+        ColourWnd owner, owned;
+        ASSERT_TRUE(owner.Open(mgr, 0, 0, 16, 16, kBlue));
+        ASSERT_TRUE(owned.Open(mgr, 32, 0, 16, 16, kRed, &owner, kQRKLinkOwned));
+        EXPECT_TRUE(Frame());
+        EXPECT_EQ(Target(40, 4), kRed);
+        EXPECT_EQ(Target(4, 4), kBlue);
+        // `owned` goes first, then `owner`, which takes nobody with it; the
+        // other order is the composite's, below.
+    }
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Target(40, 4), 0xFF00FF00u);
+    EXPECT_EQ(Target(4, 4), 0xFF00FF00u);
+    {
+        auto owned = std::make_unique<ColourWnd>();
+        {
+            ColourWnd owner;
+            ASSERT_TRUE(owner.Open(mgr, 0, 0, 16, 16, kBlue));
+            ASSERT_TRUE(owned->Open(mgr, 32, 0, 16, 16, kRed, &owner, kQRKLinkOwned));
+            EXPECT_TRUE(Frame());
+            EXPECT_EQ(Target(40, 4), kRed);
+        }
+        EXPECT_FALSE(owned->IsCreated()) << "taken out with its owner";
+        EXPECT_TRUE(Frame());
+        EXPECT_EQ(Target(40, 4), 0xFF00FF00u);
+    }
+    EXPECT_EQ(Target(50, 34), kGrey);
 }
 
 }  // namespace
