@@ -1,6 +1,7 @@
 #include "windows/CellMap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -20,22 +21,37 @@ inline size_t Index(const QRKCellMap& map, int32_t c, int32_t r) noexcept {
     return static_cast<size_t>(r) * static_cast<size_t>(map.columns) + static_cast<size_t>(c);
 }
 
+// The cell loops run over every cell of every visible window each frame:
+// rows are filled with wide stores (four flags, or two owners, at a time).
+void FillFlags(uint16_t* flags, int32_t n, uint16_t value) noexcept {
+    const uint64_t four = 0x0001000100010001ull * value;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) std::memcpy(flags + k, &four, sizeof four);
+    for (; k < n; ++k) flags[k] = value;
+}
+
+void FillOwners(IQRKWnd** owners, int32_t n, IQRKWnd* owner) noexcept {
+    IQRKWnd* const two[2] = {owner, owner};
+    int32_t k = 0;
+    for (; k + 2 <= n; k += 2) std::memcpy(owners + k, two, sizeof two);
+    if (k < n) owners[k] = owner;
+}
+
 void ClaimRange(QRKCellMap& map, IQRKWnd* window, int32_t c0, int32_t c1, int32_t r0, int32_t r1) noexcept {
+    IQRKWnd* const freeMark = map.freeMark;
     for (int32_t r = r0; r < r1; ++r) {
         IQRKWnd** owner = map.owners + Index(map, c0, r);
-        for (int32_t c = c0; c < c1; ++c, ++owner) {
-            if (*owner == map.freeMark) *owner = window;
-        }
+        const int32_t n = c1 - c0;
+        for (int32_t k = 0; k < n; ++k) owner[k] = owner[k] == freeMark ? window : owner[k];
     }
 }
 
 void TakeOverRange(QRKCellMap& map, IQRKWnd* window, int32_t c0, int32_t c1, int32_t r0, int32_t r1) noexcept {
+    if (c0 >= c1) return;
     for (int32_t r = r0; r < r1; ++r) {
         const size_t i = Index(map, c0, r);
-        for (int32_t c = c0; c < c1; ++c) {
-            map.owners[i + static_cast<size_t>(c - c0)] = window;
-            map.flags[i + static_cast<size_t>(c - c0)] = kClean;
-        }
+        FillOwners(map.owners + i, c1 - c0, window);
+        FillFlags(map.flags + i, c1 - c0, kClean);
     }
 }
 
@@ -187,15 +203,24 @@ void ClaimOpaqueCells(QRKCellMap& map, IQRKWnd* window, int64_t sx, int64_t sy, 
 
 void ResetCells(QRKCellMap& map, uint16_t flag) noexcept {
     if (map.IsEmpty()) return;
-    const size_t n = static_cast<size_t>(map.columns) * static_cast<size_t>(map.rows);
-    std::fill_n(map.flags, n, flag);
-    std::fill_n(map.owners, n, map.freeMark);
+    // One long row; the screen size rule keeps the count near a million.
+    const int32_t n = map.columns * map.rows;
+    FillFlags(map.flags, n, flag);
+    FillOwners(map.owners, n, map.freeMark);
 }
 
 bool AnyDirty(const QRKCellMap& map) noexcept {
     if (map.IsEmpty()) return false;
     const size_t n = static_cast<size_t>(map.columns) * static_cast<size_t>(map.rows);
-    for (size_t i = 0; i < n; ++i) {
+    // Flags are 0 or 1: 16 of them at a time, a block without a dirty cell
+    // sums to 16.
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint32_t sum = 0;
+        for (size_t k = 0; k < 16; ++k) sum += map.flags[i + k];
+        if (sum != 16) break;
+    }
+    for (; i < n; ++i) {
         if (map.flags[i] == kDirty) return true;
     }
     return false;

@@ -126,6 +126,14 @@ int32_t CQRKWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, ta
     return r;
 }
 
+bool CQRKWnd::GetMousePos(IQRKWnd* window, tagPOINT* point) {
+    if (window == nullptr || point == nullptr || window->GetManager() == nullptr) return false;
+    int32_t x = 0, y = 0;
+    if (!window->GetManager()->GetMousePos(x, y)) return false;
+    *point = tagPOINT{x, y};
+    return true;
+}
+
 int32_t IQRKWnd::OnGetFocus(IQRKWnd*, IQRKWnd**) { return 1; }
 bool IQRKWnd::OnKillFocus() { return true; }
 bool IQRKWnd::Invalidate() { return InvalidateRect(0, 0, m_width, m_height); }
@@ -238,6 +246,29 @@ void IQRKWnd::InvalidateOwnedScreenAreas() {
     for (IQRKWnd* w = m_firstOwned; w != nullptr; w = w->m_next) w->InvalidateOwnedScreenAreas();
 }
 
+namespace {
+
+// Every window of a list and of all the lists below it.
+void InvalidateListScreenAreas(IQRKWnd* head, void (*invalidate)(IQRKWnd*)) {
+    for (IQRKWnd* w = head; w != nullptr; w = w->GetNext()) {
+        invalidate(w);
+        for (IQRKWnd* sub : {w->GetFirstChild(), w->GetFirstOwned(), w->GetFirstAttached()})
+            if (sub != nullptr) InvalidateListScreenAreas(sub, invalidate);
+    }
+}
+
+}  // namespace
+
+void IQRKWnd::InvalidateDependentScreenAreas(bool withAttached) {
+    // Owned windows (and children reaching out of their parent) are drawn
+    // wherever they are, not inside this window's area: their own areas,
+    // before and after a move or a change of stacking, must be repainted.
+    constexpr auto invalidate = [](IQRKWnd* w) { w->InvalidateOwnScreenArea(); };
+    InvalidateListScreenAreas(m_firstChild, invalidate);
+    InvalidateListScreenAreas(m_firstOwned, invalidate);
+    if (withAttached) InvalidateListScreenAreas(m_firstAttached, invalidate);
+}
+
 bool IQRKWnd::BringToFront() {
     if (m_manager == nullptr) return false;
     if (m_prev == nullptr) return true;
@@ -246,6 +277,7 @@ bool IQRKWnd::BringToFront() {
     UnlinkFromSiblings();
     InsertBefore(head);
     InvalidateOwnScreenArea();
+    InvalidateDependentScreenAreas(true);
     return true;
 }
 
@@ -258,6 +290,7 @@ bool IQRKWnd::SendToBack() {
     m_next = nullptr;
     tail->m_next = this;
     InvalidateOwnScreenArea();
+    InvalidateDependentScreenAreas(true);
     return true;
 }
 
@@ -287,6 +320,7 @@ bool IQRKWnd::MoveInZOrder(int32_t places) {
         }
     }
     InvalidateOwnScreenArea();
+    InvalidateDependentScreenAreas(true);
     return true;
 }
 
@@ -363,6 +397,13 @@ void IQRKWnd::DetachQuietly() {
 }
 
 void IQRKWnd::DetachSubtreeOnly() {
+    // Its area is repainted from below like its owner's: owned windows (and
+    // children reaching out) are drawn outside the owner's area. The parent
+    // links up to the detached window are still whole here.
+    if (m_visible && m_manager != nullptr) {
+        tagPOINT pos{};
+        if (GetScreenPosQuietly(&pos)) m_manager->AddScreenDirtyRect(pos.x, pos.y, m_width, m_height);
+    }
     for (IQRKWnd* list : {m_firstAttached, m_firstOwned, m_firstChild}) {
         for (IQRKWnd* w = list; w != nullptr;) {
             IQRKWnd* next = w->m_next;
@@ -468,10 +509,11 @@ bool IQRKWnd::MoveWindow(int32_t x, int32_t y) {
     if (m_parent != nullptr && m_parent->OnMessage(this, kQRKMsgMoveQuery, 0, 0, pt) == 0) return false;
     if (pt[0] == m_x && pt[1] == m_y) return true;
     InvalidateOwnScreenArea();
-    for (IQRKWnd* w = m_firstOwned; w != nullptr; w = w->m_next) w->InvalidateOwnedScreenAreas();
+    InvalidateDependentScreenAreas(false);
     m_x = pt[0];
     m_y = pt[1];
     Invalidate();
+    InvalidateDependentScreenAreas(false);
     if (m_parent != nullptr) m_parent->OnMessage(this, kQRKMsgMoved, 0, 0, pt);
     if (m_firstChild != nullptr) m_firstChild->OnMessage(this, kQRKMsgParentMoved, 0, 0, nullptr);
     if (m_firstOwned != nullptr) m_firstOwned->OnMessage(this, kQRKMsgParentMoved, 0, 0, nullptr);
@@ -486,7 +528,7 @@ bool IQRKWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) 
     const int32_t nw = ClampToInt32(int64_t(rc[2]) - rc[0]), nh = ClampToInt32(int64_t(rc[3]) - rc[1]);
     if (nx == m_x && ny == m_y && nw == m_width && nh == m_height) return true;
     InvalidateOwnScreenArea();
-    for (IQRKWnd* w = m_firstOwned; w != nullptr; w = w->m_next) w->InvalidateOwnedScreenAreas();
+    InvalidateDependentScreenAreas(false);
     if (nw != m_width || nh != m_height) {
         if (!ResizeCache(nw, nh)) {
             m_manager->ReportError(kResizeWindowCacheFailed, false);
@@ -498,6 +540,7 @@ bool IQRKWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) 
     m_x = nx;
     m_y = ny;
     Invalidate();
+    InvalidateDependentScreenAreas(false);
     if (m_parent != nullptr) m_parent->OnMessage(this, kQRKMsgResized, 0, 0, rc);
     if (m_firstChild != nullptr) m_firstChild->OnMessage(this, kQRKMsgParentMoved, 0, 0, nullptr);
     if (m_firstOwned != nullptr) m_firstOwned->OnMessage(this, kQRKMsgParentMoved, 0, 0, nullptr);

@@ -213,6 +213,10 @@ protected:
     void InsertBefore(IQRKWnd* sibling);
     void InvalidateOwnScreenArea();
     void InvalidateOwnedScreenAreas();
+    // The screen areas of the windows that move or restack with this one:
+    // its child and owned lists and every window below them. Its attached
+    // list restacks with it but stays in place when it moves.
+    void InvalidateDependentScreenAreas(bool withAttached);
     // One step of each running animation, at the end of Process.
     void StepAnimations();
     // The list head pointer that holds this window (top level or one of the
@@ -281,6 +285,11 @@ public:
 
     CSprite& GetCache() noexcept { return m_cache; }
     const CSprite& GetCache() const noexcept { return m_cache; }
+
+    // The mouse position in the screen coordinates of the window's manager,
+    // for code of a window (CQRKWndMgr::GetMousePos); false when the window is
+    // not created or the host cannot read the cursor.
+    static bool GetMousePos(IQRKWnd* window, tagPOINT* point);
 
 protected:
     CSprite m_cache;

@@ -185,6 +185,20 @@ bool CQRKWndMgr::ProcessInput(int32_t mouseX, int32_t mouseY) {
     return true;
 }
 
+tagPOINT CQRKWndMgr::FrameMousePoint() const {
+    tagPOINT point{-1, -1};
+    if (!GetMousePos(point.x, point.y)) point = tagPOINT{-1, -1};
+    return point;
+}
+
+bool CQRKWndMgr::ProcessFrame(bool drawFrame) {
+    const tagPOINT mouse = FrameMousePoint();
+    if (!ProcessInput(mouse.x, mouse.y)) return false;
+    if (m_firstTopLevel != nullptr)
+        IQRKWnd::ProcessList(m_firstTopLevel, m_input, m_focusWindow, mouse, tagPOINT{0, 0}, drawFrame);
+    return true;
+}
+
 IQRKWnd* CQRKWndMgr::FindWindowAt(int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
     // Depth first with an explicit stack of (window, next step). Steps of a
     // window: 0 its attached list, 1 its owned list (point in its client
@@ -349,7 +363,9 @@ bool CQRKWndMgr::ReleaseFocus() {
 
 bool CQRKWndMgr::Draw(int32_t x, int32_t y, CSprite& target, int32_t sx, int32_t sy, int32_t width, int32_t height,
                       bool copyOnlyWhenChanged) {
-    if (m_firstTopLevel == nullptr || !m_screen.HasImage()) {
+    // An empty tree still repaints what its last windows left behind: the
+    // areas of closed windows are screen dirty rectangles like any other.
+    if (!m_screen.HasImage() || (m_firstTopLevel == nullptr && m_screenDirty.GetCount() == 0)) {
         if (!copyOnlyWhenChanged && m_backgroundMode == kBackgroundFill && IsRasterReady()) {
             target.FillRectC(x, y, width, height, m_backgroundColour);
         }
@@ -357,13 +373,15 @@ bool CQRKWndMgr::Draw(int32_t x, int32_t y, CSprite& target, int32_t sx, int32_t
     }
     QRKCellMap map = GetCellMap();
     qrk_cells::ResetCells(map, m_backgroundMode == kBackgroundCopy ? qrk_cells::kDirty : qrk_cells::kClean);
-    m_firstTopLevel->CollectDirtyTree(map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
+    if (m_firstTopLevel != nullptr)
+        m_firstTopLevel->CollectDirtyTree(map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
     for (uint32_t i = 0; i < m_screenDirty.GetCount(); ++i) {
         const tagRECT* r = m_screenDirty.GetAt(i);
         qrk_cells::MarkRectDirty(map, r->left, r->top, r->right, r->bottom);
     }
     m_screenDirty.RemoveAll();
-    m_firstTopLevel->AdjustCellsTree(map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
+    if (m_firstTopLevel != nullptr)
+        m_firstTopLevel->AdjustCellsTree(map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
     const bool changed = qrk_cells::AnyDirty(map);
     if (changed && m_backgroundMode != kBackgroundNone && IsRasterReady()) {
         for (int32_t r = 0; r < map.rows; ++r) {
@@ -377,7 +395,8 @@ bool CQRKWndMgr::Draw(int32_t x, int32_t y, CSprite& target, int32_t sx, int32_t
             }
         }
     }
-    if (changed) m_firstTopLevel->ComposeTree(m_screen, map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
+    if (changed && m_firstTopLevel != nullptr)
+        m_firstTopLevel->ComposeTree(m_screen, map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
     if ((changed || !copyOnlyWhenChanged) && IsRasterReady()) target.DrawCopy(x, y, m_screen, sx, sy, width, height);
     return changed;
 }

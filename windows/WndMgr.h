@@ -67,6 +67,16 @@ public:
     // and the input manager is frozen.
     bool ProcessInput(int32_t mouseX, int32_t mouseY);
 
+    // The windows' part of the owner's frame: the mouse point (FrameMousePoint),
+    // ProcessInput, and when that goes on, the per-frame pass over the whole
+    // top-level list (ProcessList from its head, origin (0, 0)). Process no
+    // longer reaches later siblings by itself, so this is the one place a
+    // frame drives the tree. False when the input step stopped the frame.
+    bool ProcessFrame(bool drawFrame);
+    // The mouse point of a frame: GetMousePos, or (-1, -1) when the cursor
+    // cannot be read.
+    tagPOINT FrameMousePoint() const;
+
     // The topmost window accepting the point (screen coordinates); the out
     // point, when given, receives it in the found window's frame.
     IQRKWnd* FindWindowAt(int32_t x, int32_t y, int32_t* outX = nullptr, int32_t* outY = nullptr);
