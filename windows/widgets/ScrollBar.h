@@ -21,6 +21,7 @@
 // The vertical and the horizontal bar are the same code along a different
 // axis: QRKWScrollBar_base holds everything, the two classes only name the
 // axis and keep their own class-wide default resources.
+#include <algorithm>
 #include <cstdint>
 
 #include "host/draw/DrawResource.h"
@@ -121,9 +122,9 @@ protected:
         : m_horizontal(horizontal), m_defaults(defaults) {}
 
 private:
-    // The last valid position, maximum - page + 1, in 64 bits (an owner may
-    // set any page).
-    int64_t LastPos() const noexcept { return int64_t{m_max} - m_page + 1; }
+    // The last valid position, maximum - page + 1, made in 64 bits and kept
+    // within int32 (an owner may set any page, even 0 or a negative one).
+    int64_t LastPos() const noexcept { return std::min<int64_t>(int64_t{m_max} - m_page + 1, INT32_MAX); }
     // The thumb's position and length for the position on the geometry's track.
     void PlaceThumb(Geometry& g) const noexcept;
     // Draws the parts whose flag is set (part flags of the first arrow in
