@@ -152,6 +152,11 @@ protected:
     int32_t mouseY = 230;
 };
 
+void SendWheel(List& list, int32_t amount) {
+    int32_t point[2] = {list.GetX() + 1, list.GetY() + 1};
+    list.OnMessage(nullptr, kQRKMsgWheel, amount, 0, point);
+}
+
 uint32_t CountSelectedBits(List& list) {
     uint32_t n = 0;
     for (int32_t i = 0; i < list.GetRowCount(); ++i) n += list.GetAt(i)->IsSelected() ? 1 : 0;
@@ -568,6 +573,316 @@ TEST_F(ListWidget, DecidingSelectsTogglesOrRefuses) {
     EXPECT_EQ(list.GetAt(2)->GetStateResource(), &selectedFill);
     EXPECT_EQ(list.GetAt(0)->GetStateResource(), &normalFill);
     EXPECT_EQ(list.GetAt(1)->GetStateResource(), nullptr) << "no disabled resource anywhere";
+    list.Close();
+}
+
+
+// ---------------------------------------------------------------- sound behaviour where the plain rules fail
+
+TEST_F(ListWidget, ColumnsBelowOneCountAsOne) {
+    for (int32_t columns : {0, -3, INT32_MIN}) {
+        List list;
+        ASSERT_TRUE(Create(list, 0, 0, 100, 40));
+        list.columns = columns;
+        list.scrollUnit = 1;
+        AddRows(list, {10, 10, 10, 10, 10, 10});
+        list.SetListMode(List::kSelectSingle | List::kModeWrap);
+        list.SetFocus();
+        Frame();
+        EXPECT_EQ(list.GetColumns(), 1);
+        for (int32_t i = 0; i < list.GetRowCount(); ++i) EXPECT_EQ(list.GetAt(i)->GetTop(), 10 * i) << columns;
+        MoveMouse(20, 25);  // hover: row 2
+        EXPECT_EQ(list.cursor, 2) << columns;
+        Tap(kVkDown);
+        Tap(kVkPageDown);
+        EXPECT_EQ(list.cursor, 5) << columns;
+        SendWheel(list, 100);
+        Click(20, 5);
+        EXPECT_EQ(list.GetCursorWindow().GetWidth(), 84) << "one column beside the bar";
+        list.Close();
+        mouseX = 300;
+        mouseY = 230;
+        Frame();
+    }
+}
+
+TEST_F(ListWidget, HoverIsSkippedWhenNoWidthIsLeftForRows) {
+    // A list exactly as wide as its bar: W' = 0.
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 16, 30));
+    AddRows(list, {10, 10, 10, 10, 10});
+    list.SetListMode(List::kSelectSingle);
+    list.cursor = 1;
+    Frame();
+    ASSERT_TRUE(list.GetScrollBar().IsCreated());
+    EXPECT_EQ(list.GetRowsWidth(), 0);
+    MoveMouse(5, 15);
+    EXPECT_EQ(list.cursor, 1);
+    int32_t point[2] = {3, 25};
+    EXPECT_EQ(list.OnMessage(nullptr, kQRKMsgMouseMoved, 0, 0, point), 0);
+    EXPECT_EQ(list.cursor, 1);
+    list.SetFocus();
+    Click(5, 15);
+    EXPECT_FALSE(list.decided);
+    list.Close();
+}
+
+TEST_F(ListWidget, RowTopsOfHugeRowsNeverWrap) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 100));
+    list.marginTop = INT32_MAX / 2;
+    list.marginBottom = INT32_MAX / 2;
+    AddRows(list, {INT32_MAX, 5, INT32_MAX, INT32_MAX, 7});
+    list.marginLeft = INT32_MIN;
+    list.SetListMode(List::kSelectSingle);
+    list.SetFocus();
+    Frame();
+    int32_t previous = 0;
+    for (int32_t i = 0; i < list.GetRowCount(); ++i) {
+        const Row* row = list.GetAt(i);
+        EXPECT_GE(row->GetTop(), previous) << i;
+        EXPECT_GE(row->GetHeight(), 0) << i;
+        EXPECT_LE(int64_t{row->GetTop()} + row->GetHeight(), List::kMaxContentHeight) << i;
+        previous = row->GetTop();
+    }
+    // Every way of moving over it stays in range (the sanitizers check the
+    // arithmetic).
+    for (uint8_t vk : {kVkPageDown, kVkDown, kVkDown, kVkPageDown, kVkUp, kVkPageUp}) Tap(vk);
+    list.cursor = 4;
+    list.ScrollToCursor();
+    Frame();
+    EXPECT_LE(int64_t{list.scrollPos} + 100, int64_t{List::kMaxContentHeight});
+    SendWheel(list, -2000000000);
+    list.scrollUnit = 1;
+    SendWheel(list, -2000000000);
+    Frame();
+    EXPECT_EQ(list.topRow, 1) << "rows 1 to 4 all sit at the bound with no height";
+    list.Close();
+}
+
+TEST_F(ListWidget, ReusedRowStartsInItsConstructedState) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 100));
+    QRKWDRFillInfo selectedFill, normalFill;
+    Row* row = list.AddRow(kSelectable | List::kRowSelected | 0x100, &selectedFill, &normalFill, nullptr);
+    QRKWDRFillInfo* icon = nullptr;
+    QRKWDRFontInfo* text = nullptr;
+    row->SetLayout(QRKWListRowLayout{1, 2, 3, 40, 5, 6, 7}, &icon, &text);
+    icon->colour = 0xABCDEF;
+    text->SetText("old");
+    Frame();
+    ASSERT_EQ(row->GetStateResource(), &selectedFill);
+    EXPECT_EQ(row->GetFlags(), kSelectable | List::kRowSelected | 0x100);
+
+    list.RemoveAllRows();
+    EXPECT_EQ(selectedFill.GetHead(), nullptr) << "the owner's state resource is let go at once";
+    Row* again = list.AddRow(kSelectable, nullptr, nullptr, nullptr);
+    ASSERT_EQ(again, row) << "the record is reused";
+    EXPECT_EQ(again->content.Icon().colour, 0u);
+    EXPECT_EQ(again->content.iconHeight, 0);
+    EXPECT_EQ(again->content.textX, 0);
+    EXPECT_STREQ(again->content.Text().GetText(), "");
+    EXPECT_EQ(again->GetSelectedResource(), nullptr);
+    EXPECT_EQ(again->GetNormalResource(), nullptr);
+    EXPECT_EQ(again->GetStateResource(), nullptr);
+    EXPECT_EQ(again->GetFlags(), kSelectable | List::kRowStateChanged);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    // The owner's writes after AddRow win, and the row draws them.
+    again->SetLayout(QRKWListRowLayout{0, 4096, 0, 12, 0, 0, 0}, &icon, nullptr);
+    icon->colour = 0x00FF00;
+    Frame();
+    EXPECT_EQ(again->GetHeight(), 12);
+    EXPECT_EQ(*list.GetCache().PixelAt(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(*list.GetCache().PixelAt(5, 20), 0u) << "nothing of the old 40-pixel row is left";
+    list.Close();
+}
+
+TEST_F(ListWidget, TooFewLogicalInputsRefuseTheKeysWithOneReport) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 100));
+    AddRows(list, {10, 10, 10});
+    list.SetListMode(List::kSelectSingle);
+    CQRKInputMgr small;
+    small.SetupStandardInputs(12, false);  // inputs 0 to 11: page down is missing
+    small.SetHostTables(&tables);
+    const uint32_t before = queue.GetReportCount();
+    list.HandleKeys(&small);
+    list.HandleKeys(&small);
+    EXPECT_EQ(queue.GetReportCount(), before + 1);
+    // As the focused list of a manager bound to it: no keys, no throw.
+    mgr.SetInputMgr(&small);
+    list.SetFocus();
+    small.AddBinding(List::kInputDown, QRKBinding(kQRKDeviceKeyboard, kVkDown));
+    tables.keyPressed[kVkDown] = tables.keyDown[kVkDown] = 1;
+    small.ClearFrameFlags();
+    small.Update();
+    IQRKWnd::ProcessList(mgr.GetFirstTopLevel(), &small, mgr.GetFocusWindow(), tagPOINT{0, 0}, tagPOINT{0, 0}, true);
+    EXPECT_EQ(list.cursor, 0);
+    EXPECT_EQ(queue.GetReportCount(), before + 1);
+    // With the full standard set the same key moves the cursor.
+    mgr.SetInputMgr(&input);
+    tables.keyDown[kVkDown] = 0;
+    Frame();
+    Tap(kVkDown);
+    EXPECT_EQ(list.cursor, 1);
+    list.Close();
+}
+
+TEST_F(ListWidget, CursorComesToRestWhenNoRowFitsTheView) {
+    // Pixel scrolling, rows 20, 100, 20 in a view 50 high. At 10 the view
+    // [10, 60) holds the lower half of row 0 and the top of row 1; at 40 and
+    // 60 it lies inside row 1; at 90 it holds the end of row 1 and row 2.
+    struct Case {
+        int32_t scroll;
+        int32_t start;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {10, 1, 1}, {10, 0, 0}, {10, 2, 1},  // two rows straddle the edges: the one in it stays
+        {60, 0, 1}, {60, 2, 1}, {40, 1, 1},  // inside row 1: it stays, the others move to it
+        {90, 0, 2}, {90, 1, 2},              // row 2 is whole in the view: the cursor goes there
+    };
+    for (const Case& c : cases) {
+        List list;
+        ASSERT_TRUE(Create(list, 0, 0, 100, 50));
+        AddRows(list, {20, 100, 20});
+        list.SetListMode(List::kSelectSingle);
+        Frame();
+        list.scrollPos = c.scroll;
+        list.cursor = c.start;
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            Frame();
+            EXPECT_EQ(list.cursor, c.expected) << c.scroll << " " << c.start << " frame " << frame;
+            EXPECT_EQ(list.scrollPos, c.scroll);
+        }
+        list.Close();
+    }
+}
+
+TEST_F(ListWidget, LastLineOfColumnsScrollsFullyIntoView) {
+    // Three columns, ten rows 20 high: lines 0-2 full, line 3 holds row 9.
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 40));
+    list.columns = 3;
+    list.scrollUnit = 1;
+    AddRows(list, std::vector<int32_t>(10, 20));
+    list.SetListMode(List::kSelectSingle);
+    list.SetFocus();
+    Frame();
+    list.cursor = 9;
+    list.ScrollToCursor();
+    Frame();
+    EXPECT_EQ(list.scrollPos, 40) << "lines 2 and 3 in view";
+    EXPECT_EQ(list.cursor, 9);
+    EXPECT_EQ(list.GetCursorWindow().GetY(), 20);
+    EXPECT_EQ(list.TrailingPageLines().start, 6);
+    EXPECT_EQ(list.TrailingPageLines().lines, 2);
+    EXPECT_EQ(list.GetScrollBar().GetMax(), 3);
+    EXPECT_EQ(list.GetScrollBar().GetPage(), 2);
+    EXPECT_EQ(list.GetScrollBar().GetPos(), 2);
+    list.Close();
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST_F(ListWidget, ScrollDrawsOnlyTheExposedStripAndChangedRows) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 100));
+    list.scrollUnit = 1;
+    CountingResource counter;
+    list.defaultNormal = &counter;
+    AddRows(list, std::vector<int32_t>(30, 20));
+    Frame();
+    EXPECT_EQ(counter.draws, 5) << "the first frame draws the view";
+    struct Step {
+        const char* name;
+        int32_t topRow;  // -1: a change of row `changed` instead
+        int32_t changed;
+        bool draw;
+        int32_t draws;
+        int32_t lastY;
+    };
+    const Step steps[] = {
+        {"idle", 0, -1, true, 0, 0},
+        {"one row down", 1, -1, true, 1, 80},
+        {"one row up", 0, -1, true, 1, 0},
+        {"two rows down", 2, -1, true, 2, 80},
+        {"a whole view down", 7, -1, true, 5, 80},
+        {"not a drawing frame", 8, -1, false, 0, 0},
+        {"the frame after catches up", 8, -1, true, 1, 80},
+        {"a visible row changed", -1, 9, true, 1, 20},
+        {"a row out of view changed", -1, 20, true, 0, 0},
+        {"it comes into view with the strip", 9, -1, true, 1, 80},
+        {"more than a view up", 0, -1, true, 5, 80},
+    };
+    for (const Step& s : steps) {
+        counter.draws = 0;
+        counter.lastY = 0;
+        if (s.topRow >= 0) {
+            list.topRow = s.topRow;
+        } else {
+            QRKWDRFillInfo& icon = list.GetAt(s.changed)->content.Icon();
+            icon.colour ^= 0xFFFFFF;
+            icon.Changes().Increment();
+        }
+        Frame(s.draw);
+        EXPECT_EQ(counter.draws, s.draws) << s.name;
+        if (s.draws == 1) {
+            EXPECT_EQ(counter.lastY, s.lastY) << s.name;
+        }
+    }
+    list.Close();
+}
+
+TEST_F(ListWidget, ResizeSetInputEnabledAndReset) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 50));
+    AddRows(list, std::vector<int32_t>(12, 10));
+    list.SetListMode(List::kSelectMultiple);
+    list.columns = 2;
+    list.marginLeft = 3;
+    list.cursorWidth = 30;
+    list.soundSelect.Assign("tick");
+    Frame();
+    ASSERT_TRUE(list.GetScrollBar().IsCreated());
+    EXPECT_EQ(list.GetScrollBar().GetX(), 84);
+    EXPECT_TRUE(list.ResizeWindow(0, 0, 140, 30));
+    EXPECT_EQ(list.GetScrollBar().GetX(), 124);
+    EXPECT_EQ(list.GetScrollBar().GetHeight(), 30);
+
+    EXPECT_TRUE(list.SetInputEnabled(false));
+    EXPECT_FALSE(list.keysEnabled);
+    EXPECT_FALSE(list.mouseEnabled);
+    EXPECT_FALSE(list.GetScrollBar().AcceptsInput());
+    EXPECT_FALSE(list.GetScrollBar().IsInputEnabled());
+    int32_t point[2] = {10, 5};
+    list.cursor = 0;
+    list.OnMessage(nullptr, kQRKMsgMouseMoved, 0, 0, point);
+    EXPECT_EQ(list.cursor, 0) << "no hover while the mouse is off";
+    EXPECT_TRUE(list.SetInputEnabled(true));
+
+    // A named sound reaches the host's sound call, which reports that sound
+    // is switched off; an unnamed one plays nothing.
+    const uint32_t before = queue.GetReportCount();
+    list.SelectAtCursor();
+    EXPECT_EQ(queue.GetReportCount(), before + 1);
+    list.Cancel();
+    EXPECT_EQ(queue.GetReportCount(), before + 1);
+
+    list.decided = list.cancelled = true;
+    EXPECT_TRUE(list.ResetContents());
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.GetListMode(), 0u);
+    EXPECT_EQ(list.columns, 1);
+    EXPECT_EQ(list.marginLeft, 0);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    EXPECT_FALSE(list.decided || list.cancelled);
+    EXPECT_EQ(list.cursorWidth, 30) << "the cursor size stays";
+    EXPECT_STREQ(list.soundSelect.GetText(), "tick") << "the sound names stay";
+    EXPECT_EQ(list.GetCursorWindow().GetDrawResource(), nullptr);
+    Frame();
+    EXPECT_FALSE(list.GetScrollBar().IsCreated()) << "no rows, no bar";
+    EXPECT_FALSE(list.GetCursorWindow().IsCreated()) << "no selection mode, no cursor window";
     list.Close();
 }
 
