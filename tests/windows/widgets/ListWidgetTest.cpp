@@ -886,4 +886,441 @@ TEST_F(ListWidget, ResizeSetInputEnabledAndReset) {
     list.Close();
 }
 
+
+// ---------------------------------------------------------------- the model
+
+// A reference of the list's geometry and cursor rules written on lines: the
+// rows of a line share one height, so a line's top is the sum of the line
+// heights above it. It predicts the cursor, the view and the cache image
+// after every frame of a random session of keys, hovers and wheel turns.
+struct ListModel {
+    int32_t n = 0;
+    int32_t cols = 1;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool rowScrolling = false;
+    uint32_t selection = 0;
+    bool wrap = false;
+    int32_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+    std::vector<int32_t> lineHeight;  // margins included
+    std::vector<uint32_t> colour;
+    std::vector<bool> selectable;
+    std::vector<bool> selected;
+    int32_t cursor = 0;
+    int32_t topRow = 0;
+    int32_t scroll = 0;
+    bool decided = false;
+
+    int32_t Lines() const { return (n + cols - 1) / cols; }
+    // Tops of the lines and the end of the last, from the line heights.
+    std::vector<int32_t> lineTops{0};
+    void AddLine(int32_t h) {
+        lineHeight.push_back(h);
+        lineTops.push_back(lineTops.back() + h);
+    }
+    int32_t LineTop(int32_t line) const { return lineTops[size_t(line)]; }
+    int32_t Top(int32_t i) const { return LineTop(i / cols); }
+    int32_t Height(int32_t i) const { return lineHeight[size_t(i / cols)]; }
+    int32_t Bottom(int32_t i) const { return Top(i) + Height(i); }
+    int32_t LastBottom() const { return n == 0 ? 0 : Bottom(n - 1); }
+    bool HasBar() const { return n > 0 && LastBottom() > height; }
+    int32_t RowsWidth() const { return std::max(0, width - (HasBar() ? 16 : 0)); }
+    // Rows from the end whose heights add up to at most the view.
+    int32_t TrailingRows() const {
+        int32_t sum = 0, k = 0;
+        for (int32_t i = n - 1; i >= 0 && sum + Height(i) <= height; --i, ++k) sum += Height(i);
+        return k;
+    }
+    // The earliest line from which the rest of the list fits (at most the last).
+    int32_t TrailingLine() const {
+        for (int32_t l = 0; l < Lines(); ++l)
+            if (LastBottom() - LineTop(l) <= height) return l;
+        return Lines() - 1;
+    }
+    int32_t FittingLines() const {
+        int32_t k = 0;
+        for (int32_t l = 0; l < Lines(); ++l) k += LastBottom() - LineTop(l) <= height ? 1 : 0;
+        return k;
+    }
+    int32_t Clamped(int32_t i) const { return n == 0 ? 0 : std::clamp(i, 0, n - 1); }
+
+    void ScrollToCursor() {
+        if (selection == 0) return;
+        cursor = Clamped(cursor);
+        if (n == 0) {
+            scroll = topRow = 0;
+            return;
+        }
+        const int32_t top = Top(cursor), bottom = Bottom(cursor);
+        if (!rowScrolling) {
+            if (scroll + height < bottom) {
+                scroll = bottom - height;
+            } else if (scroll > top) {
+                scroll = top;
+            }
+            return;
+        }
+        topRow = Clamped(topRow);
+        if (topRow < cursor && Top(topRow) + height < bottom) {
+            // The earliest line from which the lines down to the cursor's fit.
+            int32_t line = cursor / cols;
+            for (int32_t l = 0; l <= cursor / cols; ++l) {
+                if (bottom - LineTop(l) <= height) {
+                    line = l;
+                    break;
+                }
+            }
+            topRow = std::min(line * cols + cursor % cols, cursor);
+        } else if (cursor < topRow) {
+            topRow = cursor;
+        }
+    }
+
+    void MoveCursorIntoView() {
+        if (selection == 0) return;
+        cursor = Clamped(cursor);
+        if (n == 0) return;
+        if (rowScrolling) {
+            topRow = Clamped(topRow);
+            const int32_t limit = Top(topRow) + height;
+            if (topRow < cursor && Bottom(cursor) > limit) {
+                int32_t k = topRow;
+                while (k + 1 < n && Bottom(k + 1) <= limit) ++k;
+                cursor = k;
+            } else if (cursor < topRow) {
+                cursor = topRow;
+            }
+            return;
+        }
+        // The nearest row wholly in view; with none, a cursor in view stays
+        // and one outside goes to the nearest row that reaches into it.
+        const int32_t vt = scroll, vb = scroll + height;
+        const auto whole = [&](int32_t i) { return Top(i) >= vt && Bottom(i) <= vb; };
+        int32_t first = -1, last = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!whole(i)) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        if (whole(cursor)) return;
+        if (Bottom(cursor) > vb) {
+            if (first >= 0) {
+                cursor = last;
+            } else if (Top(cursor) >= vb) {
+                int32_t k = cursor;
+                while (k > 0 && Top(k) >= vb) --k;
+                cursor = k;
+            }
+        } else if (Top(cursor) < vt) {
+            if (first >= 0) {
+                cursor = first;
+            } else if (Bottom(cursor) <= vt) {
+                int32_t k = cursor;
+                while (k < n - 1 && Bottom(k) <= vt) ++k;
+                cursor = k;
+            }
+        }
+    }
+
+    void ClampView() {
+        if (rowScrolling) {
+            topRow = std::max(topRow, 0);
+            if (n == 0) {
+                topRow = scroll = 0;
+                return;
+            }
+            topRow = std::min(topRow, TrailingLine() * cols);
+            scroll = Top(topRow);
+        } else if (n > 0 && LastBottom() < scroll + height) {
+            scroll = std::max(0, LastBottom() - height);
+        }
+    }
+
+    // The frame after the inputs.
+    void Frame() {
+        MoveCursorIntoView();
+        ClampView();
+        if (selection != 0) cursor = std::max(cursor, 0);
+    }
+
+    void Step(int32_t delta, bool fresh, bool byLine) {
+        if (n == 0) {
+            cursor = 0;
+        } else {
+            int32_t c = cursor + delta;
+            if (c < 0) {
+                c = fresh && wrap ? n - 1 : 0;
+            } else if (c >= n) {
+                c = fresh && wrap && (!byLine || c % cols == 0) ? 0 : n - 1;
+            }
+            cursor = c;
+        }
+        ScrollToCursor();
+    }
+    void Page(int32_t sign) {
+        const int32_t p = TrailingRows();
+        if (selection != 0) {
+            cursor = n == 0 ? 0 : std::clamp(cursor + sign * p * cols, 0, n - 1);
+            if (rowScrolling) {
+                topRow = std::max(0, sign > 0 ? std::min(topRow + p, n - 1) : topRow - p);
+            } else {
+                scroll = sign > 0 ? std::max(0, std::min(scroll + height, LastBottom() - height))
+                                  : std::max(0, scroll - height);
+            }
+            ScrollToCursor();
+            return;
+        }
+        if (rowScrolling) {
+            topRow = sign > 0 ? (topRow < n - p ? std::min(topRow + p, n - p) : topRow) : std::max(0, topRow - p);
+        } else if (sign > 0) {
+            if (scroll < LastBottom() - height) scroll = std::min(scroll + height, LastBottom() - height);
+        } else {
+            scroll = std::max(0, scroll - height);
+        }
+    }
+    void Key(uint8_t vk) {
+        switch (vk) {
+            case kVkUp:
+            case kVkDown: {
+                const int32_t sign = vk == kVkUp ? -1 : 1;
+                if (selection != 0) {
+                    Step(sign * cols, true, true);
+                } else if (rowScrolling) {
+                    if (sign < 0 && topRow > 0) --topRow;
+                    if (sign > 0 && topRow < std::max(0, n - TrailingRows())) ++topRow;
+                } else if (sign < 0) {
+                    if (scroll > 0) scroll = std::max(0, scroll - 10);
+                } else if (scroll < LastBottom() - height) {
+                    scroll = std::min(scroll + 10, LastBottom() - height);
+                }
+                break;
+            }
+            case kVkLeft:
+            case kVkRight: {
+                const int32_t sign = vk == kVkLeft ? -1 : 1;
+                if (cols == 1) {
+                    Page(sign);
+                } else if (selection != 0) {
+                    Step(sign, true, false);
+                }
+                break;
+            }
+            case kVkPageUp: Page(-1); break;
+            case kVkPageDown: Page(1); break;
+            case kVkReturn: Decide(); break;
+            default: break;
+        }
+    }
+    void Decide() {
+        cursor = std::max(cursor, 0);
+        if (selection == 0 || selection == 3) {
+            decided = true;
+            return;
+        }
+        if (cursor >= n || !selectable[size_t(cursor)]) return;
+        if (selection == 1) {
+            std::fill(selected.begin(), selected.end(), false);
+            selected[size_t(cursor)] = true;
+        } else {
+            selected[size_t(cursor)] = !selected[size_t(cursor)];
+        }
+        decided = true;
+    }
+    // The pointer at (x, y) of the list, strictly inside a row's line.
+    void Hover(int32_t x, int32_t y) {
+        if (selection == 0 || cursor < 0 || cursor >= n || RowsWidth() == 0) return;
+        const int32_t contentY = scroll + y;
+        int32_t line = 0;
+        while (line < Lines() && LineTop(line + 1) <= contentY) ++line;
+        const int32_t column = x * cols / RowsWidth();
+        if (column >= cols) return;
+        const int32_t index = line * cols + column;
+        if (index >= n) return;
+        cursor = index;
+        ScrollToCursor();
+    }
+    void Wheel(int32_t amount) {
+        if (!HasBar()) return;
+        const int32_t steps = amount / 100;
+        if (steps == 0) return;
+        if (rowScrolling) {
+            topRow -= steps * cols;
+        } else {
+            scroll = std::max(0, std::min(scroll - 30 * steps, LastBottom() - height));
+        }
+    }
+
+    // The cache image: every row's content area in its colour (the
+    // selection colour over a selected row that is selectable: one that is
+    // not shows the disabled state, of which there is none), nothing
+    // elsewhere.
+    std::vector<uint32_t> Render(uint32_t selectionColour) const {
+        const int32_t w = RowsWidth();
+        std::vector<uint32_t> image(size_t(w) * size_t(height), 0u);
+        const int32_t cellWidth = w / cols;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t cx = cellWidth * (i % cols) + marginLeft;
+            const int32_t cw = cellWidth - marginLeft - marginRight;
+            const int32_t cy = Top(i) + marginTop - scroll;
+            const int32_t ch = Height(i) - marginTop - marginBottom;
+            const uint32_t c = 0xFF000000u |
+                               (selected[size_t(i)] && selectable[size_t(i)] ? selectionColour : colour[size_t(i)]);
+            for (int32_t y = std::max(cy, 0); y < std::min(cy + ch, height); ++y)
+                for (int32_t x = std::max(cx, 0); x < std::min(cx + cw, w); ++x) image[size_t(y) * size_t(w) + size_t(x)] = c;
+        }
+        return image;
+    }
+};
+
+TEST_F(ListWidget, ModelOfViewCursorAndCacheOverRandomSessions) {
+    constexpr uint32_t kSelectionColour = 0x3355AA;
+    QRKWDRFillInfo selectionFill;
+    selectionFill.colour = kSelectionColour;
+    std::mt19937 rng(20261211);
+    const auto pick = [&rng](int32_t lo, int32_t hi) { return lo + int32_t(rng() % uint32_t(hi - lo + 1)); };
+    int64_t checkedFrames = 0;
+    for (int32_t trial = 0; trial < 160; ++trial) {
+        ListModel m;
+        m.cols = pick(1, 5) <= 3 ? 1 : pick(2, 3);
+        m.n = pick(0, 9) == 0 ? 0 : pick(1, 40);
+        m.width = pick(40, 160);
+        m.height = pick(20, 140);
+        m.rowScrolling = pick(0, 1) == 1;
+        m.selection = uint32_t(pick(0, 3));
+        m.wrap = pick(0, 1) == 1;
+        m.marginLeft = pick(0, 3);
+        m.marginRight = pick(0, 3);
+        m.marginTop = pick(0, 2);
+        m.marginBottom = pick(0, 2);
+        List list;
+        ASSERT_TRUE(Create(list, 0, 0, m.width, m.height));
+        list.columns = m.cols;
+        list.scrollUnit = m.rowScrolling ? 1 : 0;
+        list.marginLeft = m.marginLeft;
+        list.marginRight = m.marginRight;
+        list.marginTop = m.marginTop;
+        list.marginBottom = m.marginBottom;
+        list.defaultSelected = &selectionFill;
+        list.SetListMode(m.selection | (m.wrap ? List::kModeWrap : 0));
+        for (int32_t l = 0; l < m.Lines(); ++l) {
+            const int32_t content = pick(0, 9) == 0 ? 0 : pick(1, 45);
+            m.AddLine(content + m.marginTop + m.marginBottom);
+            for (int32_t c = 0; c < m.cols && l * m.cols + c < m.n; ++c) {
+                const uint32_t colour = 0x010101u * uint32_t(m.colour.size() + 1) ^ 0x804020u;
+                const bool selectable = pick(0, 4) != 0;
+                const bool selected = pick(0, 9) == 0;
+                m.colour.push_back(colour);
+                m.selectable.push_back(selectable);
+                m.selected.push_back(selected);
+                AddFillRow(list, content, colour,
+                           (selectable ? kSelectable : 0) | (selected ? List::kRowSelected : 0));
+            }
+        }
+        // A single selection starts with one mark at most.
+        if (m.selection == 1 && std::count(m.selected.begin(), m.selected.end(), true) > 1) {
+            const int32_t keep = int32_t(std::find(m.selected.begin(), m.selected.end(), true) - m.selected.begin());
+            list.SelectOnly(keep);
+            std::fill(m.selected.begin(), m.selected.end(), false);
+            m.selected[size_t(keep)] = true;
+        }
+        list.SetFocus();
+        mouseX = 300;
+        mouseY = 230;
+        int32_t lastMouseX = mouseX, lastMouseY = mouseY;
+        bool mouseOver = false;
+
+        const auto check = [&](const char* what, bool draw) {
+            ++checkedFrames;
+            ASSERT_EQ(list.cursor, m.cursor) << what;
+            ASSERT_EQ(list.scrollPos, m.scroll) << what;
+            if (m.rowScrolling) {
+                ASSERT_EQ(list.topRow, m.topRow) << what;
+            }
+            ASSERT_EQ(list.decided, m.decided) << what;
+            for (int32_t i = 0; i < m.n; ++i) ASSERT_EQ(list.GetAt(i)->IsSelected(), m.selected[size_t(i)]) << what;
+            QRKWScrollBar& bar = list.GetScrollBar();
+            ASSERT_EQ(bar.IsCreated(), m.HasBar()) << what;
+            if (m.HasBar()) {
+                if (m.rowScrolling) {
+                    ASSERT_EQ(bar.GetMax(), m.Lines() - 1) << what;
+                    if (m.FittingLines() > 0) {
+                        ASSERT_EQ(bar.GetPage(), m.FittingLines()) << what;
+                    }
+                } else {
+                    ASSERT_EQ(bar.GetMax(), m.LastBottom() - 1) << what;
+                    ASSERT_EQ(bar.GetPage(), m.height) << what;
+                    ASSERT_EQ(bar.GetPos(), m.scroll) << what;
+                }
+            }
+            if (m.selection != 0 && m.n > 0) {
+                const QRKWDRHost& cw = list.GetCursorWindow();
+                ASSERT_EQ(const_cast<QRKWDRHost&>(cw).GetY(), m.Top(m.cursor) - m.scroll) << what;
+                ASSERT_EQ(const_cast<QRKWDRHost&>(cw).GetHeight(), m.Height(m.cursor)) << what;
+            }
+            if (!draw) return;
+            const CSprite& cache = list.GetCache();
+            const int32_t rowsWidth = m.RowsWidth();
+            const std::vector<uint32_t> expected = m.Render(kSelectionColour);
+            for (int32_t y = 0; y < m.height; ++y) {
+                const uint32_t* row = cache.PixelAt(0, y);
+                const uint32_t* want = expected.data() + size_t(y) * size_t(rowsWidth);
+                const int32_t x = int32_t(std::mismatch(want, want + rowsWidth, row).first - want);
+                if (x < rowsWidth) {
+                    ASSERT_EQ(row[x], want[x]) << what << " at " << x << "," << y << " (trial " << trial << ")";
+                }
+            }
+        };
+
+        Frame();
+        m.Frame();
+        check("first frame", true);
+        for (int32_t step = 0; step < 50 && !HasFatalFailure(); ++step) {
+            const int32_t action = pick(0, 11);
+            if (action <= 6) {
+                static constexpr uint8_t keys[] = {kVkUp, kVkDown, kVkLeft, kVkRight, kVkPageUp, kVkPageDown, kVkReturn};
+                const uint8_t vk = keys[pick(0, 6)];
+                tables.keyPressed[vk] = tables.keyDown[vk] = 1;
+                Frame();
+                m.Key(vk);
+                m.Frame();
+                check("key", true);
+                tables.keyDown[vk] = 0;
+                tables.keyReleased[vk] = 1;
+                const bool draw = pick(0, 3) != 0;
+                Frame(draw);
+                m.Frame();
+                check("key release", draw);
+            } else if (action <= 8) {
+                // The pointer strictly inside a line that shows in the view.
+                const int32_t line = m.Lines() == 0 ? 0 : pick(0, m.Lines() - 1);
+                if (m.Lines() == 0 || m.lineHeight[size_t(line)] < 3 || m.RowsWidth() == 0) continue;
+                const int32_t y = m.LineTop(line) + pick(1, m.lineHeight[size_t(line)] - 2) - m.scroll;
+                const int32_t x = pick(0, m.RowsWidth() - 1);
+                if (y < 0 || y >= m.height || (x == lastMouseX && y == lastMouseY)) continue;
+                MoveMouse(x, y);
+                lastMouseX = x;
+                lastMouseY = y;
+                mouseOver = true;
+                m.Hover(x, y);
+                m.Frame();
+                check("hover", true);
+            } else if (action <= 10) {
+                const int32_t amount = pick(-450, 450);
+                Wheel(amount);
+                tables.wheel = 0;
+                if (mouseOver) m.Wheel(amount);
+                m.Frame();
+                check("wheel", true);
+            } else {
+                Frame(false);
+                m.Frame();
+                check("idle", false);
+            }
+        }
+        list.Close();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(checkedFrames, 10000);
+}
+
 }  // namespace
