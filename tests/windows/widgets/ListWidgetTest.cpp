@@ -887,6 +887,62 @@ TEST_F(ListWidget, ResizeSetInputEnabledAndReset) {
 }
 
 
+TEST_F(ListWidget, ScrollPositionMessagesAndFocusCalls) {
+    List list;
+    ASSERT_TRUE(Create(list, 0, 0, 100, 50));
+    list.columns = 2;
+    AddRows(list, std::vector<int32_t>(40, 10));
+    list.SetListMode(List::kSelectSingle);
+    Frame();
+    ASSERT_TRUE(list.GetScrollBar().IsCreated());
+    List other;
+    struct Case {
+        const char* name;
+        int32_t unit;
+        bool fromBar;
+        bool mouse;
+        int32_t position;
+        int32_t scroll;  // expected
+        int32_t topRow;
+    };
+    const Case cases[] = {
+        {"pixels from the own bar", 0, true, true, 37, 37, 0},
+        {"rows from the own bar, a line per unit", 1, true, true, 3, 0, 6},
+        {"another sender", 0, false, true, 37, 0, 0},
+        {"mouse off", 0, true, false, 37, 0, 0},
+    };
+    for (const Case& c : cases) {
+        list.scrollUnit = c.unit;
+        list.scrollPos = 0;
+        list.topRow = 0;
+        list.mouseEnabled = c.mouse;
+        IQRKWnd* sender = c.fromBar ? static_cast<IQRKWnd*>(&list.GetScrollBar()) : &other;
+        list.OnMessage(sender, kQRKMsgScrollPosition, c.position, 0, nullptr);
+        EXPECT_EQ(list.scrollPos, c.scroll) << c.name;
+        EXPECT_EQ(list.topRow, c.topRow) << c.name;
+    }
+    list.mouseEnabled = true;
+    list.scrollUnit = 0;
+
+    // A focus that arrives by a focus call during the frame does not take
+    // that frame's keys; the next frame's keys are the list's.
+    tables.keyPressed[kVkDown] = tables.keyDown[kVkDown] = 1;
+    input.ClearFrameFlags();
+    input.Update();
+    mgr.ProcessInput(mouseX, mouseY);
+    list.SetFocus();
+    ASSERT_EQ(mgr.GetFocusChangeState(), CQRKWndMgr::kFocusChanged);
+    IQRKWnd::ProcessList(mgr.GetFirstTopLevel(), &input, mgr.GetFocusWindow(), tagPOINT{mouseX, mouseY},
+                         tagPOINT{0, 0}, true);
+    EXPECT_EQ(list.cursor, 0);
+    tables.keyDown[kVkDown] = 0;
+    tables.keyReleased[kVkDown] = 1;
+    Frame();
+    Tap(kVkDown);
+    EXPECT_EQ(list.cursor, 2);
+    list.Close();
+}
+
 // ---------------------------------------------------------------- the model
 
 // A reference of the list's geometry and cursor rules written on lines: the
