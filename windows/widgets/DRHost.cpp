@@ -16,8 +16,8 @@ void QRKWDRHost::Paint(int32_t dx, int32_t dy, CSprite& target, int32_t sx, int3
 }
 
 int32_t QRKWDRHost::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) {
-    int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
-    if (focus == this) result |= 1;
+    // Bit 0 when this window is the focus window (the cached window's pass).
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
     if (!m_active) return result;
     // A hidden window cannot be seen either: its change waits, and showing it
     // refreshes it anyway.

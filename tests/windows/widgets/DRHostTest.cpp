@@ -2,8 +2,8 @@
 // inversion, item draws, failing draws, the colour matrix) against the
 // resource drawn directly; when a change is rendered (drawing frames,
 // visibility, off screen, inactive, painting a window that owes a redraw,
-// part flags of a partial change); connection and reset; the opacity mask's
-// effect on the windows below.
+// part flags of a partial change, a real composite redrawing one part);
+// connection and reset; the opacity mask's effect on the windows below.
 #include "windows/widgets/DRHost.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/draw/FillInfo.h"
+#include "host/draw/IconTextInfo.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "windows/WndMgr.h"
@@ -235,6 +237,42 @@ TEST_F(DRHostTest, RendersOncePerChangeWithThePartsThatChanged) {
     EXPECT_EQ(resource.draws, 4);
 }
 
+// A real composite: when only its text part changed, only the text is
+// drawn again (the icon keeps what it showed even though its colour was
+// changed behind the counter's back); a pending redraw draws both.
+TEST_F(DRHostTest, ACompositeRedrawsOnlyItsChangedPart) {
+    class TextFill : public QRKWDRFillInfo {
+    public:
+        int32_t GetHeight() override { return 8; }
+    };
+    QRKWDRIconTextInfo<QRKWDRFillInfo, TextFill> row;
+    row.iconWidth = row.iconHeight = 8;
+    row.textX = 8;
+    row.textWidth = 8;
+    row.Icon().colour = 0xC00000;
+    row.Text().colour = 0x0000C0;
+    QRKWDRHost host;
+    ASSERT_TRUE(host.SetDrawResource(&row));
+    ASSERT_TRUE(Make(host, 0, 0, 16, 8));
+    Frame(host);
+    EXPECT_EQ(*host.GetCache().PixelAt(0, 0), 0xFFC00000u);
+    EXPECT_EQ(*host.GetCache().PixelAt(8, 0), 0xFF0000C0u);
+
+    row.Icon().colour = 0x00C000;  // not counted: the icon is not redrawn
+    row.Text().colour = 0x00C0C0;
+    row.Text().Changes().Increment();
+    Frame(host);
+    EXPECT_EQ(*host.GetCache().PixelAt(0, 0), 0xFFC00000u);
+    EXPECT_EQ(*host.GetCache().PixelAt(8, 0), 0xFF00C0C0u);
+
+    host.Refresh();
+    row.Text().Changes().Increment();
+    Frame(host);
+    EXPECT_EQ(*host.GetCache().PixelAt(0, 0), 0xFF00C000u);
+    EXPECT_EQ(*host.GetCache().PixelAt(15, 7), 0xFF00C0C0u);
+    host.Close();
+}
+
 // A change the window cannot show now is not consumed and is drawn exactly
 // once, as a change, when the window can show it again; showing a hidden
 // window refreshes it, so that render draws everything.
@@ -304,11 +342,18 @@ TEST_F(DRHostTest, PaintingRendersAnOwedRedraw) {
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x)
             ASSERT_EQ(*target.PixelAt(16 + x, 16 + y), PatternPixel(x, y, 0xFF) | 0xFF000000u) << x << "," << y;
+    // The stretched paint renders an owed redraw too.
+    resource.changes.Increment();
+    Frame(host, false);
+    host.Refresh();
+    host.PaintStretched(0, 0, 32, 32, target, 0, 0, 16, 16);
+    EXPECT_EQ(resource.draws, 2);
+    EXPECT_EQ(*target.PixelAt(31, 31), PatternPixel(15, 15, 0xFF) | 0xFF000000u);
     // A hidden window is not painted and renders nothing.
     host.Refresh();
     host.ShowWindow(false);
     host.Paint(0, 0, target, 0, 0, 16, 16);
-    EXPECT_EQ(resource.draws, 1);
+    EXPECT_EQ(resource.draws, 2);
 }
 
 TEST_F(DRHostTest, ConnectingAndDisconnecting) {
