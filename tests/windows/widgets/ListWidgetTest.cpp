@@ -943,6 +943,46 @@ TEST_F(ListWidget, ScrollPositionMessagesAndFocusCalls) {
     list.Close();
 }
 
+TEST_F(ListWidget, FactorRowsAndSpriteRowsShareTheLayout) {
+    // The factor-row list: every row 22 high plus margins, its image drawn
+    // into its cell; a dirty row is drawn again.
+    QRKWFactorRowList factors;
+    ASSERT_TRUE(factors.NewWindow(0, 0, 60, 100, &mgr, nullptr, kQRKLinkTopLevel, kAlpha, 0, true, 128));
+    factors.marginTop = 1;
+    factors.marginBottom = 1;
+    for (uint32_t i = 0; i < 3; ++i) {
+        QRKWFactorRowList::ListFactor* row = factors.AddRow(kSelectable, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(row->content.rowImage.Create(60, 22, false));
+        row->content.rowImage.FillRect(0, 0, 60, 22, 0xFF000010u + i);
+    }
+    Frame();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(factors.GetAt(i)->GetTop(), 24 * i);
+        EXPECT_EQ(factors.GetAt(i)->GetHeight(), 24);
+        EXPECT_EQ(*factors.GetCache().PixelAt(30, 24 * i + 12), 0xFF000010u + uint32_t(i)) << i;
+        EXPECT_EQ(*factors.GetCache().PixelAt(30, 24 * i), 0u) << "the margin stays clear";
+    }
+    factors.GetAt(1)->content.rowImage.FillRect(0, 0, 60, 22, 0xFF00AA00u);
+    factors.GetAt(1)->content.dirty = true;
+    Frame();
+    EXPECT_EQ(*factors.GetCache().PixelAt(30, 36), 0xFF00AA00u);
+    factors.Close();
+
+    // The sprite-icon list hands out its parts through SetLayout.
+    QRKWSpriteIconList sprites;
+    ASSERT_TRUE(sprites.NewWindow(0, 0, 60, 100, &mgr, nullptr, kQRKLinkTopLevel, kAlpha, 0, true, 128));
+    QRKWSpriteIconList::ListFactor* row = sprites.AddRow(kSelectable, nullptr, nullptr, nullptr);
+    QRKWDRSpriteInfo* icon = nullptr;
+    QRKWDRFontInfo* text = nullptr;
+    row->SetLayout(QRKWListRowLayout{0, 20, 0, 22, 22, 150, -1}, &icon, &text);
+    EXPECT_EQ(icon, &row->content.Icon());
+    EXPECT_EQ(text, &row->content.Text());
+    EXPECT_TRUE(row->content.IsFullRedrawPending());
+    Frame();
+    EXPECT_EQ(row->GetHeight(), 22);
+    sprites.Close();
+}
+
 // ---------------------------------------------------------------- the model
 
 // A reference of the list's geometry and cursor rules written on lines: the
