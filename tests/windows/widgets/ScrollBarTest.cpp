@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/InputMgr.h"
+#include "host/draw/FillInfo.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "windows/WndMgr.h"
 
@@ -415,6 +416,37 @@ TEST_F(ScrollBarTest, CreationRefusesTopLevelAndTakesEachClassDefaults) {
     ASSERT_TRUE(h.NewWindow(0, 0, 100, 16, &mgr, &owner, kQRKLinkChild, kCopy, 0, true, 128));
     EXPECT_EQ(h.FirstArrow().GetResource(), &hFirst);
     EXPECT_FALSE(h.Track().IsLinked());
+}
+
+// A bar shorter than its two arrows has a track of negative length: the parts
+// are drawn with the sizes the geometry gives (real fills, clipped by the
+// sprite) and presses anywhere, held or dragged, leave the position valid.
+TEST_F(ScrollBarTest, ABarShorterThanItsArrowsStaysSound) {
+    QRKWDRFillInfo fill;
+    fill.colour = 0x808080;
+    PartResource tallFirst{"first", 16, 16}, tallSecond{"second", 16, 16};
+    QRKWScrollBar bar;
+    bar.FirstArrow().Connect(&tallFirst);
+    bar.Track().Connect(&fill);
+    bar.Thumb().Connect(&fill);
+    bar.SecondArrow().Connect(&tallSecond);
+    ASSERT_TRUE(bar.NewWindow(0, 0, 16, 20, &mgr, &owner, kQRKLinkChild, kCopy, 0, true, 128));
+    bar.SetRange(0, 99);
+    bar.SetPage(10);
+    const QRKWScrollBar_base::Geometry g = bar.ComputeGeometry();
+    EXPECT_EQ(g.trackLength, -12);
+    EXPECT_LE(g.thumbTop + g.thumbLength, g.trackEnd);
+    for (int32_t y = -5; y < 25; ++y) {
+        Press();
+        Frame(bar, y);
+        Frame(bar, y + 7);
+        Release();
+        Frame(bar, y);
+        tables.Clear();
+        EXPECT_GE(bar.GetPos(), 0) << y;
+        EXPECT_LE(bar.GetPos(), 90) << y;
+        EXPECT_EQ(bar.GetDragState(), QRKWScrollBar_base::kDragNone) << y;
+    }
 }
 
 }  // namespace
