@@ -131,6 +131,31 @@ TEST(EditCoreModelTest, LineDeleteKeepsCharactersWhole) {
     }
 }
 
+TEST(EditCoreModelTest, LineInsertionSnapsForwardPastACharacter) {
+    struct Row {
+        const char* name;
+        std::string text;
+        uint32_t pos;
+        std::string insert;
+        std::string result;
+    } rows[] = {
+        {"inside goes after", S({kA, "b"}), 1, "x", S({kA, "xb"})},
+        {"at a start stays", S({kA, "b"}), 0, "x", S({"x", kA, "b"})},
+        {"inside a lead-range trail", S({kLeadTrail, kLeadTrail}), 3, "y", S({kLeadTrail, kLeadTrail, "y"})},
+        {"at the end", "ab", 2, S({kA}), S({"ab", kA})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CStr_base<64> line(row.text.c_str()), scratch;
+        EditLineInsertAt(line, row.insert.c_str(), row.pos, scratch);
+        EXPECT_EQ(std::string(line.GetText()), row.result);
+        CStr_base<64> one(row.text.c_str());
+        EditLineInsertChar(one, '!', row.pos, scratch);
+        EXPECT_EQ(uint32_t(one.GetLength()), uint32_t(row.text.size()) + 1);
+        EXPECT_FALSE(EditLineIsInsideChar(one.GetText(), uint32_t(one.FindChar('!', 0))));
+    }
+}
+
 TEST(EditCoreModelTest, InsertTextAtSplitsPiecesAndSelectsTheInsertion) {
     struct Row {
         const char* name;
