@@ -225,6 +225,21 @@ TEST_F(EditViewTest, SelectionHighlightSpansRowsAsDrawn) {
     EXPECT_EQ(target.GetClipRight(), 240);
 }
 
+// Without keeping the background the highlight is made opaque.
+TEST_F(EditViewTest, OpaqueHighlightWithoutTheBackground) {
+    CQRKEditCore core;
+    Make(core, "abcd", false);
+    core.SetSelection(0, 1, 0, 3);
+    CSprite target;
+    ASSERT_TRUE(target.Create(200, 30, false));
+    target.FillRect(0, 0, 200, 30, 0);
+    ASSERT_TRUE(core.DrawLines(0, 0, target, false));
+    EXPECT_EQ(*target.PixelAt(12, 1), 0xFFFFFF00u);  // from column 1 (16 - 4)
+    EXPECT_EQ(*target.PixelAt(33, 1), 0xFFFFFF00u);  // to column 3 (36 - 2, exclusive)
+    EXPECT_EQ(*target.PixelAt(34, 1), 0u);
+    EXPECT_EQ(*target.PixelAt(11, 1), 0u);
+}
+
 TEST_F(EditViewTest, PercentSignsDrawAsTextAndTheWidestLineOnlyGrows) {
     CQRKEditCore core;
     Make(core, "a%b%%c", false);
