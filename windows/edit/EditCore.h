@@ -103,7 +103,10 @@ public:
         UndoRedoInfo* Reenter() noexcept;
         UndoRedoInfo* Newest() noexcept;
         // Empties the ring, keeping the storage.
-        void Empty() noexcept { m_read = m_write = m_count = 0; }
+        void Empty() noexcept {
+            m_read = m_write = m_count = 0;
+            m_hasDropped = false;
+        }
 
     private:
         // The oldest record that the newest Take dropped, kept until the next

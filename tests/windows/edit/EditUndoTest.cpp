@@ -153,6 +153,23 @@ TEST(EditUndoTest, RefusedEditOnAFullRingKeepsTheOldestRecord) {
     }
 }
 
+TEST(EditUndoTest, CreateAgainEmptiesOrReallocatesTheRing) {
+    CQRKEditCore core;
+    Make(core, "", true, 5);
+    for (char c : std::string("abcdefg")) core.TypeChar(c);
+    ASSERT_TRUE(core.Create(nullptr, 0, 0, 10, 10, "x", true, 5));
+    EXPECT_EQ(core.GetUndoCount(), 0u);
+    EXPECT_EQ(core.GetUndoCapacity(), 5u);
+    EXPECT_FALSE(core.Undo());
+    ASSERT_TRUE(core.Create(nullptr, 0, 0, 10, 10, "x", true, 8));
+    EXPECT_EQ(core.GetUndoCapacity(), 8u);
+    for (char c : std::string("abcdefghij")) core.TypeChar(c);
+    EXPECT_EQ(core.GetUndoCount(), 8u);
+    while (core.Undo()) {
+    }
+    EXPECT_EQ(TextOf(core), "abx");
+}
+
 TEST(EditUndoTest, SetTextEmptiesTheRing) {
     CQRKEditCore core;
     Make(core, "");
