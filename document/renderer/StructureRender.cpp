@@ -5,6 +5,7 @@
 // drawn, so the object renderer handles them in its own list; they reach the
 // factor renderer only from inside a ghost object or a Foreach, where there is
 // no such object to act on.
+#include "document/renderer/FrameTransformRender.h"
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
 #include "document/renderer/TargetListRender.h"
@@ -24,13 +25,13 @@ bool RenderMaskHere(FactorFrame& frame) {
 constexpr RenderRow kStructureRows[] = {
     {1101, RenderGhostFactorHere},  // GhostFactor(
     {1102, RenderGhostObjectBranch},  // GhostObject(
-    {1103, RenderKindNotBuilt},  // DrawFrame(
+    {1103, frame_transform::DrawFrame},  // DrawFrame(
     {1104, RenderKindNotBuilt},  // Transform(
     {1105, RenderKindNotBuilt},  // DiagramTransform(
     {1106, RenderKindNotBuilt},  // DiagramTransform2(
     {1107, RenderKindNotBuilt},  // XYMappingMatrix(
     {1108, RenderKindNotBuilt},  // RAMappingMatrix(
-    {1109, RenderKindNotBuilt},  // ExInfo(
+    {1109, frame_transform::ExInfo},  // ExInfo(
     {1110, RenderTargetList},  // TargetList(
     {1111, RenderForeach},  // Foreach(
     {1112, RenderKindNotBuilt},  // AffineTransform(
@@ -39,7 +40,7 @@ constexpr RenderRow kStructureRows[] = {
     {1115, RenderKindNotBuilt},  // SetMaskRef(
     {1116, RenderKindNotBuilt},  // HomographyTransform(
     {1117, RenderKindNotBuilt},  // 3DDraw(
-    {1118, RenderKindNotBuilt},  // 3DSphere(
+    {1118, frame_transform::Draw3DSphere},  // 3DSphere(
 };
 
 }  // namespace
