@@ -244,6 +244,8 @@ public:
 public:
 #include "raster/filter/SphereMembers.inc"
 public:
+#include "raster/filter/ProjectiveMembers.inc"
+public:
 };
 
 // CSprite::ClipRect against explicit bounds instead of a clip rectangle.
