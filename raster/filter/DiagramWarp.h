@@ -18,13 +18,18 @@ constexpr uint32_t EncodeReplacementPoint(uint64_t x, uint64_t y, uint32_t k) no
 
 // The most cells along either axis of a warp whose cell count follows the
 // lengths of its paths: twice the longest side of the destination and the
-// source sprite. A path that lies about its canvases has sides of about one
-// cell per pixel well within it; a path far larger than both (its sides reach
-// up to 2^28 pixels) would otherwise ask for a mesh of up to 2^56 cells. Past
-// the limit the mesh is simply coarser, and the cells larger than a pixel.
+// source sprite. A path drawn over its canvases keeps its one cell per pixel
+// well within that; a path far larger than both (its sides can reach 2^28
+// pixels) would otherwise ask for a mesh of up to 2^56 cells. Past the limit
+// the mesh is simply coarser, its cells larger than a pixel.
 uint32_t WarpMeshLimit(const CSprite& destination, const CSprite& source) noexcept;
 
-// The same for the replacement-map forms at precision k: 2^k cells per pixel
-// of twice the destination's longest side, or of 8192 pixels (the range of the
-// map's coordinates) when that is more.
+// The same for the two-path replacement map at precision k: 2^k cells per
+// pixel of twice the destination's longest side. (A map cell finer than the
+// destination's pixels is overwritten by its neighbours anyway.)
 uint32_t WarpMapMeshLimit(const CSprite& destination, uint32_t k) noexcept;
+
+// The widest and tallest source rectangle, in whole pixels, that the
+// single-path map writes onto this destination: the 8192 pixels a map can
+// name, or twice the destination's longest side when that is more.
+uint32_t WarpMapSourceLimit(const CSprite& destination) noexcept;
