@@ -28,6 +28,10 @@
 // whenever the whole rectangle's positions fit them.
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/blend/KernelFrame.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -46,6 +50,8 @@ constexpr int64_t kFastLimit = int64_t{1} << 50;    // X, Y, W below this: the d
 struct ClearOutside {
     static void Inside(uint32_t& d, uint32_t s) noexcept { d = s; }
     static void Outside(uint32_t& d) noexcept { d = 0; }
+    // Both at once, without a branch (s may be read from anywhere valid).
+    static uint32_t Select(uint32_t s, bool inside) noexcept { return inside ? s : 0u; }
 };
 struct CopyInside {
     static void Inside(uint32_t& d, uint32_t s) noexcept { d = s; }
@@ -141,34 +147,106 @@ inline int64_t FloorDivEstimated(int64_t n, int64_t d, double reciprocal) noexce
 
 // ---- Division formulation ----
 
+// One pixel of the fast walk.
+template <class Rule>
+inline void DividedPixel(const Frame& f, int64_t X, int64_t Y, int64_t W, uint32_t& d, const Rule& rule) {
+    if (W == 0) {
+        rule.Outside(d);
+        return;
+    }
+    // Quotients with a positive divisor: floor(X / W) = floor(-X / -W).
+    const int64_t sign = W >> 63;
+    const int64_t wp = (W ^ sign) - sign;
+    const int64_t xp = (X ^ sign) - sign;
+    const int64_t yp = (Y ^ sign) - sign;
+    const double reciprocal = 1.0 / static_cast<double>(wp);
+    const uint64_t u = static_cast<uint64_t>(FloorDivEstimated(xp, wp, reciprocal) + f.biasX);
+    const uint64_t v = static_cast<uint64_t>(FloorDivEstimated(yp, wp, reciprocal) + f.biasY);
+    if (u < f.sw && v < f.sh) {
+        rule.Inside(d, f.src[static_cast<int64_t>(v) * f.stride + static_cast<int64_t>(u)]);
+    } else {
+        rule.Outside(d);
+    }
+}
+
+#if defined(__SSE2__)
+// Two pixels at a time in double lanes. X, Y and W stay below 2^50, so they
+// and their steps are exact in doubles, and so is every product and
+// difference below: the estimate n = nearest(X / W) (a quarter off at most,
+// rounded by the 1.5 x 2^52 trick) is floor(X / W) or one more, and the
+// exact remainder X - n W tells which. A lane with W = 0 gives no number and
+// fails the inside test.
+struct PairQuotients {
+    __m128d magic = _mm_set1_pd(6755399441055744.0);  // 1.5 x 2^52
+    __m128d one = _mm_set1_pd(1.0);
+    __m128d zero = _mm_setzero_pd();
+
+    __m128d Floor(__m128d x, __m128d w, __m128d reciprocal) const noexcept {
+        const __m128d n = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, reciprocal), magic), magic);
+        const __m128d r = _mm_sub_pd(x, _mm_mul_pd(n, w));
+        return _mm_sub_pd(n, _mm_and_pd(_mm_cmplt_pd(r, zero), one));
+    }
+};
+#endif
+
 template <class Rule>
 void WalkDividedFast(CSprite& target, const Frame& f, const int64_t m[9], const Rule& rule) {
+#if defined(__SSE2__)
+    const PairQuotients pq;
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d biasX = _mm_set1_pd(static_cast<double>(f.biasX));
+    const __m128d biasY = _mm_set1_pd(static_cast<double>(f.biasY));
+    const __m128d sw = _mm_set1_pd(static_cast<double>(f.sw));
+    const __m128d sh = _mm_set1_pd(static_cast<double>(f.sh));
+    const __m128d stride = _mm_set1_pd(static_cast<double>(f.stride));
+    const __m128d stepX = _mm_set1_pd(2.0 * static_cast<double>(m[0]));
+    const __m128d stepY = _mm_set1_pd(2.0 * static_cast<double>(m[3]));
+    const __m128d stepW = _mm_set1_pd(2.0 * static_cast<double>(m[6]));
+#endif
     for (int32_t j = 0; j < f.h; ++j) {
         // The terms may leave 64 bits where their sum does not.
         const Int128 dx = f.dx0, dy = f.dy0 + j;
-        int64_t X = static_cast<int64_t>(m[0] * dx + m[1] * dy + m[2]);
-        int64_t Y = static_cast<int64_t>(m[3] * dx + m[4] * dy + m[5]);
-        int64_t W = static_cast<int64_t>(m[6] * dx + m[7] * dy + m[8]);
+        const int64_t X = static_cast<int64_t>(m[0] * dx + m[1] * dy + m[2]);
+        const int64_t Y = static_cast<int64_t>(m[3] * dx + m[4] * dy + m[5]);
+        const int64_t W = static_cast<int64_t>(m[6] * dx + m[7] * dy + m[8]);
         uint32_t* d = target.PixelAt(f.x, f.y + j);
-        for (int32_t i = 0; i < f.w; ++i, X += m[0], Y += m[3], W += m[6]) {
-            if (W == 0) {
-                rule.Outside(d[i]);
+        int32_t i = 0;
+#if defined(__SSE2__)
+        __m128d x = _mm_set_pd(static_cast<double>(X + m[0]), static_cast<double>(X));
+        __m128d y = _mm_set_pd(static_cast<double>(Y + m[3]), static_cast<double>(Y));
+        __m128d w = _mm_set_pd(static_cast<double>(W + m[6]), static_cast<double>(W));
+        for (; i + 2 <= f.w; i += 2, x = _mm_add_pd(x, stepX), y = _mm_add_pd(y, stepY), w = _mm_add_pd(w, stepW)) {
+            const __m128d sign = _mm_and_pd(w, signBit);
+            const __m128d wp = _mm_xor_pd(w, sign);
+            const __m128d reciprocal = _mm_div_pd(pq.one, wp);
+            const __m128d u = _mm_add_pd(pq.Floor(_mm_xor_pd(x, sign), wp, reciprocal), biasX);
+            const __m128d v = _mm_add_pd(pq.Floor(_mm_xor_pd(y, sign), wp, reciprocal), biasY);
+            const __m128d inside =
+                _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(u, pq.zero), _mm_cmplt_pd(u, sw)),
+                           _mm_and_pd(_mm_cmpge_pd(v, pq.zero), _mm_cmplt_pd(v, sh)));
+            // Offsets below 2^31 (a source holds fewer pixels); 0 where outside.
+            const __m128i offset =
+                _mm_cvttpd_epi32(_mm_and_pd(_mm_add_pd(_mm_mul_pd(v, stride), u), inside));
+            const int mask = _mm_movemask_pd(inside);
+            if constexpr (requires { Rule::Select(0u, true); }) {
+                // The offset of an outside lane is 0: a pixel of the source rectangle.
+                d[i] = Rule::Select(f.src[_mm_cvtsi128_si32(offset)], (mask & 1) != 0);
+                d[i + 1] = Rule::Select(f.src[_mm_cvtsi128_si32(_mm_shuffle_epi32(offset, 1))], (mask & 2) != 0);
                 continue;
             }
-            // Quotients with a positive divisor: floor(X / W) = floor(-X / -W).
-            const int64_t sign = W >> 63;
-            const int64_t wp = (W ^ sign) - sign;
-            const int64_t xp = (X ^ sign) - sign;
-            const int64_t yp = (Y ^ sign) - sign;
-            const double reciprocal = 1.0 / static_cast<double>(wp);
-            const uint64_t u = static_cast<uint64_t>(FloorDivEstimated(xp, wp, reciprocal) + f.biasX);
-            const uint64_t v = static_cast<uint64_t>(FloorDivEstimated(yp, wp, reciprocal) + f.biasY);
-            if (u < f.sw && v < f.sh) {
-                rule.Inside(d[i], f.src[static_cast<int64_t>(v) * f.stride + static_cast<int64_t>(u)]);
+            if ((mask & 1) != 0) {
+                rule.Inside(d[i], f.src[_mm_cvtsi128_si32(offset)]);
             } else {
                 rule.Outside(d[i]);
             }
+            if ((mask & 2) != 0) {
+                rule.Inside(d[i + 1], f.src[_mm_cvtsi128_si32(_mm_shuffle_epi32(offset, 1))]);
+            } else {
+                rule.Outside(d[i + 1]);
+            }
         }
+#endif
+        for (; i < f.w; ++i) DividedPixel(f, X + i * m[0], Y + i * m[3], W + i * m[6], d[i], rule);
     }
 }
 
