@@ -50,6 +50,8 @@ constexpr char kNoOutline2[] = "\x82\xCC\x8EQ\x8F\xC6\x90\xE6\x32\x82\xCD\x83x\x
 constexpr int64_t kLargePicture = 0x400000;
 // From this side on the projective kinds and the warps draw at 1x.
 constexpr int32_t kLargeSide = 4096;
+// The quad kernel draws nothing from a source this wide.
+constexpr int64_t kQuadSourceLimit = 16384;
 
 // The source name that turns the warps into writers of a replacement map.
 constexpr char kReplacementMapName[] = "_ReplacementMap";
@@ -218,23 +220,7 @@ constexpr ExInfoKernel kExInfoKernels[10] = {
     {nullptr, &S::DrawLayerCStretchedOpacity}, {nullptr, &S::DrawBackCStretchedOpacity},
 };
 
-}  // namespace
-
-int32_t ProjectiveFactor(bool fast, int32_t canvasW, int32_t canvasH) noexcept {
-    if (fast || canvasW >= kLargeSide || canvasH >= kLargeSide) return 1;
-    return int64_t{canvasW} * canvasH <= kLargePicture ? 4 : 2;
-}
-
-int32_t TransformFactor(int32_t sourceW, int32_t sourceH, int32_t canvasW, int32_t canvasH) noexcept {
-    const bool small = int64_t{sourceW} * sourceH <= kLargePicture && int64_t{canvasW} * canvasH <= kLargePicture;
-    const int32_t m = small ? 4 : 2;
-    return std::min(transform_draw::FittingFactor(m, sourceW, sourceH),
-                    transform_draw::FittingFactor(m, canvasW, canvasH));
-}
-
-bool DrawFrame(FactorFrame& frame) { return WithMemory<DrawFrameImpl>(frame); }
-
-bool ExInfo(FactorFrame& frame) {
+bool ExInfoImpl(FactorFrame& frame) {
     const uint32_t mode = frame.Factor.Options;
     if (mode >= 10) {
         AppendRenderText(frame.ErrorText(), kBadDrawMode);
@@ -253,32 +239,342 @@ bool ExInfo(FactorFrame& frame) {
     return true;
 }
 
-namespace {
+// ---------------------------------------------------------------------------
+// Transform and HomographyTransform: the whole source onto the quadrilateral
+// (x0, y0) top-left, (x1, y1) top-right, (x2, y2) bottom-left, (x3, y3)
+// bottom-right.
 
-// The sphere: the source rectangle (x2, y2, x3, y3) wrapped round a sphere of
-// radius W whose centre lies (x1, y1) off the eye's axis through (x0, y0) and
-// Real11 deep, turned by the three angles, seen from Real12 away; the folded
-// square layout when the option is 0, the twin discs otherwise.
-bool Draw3DSphereImpl(FactorFrame& frame) {
+struct Quad {
+    int32_t x[4], y[4];
+};
+
+// The four corners in canvas pixels. The frame leaves x2, y2, x3, y3 as
+// written (for the source-drawing kinds they are positions in the source);
+// here they are canvas positions like x0, y0, x1, y1, so they take the
+// object's scales too: a scaled object gets its whole quad scaled, not only
+// the top edge.
+Quad QuadOf(const FactorFrame& frame) noexcept {
+    const FactorCall& call = frame.Call;
+    return {{frame.X[0], frame.X[1], ScaleCoordinate(frame.X[2], call.ScaleX), ScaleCoordinate(frame.X[3], call.ScaleX)},
+            {frame.Y[0], frame.Y[1], ScaleCoordinate(frame.Y[2], call.ScaleY), ScaleCoordinate(frame.Y[3], call.ScaleY)}};
+}
+
+// v times a factor, wrapped to 32 bits: the quad kernel reads only the low
+// 16 bits of a corner.
+int32_t Times(int32_t v, int32_t factor) noexcept { return static_cast<int32_t>(int64_t{v} * factor); }
+
+void DrawQuad(CSprite& target, const CSprite& source, const Quad& q, int32_t factor, uint32_t flags) {
+    target.TransformToQuad(source, Times(q.x[0], factor), Times(q.y[0], factor), Times(q.x[1], factor),
+                           Times(q.y[1], factor), Times(q.x[2], factor), Times(q.y[2], factor), Times(q.x[3], factor),
+                           Times(q.y[3], factor), flags);
+}
+
+int64_t SquaredLength(const Quad& q, int from, int to) noexcept {
+    const int64_t dx = int64_t{q.x[to]} - q.x[from], dy = int64_t{q.y[to]} - q.y[from];
+    return dx * dx + dy * dy;
+}
+
+// Whether an edge of the quad is longer than the source's matching side
+// (squares in 64 bits: no edge length wraps).
+bool Magnifies(const Quad& q, int64_t srcW, int64_t srcH) noexcept {
+    const int64_t horizontal = std::max(SquaredLength(q, 0, 1), SquaredLength(q, 2, 3));
+    const int64_t vertical = std::max(SquaredLength(q, 0, 2), SquaredLength(q, 1, 3));
+    return horizontal > srcW * srcW || vertical > srcH * srcH;
+}
+
+// Forward mapping leaves holes where the quad is larger than the source, so
+// outside fast drawing the source is enlarged m times first and the quad
+// drawn at m times the canvas (m / 2 when it magnifies), then reduced. The
+// result is laid over the canvas by the Alpha rule; Transform has no opacity.
+bool TransformImpl(FactorFrame& frame) {
+    CSprite& canvas = frame.Canvas();
+    const int32_t cW = canvas.GetWidth(), cH = canvas.GetHeight();
+    const int32_t srcW = frame.Source->Width, srcH = frame.Source->Height;
+    const CSprite& source = *frame.SourceCanvas;
+    const Quad q = QuadOf(frame);
+    const uint32_t flags = frame.Factor.Options;
+    RenderContext& context = frame.Context();
+    const int32_t m = frame.Fast ? 1 : TransformFactor(srcW, srcH, cW, cH);
+    if (m == 1) {
+        CSprite& scratch = context.Scratch;
+        if (!SizeScratch(frame, scratch, cW, cH)) return false;
+        if (IsRasterReady()) {
+            scratch.FillRect(0, 0, cW, cH, 0);
+            DrawQuad(scratch, source, q, 1, flags);
+        }
+        DrawSpriteMixAlpha(canvas, 0, 0, scratch, 0, 0, cW, cH);
+        return true;
+    }
+    CSprite& enlarged = context.Scratch;
+    CSprite& result = context.Scratch2;
+    if (!SizeScratch(frame, enlarged, int64_t{m} * srcW, int64_t{m} * srcH) ||
+        !SizeScratch(frame, result, int64_t{m} * cW, int64_t{m} * cH))
+        return false;
+    if (IsRasterReady()) {
+        enlarged.DrawCopyStretched(0, 0, m * srcW, m * srcH, source, 0, 0, srcW, srcH);
+        result.FillRect(0, 0, m * cW, m * cH, 0);
+        if (!Magnifies(q, srcW, srcH)) {
+            DrawQuad(result, enlarged, q, m, flags);
+            Reduce(result, m, m * cW, m * cH);
+        } else {
+            DrawQuad(result, enlarged, q, m / 2, flags);
+            if (m == 4) Reduce(result, 2, 2 * cW, 2 * cH);
+        }
+    }
+    DrawSpriteMixAlpha(canvas, 0, 0, result, 0, 0, cW, cH);
+    return true;
+}
+
+// The projective kinds: the layer drawn at k times the canvas in the scratch
+// canvas, reduced, and laid over the canvas at the opacity.
+template <class Draw>
+bool DrawProjectiveLayer(FactorFrame& frame, Draw draw) {
     CSprite& canvas = frame.Canvas();
     const int32_t cW = canvas.GetWidth(), cH = canvas.GetHeight();
     const int32_t k = ProjectiveFactor(frame.Fast, cW, cH);
     CSprite& scratch = frame.Context().Scratch;
     if (!SizeScratch(frame, scratch, int64_t{k} * cW, int64_t{k} * cH)) return false;
     const int32_t sw = k * cW, sh = k * cH;
-    const QDXFactor& f = frame.Factor;
-    const auto draw = f.Options != 0 ? &CSprite::Draw3DSphereIfReady : &CSprite::Draw3DSpherePolarIfReady;
-    (scratch.*draw)(0, 0, sw, sh, SaturateInt(int64_t{k} * frame.X[0]), SaturateInt(int64_t{k} * frame.Y[0]),
-                    double(k) * frame.X[1], double(k) * frame.Y[1], k * f.Real11, double(k) * frame.W, f.Real1,
-                    f.Real2, f.Real3, k * f.Real12, *frame.SourceCanvas, frame.X[2], frame.Y[2], frame.X[3],
-                    frame.Y[3]);
+    draw(scratch, k, sw, sh);
     Reduce(scratch, k, sw, sh);
     Composite(frame, 0, 0, scratch, cW, cH);
     return true;
 }
 
+bool HomographyTransformImpl(FactorFrame& frame) {
+    return DrawProjectiveLayer(frame, [&frame](CSprite& scratch, int32_t k, int32_t sw, int32_t sh) {
+        const Quad q = QuadOf(frame);
+        const double srcW = frame.Source->Width, srcH = frame.Source->Height;
+        const double corners[8] = {double(k) * q.x[0], double(k) * q.y[0], double(k) * q.x[1], double(k) * q.y[1],
+                                   double(k) * q.x[2], double(k) * q.y[2], double(k) * q.x[3], double(k) * q.y[3]};
+        const double points[8] = {0.0, 0.0, srcW, 0.0, 0.0, srcH, srcW, srcH};
+        DrawQuadHomography(scratch, 0, 0, sw, sh, *frame.SourceCanvas, 0, 0, frame.Source->Width,
+                           frame.Source->Height, corners, points);
+    });
+}
+
+// 3DDraw: the source as a plane of Real4 x Real5 times its size, centred on
+// (x1, y1) and Real11 deep, turned by the three angles, seen from Real12
+// away with the eye at (x4, y4) and the view turned toward (x2, y2); the
+// destination measured from (x0, y0).
+bool Draw3DImpl(FactorFrame& frame) {
+    return DrawProjectiveLayer(frame, [&frame](CSprite& scratch, int32_t k, int32_t sw, int32_t sh) {
+        const QDXFactor& f = frame.Factor;
+        const int32_t srcW = frame.Source->Width, srcH = frame.Source->Height;
+        const double K = k;
+        const double parameters[20] = {K * frame.X[1], K * frame.Y[1], K * f.Real11, K * srcW * f.Real4,
+                                       K * srcH * f.Real5, f.Real1, f.Real2, f.Real3, 0.0, 0.0, double(srcW),
+                                       double(srcH), K * frame.X[2], K * frame.Y[2], K * f.Real12, K * frame.X[4],
+                                       K * frame.Y[4], 0.0, 0.0, 0.0};
+        DrawProjective(scratch, 0, 0, sw, sh, SaturateInt(int64_t{k} * frame.X[0]),
+                       SaturateInt(int64_t{k} * frame.Y[0]), *frame.SourceCanvas, 0, 0, srcW, srcH, parameters);
+    });
+}
+
+// 3DSphere: the source rectangle (x2, y2, x3, y3) wrapped round a sphere of
+// radius W whose centre lies (x1, y1) off the eye's axis through (x0, y0) and
+// Real11 deep, turned by the three angles, seen from Real12 away; the folded
+// square layout when the option is 0, the twin discs otherwise.
+bool Draw3DSphereImpl(FactorFrame& frame) {
+    return DrawProjectiveLayer(frame, [&frame](CSprite& scratch, int32_t k, int32_t sw, int32_t sh) {
+        const QDXFactor& f = frame.Factor;
+        const double K = k;
+        const auto draw = f.Options != 0 ? &CSprite::Draw3DSphereIfReady : &CSprite::Draw3DSpherePolarIfReady;
+        (scratch.*draw)(0, 0, sw, sh, SaturateInt(int64_t{k} * frame.X[0]), SaturateInt(int64_t{k} * frame.Y[0]),
+                        K * frame.X[1], K * frame.Y[1], K * f.Real11, K * frame.W, f.Real1, f.Real2, f.Real3,
+                        K * f.Real12, *frame.SourceCanvas, frame.X[2], frame.Y[2], frame.X[3], frame.Y[3]);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// DiagramTransform and DiagramTransform2: the source warped into the region
+// of another factor's outline (a path cut into four sides), the source
+// rectangle (x2, y2, x3 x y3) for the first, the region of a second outline
+// over the source for the second.
+
+// The outline factor at a reference number of the object: the factor there,
+// or, when that is a GhostFactor leading to a factor, that one. Null after
+// the message when the number is not a factor's or the factor has no outline.
+QDXFactor* FindOutlineFactor(FactorFrame& frame, int32_t number, const char* invalidText, const char* noOutlineText) {
+    const FactorCall& call = frame.Call;
+    QDXObject* object = call.Object;
+    const uint32_t index = static_cast<uint32_t>(number);
+    if (object == nullptr || index >= object->Factors.GetCount()) {
+        AppendNamedText(frame.ErrorText(), frame.Name(), invalidText);
+        return nullptr;
+    }
+    QDXFactor* target = object->Factors.GetAt(index);
+    if (target->Kind == QDXFactor::kGhostFactor && call.Document != nullptr) {
+        QDXFactor* found = nullptr;
+        const char* name = nullptr;
+        if (shape_render::FindGhostTarget(*call.Document, *target, call.TemplateArgs, call.PreviousName, found,
+                                          name) == shape_render::GhostLookup::kFound)
+            target = found;
+    }
+    if (!shape_render::HasBuildableOutline(target->Kind)) {
+        AppendNamedText(frame.ErrorText(), frame.Name(), noOutlineText);
+        return nullptr;
+    }
+    return target;
+}
+
+bool BuildOutline(FactorFrame& frame, QDXFactor& outline, double factor) {
+    const FactorCall& call = frame.Call;
+    return outline.BuildDiagram(call.ScaleX * factor, call.ScaleY * factor, call.ScaleThickness * factor,
+                                frame.ErrorText());
+}
+
+// DiagramTransform2 naming one outline twice: the source cut to the outline
+// (its coverage multiplied into the source's alpha), laid over the canvas at
+// (0, 0).
+bool ClipToOutline(FactorFrame& frame, QDXFactor& outlineFactor) {
+    CSprite& canvas = frame.Canvas();
+    const CSprite& source = *frame.SourceCanvas;
+    const int32_t sw = std::min(canvas.GetWidth(), source.GetWidth());
+    const int32_t sh = std::min(canvas.GetHeight(), source.GetHeight());
+    CSprite& scratch = frame.Context().Scratch;
+    if (!SizeScratch(frame, scratch, sw, sh)) return false;
+    if (!BuildOutline(frame, outlineFactor, 1.0)) return false;
+    scratch.FillAllIfReady(0);
+    if (IsRasterReady()) {
+        DiagramInfo& outline = outlineFactor.Diagram;
+        outline.SetRefusedElement(DiagramInfo::kNoRefusal);
+        const bool filled = frame.Fast ? scratch.FillDiagramMaskAa0(0, 0, sw, sh, outline, 255)
+                                       : scratch.FillDiagramMaskAa16(0, 0, sw, sh, outline, 255);
+        // A refused outline would cut everything away without a word.
+        if (!filled && shape_render::ReportArcRefusal(outline, outlineFactor.Name.GetText(), frame.ErrorText()))
+            return false;
+    }
+    scratch.DrawCopyCIfReady(0, 0, source);
+    if (IsRasterReady()) scratch.BlendMulA(0, 0, source, 0, 0, source.GetWidth(), source.GetHeight());
+    canvas.DrawAlphaWholeIfReady(0, 0, scratch);
+    return true;
+}
+
+bool DiagramTransformWith(FactorFrame& frame, bool twoOutlines) {
+    QDXFactor* first = FindOutlineFactor(frame, frame.Factor.RefNumber1, render_text::kInvalidReference,
+                                         render_text::kNoOutline);
+    if (first == nullptr) return false;
+    QDXFactor* second = nullptr;
+    if (twoOutlines) {
+        second = FindOutlineFactor(frame, frame.Factor.RefNumber2, kInvalidReference2, kNoOutline2);
+        if (second == nullptr) return false;
+        if (second == first) return ClipToOutline(frame, *first);
+    }
+    CSprite& canvas = frame.Canvas();
+    const int32_t cW = canvas.GetWidth(), cH = canvas.GetHeight();
+    const int32_t x2 = frame.X[2], y2 = frame.Y[2], x3 = frame.X[3], y3 = frame.Y[3];
+
+    if (frame.Factor.SourceName == kReplacementMapName) {
+        // The map mode writes map codes straight into the canvas instead of
+        // laying a picture over it, so the picture under this factor is not
+        // kept: a layer cache must not count this kind as layer-safe.
+        if (!BuildOutline(frame, *first, 1.0)) return false;
+        if (second != nullptr && !BuildOutline(frame, *second, 1.0)) return false;
+        if (!IsRasterReady()) return true;
+        const int32_t precision = frame.Fast ? 0 : 2;
+        if (second != nullptr)
+            canvas.DiagramTransform2ToMap(0, 0, cW, cH, first->Diagram, second->Diagram, precision);
+        else
+            canvas.DiagramTransformToMap(0, 0, cW, cH, first->Diagram, x2, y2, x3, y3, precision);
+        return true;
+    }
+
+    const int32_t k = ProjectiveFactor(frame.Fast, cW, cH);
+    CSprite& scratch = frame.Context().Scratch;
+    if (!SizeScratch(frame, scratch, int64_t{k} * cW, int64_t{k} * cH)) return false;
+    const int32_t sw = k * cW, sh = k * cH;
+    // The destination outline lies over the enlarged canvas; the source
+    // outline lies over the source, which is not enlarged.
+    if (!BuildOutline(frame, *first, k)) return false;
+    if (second != nullptr && !BuildOutline(frame, *second, 1.0)) return false;
+    scratch.FillAllIfReady(0);
+    if (IsRasterReady()) {
+        const CSprite& source = *frame.SourceCanvas;
+        if (second != nullptr)
+            scratch.DiagramTransform2(0, 0, sw, sh, first->Diagram, source, second->Diagram);
+        else
+            scratch.DiagramTransform(0, 0, sw, sh, first->Diagram, source, x2, y2, x3, y3);
+    }
+    Reduce(scratch, k, sw, sh);
+    canvas.DrawAlphaWholeIfReady(0, 0, scratch);
+    return true;
+}
+
+bool DiagramTransformImpl(FactorFrame& frame) { return DiagramTransformWith(frame, false); }
+bool DiagramTransform2Impl(FactorFrame& frame) { return DiagramTransformWith(frame, true); }
+
 }  // namespace
 
+int32_t ProjectiveFactor(bool fast, int32_t canvasW, int32_t canvasH) noexcept {
+    if (fast || canvasW >= kLargeSide || canvasH >= kLargeSide) return 1;
+    return int64_t{canvasW} * canvasH <= kLargePicture ? 4 : 2;
+}
+
+int32_t TransformFactor(int32_t sourceW, int32_t sourceH, int32_t canvasW, int32_t canvasH) noexcept {
+    const bool small = int64_t{sourceW} * sourceH <= kLargePicture && int64_t{canvasW} * canvasH <= kLargePicture;
+    for (int32_t m = small ? 4 : 2; m > 1; m /= 2) {
+        // The enlarged source must also stay below the quad kernel's width limit.
+        if (int64_t{m} * sourceW < kQuadSourceLimit && transform_draw::FittingFactor(m, sourceW, sourceH) == m &&
+            transform_draw::FittingFactor(m, canvasW, canvasH) == m)
+            return m;
+    }
+    return 1;
+}
+
+bool DrawFrame(FactorFrame& frame) { return WithMemory<DrawFrameImpl>(frame); }
+bool Transform(FactorFrame& frame) { return WithMemory<TransformImpl>(frame); }
+bool DiagramTransform(FactorFrame& frame) { return WithMemory<DiagramTransformImpl>(frame); }
+bool DiagramTransform2(FactorFrame& frame) { return WithMemory<DiagramTransform2Impl>(frame); }
+bool ExInfo(FactorFrame& frame) { return WithMemory<ExInfoImpl>(frame); }
+bool HomographyTransform(FactorFrame& frame) { return WithMemory<HomographyTransformImpl>(frame); }
+bool Draw3D(FactorFrame& frame) { return WithMemory<Draw3DImpl>(frame); }
 bool Draw3DSphere(FactorFrame& frame) { return WithMemory<Draw3DSphereImpl>(frame); }
 
 }  // namespace frame_transform
+
+void DrawQuadHomography(CSprite& target, int32_t x, int32_t y, int32_t w, int32_t h, const CSprite& source,
+                        int32_t ssx, int32_t ssy, int32_t ssw, int32_t ssh, const double (&corners)[8],
+                        const double (&points)[8]) {
+    int64_t matrix[9];
+    if (!ComputeHomography(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
+                           corners[7], points[0], points[1], points[2], points[3], points[4], points[5], points[6],
+                           points[7], matrix)) {
+        if (IsRasterReady()) target.FillRect(x, y, w, h, 0);
+        return;
+    }
+    target.ClipRect(x, y, w, h);
+    if (w <= 0 || h <= 0) return;
+    int32_t left = x, width = w, top = y, height = h;
+    ClampSpanToCorners(left, width, TruncToInt32Saturated(corners[0]), TruncToInt32Saturated(corners[2]),
+                       TruncToInt32Saturated(corners[4]), TruncToInt32Saturated(corners[6]));
+    ClampSpanToCorners(top, height, TruncToInt32Saturated(corners[1]), TruncToInt32Saturated(corners[3]),
+                       TruncToInt32Saturated(corners[5]), TruncToInt32Saturated(corners[7]));
+    target.FillOutsideRect(x, y, w, h, left, top, width, height, 0);
+    if (IsRasterReady()) target.DrawHomography(left, top, width, height, 0, 0, source, ssx, ssy, ssw, ssh, 0, 0, matrix);
+}
+
+void DrawProjective(CSprite& target, int32_t x, int32_t y, int32_t w, int32_t h, int32_t ox, int32_t oy,
+                    const CSprite& source, int32_t ssx, int32_t ssy, int32_t ssw, int32_t ssh,
+                    const double (&p)[20]) {
+    target.ClipRect(x, y, w, h);
+    if (w <= 0 || h <= 0) return;
+    int64_t matrix[9];
+    int32_t bx = x, by = y, bw = w, bh = h;
+    const auto build = [&](double distance) {
+        return BuildProjectionHomography(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
+                                         p[12], p[13], distance, p[15], p[16], p[17], p[18], p[19], matrix, ox, oy,
+                                         bx, by, bw, bh);
+    };
+    // A plane that reaches the eye has no projection; one unit further away
+    // it usually has.
+    const double distance = p[14];
+    bool built = build(distance);
+    if (!built && TruncToInt32Saturated(distance) != 0) built = build(distance + 1.0);
+    if (!built) {
+        if (IsRasterReady()) target.FillRect(x, y, w, h, 0);
+        return;
+    }
+    target.FillOutsideRect(x, y, w, h, bx, by, bw, bh, 0);
+    if (IsRasterReady()) target.DrawHomography(bx, by, bw, bh, ox, oy, source, ssx, ssy, ssw, ssh, 0, 0, matrix);
+}

@@ -31,7 +31,8 @@ int32_t ProjectiveFactor(bool fast, int32_t canvasW, int32_t canvasH) noexcept;
 
 // The supersampling factor of a Transform outside fast drawing: 4 while the
 // source and the canvas both have at most 0x400000 pixels, else 2; stepped
-// down to what the sprite size rule allows for both enlarged images (1: the
+// down until both enlarged images pass the sprite size rule and the enlarged
+// source stays narrower than the 16384 pixels the quad kernel takes (1: the
 // quad is drawn as in fast drawing).
 int32_t TransformFactor(int32_t sourceW, int32_t sourceH, int32_t canvasW, int32_t canvasH) noexcept;
 

@@ -26,9 +26,9 @@ constexpr RenderRow kStructureRows[] = {
     {1101, RenderGhostFactorHere},  // GhostFactor(
     {1102, RenderGhostObjectBranch},  // GhostObject(
     {1103, frame_transform::DrawFrame},  // DrawFrame(
-    {1104, RenderKindNotBuilt},  // Transform(
-    {1105, RenderKindNotBuilt},  // DiagramTransform(
-    {1106, RenderKindNotBuilt},  // DiagramTransform2(
+    {1104, frame_transform::Transform},  // Transform(
+    {1105, frame_transform::DiagramTransform},  // DiagramTransform(  map mode: not layer-safe (overwrites the canvas)
+    {1106, frame_transform::DiagramTransform2},  // DiagramTransform2(  map mode: not layer-safe (overwrites the canvas)
     {1107, RenderKindNotBuilt},  // XYMappingMatrix(
     {1108, RenderKindNotBuilt},  // RAMappingMatrix(
     {1109, frame_transform::ExInfo},  // ExInfo(
@@ -37,9 +37,9 @@ constexpr RenderRow kStructureRows[] = {
     {1112, RenderKindNotBuilt},  // AffineTransform(
     {1113, RenderMaskHere},  // SetMask(
     {1114, RenderMaskHere},  // ClearMask()
-    {1115, RenderKindNotBuilt},  // SetMaskRef(
-    {1116, RenderKindNotBuilt},  // HomographyTransform(
-    {1117, RenderKindNotBuilt},  // 3DDraw(
+    {1115, RenderKindNotBuilt},  // SetMaskRef( (no drawing of its own here: F7)
+    {1116, frame_transform::HomographyTransform},  // HomographyTransform(
+    {1117, frame_transform::Draw3D},  // 3DDraw(
     {1118, frame_transform::Draw3DSphere},  // 3DSphere(
 };
 
