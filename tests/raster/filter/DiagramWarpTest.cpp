@@ -428,10 +428,30 @@ TEST_F(DiagramWarpTest, MapCoordinatesWrapWithinTheirField) {
     }
 }
 
-// The two-path map has no source bounds: cells of a source path reaching left
-// of 0 name x positions near 8191, and a reader bounded by its source yields
-// nothing there.
-TEST_F(DiagramWarpTest, TwoPathMapWrapsPositionsLeftOfZero) {
+// Source points outside the source. The two-path warp leaves those cells
+// undrawn, on either side. The two-path map has no source bounds: cells of a
+// source path reaching left of 0 name x positions near 8191, and a reader
+// bounded by its source yields nothing there.
+TEST_F(DiagramWarpTest, SourcePointsOutsideTheSource) {
+    std::mt19937 rng(3);
+    CSprite source, out;
+    MakeRandom(source, 5, 4, rng);
+    for (int32_t shift : {-3, 2}) {
+        SCOPED_TRACE(shift);
+        DiagramInfo path, sourcePath;
+        RectanglePath(path, 0, 0, 8, 4);
+        RectanglePath(sourcePath, shift, 0, shift + 8, 4);
+        Make(out, 8, 4);
+        Fill(out, kBackground);
+        ASSERT_TRUE(out.DiagramTransform2(0, 0, 8, 4, path, source, sourcePath));
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const int32_t column = x + shift;
+                ASSERT_EQ(*out.PixelAt(x, y), column >= 0 && column < 5 ? *source.PixelAt(column, y) : kBackground)
+                    << x << "," << y;
+            }
+    }
+
     CSprite map;
     Make(map, 8, 4);
     Fill(map, 0);
@@ -442,9 +462,6 @@ TEST_F(DiagramWarpTest, TwoPathMapWrapsPositionsLeftOfZero) {
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 8; ++x)
             ASSERT_EQ(*map.PixelAt(x, y), MapPoint((x - 3 + 8192) % 8192, y)) << x << "," << y;
-    std::mt19937 rng(3);
-    CSprite source, out;
-    MakeRandom(source, 5, 4, rng);
     Make(out, 8, 4);
     out.ReplacementMap(0, 0, 8, 4, source, 0, 0, 5, 4, map, 0, 0);
     for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(*out.PixelAt(x, 1), x < 3 ? 0u : *source.PixelAt(x - 3, 1));
