@@ -25,8 +25,8 @@ int32_t SideOf(const benchmark::State& state) { return state.range(0) == 0 ? 102
 // The matrix taking the canvas's trapezoid to the source square.
 bool Perspective(int32_t n, int64_t m[9]) {
     const double s = n;
-    return ComputeHomography(0.3 * s, 0.08 * s, 0.7 * s, 0.08 * s, 0.02 * s, 0.96 * s, 0.98 * s, 0.96 * s, 0, 0, s,
-                             0, 0, s, s, s, m);
+    return ComputeHomography(0.3 * s, 0.08 * s, 0.7 * s, 0.08 * s, 0.02 * s, 0.96 * s, 0.98 * s, 0.96 * s, 0, 0, s, 0,
+                             0, s, s, s, m);
 }
 
 // The same matrix for pixman (which maps destination pixel centres).
@@ -52,8 +52,7 @@ void BM_HomographyVsPixmanNearest(benchmark::State& state) {
     Compare(
         state, scene, [&] { scene.target.DrawHomography(0, 0, n, n, 0, 0, scene.source, 0, 0, n, n, 0, 0, m); },
         [&] {
-            pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n,
-                                     n);
+            pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n, n);
         });
 }
 

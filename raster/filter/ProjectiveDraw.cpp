@@ -10,11 +10,12 @@
 //
 //   - Ordinary matrices (every |X|, |Y|, |W| over the clipped rectangle below
 //     2^50, tested once at its corners, where a linear function takes its
-//     extremes): X, Y and W are stepped in 64-bit integers per pixel and per
-//     row, and one double reciprocal of W gives quotient estimates within a
-//     quarter of the true value; the integer remainder X - q W, exact in 64
-//     bits, then moves each estimate by at most one to the exact floor. One
-//     floating division per pixel, no integer division.
+//     extremes): X, Y and W are exact in doubles and stepped there, two
+//     pixels at a time; one double division 1 / W gives quotient estimates
+//     within a quarter of the true value, and the remainder X - q W, exact
+//     in doubles at these magnitudes, moves each estimate to the exact floor.
+//     One floating division per pixel, no integer division, no branch on the
+//     position for the members that own their rectangle.
 //   - Anything larger: X, Y and W in 128 bits and a 128-bit floor division
 //     per pixel. Slow, exact, and reached only by absurd matrices or origins.
 //
@@ -41,8 +42,8 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-constexpr int64_t kOne = int64_t{1} << 24;          // 1.0 in the matrix
-constexpr int64_t kFastLimit = int64_t{1} << 50;    // X, Y, W below this: the double-estimate walk
+constexpr int64_t kOne = int64_t{1} << 24;        // 1.0 in the matrix
+constexpr int64_t kFastLimit = int64_t{1} << 50;  // X, Y, W below this: the double-estimate walk
 
 // ---- Write rules: Inside(d, s) for a position inside the source, Outside(d)
 // for one outside it (or W = 0). ----
@@ -77,21 +78,21 @@ struct AlphaOverOpacity {
 // ---- The clipped frame both formulations walk ----
 
 struct Frame {
-    int32_t x, y, w, h;          // the clipped destination rectangle
-    int64_t dx0, dy0;            // its corner relative to the destination origin
-    const uint32_t* src;         // the clipped source rectangle's first pixel
+    int32_t x, y, w, h;   // the clipped destination rectangle
+    int64_t dx0, dy0;     // its corner relative to the destination origin
+    const uint32_t* src;  // the clipped source rectangle's first pixel
     int64_t stride;
-    uint64_t sw, sh;             // its size
-    int64_t biasX, biasY;        // quotient + bias = column / row inside the source rectangle
+    uint64_t sw, sh;       // its size
+    int64_t biasX, biasY;  // quotient + bias = column / row inside the source rectangle
 };
 
 // Clips both rectangles. An empty source rectangle leaves every position
 // outside: the members that own their rectangle then clear it (so that a
 // scratch canvas drawn this way never shows what it held before), the others
 // draw nothing. False: nothing more to do.
-bool Prepare(CSprite& target, int32_t x, int32_t y, int32_t width, int32_t height, int32_t originX,
-             int32_t originY, const CSprite& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-             int32_t sourceOriginX, int32_t sourceOriginY, bool clears, Frame& f) {
+bool Prepare(CSprite& target, int32_t x, int32_t y, int32_t width, int32_t height, int32_t originX, int32_t originY,
+             const CSprite& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t sourceOriginX,
+             int32_t sourceOriginY, bool clears, Frame& f) {
     target.ClipRect(x, y, width, height);
     if (width <= 0 || height <= 0) return false;
     source.ClipRect(sx, sy, sw, sh);
@@ -221,12 +222,10 @@ void WalkDividedFast(CSprite& target, const Frame& f, const int64_t m[9], const 
             const __m128d reciprocal = _mm_div_pd(pq.one, wp);
             const __m128d u = _mm_add_pd(pq.Floor(_mm_xor_pd(x, sign), wp, reciprocal), biasX);
             const __m128d v = _mm_add_pd(pq.Floor(_mm_xor_pd(y, sign), wp, reciprocal), biasY);
-            const __m128d inside =
-                _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(u, pq.zero), _mm_cmplt_pd(u, sw)),
-                           _mm_and_pd(_mm_cmpge_pd(v, pq.zero), _mm_cmplt_pd(v, sh)));
+            const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(u, pq.zero), _mm_cmplt_pd(u, sw)),
+                                              _mm_and_pd(_mm_cmpge_pd(v, pq.zero), _mm_cmplt_pd(v, sh)));
             // Offsets below 2^31 (a source holds fewer pixels); 0 where outside.
-            const __m128i offset =
-                _mm_cvttpd_epi32(_mm_and_pd(_mm_add_pd(_mm_mul_pd(v, stride), u), inside));
+            const __m128i offset = _mm_cvttpd_epi32(_mm_and_pd(_mm_add_pd(_mm_mul_pd(v, stride), u), inside));
             const int mask = _mm_movemask_pd(inside);
             if constexpr (requires { Rule::Select(0u, true); }) {
                 // The offset of an outside lane is 0: a pixel of the source rectangle.
@@ -283,8 +282,8 @@ template <class Rule>
 void DrawDivided(CSprite& target, const Frame& f, const int64_t m[9], const Rule& rule) {
     // The steps are tested too: a one-pixel-wide rectangle does not bound them.
     const Int128 limit = kFastLimit;
-    if (Abs(m[0]) < limit && Abs(m[3]) < limit && Abs(m[6]) < limit && LargestOnCorners(f, m[0], m[1], m[2]) < limit && LargestOnCorners(f, m[3], m[4], m[5]) < limit &&
-        LargestOnCorners(f, m[6], m[7], m[8]) < limit) {
+    if (Abs(m[0]) < limit && Abs(m[3]) < limit && Abs(m[6]) < limit && LargestOnCorners(f, m[0], m[1], m[2]) < limit &&
+        LargestOnCorners(f, m[3], m[4], m[5]) < limit && LargestOnCorners(f, m[6], m[7], m[8]) < limit) {
         WalkDividedFast(target, f, m, rule);
     } else {
         WalkDividedWide(target, f, m, rule);
@@ -334,8 +333,8 @@ void DrawProduct(CSprite& target, const Frame& f, const int64_t m[9], const Rule
 int64_t RoundSixteenth(int64_t c) noexcept { return c >= 0 ? (c + 8) / 16 : -((-c + 8) / 16); }
 
 template <class Acc>
-void WalkAffine(CSprite& target, const Frame& f, Acc X, Acc Y, int64_t stepX, int64_t stepY, int64_t rowX,
-                int64_t rowY, int64_t biasX, int64_t biasY) {
+void WalkAffine(CSprite& target, const Frame& f, Acc X, Acc Y, int64_t stepX, int64_t stepY, int64_t rowX, int64_t rowY,
+                int64_t biasX, int64_t biasY) {
     for (int32_t j = 0; j < f.h; ++j, X += rowX, Y += rowY) {
         uint32_t* d = target.PixelAt(f.x, f.y + j);
         Acc x = X, y = Y;
@@ -376,17 +375,17 @@ bool IsAffine(const int64_t m[9]) noexcept { return m[6] == 0 && m[7] == 0 && m[
 }  // namespace
 }  // namespace projective
 
-#define OC_PROJECTIVE_DEFINE(Name, ...)                                                                            \
-    void CSprite::Name(int32_t x, int32_t y, int32_t width, int32_t height, int32_t originX, int32_t originY,     \
-                       const CSprite& source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,              \
-                       int32_t sourceHeight, int32_t sourceOriginX, int32_t sourceOriginY, const int64_t matrix[9] \
-                           __VA_OPT__(, ) __VA_ARGS__)
+#define OC_PROJECTIVE_DEFINE(Name, ...)                                                                       \
+    void CSprite::Name(int32_t x, int32_t y, int32_t width, int32_t height, int32_t originX, int32_t originY, \
+                       const CSprite& source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,          \
+                       int32_t sourceHeight, int32_t sourceOriginX, int32_t sourceOriginY,                    \
+                       const int64_t matrix[9] __VA_OPT__(, ) __VA_ARGS__)
 #define OC_PROJECTIVE_PREPARE(clears)                                                                             \
     projective::Frame f;                                                                                          \
     if (!projective::Prepare(*this, x, y, width, height, originX, originY, source, sourceX, sourceY, sourceWidth, \
                              sourceHeight, sourceOriginX, sourceOriginY, clears, f))                              \
         return;
-#define OC_PROJECTIVE_FORWARD \
+#define OC_PROJECTIVE_FORWARD                                                                                  \
     x, y, width, height, originX, originY, source, sourceX, sourceY, sourceWidth, sourceHeight, sourceOriginX, \
         sourceOriginY, matrix
 

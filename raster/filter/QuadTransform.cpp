@@ -113,15 +113,15 @@ void Walk(CSprite& target, const CSprite& source, const Corners& k, uint32_t fla
 }  // namespace
 }  // namespace quad
 
-#define OC_QUAD_DEFINE(Name, Rule)                                                                                   \
-    void CSprite::Name(const CSprite& source, int32_t xTopLeft, int32_t yTopLeft, int32_t xTopRight,               \
-                       int32_t yTopRight, int32_t xBottomLeft, int32_t yBottomLeft, int32_t xBottomRight,           \
-                       int32_t yBottomRight, uint32_t flags) {                                                      \
-        const quad::Corners k{static_cast<uint32_t>(xTopLeft),    static_cast<uint32_t>(yTopLeft),                 \
-                              static_cast<uint32_t>(xTopRight),   static_cast<uint32_t>(yTopRight),                \
-                              static_cast<uint32_t>(xBottomLeft), static_cast<uint32_t>(yBottomLeft),              \
-                              static_cast<uint32_t>(xBottomRight), static_cast<uint32_t>(yBottomRight)};           \
-        quad::Walk(*this, source, k, flags, quad::Rule{});                                                           \
+#define OC_QUAD_DEFINE(Name, Rule)                                                                        \
+    void CSprite::Name(const CSprite& source, int32_t xTopLeft, int32_t yTopLeft, int32_t xTopRight,      \
+                       int32_t yTopRight, int32_t xBottomLeft, int32_t yBottomLeft, int32_t xBottomRight, \
+                       int32_t yBottomRight, uint32_t flags) {                                            \
+        const quad::Corners k{static_cast<uint32_t>(xTopLeft),     static_cast<uint32_t>(yTopLeft),       \
+                              static_cast<uint32_t>(xTopRight),    static_cast<uint32_t>(yTopRight),      \
+                              static_cast<uint32_t>(xBottomLeft),  static_cast<uint32_t>(yBottomLeft),    \
+                              static_cast<uint32_t>(xBottomRight), static_cast<uint32_t>(yBottomRight)};  \
+        quad::Walk(*this, source, k, flags, quad::Rule{});                                                \
     }
 
 OC_QUAD_DEFINE(TransformToQuad, WriteVisible)

@@ -382,7 +382,8 @@ TEST_F(ProjectiveDrawTest, OpacityZeroAndEmptyRectangles) {
         target.DrawDepthScaled(8, 8, 4, 4, 0, 0, source, 0, 0, 0, 5, 0, 0, m.m);
         for (int32_t py = 0; py < 16; ++py)
             for (int32_t px = 0; px < 16; ++px) {
-                const bool cleared = (px >= 2 && px < 6 && py >= 2 && py < 6) || (px >= 8 && px < 12 && py >= 8 && py < 12);
+                const bool cleared =
+                    (px >= 2 && px < 6 && py >= 2 && py < 6) || (px >= 8 && px < 12 && py >= 8 && py < 12);
                 ASSERT_EQ(*target.PixelAt(px, py), cleared ? 0u : before[size_t(py * 16 + px)]) << px << "," << py;
             }
     }
