@@ -377,4 +377,361 @@ TEST_F(MappingKernelTest, EveryMemberMatchesTheModel) {
     }
 }
 
+
+// Source pixels that name their position: alpha 255, column in the low 12
+// bits, row above it.
+uint32_t Code(int32_t c, int32_t r) { return 0xFF000000u | (uint32_t(r) << 12) | uint32_t(c); }
+CSprite CodedSource(int32_t w, int32_t h) {
+    return raster_test::Painted(w, h, [](int32_t x, int32_t y) { return Code(x, y); });
+}
+
+// Packed XY shape 18 with X = (cdx, cdy, c1), Y = (0, 0x10000, 0) and the
+// identity alpha row.
+std::array<int32_t, 42> Xy18(int32_t cdx, int32_t cdy, int32_t c1, int32_t yc1 = 0) {
+    std::array<int32_t, 42> p{};
+    p[0] = cdx, p[1] = cdy, p[2] = c1;
+    p[4] = 0x10000, p[5] = yc1;
+    p[8] = 0x1000000;
+    return p;
+}
+
+// The 1/4096-pixel arithmetic: the start truncated, the steps rounded half
+// away from zero, the position floored.
+TEST_F(MappingKernelTest, XYStartTruncatesStepsRoundAndPositionsFloor) {
+    const CSprite src = CodedSource(200, 4);
+    struct Row {
+        const char* name;
+        int32_t cdx, x0;           // X dx coefficient; first pixel's dx
+        std::vector<int32_t> cols;  // fetched columns, ox = 100
+    };
+    const Row rows[] = {
+        // trunc(24 x -1 / 16) = -1: 1/4096 left of the origin, column 99; then +2 per pixel.
+        {"24 from dx -1", 24, -1, {99, 100, 100}},
+        // rnd16(-0x10008) = -4097 (trunc would give -4096 and columns 100, 99, 98).
+        {"-0x10008 from dx 0", -0x10008, 0, {100, 98, 97, 96}},
+        {"0x8000 magnifies", 0x8000, 0, {100, 100, 101, 101, 102}},
+        {"-0x8000 from dx 1", -0x8000, 1, {99, 99, 98, 98}},
+    };
+    for (const Row& row : rows) {
+        const auto p = Xy18(row.cdx, 0, 0);
+        CSprite dst = raster_test::Filled(8, 1, 0x11111111u);
+        const int32_t n = static_cast<int32_t>(row.cols.size());
+        dst.XYMap18PosToScratch(0, 0, n, 1, -row.x0, 0, src, 0, 0, 200, 4, 100, 1, p.data());
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(*dst.PixelAt(i, 0), Code(row.cols[i], 1)) << row.name << " " << i;
+    }
+    // Clipping the destination keeps the true offsets of the pixels left.
+    const auto p = Xy18(0x10000, 0, 0);
+    CSprite dst = raster_test::Filled(8, 1, 0);
+    dst.SetClipRect(3, 0, 8, 1);
+    dst.XYMap18PosToScratch(0, 0, 8, 1, 0, 0, src, 0, 0, 200, 4, 50, 2, p.data());
+    EXPECT_EQ(*dst.PixelAt(2, 0), 0u);
+    EXPECT_EQ(*dst.PixelAt(3, 0), Code(53, 2));
+    EXPECT_EQ(*dst.PixelAt(7, 0), Code(57, 2));
+}
+
+// The tiling forms wrap by the floored remainder of the clipped source
+// rectangle, at any distance, and count an empty tile as outside.
+TEST_F(MappingKernelTest, TilingWrapsIntoTheClippedSource) {
+    CSprite src = CodedSource(100, 50);
+    struct Row {
+        const char* name;
+        int32_t clipL, clipT, clipR, clipB;
+        int32_t xs, ys;
+        int32_t col, row;
+    };
+    const Row rows[] = {
+        {"left of the tile", 0, 0, 100, 50, -1, 0, 99, 0},
+        {"right edge", 0, 0, 100, 50, 100, 0, 0, 0},
+        {"two periods right", 0, 0, 100, 50, 250, 0, 50, 0},
+        {"two periods left", 0, 0, 100, 50, -250, 0, 50, 0},
+        {"row above", 0, 0, 100, 50, 0, -51, 0, 49},
+        {"inside unchanged", 0, 0, 100, 50, 37, 21, 37, 21},
+        {"far left", 0, 0, 100, 50, -30000, -30001, 0, 49},
+        {"clipped tile origin", 20, 10, 60, 40, 0, 0, 40, 30},
+        {"clipped tile right edge", 20, 10, 60, 40, 60, 40, 20, 10},
+        {"clipped tile minus three periods", 20, 10, 60, 40, 20 - 3 * 40 - 2, 10, 58, 10},
+    };
+    for (const Row& row : rows) {
+        src.SetClipRect(row.clipL, row.clipT, row.clipR, row.clipB);
+        const auto p = Xy18(0x10000, 0, 0);
+        for (bool scratch : {true, false}) {
+            CSprite dst = raster_test::Filled(1, 1, 0x22222222u);
+            if (scratch)
+                dst.XYMap18PosToScratchTiling(0, 0, 1, 1, 0, 0, src, 0, 0, 100, 50, row.xs, row.ys, p.data());
+            else
+                dst.XYMap18PosToTargetTiling(0, 0, 1, 1, 0, 0, src, 0, 0, 100, 50, row.xs, row.ys, p.data());
+            EXPECT_EQ(*dst.PixelAt(0, 0), Code(row.col, row.row)) << row.name;
+            // The radius/angle twin through the identity shortcut.
+            const int32_t ra[12] = {0, 0, 0, 0x10000, 0, 0, 0, 0, 0, 0, 0, 0};
+            dst.FillRect(0, 0, 1, 1, 0x22222222u);
+            if (scratch)
+                dst.RAMap12PosToScratchTiling(0, 0, 1, 1, 0, 0, src, 0, 0, 100, 50, row.xs, row.ys, 0, 0, 0.0, 1.0, ra,
+                                              0.0, 1.0);
+            else
+                dst.RAMap12PosToTargetTiling(0, 0, 1, 1, 0, 0, src, 0, 0, 100, 50, row.xs, row.ys, 0, 0, 0.0, 1.0, ra,
+                                             0.0, 1.0);
+            EXPECT_EQ(*dst.PixelAt(0, 0), Code(row.col, row.row)) << row.name << " (radius/angle)";
+        }
+    }
+    // A position some 2^31 / 16 pixels out is one remainder, not a loop per
+    // period, and lands where the floored remainder says.
+    src.SetClipRect(0, 0, 100, 50);
+    const auto far = Xy18(0x10000, 0, 0x7FFFFFF0, -0x7FFFFFF0);
+    CSprite dst = raster_test::Filled(256, 256, 0);
+    const auto start = std::chrono::steady_clock::now();
+    dst.XYMap18PosToScratchTiling(0, 0, 256, 256, 0, 0, src, 0, 0, 100, 50, -1000000, 1000000, far.data());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const int64_t x0 = -1000000 + (int64_t{0x7FFFFFF0} / 16 >> 12);
+    const int64_t y0 = 1000000 + ((int64_t{-0x7FFFFFF0} / 16) >> 12);
+    EXPECT_EQ(*dst.PixelAt(0, 0), Code(int32_t(FloorMod(x0, 100)), int32_t(FloorMod(y0, 50))));
+    EXPECT_EQ(*dst.PixelAt(255, 3), Code(int32_t(FloorMod(x0 + 255, 100)), int32_t(FloorMod(y0 + 3, 50))));
+
+    // An empty tile: the scratch forms clear, the target forms keep, and
+    // nothing hangs or reads the source.
+    src.SetClipRect(0, 0, 100, 50);
+    for (const Member& mem : kMembers) {
+        if (!mem.tiling) continue;
+        CSprite d = raster_test::Filled(6, 6, 0x33333333u);
+        int32_t packed[42] = {};
+        packed[0] = 0x10000;
+        DrawArgs a{0, 0, 6, 6, 3, 3, &src, 200, 200, 10, 10, 0, 0, 0, 10, 0.0, 1.0, packed, 0.0, 100.0};
+        mem.draw(d, a);
+        for (uint32_t v : raster_test::Pixels(d)) ASSERT_EQ(v, mem.scratch ? 0u : 0x33333333u) << mem.name;
+    }
+}
+
+// The identity matrix of the radius/angle basis copies the source exactly
+// (no sine rounding), also beyond the polar table; the identity window of a
+// lone D covers the pixels inside the inner band radius only.
+TEST_F(MappingKernelTest, RadiusAngleIdentityWindows) {
+    const CSprite src = CodedSource(3100, 3);
+    const int32_t identity[12] = {0, 0, 0, 0x10000, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (double rotation : {0.0, 360.0, -720.0}) {
+        CSprite dst = raster_test::Filled(3100, 3, 0);
+        dst.RAMap12PosToScratch(0, 0, 3100, 3, 5, 1, src, 0, 0, 3100, 3, 5, 1, 0, 0, rotation, 1.0, identity, 0.0,
+                                4000.0);
+        EXPECT_EQ(raster_test::Pixels(dst), raster_test::Pixels(src)) << rotation;
+    }
+    // Rotation 90: the pixel right of the centre fetches the one below the source centre.
+    {
+        const CSprite sq = CodedSource(21, 21);
+        CSprite dst = raster_test::Filled(21, 21, 0);
+        dst.RAMap12PosToScratch(0, 0, 21, 21, 10, 10, sq, 0, 0, 21, 21, 10, 10, 0, 0, 90.0, 1.0, identity, 0.0, 30.0);
+        EXPECT_EQ(*dst.PixelAt(15, 10), Code(10, 15));
+        EXPECT_EQ(*dst.PixelAt(10, 10), Code(10, 10));
+        // Y theta one half: straight left (-180 degrees after the wrap) maps to
+        // -90, above the centre (not below); the radius's rounding term 8 / 2^24
+        // floors the offset -6 to -7.
+        const int32_t half[12] = {0, 0, 0, 0x8000, 0, 0, 0, 0, 0, 0, 0, 0};
+        dst.RAMap12PosToScratch(0, 0, 21, 21, 10, 10, sq, 0, 0, 21, 21, 10, 10, 0, 0, 0.0, 1.0, half, 0.0, 30.0);
+        EXPECT_EQ(*dst.PixelAt(4, 10), Code(10, 3));
+    }
+    // X D = 1.0 beyond the inner band radius 5: inside it the copy is exact,
+    // beyond it the source radius is r + D.
+    {
+        const CSprite sq = CodedSource(61, 61);
+        const int32_t lone[12] = {0x10000, 0, 0, 0x10000, 0, 0, 0, 0, 0, 0, 0, 0};
+        CSprite dst = raster_test::Filled(61, 61, 0);
+        dst.RAMap12PosToScratch(0, 0, 61, 61, 30, 30, sq, 0, 0, 61, 61, 30, 30, 5, 20, 0.0, 1.0, lone, 0.0, 100.0);
+        for (int32_t y = 0; y < 61; ++y)
+            for (int32_t x = 0; x < 61; ++x)
+                if ((x - 30) * (x - 30) + (y - 30) * (y - 30) < 25) {
+                    EXPECT_EQ(*dst.PixelAt(x, y), Code(x, y));
+                }
+        EXPECT_EQ(*dst.PixelAt(40, 30), Code(45, 30));  // r = 10, D = 5: radius 15
+        EXPECT_EQ(*dst.PixelAt(30, 20), Code(30, 15));
+    }
+    // A ring of radius exactly 10: only pixels at distance 2560/256 are drawn.
+    {
+        const CSprite sq = CodedSource(31, 31);
+        CSprite dst = raster_test::Filled(31, 31, 0x44444444u);
+        dst.RAMap12PosToScratch(0, 0, 31, 31, 15, 15, sq, 0, 0, 31, 31, 15, 15, 0, 0, 0.0, 1.0, identity, 10.0, 10.0);
+        for (int32_t y = 0; y < 31; ++y)
+            for (int32_t x = 0; x < 31; ++x) {
+                const int32_t d2 = (x - 15) * (x - 15) + (y - 15) * (y - 15);
+                EXPECT_EQ(*dst.PixelAt(x, y), d2 == 100 ? Code(x, y) : 0u) << x << "," << y;
+            }
+    }
+}
+
+// Full with colour rows 0 draws what PosAlpha draws, PosAlpha with the
+// identity alpha row what Pos draws, in every shape, group and tiling form.
+TEST_F(MappingKernelTest, LevelsHandDownWhenTheirRowsAreTrivial) {
+    std::mt19937 rng(1108);
+    const CSprite src = raster_test::Painted(40, 30, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    const CSprite bg = raster_test::Painted(32, 32, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    for (const Member& full : kMembers) {
+        if (full.level != Level::Full) continue;
+        const int32_t k = full.count / 6;
+        std::vector<int32_t> packed(42, 0);
+        for (int32_t i = 0; i < 2 * k; ++i) packed[i] = static_cast<int32_t>(rng() % 0x30000) - 0x18000;
+        const bool hasConstant = mapping::KeptColumns(full.basis, full.count) & 0x40;
+        for (bool identityAlpha : {true, false}) {
+            for (int32_t i = 2 * k; i < 3 * k; ++i) packed[i] = identityAlpha ? 0 : int32_t(rng() % 0x100000);
+            if (hasConstant) packed[3 * k - 1] = identityAlpha ? 0x1000000 : 0xC00000;
+            const Member& lower = Find(full.basis, full.count, identityAlpha ? Level::Pos : Level::PosAlpha,
+                                       full.scratch, full.tiling);
+            DrawArgs a{1, 1, 30, 30, 15, 14, &src, 0, 0, 40, 30, 20, 15, 3, 18, 45.0, 0.9, packed.data(), 1.0, 40.0};
+            CSprite d1, d2;
+            raster_test::CopyPixels(bg, d1);
+            raster_test::CopyPixels(bg, d2);
+            full.draw(d1, a);
+            lower.draw(d2, a);
+            EXPECT_EQ(raster_test::Pixels(d1), raster_test::Pixels(d2)) << full.name << " vs " << lower.name;
+        }
+    }
+}
+
+// Gains and offsets clamp; a transparent source pixel keeps its colour in the
+// scratch forms and leaves the target alone.
+TEST_F(MappingKernelTest, GainAndOffsetsClamp) {
+    struct Row {
+        const char* name;
+        int32_t gain, red;
+        uint32_t source, want;
+    };
+    const Row rows[] = {
+        {"gain 1 keeps", 0x1000000, 0, 0xC8102030u, 0xC8102030u},
+        {"gain 0.5 halves", 0x800000, 0, 0xC8102030u, 0x64102030u},
+        {"gain 2 saturates", 0x2000000, 0, 0xC8102030u, 0xFF102030u},
+        {"negative gain gives 0, colour kept", -0x1000000, 0, 0xC8102030u, 0x00102030u},
+        {"+300 steps", 0x1000000, 300 * 65536, 0xC8102030u, 0xC8FF2030u},
+        {"-300 steps", 0x1000000, -300 * 65536, 0xC8102030u, 0xC8002030u},
+        {"transparent source keeps its colour", 0x1000000, 5 * 65536, 0x00102030u, 0x00152030u},
+    };
+    for (const Row& row : rows) {
+        const CSprite src = raster_test::Filled(4, 4, row.source);
+        int32_t p[18] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, row.gain, 0, 0, row.red, 0, 0, 0, 0, 0, 0};
+        CSprite dst = raster_test::Filled(4, 4, 0x5A5A5A5Au);
+        dst.XYMap18FullToScratch(0, 0, 4, 4, 0, 0, src, 0, 0, 4, 4, 0, 0, p);
+        EXPECT_EQ(*dst.PixelAt(2, 2), row.want) << row.name;
+        int32_t ra[18] = {0, 0, 0, 0, 0x10000, 0, 0, 0, row.gain, 0, 0, row.red, 0, 0, 0, 0, 0, 0};
+        dst.RAMap18FullToScratch(0, 0, 4, 4, 0, 0, src, 0, 0, 4, 4, 0, 0, 0, 0, 0.0, 1.0, ra, 0.0, 10.0);
+        EXPECT_EQ(*dst.PixelAt(2, 2), row.want) << row.name << " (radius/angle)";
+        CSprite target = raster_test::Filled(4, 4, 0x5A5A5A5Au);
+        target.XYMap18FullToTarget(0, 0, 4, 4, 0, 0, src, 0, 0, 4, 4, 0, 0, p);
+        const uint32_t a = row.want >> 24;
+        const uint32_t want = a == 0 ? 0x5A5A5A5Au : (a == 255 ? row.want : raster_test::LayOver(0x5A5A5A5Au, row.want & 0xFFFFFF, a));
+        EXPECT_EQ(*target.PixelAt(2, 2), want) << row.name << " (target)";
+    }
+}
+
+// Centres, radii, rotations and coefficients at the ends of their ranges:
+// no trap, and every written pixel is a source pixel (or 0 / the background).
+TEST_F(MappingKernelTest, ExtremeArgumentsNeverFetchOutsideTheSource) {
+    CSprite src = CodedSource(20, 20);
+    src.SetClipRect(5, 5, 15, 15);
+    struct Row {
+        int32_t cx, cy, inner, outer;
+        double rotation, scale, ringOut;
+        int32_t coefficient;
+    };
+    const Row rows[] = {
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 1e300, 1e300, 1e300, INT32_MAX},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, -1e300, -1e300, 1e30, INT32_MIN},
+        {0, 0, -5, 2000000000, std::nan(""), std::nan(""), 1e9, 0x7FFF0000},
+        {100000, -100000, 0, 1, 1e-300, 0.0, 1e18, -1},
+    };
+    for (const Row& row : rows) {
+        std::vector<int32_t> packed(42, row.coefficient);
+        for (const Member& mem : kMembers) {
+            // Over a transparent background the target forms store colours unmixed.
+            CSprite d = raster_test::Filled(9, 9, 0);
+            DrawArgs a{0, 0, 9, 9, row.cx, row.cy, &src, 0, 0, 20, 20, 10, 10, row.inner, row.outer, row.rotation,
+                       row.scale, packed.data(), -1.0, row.ringOut};
+            mem.draw(d, a);
+            for (uint32_t v : raster_test::Pixels(d)) {
+                if (v == 0) continue;
+                const uint32_t c = v & 0xFFF, r = (v >> 12) & 0xFFF;
+                // Colour offsets may change the bytes; then only check the source rectangle.
+                if (mem.level == Level::Full) continue;
+                EXPECT_TRUE(c >= 5 && c < 15 && r >= 5 && r < 15) << mem.name << std::hex << " " << v;
+            }
+        }
+    }
+}
+
+TEST_F(MappingKernelTest, EntryPointsRunTheFullKernelOfTheCount) {
+    std::mt19937 rng(27);
+    const CSprite src = raster_test::Painted(30, 30, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    const CSprite bg = raster_test::Painted(24, 24, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    using Entry = void (CSprite::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const CSprite&, int32_t,
+                                    int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, double,
+                                    const int32_t*, int32_t);
+    using EntryRA = void (CSprite::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const CSprite&, int32_t,
+                                      int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, double, double,
+                                      const int32_t*, int32_t, double, double);
+    struct XYEntry {
+        Entry fn;
+        bool scratch, tiling;
+    };
+    struct RAEntry {
+        EntryRA fn;
+        bool scratch, tiling;
+    };
+    const XYEntry xy[] = {{&CSprite::XYMappingMatrixToScratch, true, false},
+                          {&CSprite::XYMappingMatrixToTarget, false, false},
+                          {&CSprite::XYMappingMatrixToScratchOpt2, true, true},
+                          {&CSprite::XYMappingMatrixToTargetOpt2, false, true}};
+    const RAEntry ra[] = {{&CSprite::RAMappingMatrixToScratch, true, false},
+                          {&CSprite::RAMappingMatrixToTarget, false, false},
+                          {&CSprite::RAMappingMatrixToScratchOpt2, true, true},
+                          {&CSprite::RAMappingMatrixToTargetOpt2, false, true}};
+    std::vector<int32_t> packed(42);
+    for (int32_t& v : packed) v = static_cast<int32_t>(rng() % 0x20000) - 0x10000;
+    for (int32_t count : {0, 6, 12, 18, 24, 30, 36, 42, 48}) {
+        const bool shape = count % 6 == 0 && count >= 12 && count <= 42;
+        for (bool ready : {true, false}) {
+            if (!ready) raster_test::ResetRasterLibrary();
+            for (int basis = 0; basis < 2; ++basis) {
+                for (int e = 0; e < 4; ++e) {
+                    const bool scratch = basis == 0 ? xy[e].scratch : ra[e].scratch;
+                    const bool tiling = basis == 0 ? xy[e].tiling : ra[e].tiling;
+                    CSprite d1, d2;
+                    raster_test::CopyPixels(bg, d1);
+                    raster_test::CopyPixels(bg, d2);
+                    if (basis == 0)
+                        (d1.*xy[e].fn)(1, 2, 20, 20, 12, 12, src, 0, 0, 30, 30, 15, 15, 2, 14, 10.0, packed.data(),
+                                       count);
+                    else
+                        (d1.*ra[e].fn)(1, 2, 20, 20, 12, 12, src, 0, 0, 30, 30, 15, 15, 2, 14, 10.0, 1.1,
+                                       packed.data(), count, 0.0, 30.0);
+                    if (ready && shape) {
+                        const Member& m = Find(basis == 0 ? Basis::XY : Basis::RA, count, Level::Full, scratch, tiling);
+                        m.draw(d2, {1, 2, 20, 20, 12, 12, &src, 0, 0, 30, 30, 15, 15, 2, 14, 10.0, 1.1, packed.data(),
+                                    0.0, 30.0});
+                    }
+                    EXPECT_EQ(raster_test::Pixels(d1), raster_test::Pixels(d2)) << count << " " << basis << e;
+                }
+            }
+            if (!ready) InitRasterLibrary(1);
+        }
+    }
+}
+
+// The product term dx x dy / 1024 splits into a quotient and a remainder
+// truncated toward zero (a floored split differs by one 1/4096 pixel, which
+// the constant places right at a pixel edge).
+TEST_F(MappingKernelTest, XYProductTermTruncatesTowardZero) {
+    const CSprite src = CodedSource(100, 100);
+    struct Row {
+        int32_t dx, dy, constantSteps;  // X constant in 1/4096 pixel
+        int32_t col;
+    };
+    // X dxy = 1600: k = 100 per 1024 of product.
+    const Row rows[] = {
+        {-33, 32, 103, 50},   // -100 + trunc(-3200 / 1024) = -103
+        {-33, 32, 102, 49},
+        {33, 32, -103, 50},   // 100 + trunc(3200 / 1024) = 103
+        {-32, 32, 100, 50},   // exactly -k
+        {-32, 32, 99, 49},
+    };
+    for (const Row& row : rows) {
+        int32_t p[24] = {0, 0, 1600, row.constantSteps * 16, 0, 0x10000, 0, 0, 0, 0, 0, 0x1000000};
+        CSprite dst = raster_test::Filled(1, 1, 0);
+        dst.XYMap24PosToScratch(0, 0, 1, 1, -row.dx, -row.dy, src, 0, 0, 100, 100, 50, 50, p);
+        EXPECT_EQ(*dst.PixelAt(0, 0), Code(row.col, 50 + row.dy)) << row.dx << "," << row.dy << " " << row.constantSteps;
+    }
+}
+
 }  // namespace
