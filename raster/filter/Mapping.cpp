@@ -218,6 +218,7 @@ void RunXY(CSprite& dst, MapArgs a) {
     // Per-row coefficients: rows X, Y rounded to 1/4096 steps, the others exact.
     int64_t cdx[6], cdy[6], cp[6], cr[6], cc[6], ct[6], start[6];
     const int64_t dx0 = int64_t{a.x} - a.cx, dy0 = int64_t{a.y} - a.cy;
+    #pragma GCC unroll 6
     for (int row = 0; row < rows; ++row) {
         const bool pos = row < 2;
         const auto q = [&](int col) -> int64_t {
@@ -243,14 +244,17 @@ void RunXY(CSprite& dst, MapArgs a) {
         const int64_t dy = dy0 + j;
         uint32_t* d = dst.GetPixels() + int64_t{a.y + j} * dst.GetStride() + a.x;
         int64_t run[6];
+        #pragma GCC unroll 6
         for (int row = 0; row < rows; ++row) run[row] = start[row] + MulWrap(j, cdy[row]);
         for (int32_t i = 0; i < a.w; ++i, ++d) {
             const int64_t dx = dx0 + i;
             int64_t v[6];
+            #pragma GCC unroll 6
             for (int row = 0; row < rows; ++row) v[row] = run[row];
             if constexpr (product) {
                 const int64_t n = MulWrap(dx, dy);
                 const int64_t qd = n / 1024, m = n - qd * 1024;
+                #pragma GCC unroll 6
                 for (int row = 0; row < rows; ++row) v[row] += MulWrap(qd, cp[row]) + MulWrap(m, cp[row]) / 1024;
             }
             if constexpr (polar) {
@@ -258,9 +262,11 @@ void RunXY(CSprite& dst, MapArgs a) {
                 int64_t t = p.r - inner256;
                 t = t < 0 ? 0 : (t > range256 ? range256 : t);
                 const int64_t rp = t / 256, comp = range - rp, theta = p.a / 256;
+                #pragma GCC unroll 6
                 for (int row = 0; row < rows; ++row)
                     v[row] += MulWrap(rp, cr[row]) + MulWrap(comp, cc[row]) + MulWrap(theta, ct[row]);
             }
+            #pragma GCC unroll 6
             for (int row = 0; row < rows; ++row) run[row] += cdx[row];
             const uint32_t* s = tile.template Fetch<Tiling>(v[0] >> 12, v[1] >> 12);
             if (s == nullptr) {
@@ -369,6 +375,7 @@ void RunRA(CSprite& dst, MapArgs a) {
                 Store<G, L>(d, *s);
             } else {
                 int64_t v[6] = {};
+                #pragma GCC unroll 6
                 for (int row = 2; row < rows; ++row) {
                     int64_t sum = k.At(row, 6) + MulWrap(dpx, k.At(row, 0)) + MulWrap(theta10, k.At(row, 2));
                     if constexpr (C::Has(1)) sum += MulWrap(idpx, k.At(row, 1));
