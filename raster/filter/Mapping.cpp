@@ -49,6 +49,12 @@ struct MapArgs {
 inline int64_t MulWrap(int64_t a, int64_t b) noexcept {
     return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
 }
+template <class... T>
+inline int64_t SumWrap(T... v) noexcept {
+    uint64_t s = 0;
+    ((s += static_cast<uint64_t>(static_cast<int64_t>(v))), ...);
+    return static_cast<int64_t>(s);
+}
 
 // A double to a 64-bit integer, truncating; saturating at +-2^62, NaN gives 0.
 int64_t TruncTo64(double v) noexcept {
@@ -233,10 +239,10 @@ void RunXY(CSprite& dst, MapArgs a) {
         ct[row] = C::Has(5) ? q(5) : 0;
         const int64_t c1 = k.At(row, mapping::kConstant);
         if (pos) {
-            const int64_t sum = MulWrap(dx0, k.At(row, 0)) + MulWrap(dy0, k.At(row, 1)) + c1;
+            const int64_t sum = SumWrap(MulWrap(dx0, k.At(row, 0)), MulWrap(dy0, k.At(row, 1)), c1);
             start[row] = int64_t{row == 0 ? a.ox : a.oy} * 4096 + sum / 16;
         } else {
-            start[row] = c1 + MulWrap(dx0, cdx[row]) + MulWrap(dy0, cdy[row]);
+            start[row] = SumWrap(c1, MulWrap(dx0, cdx[row]), MulWrap(dy0, cdy[row]));
         }
     }
 
@@ -245,7 +251,7 @@ void RunXY(CSprite& dst, MapArgs a) {
         uint32_t* d = dst.GetPixels() + int64_t{a.y + j} * dst.GetStride() + a.x;
         int64_t run[6];
         #pragma GCC unroll 6
-        for (int row = 0; row < rows; ++row) run[row] = start[row] + MulWrap(j, cdy[row]);
+        for (int row = 0; row < rows; ++row) run[row] = SumWrap(start[row], MulWrap(j, cdy[row]));
         for (int32_t i = 0; i < a.w; ++i, ++d) {
             const int64_t dx = dx0 + i;
             int64_t v[6];
@@ -255,7 +261,7 @@ void RunXY(CSprite& dst, MapArgs a) {
                 const int64_t n = MulWrap(dx, dy);
                 const int64_t qd = n / 1024, m = n - qd * 1024;
                 #pragma GCC unroll 6
-                for (int row = 0; row < rows; ++row) v[row] += MulWrap(qd, cp[row]) + MulWrap(m, cp[row]) / 1024;
+                for (int row = 0; row < rows; ++row) v[row] = SumWrap(v[row], MulWrap(qd, cp[row]), MulWrap(m, cp[row]) / 1024);
             }
             if constexpr (polar) {
                 const PolarPoint p = Polar(table, dx, dy, offset);
@@ -264,10 +270,10 @@ void RunXY(CSprite& dst, MapArgs a) {
                 const int64_t rp = t / 256, comp = range - rp, theta = p.a / 256;
                 #pragma GCC unroll 6
                 for (int row = 0; row < rows; ++row)
-                    v[row] += MulWrap(rp, cr[row]) + MulWrap(comp, cc[row]) + MulWrap(theta, ct[row]);
+                    v[row] = SumWrap(v[row], MulWrap(rp, cr[row]), MulWrap(comp, cc[row]), MulWrap(theta, ct[row]));
             }
             #pragma GCC unroll 6
-            for (int row = 0; row < rows; ++row) run[row] += cdx[row];
+            for (int row = 0; row < rows; ++row) run[row] = SumWrap(run[row], cdx[row]);
             const uint32_t* s = tile.template Fetch<Tiling>(v[0] >> 12, v[1] >> 12);
             if (s == nullptr) {
                 if constexpr (G == Group::ToScratch) *d = 0;
@@ -355,14 +361,14 @@ void RunRA(CSprite& dst, MapArgs a) {
             } else {
                 const auto positionRow = [&](int row) {
                     int64_t lin = k.At(row, 6);
-                    if constexpr (cartesian) lin += MulWrap(dx, k.At(row, 3)) + MulWrap(dy, k.At(row, 4));
-                    int64_t sum = MulWrap(lin, 256) + MulWrap(p.a, k.At(row, 2)) + MulWrap(d8, k.At(row, 0));
-                    if constexpr (C::Has(1)) sum += MulWrap(id8, k.At(row, 1));
-                    if constexpr (das) sum += MulWrap(das24, k.At(row, 5)) >> 16;
+                    if constexpr (cartesian) lin = SumWrap(lin, MulWrap(dx, k.At(row, 3)), MulWrap(dy, k.At(row, 4)));
+                    int64_t sum = SumWrap(MulWrap(lin, 256), MulWrap(p.a, k.At(row, 2)), MulWrap(d8, k.At(row, 0)));
+                    if constexpr (C::Has(1)) sum = SumWrap(sum, MulWrap(id8, k.At(row, 1)));
+                    if constexpr (das) sum = SumWrap(sum, MulWrap(das24, k.At(row, 5)) >> 16);
                     return sum;
                 };
                 const int64_t a18 = positionRow(1) >> 16;
-                const int64_t r24 = positionRow(0) + 8 + MulWrap(p.r, s16);
+                const int64_t r24 = SumWrap(positionRow(0), 8, MulWrap(p.r, s16));
                 e = static_cast<int64_t>((MapInt128{sine[(a18 + 0x10000) & 0x3FFFF]} * r24) >> 48);
                 f = static_cast<int64_t>((MapInt128{sine[a18 & 0x3FFFF]} * r24) >> 48);
             }
@@ -377,10 +383,10 @@ void RunRA(CSprite& dst, MapArgs a) {
                 int64_t v[6] = {};
                 #pragma GCC unroll 6
                 for (int row = 2; row < rows; ++row) {
-                    int64_t sum = k.At(row, 6) + MulWrap(dpx, k.At(row, 0)) + MulWrap(theta10, k.At(row, 2));
-                    if constexpr (C::Has(1)) sum += MulWrap(idpx, k.At(row, 1));
-                    if constexpr (cartesian) sum += MulWrap(dx, k.At(row, 3)) + MulWrap(dy, k.At(row, 4));
-                    if constexpr (das) sum += MulWrap(das24, k.At(row, 5)) >> 24;
+                    int64_t sum = SumWrap(k.At(row, 6), MulWrap(dpx, k.At(row, 0)), MulWrap(theta10, k.At(row, 2)));
+                    if constexpr (C::Has(1)) sum = SumWrap(sum, MulWrap(idpx, k.At(row, 1)));
+                    if constexpr (cartesian) sum = SumWrap(sum, MulWrap(dx, k.At(row, 3)), MulWrap(dy, k.At(row, 4)));
+                    if constexpr (das) sum = SumWrap(sum, MulWrap(das24, k.At(row, 5)) >> 24);
                     v[row] = sum;
                 }
                 Store<G, L>(d, Value<L>(*s, v[2], v[3], v[4], v[5]));

@@ -734,4 +734,48 @@ TEST_F(MappingKernelTest, XYProductTermTruncatesTowardZero) {
     }
 }
 
+// The renderer's path: an opacity folded into the alpha row of the identity
+// moves the draw from shape 12 (Pos) to shape 18 (PosAlpha) with the gain
+// 129 x 2^16, so an opaque source pixel lands at coverage 128; the scratch
+// forms leave no trace of the earlier picture, also where the map leaves the
+// source.
+TEST_F(MappingKernelTest, OpacityFoldThroughTheEntryPoints) {
+    const CSprite src = CodedSource(16, 16);
+    for (Basis basis : {Basis::XY, Basis::RA}) {
+        for (uint8_t opacity : {uint8_t{255}, uint8_t{128}}) {
+            Full m{};
+            m[basis == Basis::XY ? 0 : 9] = 0x10000;
+            if (basis == Basis::XY) m[8] = 0x10000;
+            m[20] = 0x1000000;
+            ASSERT_TRUE(MappingMatrix::ScaleAlphaRow(m.data(), 6, 7, opacity));
+            int32_t packed[42];
+            const int32_t count = basis == Basis::XY ? MappingMatrix::CompactXY(m.data(), packed)
+                                                     : MappingMatrix::CompactRA(m.data(), packed);
+            EXPECT_EQ(count, opacity == 255 ? 12 : 18);
+            const uint32_t under = 0xFF204060u;
+            CSprite target = raster_test::Filled(24, 24, under);
+            CSprite scratch = raster_test::Filled(24, 24, 0x12345678u);
+            if (basis == Basis::XY) {
+                target.XYMappingMatrixToTarget(0, 0, 24, 24, 4, 4, src, 0, 0, 16, 16, 0, 0, 0, 0, 0.0, packed, count);
+                scratch.XYMappingMatrixToScratch(0, 0, 24, 24, 4, 4, src, 0, 0, 16, 16, 0, 0, 0, 0, 0.0, packed, count);
+            } else {
+                target.RAMappingMatrixToTarget(0, 0, 24, 24, 4, 4, src, 0, 0, 16, 16, 0, 0, 0, 0, 0.0, 1.0, packed, count,
+                                               0.0, 100.0);
+                scratch.RAMappingMatrixToScratch(0, 0, 24, 24, 4, 4, src, 0, 0, 16, 16, 0, 0, 0, 0, 0.0, 1.0, packed,
+                                                 count, 0.0, 100.0);
+            }
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x) {
+                    const bool inside = x >= 4 && x < 20 && y >= 4 && y < 20;
+                    const uint32_t s = Code(x - 4, y - 4);
+                    const uint32_t want = !inside ? under
+                                                  : (opacity == 255 ? s : raster_test::LayOver(under, s & 0xFFFFFF, 128));
+                    ASSERT_EQ(*target.PixelAt(x, y), want) << x << "," << y;
+                    const uint32_t wantScratch = !inside ? 0u : (opacity == 255 ? s : (s & 0xFFFFFF) | 0x80000000u);
+                    ASSERT_EQ(*scratch.PixelAt(x, y), wantScratch) << x << "," << y;
+                }
+        }
+    }
+}
+
 }  // namespace
