@@ -778,4 +778,33 @@ TEST_F(MappingKernelTest, OpacityFoldThroughTheEntryPoints) {
     }
 }
 
+// The angle column: the rotation offset comes from 2.84444444444444 (a hair
+// below 1024 / 360), so 90 degrees adds 65535, not 65536; X theta = 256 moves
+// the source one pixel per 256 angle units, telling 255 from 256.
+TEST_F(MappingKernelTest, XYAngleColumnWithRotation) {
+    const CSprite src = CodedSource(20, 20);
+    struct Row {
+        const char* name;
+        double rotation;
+        int32_t dx, dy;
+        int32_t col;  // 10 + floor(theta x 16 / 4096)
+    };
+    const Row rows[] = {
+        {"+x at 90 degrees: theta 255", 90.0, 5, 0, 10},
+        {"below without rotation: theta 255", 0.0, 0, 5, 10},
+        {"centre at 90 degrees", 90.0, 0, 0, 10},
+        {"+x at 180 degrees: theta 511", 180.0, 5, 0, 11},
+        {"+x at -90 degrees: theta -256", -90.0, 5, 0, 9},
+        {"+x at 270 degrees: as -90", 270.0, 5, 0, 9},
+        {"+x at 720 degrees: as 0", 720.0, 5, 0, 10},
+        {"left: -180 after the wrap", 0.0, -5, 0, 8},
+    };
+    const int32_t p[30] = {0, 0, 0, 256, 0, 0, 0x10000, 0, 0, 0, 0, 0, 0, 0, 0x1000000};
+    for (const Row& row : rows) {
+        CSprite dst = raster_test::Filled(1, 1, 0);
+        dst.XYMap30PosToScratch(0, 0, 1, 1, -row.dx, -row.dy, src, 0, 0, 20, 20, 10, 10, 0, 100, row.rotation, p);
+        EXPECT_EQ(*dst.PixelAt(0, 0), Code(row.col, 10 + row.dy)) << row.name;
+    }
+}
+
 }  // namespace
