@@ -1,5 +1,6 @@
 #include "raster/filter/MappingMatrix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "raster/surface/shape/FixedMatrix.h"
@@ -125,4 +126,21 @@ void MappingMatrix::ScaleForSupersampling(mapping::Basis basis, int32_t* full, i
         }
     }
     if (radiusScale != nullptr) *radiusScale *= factor == 2 ? 0.5 : 0.25;
+}
+
+int32_t MappingMatrix::Prepare(mapping::Basis basis, const int32_t* full, uint32_t options, uint8_t opacity,
+                               int32_t supersample, double* radiusScale, int32_t* packed) noexcept {
+    std::array<int32_t, mapping::kCoefficients> m;
+    std::copy(full, full + mapping::kCoefficients, m.begin());
+    double unusedScale = 1.0;
+    double& scale = radiusScale != nullptr ? *radiusScale : unusedScale;
+    if (options & 1u) {
+        if (basis == mapping::Basis::XY)
+            InvertXY(m.data());
+        else
+            InvertRA(m.data(), scale);
+    }
+    if (opacity != 255) ScaleAlphaRow(m.data(), kRows, kColumns, opacity);
+    if (supersample == 2 || supersample == 4) ScaleForSupersampling(basis, m.data(), supersample, &scale);
+    return basis == mapping::Basis::XY ? CompactXY(m.data(), packed) : CompactRA(m.data(), packed);
 }

@@ -96,4 +96,12 @@ struct MappingMatrix {
     // it (dxy by its square), truncating; the radius scale times 1 / factor.
     static void ScaleForSupersampling(mapping::Basis basis, int32_t* full, int32_t factor,
                                       double* radiusScale) noexcept;
+
+    // One draw's preparation of a factor's matrix, in order: copy, invert when
+    // option bit 0 is set, fold the opacity (below 255), divide for the
+    // supersampling factor (2 or 4; 1 draws directly), pack. Writes the packed
+    // matrix (room for 42) and returns its count; radiusScale (radius/angle
+    // only) is updated in place.
+    static int32_t Prepare(mapping::Basis basis, const int32_t* full, uint32_t options, uint8_t opacity,
+                           int32_t supersample, double* radiusScale, int32_t* packed) noexcept;
 };

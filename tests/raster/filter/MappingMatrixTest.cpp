@@ -216,4 +216,39 @@ TEST(MappingMatrixTest, SupersamplingDividesPixelColumns) {
     EXPECT_EQ(scale, 1.5);
 }
 
+// The whole preparation: inversion, opacity, supersampling and packing in
+// that order.
+TEST(MappingMatrixTest, PreparationRunsTheStepsInOrder) {
+    struct Row {
+        const char* name;
+        Basis basis;
+        uint32_t options;
+        uint8_t opacity;
+        int32_t supersample;
+        int32_t count;
+        std::vector<std::pair<int32_t, int32_t>> packed;  // index, value
+        double scale;
+    };
+    const Row rows[] = {
+        {"XY identity", Basis::XY, 0, 255, 1, 12, {{0, 0x10000}, {3, 0x10000}}, 1.0},
+        {"XY identity at opacity 128", Basis::XY, 0, 128, 1, 18, {{8, 129 * 0x10000}}, 1.0},
+        {"XY identity supersampled by 4", Basis::XY, 0, 255, 4, 12, {{0, 0x4000}, {3, 0x4000}}, 1.0},
+        {"XY tiling bit alone changes nothing", Basis::XY, 2, 255, 1, 12, {{0, 0x10000}}, 1.0},
+        {"RA identity inverted, by 2", Basis::RA, 1, 255, 2, 12, {{3, 0x10000}}, 0.25},
+        {"RA identity at opacity 0", Basis::RA, 0, 0, 1, 18, {{8, 0}, {4, 0x10000}}, 2.0},
+    };
+    for (const Row& row : rows) {
+        Full m = Identity(row.basis);
+        double scale = 2.0;
+        int32_t packed[42];
+        EXPECT_EQ(MappingMatrix::Prepare(row.basis, m.data(), row.options, row.opacity, row.supersample, &scale, packed),
+                  row.count)
+            << row.name;
+        for (const auto& [index, value] : row.packed) EXPECT_EQ(packed[index], value) << row.name << " @" << index;
+        if (row.basis == Basis::RA) {
+            EXPECT_EQ(scale, row.scale) << row.name;
+        }
+    }
+}
+
 }  // namespace
