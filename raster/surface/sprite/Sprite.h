@@ -248,6 +248,8 @@ public:
 public:
 #include "raster/filter/ProjectiveMembers.inc"
 public:
+#include "raster/filter/MappingMembers.inc"
+public:
 };
 
 // CSprite::ClipRect against explicit bounds instead of a clip rectangle.
