@@ -12,7 +12,8 @@
 // the row's top above a side corner and at its bottom below it and fills only
 // the columns strictly between, so it never covers a pixel the band only
 // touches. The fixed-point edges hold bands within 2048 pixels of column 0;
-// farther out the values wrap, but every span is still clamped to the sprite.
+// farther out the values wrap, but every span is still cut to the clip
+// rectangle.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -119,22 +120,40 @@ void FillBand(CSprite& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
     const EdgeWalk<true, kInner> leftEdge{Fixed(left.x), left.y, s1, s3};
     const EdgeWalk<false, kInner> rightEdge{Fixed(right.x), right.y, s2, s4};
 
+    // The edges at height yy computed directly from the corners (the top
+    // corner's x above the top corner).
+    uint32_t lv = 0, rv = 0;
+    auto edgesAt = [&](int64_t yy) {
+        lv = rv = Fixed(top.x);
+        if (yy > top.y) {
+            lv = Along(Fixed(top.x), -double(s1), yy - top.y);
+            rv = Along(Fixed(top.x), double(s2), yy - top.y);
+        }
+        if (yy > left.y) lv = leftEdge.BelowCorner(yy);
+        if (yy > right.y) rv = rightEdge.BelowCorner(yy);
+        if (yy == left.y) lv = leftEdge.cornerX;
+        if (yy == right.y) rv = rightEdge.cornerX;
+    };
     int64_t yy = 16 * int64_t(y) + (kInner ? 0 : 8);
-    uint32_t lv = Fixed(top.x), rv = Fixed(top.x);
-    if (yy > top.y) {
-        lv = Along(Fixed(top.x), -double(s1), yy - top.y);
-        rv = Along(Fixed(top.x), double(s2), yy - top.y);
-    }
-    if (yy > left.y) lv = leftEdge.BelowCorner(yy);
-    if (yy > right.y) rv = rightEdge.BelowCorner(yy);
-    if (yy == left.y) lv = leftEdge.cornerX;
-    if (yy == right.y) rv = rightEdge.cornerX;
+    edgesAt(yy);
 
     for (int32_t j = 0; j < h; ++j, yy += 16) {
-        const uint32_t lNext = leftEdge.Next(lv, yy), rNext = rightEdge.Next(rv, yy);
+        uint32_t lNext = leftEdge.Next(lv, yy), rNext = rightEdge.Next(rv, yy);
+        // The plain fill's first row centre may lie above the top corner;
+        // stepping a whole row from there would carry the edges past the top
+        // corner's row by the part of a row above it, as far as several
+        // pixels beyond the band on a shallow edge. The next row starts from
+        // the corners instead.
+        if (!kInner && yy < top.y) {
+            const uint32_t l = lv, r = rv;
+            edgesAt(yy + 16);
+            lNext = lv, rNext = rv, lv = l, rv = r;
+        }
         int32_t from, to;
         if constexpr (kInner) {
-            const int32_t lc = std::min(std::max(Column(yy + 16 < left.y ? lv : lNext), 0), width - 1);
+            // The column before the first one filled: -1 when the band reaches
+            // past the left edge, so that column 0 is filled like any other.
+            const int32_t lc = std::min(std::max(Column(yy + 16 < left.y ? lv : lNext), -1), width - 1);
             const int32_t rc = std::min(std::max(Column(yy + 16 < right.y ? rv : rNext), 0), width);
             from = lc + 1, to = rc;
         } else {
