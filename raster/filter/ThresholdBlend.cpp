@@ -116,8 +116,9 @@ void BlendByThresholds(CSprite& dst, int32_t x, int32_t y, int32_t w, int32_t h,
         for (int32_t i = 0, mi = 0; i < w; ++i) {
             const uint32_t m = mapRow[mi];
             if (++mi == mw) mi = 0;
-            const uint32_t v = (m >> 24) == 0 ? in1[i]
-                                              : MixByWeight<kColourOnly>(in1[i], in2[i], static_cast<uint32_t>(weight(m)));
+            const uint32_t v = (m >> 24) == 0
+                                   ? in1[i]
+                                   : MixByWeight<kColourOnly>(in1[i], in2[i], static_cast<uint32_t>(weight(m)));
             out[i] = kColourOnly ? (out[i] & pixel::kAlphaBits) | (v & pixel::kColourBits) : v;
         }
     }

@@ -71,7 +71,8 @@ TEST_F(FrameDeltaTest, MatchesTheRunModel) {
             }
         });
         std::vector<uint32_t> wantRef = Pixels(ref), wantPic = Pixels(pic);
-        const int32_t x = int32_t(rng() % 5), y = int32_t(rng() % 2), w = int32_t(rng() % 26), h = 1 + int32_t(rng() % 6);
+        const int32_t x = int32_t(rng() % 5), y = int32_t(rng() % 2);
+        const int32_t w = int32_t(rng() % 26), h = 1 + int32_t(rng() % 6);
         if (bits == 0)
             ref.MarkFrameDelta(x, y, pic, x, y, w, h);
         else

@@ -114,7 +114,7 @@ TEST_F(ThickLineTest, RandomSegmentsFollowTheBand) {
                     ASSERT_TRUE(p == kBack || p == kInk);
                     if (p == kInk) {
                         ASSERT_TRUE(along > -out && along < len + out && across > -m - out && across < f + out)
-                            << "trial " << trial << (inner ? " inner" : "") << " stray pixel " << x << "," << y << " seg " << a << "," << b << " " << c << "," << d << " e " << e;
+                            << "trial " << trial << (inner ? " inner" : "") << " stray pixel " << x << "," << y;
                     } else {
                         ASSERT_FALSE(along > in && along < len - in && across > -m + in && across < f - in)
                             << "trial " << trial << (inner ? " inner" : "") << " hole at " << x << "," << y;
