@@ -28,12 +28,15 @@
 // with; its start position is formed in 128 bits and its walk in 64 bits
 // whenever the whole rectangle's positions fit them.
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "raster/blend/Avx2Rows.h"
 #include "raster/blend/KernelFrame.h"
+#include "raster/filter/ProjectiveAvx2.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -212,10 +215,22 @@ void WalkDividedFast(CSprite& target, const Frame& f, const int64_t m[9], const 
         const int64_t W = static_cast<int64_t>(m[6] * dx + m[7] * dy + m[8]);
         uint32_t* d = target.PixelAt(f.x, f.y + j);
         int32_t i = 0;
+#if defined(OC_BLEND_AVX2)
+        if constexpr (std::is_same_v<Rule, ClearOutside>) {
+            if (blend::avx2::Available()) {
+                const avx2::ClearingRowFrame row{
+                    static_cast<double>(X),       static_cast<double>(Y),        static_cast<double>(W),
+                    static_cast<double>(m[0]),    static_cast<double>(m[3]),     static_cast<double>(m[6]),
+                    static_cast<double>(f.biasX), static_cast<double>(f.biasY),  static_cast<double>(f.sw),
+                    static_cast<double>(f.sh),    static_cast<double>(f.stride), f.src};
+                i = avx2::ClearingRow(d, f.w, row);
+            }
+        }
+#endif
 #if defined(__SSE2__)
-        __m128d x = _mm_set_pd(static_cast<double>(X + m[0]), static_cast<double>(X));
-        __m128d y = _mm_set_pd(static_cast<double>(Y + m[3]), static_cast<double>(Y));
-        __m128d w = _mm_set_pd(static_cast<double>(W + m[6]), static_cast<double>(W));
+        __m128d x = _mm_set_pd(static_cast<double>(X + i * m[0] + m[0]), static_cast<double>(X + i * m[0]));
+        __m128d y = _mm_set_pd(static_cast<double>(Y + i * m[3] + m[3]), static_cast<double>(Y + i * m[3]));
+        __m128d w = _mm_set_pd(static_cast<double>(W + i * m[6] + m[6]), static_cast<double>(W + i * m[6]));
         for (; i + 2 <= f.w; i += 2, x = _mm_add_pd(x, stepX), y = _mm_add_pd(y, stepY), w = _mm_add_pd(w, stepW)) {
             const __m128d sign = _mm_and_pd(w, signBit);
             const __m128d wp = _mm_xor_pd(w, sign);
