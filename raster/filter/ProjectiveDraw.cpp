@@ -11,11 +11,13 @@
 //   - Ordinary matrices (every |X|, |Y|, |W| over the clipped rectangle below
 //     2^50, tested once at its corners, where a linear function takes its
 //     extremes): X, Y and W are exact in doubles and stepped there, two
-//     pixels at a time; one double division 1 / W gives quotient estimates
-//     within a quarter of the true value, and the remainder X - q W, exact
-//     in doubles at these magnitudes, moves each estimate to the exact floor.
-//     One floating division per pixel, no integer division, no branch on the
-//     position for the members that own their rectangle.
+//     pixels at a time (four with AVX2 for the members that own their
+//     rectangle, ProjectiveAvx2.cpp); one double division 1 / W gives
+//     quotient estimates within a quarter of the true value, and the
+//     remainder X - q W, exact in doubles at these magnitudes, moves each
+//     estimate to the exact floor. One floating division per pixel, no
+//     integer division, no branch on the position for the members that own
+//     their rectangle.
 //   - Anything larger: X, Y and W in 128 bits and a 128-bit floor division
 //     per pixel. Slow, exact, and reached only by absurd matrices or origins.
 //
