@@ -1,0 +1,297 @@
+// The editor's preview: the affected objects, the cache a preparation builds,
+// and above all that a preview render equals the full render of the same
+// document while the edited factor changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/model/QDXCtrl.h"
+#include "tests/document/renderer/RenderTestSupport.h"
+
+namespace rendertest {
+namespace {
+
+constexpr int32_t kPreviewW = 48;
+constexpr int32_t kPreviewH = 40;
+
+// The largest difference of one channel between two canvases of one size.
+int32_t PreviewMaxDifference(const CSprite& a, const CSprite& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return 1000;
+    int32_t worst = 0;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            const uint32_t p = *a.PixelAt(x, y);
+            const uint32_t q = *b.PixelAt(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int32_t((p >> shift) & 0xFF) - int32_t((q >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+std::set<std::string> PreviewSetNames(CQDXCtrl& doc) {
+    std::set<std::string> names;
+    doc.AffectedObjects.ForEach([&](const char* key, QDXObject*&) { names.insert(key); });
+    return names;
+}
+
+// What the editors do after a change of the edited factor: the object and its
+// dependants back to "not drawn".
+void PreviewInvalidate(CQDXCtrl& doc, const char* name) {
+    doc.FindObject(name, nullptr, "")->RenderState = QDXObject::kNotDrawn;
+    doc.InvalidateDependents(name);
+}
+
+// ---- random documents ----
+
+class PreviewDocumentMaker {
+public:
+    explicit PreviewDocumentMaker(uint32_t seed) : m_rng(seed) {}
+
+    int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    std::string Colour() {
+        static const char* const kColours[] = {"ff0000", "00ff00", "0000ff", "ffcc00", "336699", "ffffff", "000000",
+                                               "884422", "20c0a0", "c040c0"};
+        return kColours[R(0, 9)];
+    }
+    std::string AColour() {
+        static const char* const kAlphas[] = {"ff", "80", "40", "c0", "00"};
+        return std::string(kAlphas[R(0, 4)]) + Colour();
+    }
+    std::string N(int lo, int hi) { return std::to_string(R(lo, hi)); }
+    // A pixel rectangle x, y, w, h partly inside the canvas.
+    std::string Rect() { return N(-8, 40) + "," + N(-8, 32) + "," + N(1, 40) + "," + N(1, 36); }
+    std::string Level() { return std::to_string(R(0, 3) == 0 ? 255 : R(1, 254)); }
+
+    // One factor text; sources are the objects this one may draw, counts their
+    // factor counts (for GhostFactor numbers).
+    std::string Factor(const std::vector<std::string>& sources, const std::vector<int>& counts, int index) {
+        const bool haveSource = !sources.empty();
+        std::string src;
+        int srcIndex = 0;
+        if (haveSource) {
+            srcIndex = R(0, int(sources.size()) - 1);
+            src = "\"" + sources[srcIndex] + "\"";
+            if (index > 0 && R(0, 9) == 0) src = "\"_PrevObject\"";
+        }
+        const int pick = R(0, haveSource ? 25 : 13);
+        switch (pick) {
+        case 0: return "Circle(" + N(0, 768) + "," + N(0, 640) + "," + N(32, 400) + "," + Colour() + "," + Level() + ")";
+        case 1: return "Box(" + N(0, 700) + "," + N(0, 600) + "," + N(100, 768) + "," + N(100, 640) + "," + N(16, 96) + "," + Colour() + "," + Level() + ")";
+        case 2: return "Line(" + N(0, 768) + "," + N(0, 640) + "," + N(0, 768) + "," + N(0, 640) + "," + N(16, 120) + "," + Colour() + "," + Level() + ")";
+        case 3: return "Square(" + N(0, 600) + "," + N(0, 500) + "," + N(100, 600) + "," + N(100, 500) + "," + Colour() + "," + Level() + ")";
+        case 4: return "Ellipse(" + N(0, 300) + "," + N(0, 300) + "," + N(400, 768) + "," + N(300, 640) + "," + N(300, 500) + "," + N(200, 400) + "," + Colour() + "," + Level() + ")";
+        case 5: return "CircleA(" + N(0, 768) + "," + N(0, 640) + "," + N(32, 300) + "," + Level() + ")";
+        case 6: return "Fill(" + Rect() + "," + Colour() + "," + Level() + ")";
+        case 7: return "FillC(" + Rect() + "," + Colour() + "," + Level() + ")";
+        case 8: return "GradationH(" + Rect() + "," + AColour() + "," + AColour() + ")";
+        case 9: return "GradationV(" + Rect() + "," + AColour() + "," + AColour() + ")";
+        case 10: return "MulSaturation(" + Rect() + ",65536,65536," + N(0, 90000) + ",0,3)";
+        case 11: return "MulAddBrightness(" + Rect() + "," + N(20000, 70000) + "," + N(0, 3276800) + ")";
+        case 12: return "Blur(" + Rect() + "," + N(1, 4) + ",0,255)";
+        case 13: return "Mosaic(" + Rect() + "," + N(2, 6) + "," + N(2, 6) + ")";
+        case 14:
+        case 15: return "Alpha(" + Rect() + "," + src + "," + N(0, 20) + "," + N(0, 20) + "," + Level() + ")";
+        case 16: return "Blend(" + Rect() + "," + src + "," + N(0, 20) + "," + N(0, 20) + "," + Level() + ")";
+        case 17: return "Copy(" + Rect() + "," + src + "," + N(0, 20) + "," + N(0, 20) + ")";
+        case 18: return "Layer(" + Rect() + "," + src + "," + N(0, 20) + "," + N(0, 20) + "," + Level() + ")";
+        case 19: return "ResizeAlpha(" + Rect() + "," + src + ",0,0," + N(4, 48) + "," + N(4, 40) + "," + Level() + ")";
+        case 20: return "RotateAlpha(" + Rect() + "," + src + "," + N(0, 40) + "," + N(0, 30) + "," + N(0, 6) + ".5,1,1,0,0,48,40," + Level() + ")";
+        case 21: return "AlphaTone(" + Rect() + "," + src + ",0,0," + N(0, 256) + "," + N(0, 256) + "," + N(0, 256) + "," + N(64, 256) + "," + Colour() + "," + Level() + ")";
+        case 22: return std::string(R(0, 1) ? "Mul(" : "Screen(") + Rect() + ",0," + src + ",0,0," + Level() + ")";
+        case 23: return "Back(" + Rect() + "," + src + ",0,0," + Level() + ")";
+        case 24: {
+            const int count = counts[size_t(srcIndex)];
+            return "GhostFactor(\"" + sources[size_t(srcIndex)] + "\"," + N(0, count - 1) + ")";
+        }
+        default: return "GhostObject(\"" + sources[size_t(srcIndex)] + "\",\"\",\"\",\"\",\"\")";
+        }
+    }
+
+    // Objects O0..O(n-1); each may draw the ones before it.
+    std::vector<std::string> Texts(int objects, std::vector<int>& counts) {
+        std::vector<std::string> names;
+        std::vector<std::string> texts;
+        for (int o = 0; o < objects; ++o) {
+            const int count = R(5, 50);
+            std::string list;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) list += ",";
+                if (R(0, 11) == 0) list += "!";
+                list += Factor(names, counts, i);
+            }
+            const char* background = R(0, 2) == 0 ? "0" : (R(0, 1) ? "ff203040" : "80ffffff");
+            texts.push_back(Recipe(kPreviewW, kPreviewH, list, background));
+            names.push_back("O" + std::to_string(o));
+            counts.push_back(count);
+        }
+        return texts;
+    }
+
+    // The same change in both copies of the edited factor.
+    void Change(QDXFactor& a, QDXFactor& b) {
+        const int scale = a.Kind < 200 ? 16 : 1;
+        const int dx = R(-6, 6) * scale;
+        const int dy = R(-6, 6) * scale;
+        const uint32_t colour = uint32_t(R(0, 0xFFFFFF)) | 0xFF000000u;
+        const uint8_t level = uint8_t(R(1, 255));
+        for (QDXFactor* f : {&a, &b}) {
+            f->X1 += dx;
+            f->Y1 += dy;
+            if (f->Kind < 200) {
+                f->X3 += dx;
+                f->Y3 += dy;
+            }
+            f->Color1 = colour;
+            f->Alpha = level;
+        }
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+class PreviewCacheTest : public RenderTest {};
+
+// The main property: for random documents of objects drawing each other and
+// a random edited factor, each preview render (RenderEditable over the
+// caches) equals the full render of a twin document after the same changes,
+// within 2 per channel, and exactly where no layer was composited.
+TEST_F(PreviewCacheTest, PreviewEqualsTheFullRenderWhileTheEditedFactorChanges) {
+    int compared = 0;
+    int layered = 0;
+    int cached = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        PreviewDocumentMaker maker(seed);
+        std::vector<int> counts;
+        const int objects = maker.R(2, 5);
+        const std::vector<std::string> texts = maker.Texts(objects, counts);
+        CQDXCtrl preview;
+        CQDXCtrl full;
+        for (int o = 0; o < objects; ++o) {
+            const std::string name = "O" + std::to_string(o);
+            ASSERT_TRUE(preview.AddObjectFromText(name.c_str(), texts[size_t(o)].c_str())) << texts[size_t(o)];
+            ASSERT_TRUE(full.AddObjectFromText(name.c_str(), texts[size_t(o)].c_str()));
+        }
+        const int editedObject = maker.R(0, objects - 1);
+        const std::string editedName = "O" + std::to_string(editedObject);
+        const uint32_t position = uint32_t(maker.R(0, counts[size_t(editedObject)] - 1));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", edited " + editedName + "?" + std::to_string(position));
+
+        CStr_base<64> error;
+        preview.RenderForEditor(editedName.c_str(), position, false, &error);
+        const std::set<std::string> affected = PreviewSetNames(preview);
+        // On these documents the affected objects are the edited one and its
+        // dependants by the document's own dependency walk.
+        CMapSingle<QDXObject*, 64, 32> dependents;
+        full.CollectDependents(editedName.c_str(), dependents, true, true);
+        std::set<std::string> expected{editedName};
+        dependents.ForEach([&](const char* key, QDXObject*&) { expected.insert(key); });
+        ASSERT_EQ(affected, expected);
+        for (const std::string& name : affected)
+            if (name != editedName) preview.RenderAffectedObject(name.c_str(), false, &error);
+
+        QDXFactor& previewFactor = *preview.FindObject(editedName.c_str(), nullptr, "")->Factors.GetAt(position);
+        QDXFactor& fullFactor = *full.FindObject(editedName.c_str(), nullptr, "")->Factors.GetAt(position);
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) maker.Change(previewFactor, fullFactor);
+            PreviewInvalidate(preview, editedName.c_str());
+            PreviewInvalidate(full, editedName.c_str());
+            // Render every affected object in both documents, then compare:
+            // exact unless a layer was composited somewhere in the set (a
+            // source drawn from layers passes its rounding on).
+            std::vector<bool> rendered;
+            bool anyLayers = false;
+            for (const std::string& name : affected) {
+                QDXObject& p = *preview.FindObject(name.c_str(), nullptr, "");
+                QDXObject& f = *full.FindObject(name.c_str(), nullptr, "");
+                CStr_base<64> previewError;
+                CStr_base<64> fullError;
+                const bool previewOk = p.RenderEditable(preview.AffectedObjects, false, &previewError);
+                const bool fullOk = f.Render(false, &fullError);
+                ASSERT_EQ(previewOk, fullOk) << name << "\npreview: " << previewError.GetText()
+                                             << "\nfull: " << fullError.GetText();
+                rendered.push_back(fullOk);
+                cached += p.CacheActive ? 1 : 0;
+                anyLayers |= p.CacheActive && p.CacheSprites.GetCount() > (p.CacheStartIndex > 0 ? 1u : 0u);
+            }
+            layered += anyLayers ? 1 : 0;
+            size_t k = 0;
+            for (const std::string& name : affected) {
+                if (!rendered[k++]) continue;
+                ++compared;
+                QDXObject& p = *preview.FindObject(name.c_str(), nullptr, "");
+                QDXObject& f = *full.FindObject(name.c_str(), nullptr, "");
+                const int32_t difference = PreviewMaxDifference(p.Canvas, f.Canvas);
+                EXPECT_LE(difference, anyLayers ? 2 : 0) << name << " round " << round << ", cache "
+                                                         << p.CacheSprites.GetCount() << " canvases from "
+                                                         << p.CacheStartIndex;
+            }
+        }
+    }
+    // The documents exercise what they are meant to.
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(layered, 100);
+    EXPECT_GT(cached, 300);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// The premise of the layers: a factor that does not break the layer cache,
+// drawn on a transparent canvas and laid over a picture with the Alpha rule,
+// gives what it gives drawn on that picture directly. (The rotated Alpha and
+// Blend draws are supersampled over the canvas itself and fail this by up to
+// ten per channel at their edges: they break the layer cache.)
+TEST_F(PreviewCacheTest, LayerSafeFactorsDrawTheSameOnALayer) {
+    const char* const kFactors[] = {
+        "Circle(384,320,300,ff8800,200)",
+        "Circle(384,320,300,ff8800,255)",
+        "Box(100,100,600,500,40,3366cc,180)",
+        "Line(20,30,700,600,60,cc2222,255)",
+        "Square(50,60,500,400,40a060,140)",
+        "Ellipse(100,100,600,500,350,300,8040c0,200)",
+        "Fill(3,4,30,20,ffffff,160)",
+        "Fill(3,4,30,20,ffffff,255)",
+        "Alpha(2,3,30,30,\"S\",0,0,255)",
+        "Alpha(2,3,30,30,\"S\",0,0,120)",
+        "Blend(2,3,30,30,\"S\",0,0,90)",
+        "Blend(2,3,30,30,\"S\",0,0,255)",
+        "ResizeAlpha(2,3,40,30,\"S\",0,0,16,16,255)",
+        "ResizeBlend(2,3,40,30,\"S\",0,0,16,16,100)",
+        "AlphaTone(2,3,30,30,\"S\",0,0,100,50,200,180,00ff00,200)",
+        "BlendTone(2,3,30,30,\"S\",0,0,100,50,200,180,00ff00,200)",
+        "RotateAlphaTone(2,3,40,30,\"T\",20,15,2.5,1,1,0,0,48,40,100,50,200,180,00ff00,180)",
+    };
+    Add("S", Recipe(16, 16, "GradationHV(0,0,16,16,ffff0000,8000ff00,400000ff,00ffffff)", "0"));
+    Add("T", Recipe(kPreviewW, kPreviewH, "GradationHV(0,0,48,40,ffff0000,8000ff00,400000ff,00ffffff)", "0"));
+    for (const char* text : kFactors) {
+        SCOPED_TRACE(text);
+        const std::string under =
+            "GradationH(0,0,48,40,ff204080,20e0c040),Circle(200,200,200,ffffff,90),Fill(30,0,18,40,00000000,255)";
+        Add("Direct", Recipe(kPreviewW, kPreviewH, under + "," + text));
+        Add("Under", Recipe(kPreviewW, kPreviewH, under));
+        Add("Alone", Recipe(kPreviewW, kPreviewH, text));
+        ASSERT_FALSE(Object("Direct").Factors.GetLast()->BreaksLayerCache());
+        ASSERT_TRUE(Render("Direct")) << this->text;
+        ASSERT_TRUE(Render("Under"));
+        ASSERT_TRUE(Render("Alone"));
+        Object("Under").Canvas.DrawAlpha(0, 0, Object("Alone").Canvas, 0, 0, kPreviewW, kPreviewH);
+        // Exact but for the tone kinds, whose tint is mixed over the pixel
+        // below in sixteenths before it is rounded.
+        EXPECT_LE(PreviewMaxDifference(Object("Direct").Canvas, Object("Under").Canvas),
+                  std::string(text).find("Tone") != std::string::npos ? 1 : 0);
+        for (const char* name : {"Direct", "Under", "Alone"}) ASSERT_TRUE(doc.DeleteObject(name));
+    }
+}
+
+}  // namespace
+}  // namespace rendertest
