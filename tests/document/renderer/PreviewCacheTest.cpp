@@ -295,3 +295,292 @@ TEST_F(PreviewCacheTest, LayerSafeFactorsDrawTheSameOnALayer) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// A document prepared for the preview (doc) and its twin rendered in full.
+class PreviewTwinTest : public RenderTest {
+protected:
+    void AddBoth(const char* name, const std::string& text) {
+        Add(name, text);
+        ASSERT_TRUE(twin.AddObjectFromText(name, text.c_str())) << text;
+    }
+    QDXObject& Twin(const char* name) { return *twin.FindObject(name, nullptr, ""); }
+    bool Prepare(const char* name, uint32_t position) {
+        CStr_base<64> error("left over");
+        const bool ok = doc.RenderForEditor(name, position, false, &error);
+        text = error.GetText();
+        return ok;
+    }
+    // The same change to factor `position` of `name` in both documents, then
+    // both back to "not drawn" with their dependants.
+    template <class Change>
+    void ChangeBoth(const char* name, uint32_t position, Change change) {
+        change(*Object(name).Factors.GetAt(position));
+        change(*Twin(name).Factors.GetAt(position));
+        PreviewInvalidate(doc, name);
+        PreviewInvalidate(twin, name);
+    }
+    // Draws the object with the preview and its twin in full; both must
+    // succeed. The largest channel difference.
+    int32_t Compare(const char* name) {
+        CStr_base<64> previewError;
+        CStr_base<64> fullError;
+        const bool previewOk = Object(name).RenderEditable(doc.AffectedObjects, false, &previewError);
+        const bool fullOk = Twin(name).Render(false, &fullError);
+        EXPECT_TRUE(previewOk) << previewError.GetText();
+        EXPECT_TRUE(fullOk) << fullError.GetText();
+        return PreviewMaxDifference(Object(name).Canvas, Twin(name).Canvas);
+    }
+
+    CQDXCtrl twin;
+};
+
+const std::string kPreviewSource = Recipe(16, 16, "Circle(128,128,100,ff0000,200)", "40ffffff");
+
+void MoveAndRecolour(QDXFactor& f) {
+    f.X3 += 40;
+    f.Width += 16;
+    f.Color1 = 0xFF2080C0u;
+}
+
+// Runs of layer-safe factors share a layer; a disabled factor does not split
+// a run, a layer-breaking one does. Where no two draws of a layer overlap the
+// preview is exact.
+TEST_F(PreviewTwinTest, LayerRunsAndExactPreview) {
+    AddBoth("S", kPreviewSource);
+    for (const bool copyEnabled : {false, true}) {
+        SCOPED_TRACE(copyEnabled ? "copy enabled" : "copy disabled");
+        const std::string copy = std::string(copyEnabled ? "" : "!") + "Copy(0,30,8,8,\"S\",0,0)";
+        AddBoth("A", Recipe(kPreviewW, kPreviewH,
+                            "Fill(0,0,48,40,336699,255),Circle(384,320,120,ffcc00,180),"
+                            "Alpha(0,0,16,16,\"S\",0,0,255),Alpha(16,0,16,16,\"S\",0,0,120)," +
+                                copy + ",Circle(700,100,60,00ff00,255),Copy(32,24,16,16,\"S\",0,0),"
+                                "Blend(0,24,16,16,\"S\",0,0,90)"));
+        ASSERT_TRUE(Prepare("A", 1));
+        QDXObject& a = Object("A");
+        EXPECT_TRUE(a.CacheActive);
+        EXPECT_EQ(a.CacheStartIndex, 1);
+        EXPECT_EQ(a.CacheEditIndex, 1);
+        // The base canvas and a layer per run: (2, 3, 5) and (7), or (2, 3),
+        // (5) and (7) with the Copy between them.
+        EXPECT_EQ(a.CacheSprites.GetCount(), copyEnabled ? 4u : 3u);
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) ChangeBoth("A", 1, MoveAndRecolour);
+            EXPECT_EQ(Compare("A"), 0) << "round " << round;
+        }
+        ASSERT_TRUE(doc.DeleteObject("A"));
+        ASSERT_TRUE(twin.DeleteObject("A"));
+    }
+}
+
+// The shape of the cache: no base canvas when nothing comes before the first
+// factor that depends on the edit; the factors before it otherwise.
+TEST_F(PreviewTwinTest, BaseCanvasAndRestartIndex) {
+    struct Case {
+        const char* factors;
+        uint32_t position;
+        int32_t restart;
+        uint32_t canvases;
+    };
+    const Case kCases[] = {
+        // Position 0: no base canvas; the Alpha after it has a layer.
+        {"Circle(384,320,120,ffcc00,180),Alpha(0,0,16,16,\"S\",0,0,255)", 0, 0, 1},
+        // Everything before the edited factor in the base canvas.
+        {"Fill(0,0,48,40,336699,255),Circle(100,100,80,ff0000,255),Circle(384,320,120,ffcc00,180)", 2, 2, 1},
+        // A FrameRef naming the edited factor moves the restart to itself.
+        {"Fill(0,0,48,40,336699,255),FrameRef(2,16,ff0000,255),Circle(384,320,120,ffcc00,180)", 2, 1, 1},
+        // The first factor depends on the edit: the base canvas goes again.
+        {"FrameRef(1,16,ff0000,255),Circle(384,320,120,ffcc00,180)", 1, 0, 0},
+        // Disabled factors before the edited one: a base canvas of the
+        // background alone.
+        {"!Fill(0,0,48,40,336699,255),Circle(384,320,120,ffcc00,180)", 1, 1, 1},
+        // A mask before the edited factor ends the base canvas there.
+        {"Fill(0,0,48,40,336699,255),SetMask(4,4,20,20,\"\",0,0),Circle(384,320,120,ffcc00,180)", 2, 1, 1},
+        // A draw of the edited object's user ends it too.
+        {"Fill(0,0,48,40,336699,255),Alpha(0,0,16,16,\"U\",0,0,255),Circle(384,320,120,ffcc00,180)", 2, 1, 1},
+    };
+    AddBoth("S", kPreviewSource);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.factors);
+        AddBoth("A", Recipe(kPreviewW, kPreviewH, c.factors, "ff808080"));
+        AddBoth("U", Recipe(16, 16, "GhostFactor(\"A\"," + std::to_string(c.position) + ")"));
+        ASSERT_TRUE(Prepare("A", c.position)) << text;
+        EXPECT_EQ(Object("A").CacheStartIndex, c.restart);
+        EXPECT_EQ(Object("A").CacheSprites.GetCount(), c.canvases);
+        for (int round = 0; round < 2; ++round) {
+            if (round > 0) ChangeBoth("A", c.position, MoveAndRecolour);
+            EXPECT_EQ(Compare("A"), 0) << "round " << round;
+        }
+        for (const char* name : {"A", "U"}) {
+            ASSERT_TRUE(doc.DeleteObject(name));
+            ASSERT_TRUE(twin.DeleteObject(name));
+        }
+    }
+}
+
+TEST_F(PreviewTwinTest, PreparationsThatAreRefused) {
+    Add("A", Recipe(8, 8, "Circle(64,64,40,ff0000,255)"));
+    Add("B", Recipe(8, 8, "Alpha(0,0,8,8,\"A\",0,0,255)"));
+    ASSERT_TRUE(Prepare("A", 0));
+    QDXFactor* edited = doc.EditedFactor;
+    const std::set<std::string> before = PreviewSetNames(doc);
+    EXPECT_EQ(before, (std::set<std::string>{"A", "B"}));
+
+    // No such object; a position at the end of a vector object's list: false,
+    // and nothing but the error text changes.
+    EXPECT_FALSE(Prepare("Nobody", 0));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(Prepare("A", 1));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(doc.EditedFactor, edited);
+    EXPECT_EQ(PreviewSetNames(doc), before);
+    EXPECT_TRUE(Object("A").CacheActive);
+
+    // An object outside the set: false, nothing changes.
+    Add("C", Recipe(8, 8, "Circle(64,64,40,ff0000,255)"));
+    CStr_base<64> error;
+    EXPECT_FALSE(doc.RenderAffectedObject("C", false, &error));
+    EXPECT_FALSE(Object("C").CacheActive);
+    EXPECT_EQ(Object("C").CacheSprites.GetCount(), 0u);
+    EXPECT_TRUE(doc.RenderAffectedObject("B", false, &error));
+    EXPECT_TRUE(Object("B").CacheActive);
+    EXPECT_EQ(Object("B").CacheStartIndex, 0);
+}
+
+// A non-vector object: the set is collected, no cache becomes active, and
+// RenderEditable is the plain renderer.
+TEST_F(PreviewTwinTest, NonVectorObjectCollectsItsUsersOnly) {
+    Add("B", Recipe(8, 8, "Alpha(0,0,8,8,\"_Template1\",0,0,255)"));
+    Add("C", Recipe(8, 8, "Circle(64,64,40,ff0000,255)"));
+    Object("C").CacheActive = true;  // left over from an earlier preparation
+    ASSERT_TRUE(Prepare("_Template1", 3));
+    EXPECT_EQ(doc.EditedFactor, nullptr);
+    EXPECT_EQ(PreviewSetNames(doc), (std::set<std::string>{"B", "_Template1"}));
+    EXPECT_FALSE(Object("C").CacheActive);
+    EXPECT_FALSE(Object("_Template1").CacheActive);
+    CStr_base<64> error;
+    EXPECT_TRUE(Object("_Template1").RenderEditable(doc.AffectedObjects, false, &error));
+    EXPECT_EQ(Object("_Template1").RenderState, QDXObject::kDrawn);
+}
+
+// The affected objects: every object that uses the edited one, directly or
+// through others, whatever order the document's map keeps them in.
+TEST_F(PreviewTwinTest, AffectedObjects) {
+    const char* const kNameSets[][3] = {{"a", "b", "c"}, {"c", "b", "a"}, {"q", "zz", "m"}, {"Obj9", "Obj1", "x"}};
+    for (const auto& names : kNameSets) {
+        CQDXCtrl chain;
+        const std::string a = names[0], b = names[1], c = names[2];
+        ASSERT_TRUE(chain.AddObjectFromText(c.c_str(), Recipe(8, 8, "Alpha(0,0,8,8,\"" + b + "\",0,0,255)").c_str()));
+        ASSERT_TRUE(chain.AddObjectFromText(b.c_str(), Recipe(8, 8, "Copy(0,0,8,8,\"" + a + "\",0,0)").c_str()));
+        ASSERT_TRUE(chain.AddObjectFromText(a.c_str(), Recipe(8, 8, "Circle(64,64,40,ff0000,255)").c_str()));
+        ASSERT_TRUE(chain.AddObjectFromText("other", Recipe(8, 8, "Circle(64,64,40,ff0000,255)").c_str()));
+        ASSERT_TRUE(chain.RenderForEditor(a.c_str(), 0, false, nullptr));
+        EXPECT_EQ(PreviewSetNames(chain), (std::set<std::string>{a, b, c})) << a << b << c;
+    }
+
+    struct Case {
+        const char* user;  // the factors of object X
+        bool affected;
+        bool ghosted;
+    };
+    const Case kCases[] = {
+        {"Alpha(0,0,8,8,\"A\",0,0,255)", true, false},
+        {"!Alpha(0,0,8,8,\"A\",0,0,255)", false, false},
+        {"Alpha(0,0,8,8,\"U\",0,0,255)", false, false},
+        // "_PrevObject" stands for the object drawn before.
+        {"Alpha(0,0,8,8,\"U\",0,0,255),Alpha(0,0,8,8,\"_PrevObject\",0,0,255)", false, false},
+        {"Alpha(0,0,8,8,\"B\",0,0,255),Alpha(0,0,8,8,\"_PrevObject\",0,0,255)", true, false},
+        // A GhostFactor is affected by its object's name, and flags a
+        // borrowing of the edited factor.
+        {"GhostFactor(\"A\",1)", true, true},
+        {"GhostFactor(\"A\",0)", true, false},
+        {"GhostFactor(\"U\",0)", false, false},
+        // ... and stands for the factor it borrows.
+        {"GhostFactor(\"G\",0)", true, false},
+        // A GhostObject by its object or a template name as written.
+        {"GhostObject(\"U\",\"\",\"\",\"\",\"\")", false, false},
+        {"GhostObject(\"U\",\"\",\"A\",\"\",\"\")", true, false},
+        {"GhostObject(\"B\",\"\",\"\",\"\",\"\")", true, false},
+        // A Foreach by the entries of its target list and its repeated factor,
+        // a borrowed one included.
+        {"TargetList(FTI(\"U\",\"\",\"\",\"\"),FTI(\"A\",\"\",\"\",\"\")),!Alpha(0,0,8,8,\"_Template1\",0,0,255),"
+         "Foreach(1,0,0,-1)",
+         true, false},
+        {"TargetList(FTI(\"U\",\"\",\"\",\"\")),!Alpha(0,0,8,8,\"_Template1\",0,0,255),Foreach(1,0,0,-1)", false,
+         false},
+        {"TargetList(FTI(\"U\",\"\",\"\",\"\")),GhostFactor(\"A\",1),Foreach(1,0,0,-1)", true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.user);
+        CQDXCtrl d;
+        ASSERT_TRUE(d.AddObjectFromText("A", Recipe(8, 8, "Fill(0,0,8,8,ff0000,255),Circle(64,64,40,00ff00,255)").c_str()));
+        ASSERT_TRUE(d.AddObjectFromText("B", Recipe(8, 8, "Copy(0,0,8,8,\"A\",0,0)").c_str()));
+        ASSERT_TRUE(d.AddObjectFromText("G", Recipe(8, 8, "Alpha(0,0,8,8,\"B\",0,0,255)").c_str()));
+        ASSERT_TRUE(d.AddObjectFromText("U", Recipe(8, 8, "Circle(64,64,40,ff0000,255)").c_str()));
+        ASSERT_TRUE(d.AddObjectFromText("X", Recipe(8, 8, c.user).c_str()));
+        d.EditedFactorGhosted = true;  // a preparation starts from a cleared flag
+        ASSERT_TRUE(d.RenderForEditor("A", 1, false, nullptr));
+        std::set<std::string> expected{"A", "B", "G"};
+        if (c.affected) expected.insert("X");
+        EXPECT_EQ(PreviewSetNames(d), expected);
+        EXPECT_EQ(d.EditedFactorGhosted, c.ghosted);
+    }
+}
+
+// Each preparation clears every cache and starts the flag afresh.
+TEST_F(PreviewTwinTest, PreparationStartsAfresh) {
+    Add("A", Recipe(8, 8, "Circle(64,64,40,ff0000,255),Circle(64,64,20,00ff00,255)"));
+    Add("B", Recipe(8, 8, "GhostFactor(\"A\",1)"));
+    ASSERT_TRUE(Prepare("A", 1));
+    EXPECT_TRUE(doc.EditedFactorGhosted);
+    CStr_base<64> error;
+    ASSERT_TRUE(doc.RenderAffectedObject("B", false, &error));
+    EXPECT_TRUE(Object("B").CacheActive);
+    ASSERT_TRUE(Prepare("A", 0));
+    EXPECT_FALSE(doc.EditedFactorGhosted);
+    EXPECT_FALSE(Object("B").CacheActive);
+    EXPECT_EQ(doc.EditedFactor, Object("A").Factors.GetAt(0));
+}
+
+// Object B draws the edited object A: its cache holds everything before that
+// draw, and its preview follows the edit.
+TEST_F(PreviewTwinTest, AffectedObjectCacheFollowsTheEdit) {
+    AddBoth("S", kPreviewSource);
+    AddBoth("A", Recipe(kPreviewW, kPreviewH, "Circle(384,320,120,ffcc00,180)"));
+    AddBoth("B", Recipe(kPreviewW, kPreviewH,
+                        "GradationH(0,0,48,40,ff204080,ffe0c040),Copy(0,0,16,16,\"S\",0,0),"
+                        "Alpha(0,0,48,40,\"A\",0,0,200),Alpha(30,20,16,16,\"S\",0,0,255),Mul(0,0,10,10,0,\"S\",0,0,255),"
+                        "Circle(100,500,60,ffffff,255)",
+                        "ff000000"));
+    ASSERT_TRUE(Prepare("A", 0));
+    CStr_base<64> error;
+    ASSERT_TRUE(doc.RenderAffectedObject("B", false, &error)) << error.GetText();
+    QDXObject& b = Object("B");
+    EXPECT_EQ(b.CacheStartIndex, 2);
+    EXPECT_EQ(b.CacheEditIndex, -1);
+    EXPECT_EQ(b.CacheSprites.GetCount(), 3u);  // base, (3), (5)
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) ChangeBoth("A", 0, MoveAndRecolour);
+        EXPECT_EQ(Compare("A"), 0);
+        EXPECT_EQ(Compare("B"), 0) << "round " << round;
+    }
+}
+
+// A factor of the edited object that draws the object itself: the base
+// canvas ends before it, and the preview reports the cycle.
+TEST_F(PreviewTwinTest, EditedObjectDrawingItselfIsACycle) {
+    Add("A", Recipe(8, 8, "Fill(0,0,8,8,ff0000,255),Alpha(0,0,8,8,\"A\",0,0,255),Circle(64,64,40,00ff00,255)"));
+    ASSERT_TRUE(Prepare("A", 2));
+    EXPECT_EQ(Object("A").CacheStartIndex, 1);
+    Object("A").RenderState = QDXObject::kNotDrawn;
+    CStr_base<64> error;
+    EXPECT_FALSE(Object("A").RenderEditable(doc.AffectedObjects, false, &error));
+    EXPECT_EQ(std::string(error.GetText()), Quoted("A") + kAnd + Quoted("A") + kCyclic);
+    EXPECT_EQ(Object("A").RenderState, QDXObject::kNotDrawn);
+    EXPECT_FALSE(Object("A").ActiveMask.IsActive());
+}
+
+}  // namespace
+}  // namespace rendertest
