@@ -584,3 +584,174 @@ TEST_F(PreviewTwinTest, EditedObjectDrawingItselfIsACycle) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST(PreviewLayerSafetyTest, KindsThatBreakTheLayerCache) {
+    struct Case {
+        uint32_t kind;
+        const char* source;
+        bool breaks;
+    };
+    const Case kCases[] = {
+        {1, "", true},       {6, "", true},       {101, "", false},    {106, "", false},    {112, "", false},
+        {201, "S", true},    {202, "S", false},   {203, "S", false},   {204, "S", true},    {205, "S", true},
+        {217, "S", true},    {232, "S", false},   {233, "S", false},   {234, "S", true},    {262, "S", true},
+        {263, "S", true},    {332, "S", false},   {362, "S", true},    {402, "S", false},   {403, "S", false},
+        {462, "S", false},   {463, "S", false},   {404, "S", true},    {501, "", true},     {711, "", true},
+        {801, "", false},    {811, "", true},     {831, "S", true},    {901, "S", true},    {1001, "", false},
+        {1014, "", false},   {1101, "", false},   {1102, "S", true},   {1103, "S", false},  {1104, "S", false},
+        {1105, "S", false},  {1106, "S", false},  {1107, "S", false},  {1108, "S", false},  {1109, "S", true},
+        {1110, "", false},   {1111, "", true},    {1112, "S", false},  {1113, "S", true},   {1114, "", true},
+        {1115, "", true},    {1116, "S", false},  {1117, "S", false},  {1118, "S", false},  {1201, "S", true},
+        {1405, "", true},    {5001, "", true},    {5007, "S", true},
+        // "_PrevObject" is never cached; map mode writes codes, not pixels.
+        {202, "_PrevObject", true},                {1104, "_PrevObject", true},
+        {1105, "_ReplacementMap", true},           {1106, "_ReplacementMap", true},
+        {1104, "_ReplacementMap", false},
+    };
+    for (const Case& c : kCases) {
+        QDXFactor factor;
+        factor.Reset();
+        factor.Kind = c.kind;
+        factor.SourceName.Assign(c.source);
+        EXPECT_EQ(factor.BreaksLayerCache(), c.breaks) << c.kind << " " << c.source;
+    }
+}
+
+TEST(PreviewIndependenceTest, ReferenceNumbersThatReachTheEditedFactor) {
+    CQDXCtrl doc;
+    ASSERT_TRUE(doc.AddObjectFromText(
+        "A", Recipe(8, 8, "Circle(64,64,40,ff0000,255),Circle(64,64,20,00ff00,255),GhostFactor(\"B\",0),"
+                          "GhostFactor(\"Nobody\",0),GhostFactor(\"B\",5)")
+                 .c_str()));
+    ASSERT_TRUE(doc.AddObjectFromText("B", Recipe(8, 8, "Circle(64,64,40,ff0000,255)").c_str()));
+    QDXObject& a = *doc.FindObject("A", nullptr, "");
+    QDXObject& b = *doc.FindObject("B", nullptr, "");
+    const QDXFactor* edited = b.Factors.GetAt(0);
+    struct Case {
+        uint32_t kind;
+        int32_t first, second;
+        bool independent;
+    };
+    const Case kCases[] = {
+        {112, 0, 0, true},    {112, 2, 0, false},  {12, 2, 0, false},   {1105, 2, 0, false},
+        {1105, 0, 2, true},   {1106, 0, 2, false}, {1111, 1, 2, false}, {1111, 2, 1, false},
+        {112, 3, 0, false},   {112, 4, 0, false},  {112, 5, 0, true},   {112, -1, 0, true},
+        {801, 2, 2, true},    {1115, 2, 2, true},
+    };
+    for (const Case& c : kCases) {
+        QDXFactor factor;
+        factor.Reset();
+        factor.Kind = c.kind;
+        factor.RefNumber1 = c.first;
+        factor.RefNumber2 = c.second;
+        EXPECT_EQ(factor.IsIndependentOf(doc, edited, a.Factors), c.independent)
+            << c.kind << " " << c.first << " " << c.second;
+    }
+    EXPECT_FALSE(edited->IsIndependentOf(doc, edited, a.Factors));
+}
+
+// Where the preparation as first designed leaves a cache that does not stand
+// for the full render, the preview is still the full render's picture.
+TEST_F(PreviewTwinTest, CachesThatWouldNotStandForTheFullRender) {
+    AddBoth("S", kPreviewSource);
+    struct Case {
+        const char* what;
+        const char* edited;  // the edited object A (its factor `position` changes)
+        uint32_t position;
+        const char* user;    // object B, cached as an affected object when not empty
+        const char* lender;  // object L
+    };
+    const Case kCases[] = {
+        {"an affected object whose first dependent factor follows only disabled ones",
+         "Circle(384,320,120,ffcc00,180)", 0,
+         "!Fill(0,0,48,40,ff0000,255),!Circle(100,100,80,ffffff,255),Alpha(0,0,48,40,\"A\",0,0,200),"
+         "Alpha(30,20,16,16,\"S\",0,0,255)",
+         ""},
+        {"masks before the first dependent factor of an affected object",
+         "Circle(384,320,120,ffcc00,180)", 0,
+         "SetMask(4,4,30,20,\"\",0,0),Fill(0,0,48,40,ff0000,255),ClearMask(),Alpha(0,0,48,40,\"A\",0,0,200),"
+         "SetMaskRef(5),Circle(300,300,200,ffffff,255),Fill(34,0,14,40,0000ff,120)",
+         ""},
+        {"a Foreach before the edited factor drawing an object that borrows it",
+         "TargetList(FTI(\"B\",\"\",\"\",\"\")),!Alpha(0,0,48,40,\"_Template1\",0,0,255),Foreach(1,0,0,-1),"
+         "Circle(384,320,120,ffcc00,180)",
+         3, "GhostFactor(\"A\",3)", ""},
+        {"a borrowed FrameRef whose number names the edited factor where it is drawn",
+         "Fill(0,0,48,40,336699,255),GhostFactor(\"L\",1),Circle(384,320,120,ffcc00,180)", 2, "",
+         "Circle(64,64,40,ff0000,255),FrameRef(2,24,ff0000,255)"},
+        {"\"_PrevObject\" after a GhostFactor before the restart",
+         "GhostFactor(\"L\",0),Circle(384,320,120,ffcc00,180),Blend(20,10,16,16,\"_PrevObject\",0,0,200)", 1, "",
+         "Alpha(0,0,16,16,\"S\",0,0,255)"},
+        {"a GhostFactor through \"_PrevObject\" after a factor that ends a layer run",
+         "Circle(384,320,120,ffcc00,180),Copy(30,0,16,16,\"L\",0,0),GhostFactor(\"_PrevObject\",0),"
+         "Circle(600,100,100,00ff00,200)",
+         0, "", "Circle(64,64,40,ff0000,255)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        AddBoth("A", Recipe(kPreviewW, kPreviewH, c.edited, "ff808080"));
+        if (*c.user != '\0') AddBoth("B", Recipe(kPreviewW, kPreviewH, c.user, "ff204060"));
+        if (*c.lender != '\0') AddBoth("L", Recipe(16, 16, c.lender));
+        ASSERT_TRUE(Prepare("A", c.position)) << text;
+        EXPECT_EQ(text, "");
+        EXPECT_TRUE(Object("A").CacheActive);
+        if (*c.user != '\0') {
+            CStr_base<64> error;
+            ASSERT_TRUE(doc.RenderAffectedObject("B", false, &error));
+            EXPECT_STREQ(error.GetText(), "");
+            EXPECT_TRUE(Object("B").CacheActive);
+        }
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) ChangeBoth("A", c.position, MoveAndRecolour);
+            EXPECT_EQ(Compare("A"), 0) << "round " << round;
+            if (*c.user != '\0') {
+                EXPECT_EQ(Compare("B"), 0) << "round " << round;
+            }
+        }
+        for (const char* name : {"A", "B", "L"}) {
+            doc.DeleteObject(name);
+            twin.DeleteObject(name);
+        }
+    }
+}
+
+// A factor the cache would hold fails: the preparation says so, the cache
+// stays inactive, and the preview fails as the full render does instead of
+// showing a picture without that factor.
+TEST_F(PreviewTwinTest, FailuresInTheCacheAreNotHidden) {
+    struct Case {
+        const char* factors;
+        uint32_t position;
+    };
+    const Case kCases[] = {
+        {"Alpha(0,0,8,8,\"Nobody\",0,0,255),Circle(64,64,40,00ff00,255)", 1},  // in the base canvas
+        {"Circle(64,64,40,00ff00,255),Alpha(0,0,8,8,\"Nobody\",0,0,255)", 0},  // in a layer
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.factors);
+        Add("A", Recipe(8, 8, c.factors));
+        EXPECT_FALSE(Prepare("A", c.position));
+        EXPECT_EQ(text, FactorNames("A?" + std::to_string(1 - c.position), "Nobody", kNotFound));
+        EXPECT_FALSE(Object("A").CacheActive);
+        EXPECT_EQ(PreviewSetNames(doc), std::set<std::string>{"A"});
+        CStr_base<64> error;
+        EXPECT_FALSE(Object("A").RenderEditable(doc.AffectedObjects, false, &error));
+        EXPECT_EQ(Object("A").RenderState, QDXObject::kNotDrawn);
+        ASSERT_TRUE(doc.DeleteObject("A"));
+    }
+
+    // An affected object's cache the same way.
+    Add("A", Recipe(8, 8, "Circle(64,64,40,00ff00,255)"));
+    Add("B", Recipe(8, 8, "Copy(0,0,8,8,\"Nobody\",0,0),Alpha(0,0,8,8,\"A\",0,0,255)"));
+    ASSERT_TRUE(Prepare("A", 0));
+    CStr_base<64> error;
+    EXPECT_FALSE(doc.RenderAffectedObject("B", false, &error));
+    EXPECT_EQ(std::string(error.GetText()), FactorNames("B?0", "Nobody", kNotFound));
+    EXPECT_FALSE(Object("B").CacheActive);
+}
+
+}  // namespace
+}  // namespace rendertest
