@@ -579,12 +579,15 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
         default: {
             if (sourceAffected) {
                 const char* sourceName = previous.Resolve(drawn.SourceName);
-                QDXObject* source = set.Find(sourceName)->GetValue();
-                if (source->RenderState == QDXObject::kDrawing) {
+                // Drawn through the document's map (the set's pointers are only
+                // as current as the last preparation); a missing object is
+                // reported by the factor itself.
+                QDXObject* source = PreviewFind(document.Objects, sourceName);
+                if (source != nullptr && source->RenderState == QDXObject::kDrawing) {
                     AppendCyclicText(errorText, object.Name.GetText(), sourceName);
                     return false;
                 }
-                if (!PreviewRender(context, *source, set, fast, errorText)) {
+                if (source != nullptr && !PreviewRender(context, *source, set, fast, errorText)) {
                     AppendNamedText(errorText, sourceName, render_text::kDrawFailed);
                     return false;
                 }
