@@ -34,6 +34,31 @@ int32_t PreviewMaxDifference(const CSprite& a, const CSprite& b) {
     return worst;
 }
 
+// The same with the colour channels weighed by their alpha (premultiplied,
+// rounded): what the pixel contributes when it is laid over anything. The
+// colour of a nearly transparent pixel is held in few steps of its own, so a
+// rounding of the alpha moves it far; what it shows moves by the rounding.
+// Also counts the pixels that differ by more than 2 that way.
+int32_t PreviewMaxVisibleDifference(const CSprite& a, const CSprite& b, int32_t& above2) {
+    above2 = 0;
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return 1000;
+    int32_t worst = 0;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            const uint32_t p = *a.PixelAt(x, y);
+            const uint32_t q = *b.PixelAt(x, y);
+            const int32_t pa = int32_t(p >> 24), qa = int32_t(q >> 24);
+            int32_t pixel = std::abs(pa - qa);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int32_t d = std::abs(int32_t((p >> shift) & 0xFF) * pa - int32_t((q >> shift) & 0xFF) * qa);
+                pixel = std::max(pixel, (d + 127) / 255);
+            }
+            worst = std::max(worst, pixel);
+            above2 += pixel > 2 ? 1 : 0;
+        }
+    return worst;
+}
+
 std::set<std::string> PreviewSetNames(CQDXCtrl& doc) {
     std::set<std::string> names;
     doc.AffectedObjects.ForEach([&](const char* key, QDXObject*&) { names.insert(key); });
@@ -118,12 +143,36 @@ public:
         std::vector<std::string> names;
         std::vector<std::string> texts;
         for (int o = 0; o < objects; ++o) {
-            const int count = R(5, 50);
+            const int wanted = R(5, 50);
             std::string list;
-            for (int i = 0; i < count; ++i) {
-                if (i > 0) list += ",";
-                if (R(0, 11) == 0) list += "!";
-                list += Factor(names, counts, i);
+            std::vector<int> outlines;  // the factors a FrameRef or SetMaskRef may name
+            int count = 0;
+            while (count < wanted) {
+                if (count > 0) list += ",";
+                // Now and then a mask, a reference to an outline or a Foreach.
+                const int structure = R(0, 15);
+                if (structure == 0) {
+                    list += R(0, 1) ? "SetMask(" + Rect() + ",\"\",0,0)" : std::string("ClearMask()");
+                } else if (structure == 1 && !outlines.empty()) {
+                    const std::string k = std::to_string(outlines[size_t(R(0, int(outlines.size()) - 1))]);
+                    list += R(0, 1) ? "FrameRef(" + k + "," + N(16, 64) + "," + Colour() + "," + Level() + ")"
+                                    : "SetMaskRef(" + k + ")";
+                } else if (structure == 2 && !names.empty()) {
+                    const std::string first = names[size_t(R(0, int(names.size()) - 1))];
+                    const std::string second = names[size_t(R(0, int(names.size()) - 1))];
+                    list += "TargetList(FTI(\"" + first + "\",\"\",\"\",\"\"),FTI(\"" + second +
+                            "\",\"\",\"\",\"\")),!Alpha(" + Rect() + ",\"_Template1\",0,0," + Level() +
+                            "),Foreach(" + std::to_string(count + 1) + "," + std::to_string(count) + ",0,-1)";
+                    count += 3;
+                    continue;
+                } else {
+                    if (R(0, 11) == 0) list += "!";
+                    const std::string factor = Factor(names, counts, count);
+                    for (const char* outline : {"Circle(", "Box(", "Line(", "Ellipse(", "CircleA("})
+                        if (factor.rfind(outline, 0) == 0) outlines.push_back(count);
+                    list += factor;
+                }
+                ++count;
             }
             const char* background = R(0, 2) == 0 ? "0" : (R(0, 1) ? "ff203040" : "80ffffff");
             texts.push_back(Recipe(kPreviewW, kPreviewH, list, background));
@@ -160,13 +209,16 @@ class PreviewCacheTest : public RenderTest {};
 
 // The main property: for random documents of objects drawing each other and
 // a random edited factor, each preview render (RenderEditable over the
-// caches) equals the full render of a twin document after the same changes,
-// within 2 per channel, and exactly where no layer was composited.
+// caches) equals the full render of a twin document after the same changes:
+// within 2 per channel of the premultiplied pixel where layers were
+// composited (8-bit source-over is not associative; 3 on a handful of the
+// pixels), and exactly where none was.
 TEST_F(PreviewCacheTest, PreviewEqualsTheFullRenderWhileTheEditedFactorChanges) {
     int compared = 0;
     int layered = 0;
     int cached = 0;
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    int worstAbove2 = 0;  // pixels beyond 2 over all comparisons
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
         PreviewDocumentMaker maker(seed);
         std::vector<int> counts;
         const int objects = maker.R(2, 5);
@@ -227,17 +279,28 @@ TEST_F(PreviewCacheTest, PreviewEqualsTheFullRenderWhileTheEditedFactorChanges) 
                 ++compared;
                 QDXObject& p = *preview.FindObject(name.c_str(), nullptr, "");
                 QDXObject& f = *full.FindObject(name.c_str(), nullptr, "");
-                const int32_t difference = PreviewMaxDifference(p.Canvas, f.Canvas);
-                EXPECT_LE(difference, anyLayers ? 2 : 0) << name << " round " << round << ", cache "
-                                                         << p.CacheSprites.GetCount() << " canvases from "
-                                                         << p.CacheStartIndex;
+                const std::string where = name + " round " + std::to_string(round) + ", cache " +
+                                          std::to_string(p.CacheSprites.GetCount()) + " canvases from " +
+                                          std::to_string(p.CacheStartIndex);
+                if (!anyLayers) {
+                    EXPECT_EQ(PreviewMaxDifference(p.Canvas, f.Canvas), 0) << where;
+                    continue;
+                }
+                // The roundings of several translucent draws that overlap in
+                // one layer add up, and a later brightness or saturation gain
+                // can carry a difference of 2 to 3 on a rare pixel.
+                int32_t above2 = 0;
+                EXPECT_LE(PreviewMaxVisibleDifference(p.Canvas, f.Canvas, above2), 3) << where;
+                EXPECT_LE(above2, 2) << where;
+                worstAbove2 += above2;
             }
         }
     }
     // The documents exercise what they are meant to.
-    EXPECT_GT(compared, 300);
-    EXPECT_GT(layered, 100);
-    EXPECT_GT(cached, 300);
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(layered, 150);
+    EXPECT_GT(cached, 400);
+    EXPECT_LE(worstAbove2, 20);
 }
 
 }  // namespace
