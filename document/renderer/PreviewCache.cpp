@@ -803,10 +803,9 @@ bool CQDXCtrl::RenderForEditor(const char* name, uint32_t position, bool fast, C
     QDXObject** value = nullptr;
     if (AffectedObjects.Insert(object->Name.GetText(), &value)) *value = object;
     Objects.ForEach([](const char*, QDXObject& each) { each.CacheActive = false; });
-    EditedFactorGhosted = PreviewAffectedWalk(*this).Run(*object);
-
-    if (object->Kind != QDXObject::kVector) return true;
     try {
+        EditedFactorGhosted = PreviewAffectedWalk(*this).Run(*object);
+        if (object->Kind != QDXObject::kVector) return true;
         return PreviewBuildEditedCache(DefaultDocumentRenderer().Context(), *object, position, fast, errorText);
     } catch (...) {
         PreviewAbandon(*object);
