@@ -212,7 +212,11 @@ struct CQRKTileFontCore::RichTextRun {
             return true;
         }
         if (type < 0 || type > 5) return false;
-        if (IsRasterReady() && !DrawGlyph(int32_t(g), source)) return false;
+        // A glyph whose blit (g + 6 wide from the pen) ends at or left of the
+        // clip rectangle leaves no pixel: it is not prepared at all, so a long
+        // line scrolled far to the left costs only its visible glyphs.
+        const bool leftOfClip = st.penX + Zoomed(g + 6) <= target.GetClipLeft();
+        if (!leftOfClip && IsRasterReady() && !DrawGlyph(int32_t(g), source)) return false;
         st.penX = ClampPen(st.penX + Zoomed(std::max(m, type == 0 ? g + 4 : g)));
         return true;
     }

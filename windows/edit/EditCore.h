@@ -96,14 +96,23 @@ public:
     public:
         // Drops the oldest record when full and takes the slot after the newest.
         UndoRedoInfo* Take() noexcept;
-        // Gives the newest record back; when restoreOldest, the oldest record
-        // that Take dropped comes back too.
+        // Gives the newest record back. After a refused edit (restoreOldest),
+        // the oldest record that its Take dropped comes back too.
         void GiveBack(bool restoreOldest) noexcept;
         // The record after the newest re-enters the ring (redo).
         UndoRedoInfo* Reenter() noexcept;
         UndoRedoInfo* Newest() noexcept;
         // Empties the ring, keeping the storage.
-        void Empty() noexcept { m_read = m_write = m_count = 0; }
+        void Empty() noexcept {
+            m_read = m_write = m_count = 0;
+            m_hasDropped = false;
+        }
+
+    private:
+        // The oldest record that the newest Take dropped, kept until the next
+        // Take so that a give-back can restore it (its slot was reused).
+        UndoRedoInfo m_dropped;
+        bool m_hasDropped = false;
     };
 
     CQRKEditCore();
@@ -330,8 +339,6 @@ private:
                    uint32_t endColumn, const char* separator) const;
 
     UndoRing m_undo;
-    // Whether the newest Take dropped the oldest record (so a give-back restores it).
-    bool m_undoDropped = false;
     int32_t m_redoCount = 0;
     CQRKTileFontCore* m_font = nullptr;
     CStrArray_base<64> m_lines;
@@ -367,4 +374,5 @@ private:
     CStr_base<64> m_scratch;
     CStr_base<64> m_scratch2;
     CStr_base<64> m_measure;
+    CStr_base<64> m_undoText;
 };
