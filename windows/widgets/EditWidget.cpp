@@ -269,6 +269,8 @@ int32_t QRKWEdit_base<TBackground, TCore>::OnGetFocus(IQRKWnd*, IQRKWnd**) {
         host->SetTextInputHookActive(true);
     }
     core.SetCompositionFontPending(true);
+    // The caret shows with the next drawing frame, not a blink later.
+    core.SetRedraw(true);
     if (m_selectAllOnFocus) {
         const uint32_t last = core.GetLineCount() - 1;
         core.SetSelection(0, 0, last, static_cast<uint32_t>(core.GetLine(last).GetLength()));
