@@ -165,22 +165,21 @@ TEST_F(EditWidgetTest, TheCaretShowsOnlyWithTheFocusAndBlinks) {
     QRKWEdit field;
     ASSERT_TRUE(Create(field, 0, 0, 100, 23));
     Frame();
-    // Caret of column 0 at x 2, 3 pixels wide.
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0xFFFFFFu);
+    // The caret of an empty line at x 0, 3 pixels wide.
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0xFFFFFFu);
     ASSERT_TRUE(mgr.SetFocusWindow(&field));
     Frame();
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0x000000u);
-    EXPECT_EQ(CacheRgb(field, 6, 5) & 0xFFFFFF, CacheRgb(field, 6, 5));
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0x000000u);
     // The body stays; the caret toggles every 30 counted frames.
     for (int i = 0; i < 29; ++i) Frame();
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0x000000u);
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0x000000u);
     Frame();
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0xFFFFFFu);
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0xFFFFFFu);
     // A frame that does not draw counts but paints nothing.
     for (int i = 0; i < 40; ++i) Frame(false);
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0xFFFFFFu);
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0xFFFFFFu);
     Frame();
-    EXPECT_EQ(CacheRgb(field, 3, 5), 0x000000u);
+    EXPECT_EQ(CacheRgb(field, 1, 5), 0x000000u);
 }
 
 TEST_F(EditWidgetTest, TheInputMethodComposesAtTheCaretAndCommitsIntoTheField) {
