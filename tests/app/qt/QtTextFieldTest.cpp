@@ -167,4 +167,16 @@ TEST_F(QtTextFieldTest, TheSharedMenuHoldsTheFieldItems) {
     EXPECT_EQ(holder.GetMenu(), nullptr);
 }
 
+TEST_F(QtTextFieldTest, AHolderThatGoesBeforeTheHostTakesItsTeardownBack) {
+    {
+        QRKSharedPopupMenu holder(host.get());
+        ASSERT_TRUE(holder.Get());
+        ASSERT_TRUE(holder.Get());  // made once, registered once
+    }
+    // The teardown no longer calls into the destroyed holder.
+    window->Deliver(WindowMessage{WM_DESTROY, 0, 0, nullptr, nullptr, 0});
+    EXPECT_FALSE(host->RemoveTeardown(CQRKWindowCtrl::kTeardownLists - 1, &QRKSharedPopupMenu::DestroyMenuCallback,
+                                      nullptr));
+}
+
 }  // namespace
