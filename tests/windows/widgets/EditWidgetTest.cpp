@@ -275,6 +275,58 @@ TEST_F(EditWidgetTest, TheVerticalBarFollowsTheLinesAndScrollsTheView) {
     EXPECT_FALSE(narrow.IsCreated());
 }
 
+TEST_F(EditWidgetTest, MovingAndResizingKeepTheCoreAndTheBarsInStep) {
+    QRKWEdit field;
+    ASSERT_TRUE(field.CreateEdit(10, 20, 120, 80, &mgr, nullptr, kQRKLinkTopLevel, kCopy, true, true, true, nullptr,
+                                 0, true, 255, 100, true));
+    // Status line of one cell (23), horizontal bar 16: text 104 x 41.
+    EXPECT_EQ(field.GetStatusHeight(), 23);
+    EXPECT_EQ(field.core.GetWidth(), 104);
+    EXPECT_EQ(field.core.GetHeight(), 80 - 23 - 16);
+    EXPECT_EQ(field.GetHorizontalBar().GetY(), 41);
+    ASSERT_TRUE(field.MoveWindow(30, 40));
+    EXPECT_EQ(field.core.GetScreenX(), 30);
+    EXPECT_EQ(field.core.GetScreenY(), 40);
+    ASSERT_TRUE(field.ResizeWindow(30, 40, 200, 120));
+    EXPECT_EQ(field.core.GetWidth(), 184);
+    EXPECT_EQ(field.core.GetHeight(), 120 - 23 - 16);
+    EXPECT_EQ(field.GetVerticalBar().GetHeight(), 81);
+    EXPECT_EQ(field.GetVerticalBar().GetPage(), 81 / 21);
+    EXPECT_EQ(field.GetHorizontalBar().GetWidth(), 184);
+    EXPECT_EQ(field.GetHorizontalBar().GetY(), 81);
+    // No room for the bar and the status line: refused, nothing changed.
+    EXPECT_FALSE(field.ResizeWindow(30, 40, 200, 38));
+    EXPECT_EQ(field.GetHeight(), 120);
+    // A long line widens the horizontal bar's range once drawn.
+    ASSERT_TRUE(field.core.SetText("0123456789012345678901234567890123456789"));
+    Frame();
+    EXPECT_EQ(field.GetHorizontalBar().GetMax(), field.core.GetWidestLine() + 30);
+    EXPECT_GT(field.core.GetWidestLine(), 400);
+}
+
+TEST_F(EditWidgetTest, CtrlFromTheHostsTablesCopiesADraggedSelection) {
+    QRKWEdit field;
+    ASSERT_TRUE(Create(field, 0, 0, 200, 23));
+    ASSERT_TRUE(field.core.SetText("abcdef"));
+    field.core.SetSelection(0, 0, 0, 2);
+    ASSERT_TRUE(mgr.SetFocusWindow(&field));
+    QRKHostInputTables& tables = host.GetInputTables();
+    mouseX = 5;
+    mouseY = 5;
+    tables.mouse[0].pressed = tables.mouse[0].down = 1;
+    Frame();
+    EXPECT_EQ(field.core.GetDragMode(), 2);
+    mouseX = 55;
+    Frame();
+    tables.keyDown[0x11] = 1;
+    tables.mouse[0].down = 0;
+    tables.mouse[0].released = 1;
+    Frame();
+    tables.keyDown[0x11] = 0;
+    EXPECT_EQ(TextOf(field), "abcdeabf");
+    EXPECT_TRUE(field.PollCommitted());
+}
+
 TEST_F(EditWidgetTest, SelectAllOnFocusAndResetContents) {
     QRKWEdit field;
     ASSERT_TRUE(Create(field, 0, 0, 100, 23));
