@@ -343,6 +343,19 @@ bool CQRKWindowCtrl::AddTeardown(int32_t list, void (*callback)(void*), void* ar
     return true;
 }
 
+bool CQRKWindowCtrl::RemoveTeardown(int32_t list, void (*callback)(void*), void* argument) {
+    if (list < 0 || list >= kTeardownLists) return false;
+    bool found = false;
+    for (uint32_t i = m_teardown[list].GetCount(); i-- > 0;) {
+        const QRKDestructorInfo* record = m_teardown[list].GetAt(i);
+        if (record->callback == callback && record->argument == argument) {
+            m_teardown[list].RemoveAt(i);
+            found = true;
+        }
+    }
+    return found;
+}
+
 void CQRKWindowCtrl::RunTeardown() {
     m_loader.Stop();
     for (auto& list : m_teardown) {

@@ -175,6 +175,10 @@ public:
     // Appends a callback to list 0..9; WM_DESTROY calls the lists in order,
     // each from its newest record to its oldest. False for a bad list.
     bool AddTeardown(int32_t list, void (*callback)(void*), void* argument);
+    // Takes every record of the callback with the argument out of list 0..9
+    // (an object that goes before the host withdraws what it registered);
+    // true when one was there.
+    bool RemoveTeardown(int32_t list, void (*callback)(void*), void* argument);
 
     // ---- text input ----
     void SetTextInputHook(TextInputHook hook, void* data) noexcept {
@@ -183,6 +187,8 @@ public:
     }
     void SetTextInputHookActive(bool active) noexcept { m_hookActive = active; }
     bool IsTextInputHookActive() const noexcept { return m_hookActive; }
+    TextInputHook GetTextInputHook() const noexcept { return m_hookFunction; }
+    void* GetTextInputHookData() const noexcept { return m_hookData; }
 
     // ---- geometry ----
 

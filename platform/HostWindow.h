@@ -8,7 +8,10 @@
 // key tables, its text-input hook and the text fields that take that hook pass
 // them on as plain numbers. The window glue (platform/qt/) turns the toolkit's
 // events into these messages; tests drive a host through a fake window.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/Surface.h"
 
@@ -43,6 +46,9 @@ inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_SIZING = 0x0214;
 inline constexpr uint32_t WM_IME_NOTIFY = 0x0282;
 inline constexpr uint32_t WM_IME_CHAR = 0x0286;
+// WM_IME_COMPOSITION parts (lParam).
+inline constexpr intptr_t GCS_COMPSTR = 0x0008;
+inline constexpr intptr_t GCS_RESULTSTR = 0x0800;
 // The host's own frame message, posted by its timer tick.
 inline constexpr uint32_t WM_HOST_FRAME = 0xB001;
 
@@ -79,7 +85,9 @@ struct Rect {
 // carries the client width and height in the low and high words of lParam;
 // WM_SIZING the edge in wParam and the proposed window rectangle in `rect`.
 // Text messages (WM_CHAR, WM_IME_CHAR) carry one UTF-16 unit in wParam; the
-// IME messages carry their text, when they have one, in `text`.
+// IME messages carry their text, when they have one, in `text`: the
+// composition message (WM_IME_COMPOSITION) the committed result when lParam
+// has GCS_RESULTSTR, the text being composed when it has GCS_COMPSTR.
 struct WindowMessage {
     uint32_t code = 0;
     uintptr_t wParam = 0;
@@ -105,6 +113,33 @@ public:
 
 // Show states of the window's placement.
 enum class ShowState { Normal, Minimised, Maximised };
+
+// The system clipboard's Unicode text. Each call opens and closes the
+// clipboard itself.
+class ITextClipboard {
+public:
+    virtual ~ITextClipboard() = default;
+    // Replaces the clipboard's content by the text; false when refused.
+    virtual bool SetText(const char16_t* text, size_t length) = 0;
+    // The clipboard's text; false when it cannot be read or holds no text.
+    virtual bool GetText(std::u16string& out) = 0;
+    // Whether the clipboard holds text; *opened false when it cannot be read.
+    virtual bool HasText(bool* opened) = 0;
+};
+
+// A popup menu of command items, shown at a point and answering the choice.
+class IPopupMenu {
+public:
+    virtual ~IPopupMenu() = default;
+    // An item with a code-page-932 text ("\t" separates the shortcut).
+    virtual bool AppendItem(uint32_t id, const char* text) = 0;
+    virtual bool AppendSeparator() = 0;
+    // Enables or grays the item at a position (separators count).
+    virtual void EnableItemAt(uint32_t position, bool enabled) = 0;
+    // Shows the menu at a point of the owner window's client area and waits
+    // for the choice: the chosen id, 0 when dismissed.
+    virtual uint32_t Track(int32_t clientX, int32_t clientY) = 0;
+};
 
 // System-menu items: flags for AppendSystemMenuItem.
 inline constexpr uint32_t MF_STRING = 0x0;
@@ -186,6 +221,20 @@ public:
 
     // The window handle that message boxes use as their owner.
     virtual void* GetOwnerHandle() = 0;
+
+    // ---- text input services (a window without them answers nothing) ----
+
+    // The input method's composition: where the text being composed is
+    // shown (the caret of the field that has the keyboard, client pixels),
+    // the composition font's height, and closing the input method (a
+    // composition in progress ends).
+    virtual void SetImeCompositionPoint(int32_t /*clientX*/, int32_t /*clientY*/) {}
+    virtual void SetImeCompositionFontHeight(int32_t /*height*/) {}
+    virtual void CloseIme() {}
+    // The clipboard's text; null when the window offers none.
+    virtual ITextClipboard* GetTextClipboard() { return nullptr; }
+    // A new empty popup menu owned by the caller; null when none can be made.
+    virtual std::unique_ptr<IPopupMenu> CreatePopupMenu() { return nullptr; }
 };
 
 }  // namespace platform

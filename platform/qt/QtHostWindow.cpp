@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 
 #include "platform/qt/QtEnvironmentDialog.h"
 #include "platform/qt/QtKeyMap.h"
+#include "platform/qt/QtPopupMenu.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -72,6 +75,12 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        const QVariant answer = m_window.AnswerInputMethod(query);
+        return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
     }
 
 protected:
@@ -84,6 +93,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { m_window.DeliverMouse(ButtonCode(e->button(), 1), e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { m_window.DeliverMouse(ButtonCode(e->button(), 2), e); }
     void mouseMoveEvent(QMouseEvent* e) override { m_window.DeliverMouse(WM_MOUSEMOVE, e); }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        m_window.DeliverInputMethod(e);
+        e->accept();
+    }
     void wheelEvent(QWheelEvent* e) override {
         const QPoint global = e->globalPosition().toPoint();
         m_window.DeliverWheel(e->angleDelta().y(), global.x(), global.y(), e->modifiers(), e->buttons());
@@ -494,12 +507,23 @@ void QtHostWindow::DeliverKey(QKeyEvent* e, bool down) {
     if (!down || e->isAutoRepeat()) flags |= 1u << 30;
     if (!down) flags |= 1u << 31;
     const intptr_t lParam = static_cast<intptr_t>(flags);
-    const QString text = e->text();
     if (vk == 0) {
+        const QString text = e->text();
         // A key without a virtual-key code still types its text.
         if (down)
             for (QChar c : text) Deliver(WindowMessage{WM_CHAR, c.unicode(), lParam, nullptr, nullptr, 0});
         return;
+    }
+    QString text = e->text();
+    if ((mods & Qt::ControlModifier) && !alt) {
+        // The Ctrl shortcuts of the text fields type their control codes.
+        switch (e->key()) {
+            case Qt::Key_A: case Qt::Key_C: case Qt::Key_V: case Qt::Key_X: case Qt::Key_Y: case Qt::Key_Z:
+                text = QString(QChar(char16_t(e->key() - Qt::Key_A + 1)));
+                break;
+            default:
+                break;
+        }
     }
     const bool system = (alt && !(mods & Qt::ControlModifier)) || vk == VK_MENU || vk == VK_F10;
     const uint32_t code = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -526,6 +550,73 @@ void QtHostWindow::DeliverWheel(int32_t delta, int32_t screenX, int32_t screenY,
         (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | MouseKeyState(buttons, modifiers);
     Deliver(WindowMessage{WM_MOUSEWHEEL, wParam, PackPoint(screenX, screenY), nullptr, nullptr, 0});
 }
+
+// --- Input method --------------------------------------------------------------
+
+void QtHostWindow::DeliverInputMethod(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    const QString preedit = e->preeditString();
+    auto send = [this](uint32_t code, intptr_t parts, const QString& text) {
+        WindowMessage m{code, 0, parts, nullptr, nullptr, 0};
+        if (!text.isNull()) {
+            m.text = reinterpret_cast<const char16_t*>(text.utf16());
+            m.textLength = static_cast<int32_t>(std::min<qsizetype>(text.size(), INT32_MAX));
+        }
+        Deliver(m);
+    };
+    if (!m_imeComposing && (!commit.isEmpty() || !preedit.isEmpty())) {
+        m_imeComposing = true;
+        send(WM_IME_STARTCOMPOSITION, 0, QString());
+    }
+    if (!m_imeComposing) return;
+    if (!commit.isEmpty()) send(WM_IME_COMPOSITION, GCS_RESULTSTR, commit);
+    send(WM_IME_COMPOSITION, GCS_COMPSTR, preedit.isNull() ? QString(QLatin1String("")) : preedit);
+    if (preedit.isEmpty()) {
+        m_imeComposing = false;
+        send(WM_IME_ENDCOMPOSITION, 0, QString());
+    }
+}
+
+QVariant QtHostWindow::AnswerInputMethod(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return QRect(m_imeX, m_imeY, 1, m_imeFontHeight);
+        case Qt::ImFont: {
+            QFont font = m_clientArea->font();
+            font.setPixelSize(std::max(m_imeFontHeight, 1));
+            return font;
+        }
+        default:
+            return QVariant();
+    }
+}
+
+void QtHostWindow::SetImeCompositionPoint(int32_t clientX, int32_t clientY) {
+    m_imeX = clientX;
+    m_imeY = clientY;
+    if (QInputMethod* method = QGuiApplication::inputMethod(); method != nullptr)
+        method->update(Qt::ImCursorRectangle);
+}
+
+void QtHostWindow::SetImeCompositionFontHeight(int32_t height) {
+    m_imeFontHeight = std::max(height, 1);
+    if (QInputMethod* method = QGuiApplication::inputMethod(); method != nullptr) method->update(Qt::ImFont);
+}
+
+void QtHostWindow::CloseIme() {
+    // The input method drops (or commits) what it was composing; the field
+    // hears the end of the composition whatever the input method does.
+    if (QInputMethod* method = QGuiApplication::inputMethod(); method != nullptr) method->reset();
+    if (m_imeComposing) {
+        m_imeComposing = false;
+        Deliver(WindowMessage{WM_IME_COMPOSITION, 0, GCS_COMPSTR, nullptr, u"", 0});
+        Deliver(WindowMessage{WM_IME_ENDCOMPOSITION, 0, 0, nullptr, nullptr, 0});
+    }
+}
+
+std::unique_ptr<IPopupMenu> QtHostWindow::CreatePopupMenu() { return std::make_unique<QtPopupMenu>(m_clientArea); }
 
 // --- Painting ------------------------------------------------------------------
 

@@ -11,7 +11,11 @@
 // never open the menu bar and Tab never moves the focus. Auto-repeated presses
 // arrive as key-down messages with bit 30 set (the host records only the
 // first; a text field's hook takes every one); auto-repeated releases are
-// dropped. The mouse is reported in client coordinates; a button held down
+// dropped. A key pressed with Ctrl (and not Alt) on A, C, V, X, Y or Z types
+// the control character 1, 3, 22, 24, 25 or 26 whatever text the toolkit
+// gives it, so the text fields' shortcuts work on every keyboard layout. The
+// input method's events become the composition messages (see
+// DeliverInputMethod). The mouse is reported in client coordinates; a button held down
 // keeps the mouse on the client area (the toolkit's implicit grab), which is
 // what the host's capture asks for. The wheel reports 120 a notch.
 //
@@ -31,7 +35,9 @@
 #include <vector>
 
 #include "platform/HostWindow.h"
+#include "platform/qt/QtTextClipboard.h"
 
+class QInputMethodEvent;
 class QMenu;
 class QMenuBar;
 class QPainter;
@@ -120,10 +126,25 @@ public:
     int32_t RunEnvironmentDialog(const char* modeText) override;
     void EndDialog(int32_t result) override;
     void* GetOwnerHandle() override { return this; }
+    void SetImeCompositionPoint(int32_t clientX, int32_t clientY) override;
+    void SetImeCompositionFontHeight(int32_t height) override;
+    void CloseIme() override;
+    ITextClipboard* GetTextClipboard() override { return &m_clipboard; }
+    std::unique_ptr<IPopupMenu> CreatePopupMenu() override;
 
     // Delivers one message to the client: PreTranslateMessage, then WindowProc
     // unless consumed. 0 without a client or when consumed.
     intptr_t Deliver(const WindowMessage& message);
+
+    // The input method's event as composition messages: the start when text
+    // begins to be composed, the committed result (GCS_RESULTSTR) and the
+    // text being composed (GCS_COMPSTR, empty once it is gone), the end when
+    // nothing is composed any more.
+    void DeliverInputMethod(QInputMethodEvent* event);
+    // What the input method asks of the client area: the composition point
+    // as its cursor rectangle, the composition font.
+    QVariant AnswerInputMethod(Qt::InputMethodQuery query) const;
+    bool IsImeComposing() const noexcept { return m_imeComposing; }
 
     QMenuBar* MenuBar() const noexcept { return m_menuBar; }
     QMenu* SystemMenu() const noexcept { return m_systemMenu; }
@@ -173,6 +194,14 @@ private:
     bool m_inMove = false;
     int32_t m_reportedWidth = -1;
     int32_t m_reportedHeight = -1;
+
+    // The input method: the composition point and font height (client
+    // pixels) and whether a composition is open.
+    int32_t m_imeX = 0;
+    int32_t m_imeY = 0;
+    int32_t m_imeFontHeight = 16;
+    bool m_imeComposing = false;
+    QtTextClipboard m_clipboard;
 
     // The periodic tick.
     QTimer* m_timer = nullptr;

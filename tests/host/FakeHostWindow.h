@@ -73,6 +73,12 @@ public:
     std::vector<std::string> environmentTexts;
     std::vector<int32_t> endResults;
     std::deque<platform::WindowMessage> queue;
+    // The input method as the text fields drive it.
+    int32_t imeX = -1;
+    int32_t imeY = -1;
+    int32_t imePlacements = 0;
+    int32_t imeFontHeight = 0;
+    int32_t imeCloses = 0;
 
     // Queues a message as the system would (input waits for the next pump).
     void Queue(uint32_t code, uintptr_t wParam = 0, intptr_t lParam = 0) {
@@ -198,6 +204,13 @@ public:
         height = screenHeight;
     }
     platform::ShowState GetShowState() override { return showState; }
+    void SetImeCompositionPoint(int32_t x, int32_t y) override {
+        imeX = x;
+        imeY = y;
+        ++imePlacements;
+    }
+    void SetImeCompositionFontHeight(int32_t height) override { imeFontHeight = height; }
+    void CloseIme() override { ++imeCloses; }
     void EnterFullScreen() override {
         ++fullScreenEntries;
         m_fullScreen = true;
