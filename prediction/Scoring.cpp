@@ -46,6 +46,7 @@
 //   other and point the right way, which the sum of each level's best term
 //   does not, and it does not depend on the scale, so all groups share it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -227,7 +228,12 @@ void CPredict_Eval::BestRest(uint32_t i, uint32_t n, uint32_t m) {
         const double* next2 = rest2 + size_t(j + 1) * row;
         double* here1 = rest1 + size_t(j) * row;
         double* here2 = rest2 + size_t(j) * row;
-        for (uint32_t b = 0; b < m; ++b) {
+        // Level j's chain starts at j at the earliest (every earlier level
+        // takes a vector) and at lastEnd at the latest; no other start is
+        // ever looked up.
+        std::fill(here1, here1 + row, kNone);
+        std::fill(here2, here2 + row, kNone);
+        for (uint32_t b = j; b <= lastEnd; ++b) {
             double best1 = kNone, best2 = kNone;
             const uint32_t* begin = linkBegin + size_t(b) * n + q;
             for (uint32_t f = begin[0]; f < begin[1]; ++f) {
@@ -241,7 +247,6 @@ void CPredict_Eval::BestRest(uint32_t i, uint32_t n, uint32_t m) {
             here1[b] = best1;
             here2[b] = best2;
         }
-        here1[m] = here2[m] = kNone;
     }
 }
 
@@ -265,24 +270,32 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
     m_endX.resize(m);
     m_endY.resize(m);
     m_vertexAngle.resize(m);
+    m_joined.resize(m);
     for (uint32_t k = 0; k < m; ++k) {
         m_startX[k] = mv[k]->StartX;
         m_startY[k] = mv[k]->StartY;
         m_endX[k] = mv[k]->StartX + mv[k]->Length * std::cos(mv[k]->Angle);
         m_endY[k] = mv[k]->StartY + mv[k]->Length * std::sin(mv[k]->Angle);
+        // A vector that starts exactly where the previous one ends, bit for
+        // bit (lists read from a model file are built so): the direction
+        // to its start from any chain start is that of the chain ending with
+        // the previous vector, already at hand.
+        m_joined[k] = k > 0 && std::bit_cast<uint64_t>(m_startX[k]) == std::bit_cast<uint64_t>(m_endX[k - 1]) &&
+                      std::bit_cast<uint64_t>(m_startY[k]) == std::bit_cast<uint64_t>(m_endY[k - 1]);
     }
     const double* sx = m_startX.data();
     const double* sy = m_startY.data();
+    const uint8_t* joined = m_joined.data();
 
     // Straight chains per start, ends ascending.
     m_straightBegin.resize(size_t(m) + 1);
     m_straight.clear();
     for (uint32_t b = 0; b < m; ++b) {
         m_straightBegin[b] = uint32_t(m_straight.size());
-        double reference = 0.0, low = 0.0, high = 0.0;
+        double reference = 0.0, low = 0.0, high = 0.0, previous = 0.0;
         for (uint32_t e = b; e < m; ++e) {
             if (e > b) {
-                const double a = std::atan2(sy[e] - sy[b], sx[e] - sx[b]);
+                const double a = joined[e] ? previous : std::atan2(sy[e] - sy[b], sx[e] - sx[b]);
                 m_vertexAngle[e] = a;
                 if (e == b + 1) {
                     if (std::isnan(a)) break;
@@ -299,6 +312,7 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
             const double dx = m_endX[e] - sx[b];
             const double dy = m_endY[e] - sy[b];
             const double l = std::atan2(dy, dx);
+            previous = l;
             double straight = 1.0;
             bool accepted = true;
             for (uint32_t k = b + 1; k <= e; ++k) {

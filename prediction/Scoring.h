@@ -96,6 +96,7 @@ private:
 
     // Reused storage of Score; grows to the largest model and input seen.
     std::vector<double> m_startX, m_startY, m_endX, m_endY, m_vertexAngle;
+    std::vector<uint8_t> m_joined;
     std::vector<uint32_t> m_straightBegin;
     std::vector<StraightChain> m_straight;
     std::vector<uint32_t> m_linkBegin;  // (chain start, input vector) -> first link

@@ -18,8 +18,14 @@ struct Step {
     double angle, length;
 };
 
-// A list as the model-list reader makes it: starts are the running sums.
-void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = false, bool separator = false) {
+// A list as the model-list reader makes it: starts are the running sums, so
+// each vector starts exactly where the previous one ends. With fromPens, as
+// the input builder makes it (and so a model added from the drawing): the
+// starts are the pen positions and each vector's angle and length are taken
+// from the step to the next position, so a vector's computed end usually
+// misses the next start in the last bits.
+void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = false, bool separator = false,
+          bool fromPens = false) {
     list.RemoveAll();
     list.Closed = closed ? 1 : 0;
     list.HasSeparator = separator ? 1 : 0;
@@ -32,8 +38,15 @@ void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = 
         v->Kind = 1;
         v->StartX = x;
         v->StartY = y;
-        x += s.length * std::cos(s.angle);
-        y += s.length * std::sin(s.angle);
+        const double nextX = x + s.length * std::cos(s.angle);
+        const double nextY = y + s.length * std::sin(s.angle);
+        if (fromPens) {
+            const double dx = nextX - x, dy = nextY - y;
+            v->Angle = std::atan2(dy, dx);
+            v->Length = std::sqrt(dx * dx + dy * dy);
+        }
+        x = nextX;
+        y = nextY;
     }
 }
 
@@ -238,19 +251,24 @@ struct Family {
     const char* name;
     Shape shape;
     int maxModel, maxInput, cases;
+    bool fromPens;  // models placed as the input builder places them
 };
 
 TEST(Scoring, ExactSearchEqualsLiteralSearch) {
     // Sizes stay where the literal search finishes quickly: its cost grows
     // exponentially with runs of straight, parallel model vectors.
     const Family families[] = {
-        {"random directions", Shape::Random, 60, 16, 1500},
-        {"15-degree grid, degenerate lengths", Shape::Grid, 16, 6, 1500},
-        {"freehand strokes", Shape::Freehand, 28, 5, 600},
+        {"random directions", Shape::Random, 60, 16, 1500, false},
+        {"15-degree grid, degenerate lengths", Shape::Grid, 16, 6, 1500, false},
+        {"freehand strokes", Shape::Freehand, 28, 5, 600, false},
         // Longer inputs, mostly made from the model: good records early, so
         // the bound on the remaining levels drops many groups and states.
-        {"freehand strokes, longer inputs", Shape::Freehand, 24, 10, 400},
-        {"15-degree grid, longer inputs", Shape::Grid, 18, 10, 400},
+        {"freehand strokes, longer inputs", Shape::Freehand, 24, 10, 400, false},
+        {"15-degree grid, longer inputs", Shape::Grid, 18, 10, 400, false},
+        // Vectors that do not start exactly where the previous one ends: the
+        // directions to the vertices must be computed, not carried over.
+        {"freehand strokes from pen positions", Shape::Freehand, 28, 6, 400, true},
+        {"15-degree grid from pen positions", Shape::Grid, 16, 6, 400, true},
     };
     std::mt19937 rng(20240611);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -266,7 +284,7 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
                 derived ? InputFromModel(rng, modelSteps, n) : MakeModel(rng, f.shape, n);
             FactorVectorList input, model;
             Fill(input, inputSteps, unit(rng) < 0.5, unit(rng) < 0.15);
-            Fill(model, modelSteps);
+            Fill(model, modelSteps, false, false, f.fromPens);
             // Both records start from the same garbage: fields that are not
             // written must stay alike too.
             CPredict_Score a, b;
