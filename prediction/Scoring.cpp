@@ -287,11 +287,15 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
     const double* sy = m_startY.data();
     const uint8_t* joined = m_joined.data();
 
-    // Straight chains per start, ends ascending.
-    m_straightBegin.resize(size_t(m) + 1);
-    m_straight.clear();
+    // Per chain start b: the straight chains from b (ends ascending), then
+    // per input vector the links: those of the chains that point within 30
+    // degrees of it. The straightness factor N, a product with one division
+    // per inner vertex, is computed only for chains that have a link.
+    m_linkBegin.resize(size_t(n) * m + 1);
+    m_links.clear();
+    m_chainStraight.resize(m);
     for (uint32_t b = 0; b < m; ++b) {
-        m_straightBegin[b] = uint32_t(m_straight.size());
+        m_straight.clear();
         double reference = 0.0, low = 0.0, high = 0.0, previous = 0.0;
         for (uint32_t e = b; e < m; ++e) {
             if (e > b) {
@@ -313,74 +317,48 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
             const double dy = m_endY[e] - sy[b];
             const double l = std::atan2(dy, dx);
             previous = l;
-            double straight = 1.0;
             bool accepted = true;
             for (uint32_t k = b + 1; k <= e; ++k) {
-                const double d = std::fabs(Wrap(l - m_vertexAngle[k]));
-                if (d < kW) {
-                    straight = straight * (kW - d) / kW;
-                } else {
+                if (!(std::fabs(Wrap(l - m_vertexAngle[k])) < kW)) {
                     accepted = false;
                     break;
                 }
             }
-            if (accepted) m_straight.push_back(StraightChain{int32_t(e), l, std::sqrt(dx * dx + dy * dy), straight});
+            if (accepted) m_straight.push_back(StraightChain{int32_t(e), l, std::sqrt(dx * dx + dy * dy), -1.0});
         }
-    }
-    m_straightBegin[m] = uint32_t(m_straight.size());
+        if (m_straight.empty()) {
+            for (uint32_t q = 0; q < n; ++q) m_linkBegin[b * n + q] = uint32_t(m_links.size());
+            continue;
+        }
 
-    // Per (chain start, input vector): the straight chains within 30 degrees
-    // of the input vector, ends ascending. When every input angle lies in
-    // [-pi, pi] the direction test is the circular distance, and only the
-    // input vectors whose angle lies in the chain's window (widened by far
-    // more than rounding) are tested; the window is searched in the sorted
-    // angles repeated at -2pi, 0 and +2pi.
-    m_inputAngles.clear();
-    bool sortable = true;
-    for (uint32_t q = 0; q < n; ++q) {
-        const double angle = in[q]->Angle;
-        if (!(angle >= -kPi && angle <= kPi)) sortable = false;
-        for (double turn : {-kTwoPi, 0.0, kTwoPi}) m_inputAngles.push_back(InputAngle{angle + turn, q});
-    }
-    if (sortable)
-        std::sort(m_inputAngles.begin(), m_inputAngles.end(),
-                  [](const InputAngle& x, const InputAngle& y) { return x.Angle < y.Angle; });
-    if (m_pending.size() < n) m_pending.resize(n);
-    m_linkBegin.resize(size_t(n) * m + 1);
-    m_links.clear();
-    const InputAngle* anglesBegin = m_inputAngles.data();
-    const InputAngle* anglesEnd = anglesBegin + m_inputAngles.size();
-    for (uint32_t b = 0; b < m; ++b) {
-        for (uint32_t c = m_straightBegin[b]; c < m_straightBegin[b + 1]; ++c) {
-            const StraightChain& chain = m_straight[c];
-            const auto test = [&](uint32_t q) {
-                ++evaluations;
-                const double direction = std::fabs(Wrap(chain.Angle - in[q]->Angle));
-                if (!(direction < kW)) return;
-                const double slack = kW - direction;
-                m_pending[q].push_back(Link{chain.End, chain.Length, chain.Straight, slack, 0.0, 0.0});
-            };
-            if (!sortable) {
-                for (uint32_t q = 0; q < n; ++q) test(q);
-                continue;
-            }
-            if (std::isnan(chain.Angle)) continue;
-            const double from = chain.Angle - kW - 1e-9, to = chain.Angle + kW + 1e-9;
-            const InputAngle* it = std::lower_bound(anglesBegin, anglesEnd, from,
-                                                    [](const InputAngle& x, double v) { return x.Angle < v; });
-            for (; it != anglesEnd && it->Angle <= to; ++it) test(it->Index);
-        }
+        const size_t firstLink = m_links.size();
         for (uint32_t q = 0; q < n; ++q) {
-            m_linkBegin[b * n + q] = uint32_t(m_links.size());
-            std::vector<Link>& pending = m_pending[q];
-            if (pending.empty()) continue;
+            const size_t listBegin = m_links.size();
+            m_linkBegin[b * n + q] = uint32_t(listBegin);
+            const double angle = in[q]->Angle;
+            for (StraightChain& chain : m_straight) {
+                ++evaluations;
+                const double direction = std::fabs(Wrap(chain.Angle - angle));
+                if (!(direction < kW)) continue;
+                chain.Straight = 0.0;  // has a link: N is needed
+                m_links.push_back(Link{chain.End, chain.Length, 0.0, kW - direction, 0.0, 0.0});
+            }
+            if (m_links.size() == listBegin) continue;
+            Link* list = m_links.data() + listBegin;
+            const size_t count = m_links.size() - listBegin;
             double upTo = -std::numeric_limits<double>::infinity();
-            for (Link& link : pending) upTo = link.LengthUpTo = std::max(upTo, link.Length);
+            for (size_t k = 0; k < count; ++k) upTo = list[k].LengthUpTo = std::max(upTo, list[k].Length);
             double from = std::numeric_limits<double>::infinity();
-            for (size_t k = pending.size(); k-- > 0;) from = pending[k].LengthFrom = std::min(from, pending[k].Length);
-            m_links.insert(m_links.end(), pending.begin(), pending.end());
-            pending.clear();
+            for (size_t k = count; k-- > 0;) from = list[k].LengthFrom = std::min(from, list[k].Length);
         }
+        for (const StraightChain& chain : m_straight) {
+            if (chain.Straight < 0.0) continue;
+            double straight = 1.0;
+            for (int32_t k = int32_t(b) + 1; k <= chain.End; ++k)
+                straight = straight * (kW - std::fabs(Wrap(chain.Angle - m_vertexAngle[k]))) / kW;
+            m_chainStraight[chain.End] = straight;
+        }
+        for (size_t f = firstLink; f < m_links.size(); ++f) m_links[f].Straight = m_chainStraight[m_links[f].End];
     }
     m_linkBegin[size_t(n) * m] = uint32_t(m_links.size());
     const Link* links = m_links.data();
