@@ -86,6 +86,11 @@ constexpr double kSpreadLimit = 2.0 * kW + 1e-9;
 constexpr double kInverseW = 1.0 / kW;
 constexpr double kCloseMargin = 1e-9;
 
+// Lengths and ratios between these stay normal numbers through one more
+// multiplication or division by each other, so the ulp bounds hold.
+constexpr double kSafeLow = 1e-150;
+constexpr double kSafeHigh = 1e150;
+
 }  // namespace
 
 bool CPredict_Eval::ScoreLiteralSearch(const FactorVectorList& input, const FactorVectorList& model,
@@ -341,7 +346,11 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                 const double direction = std::fabs(Wrap(chain.Angle - angle));
                 if (!(direction < kW)) continue;
                 chain.Straight = 0.0;  // has a link: N is needed
-                m_links.push_back(Link{chain.End, chain.Length, 0.0, kW - direction, 0.0, 0.0});
+                const double inverse = chain.Length >= kSafeLow && chain.Length <= kSafeHigh
+                                           ? 1.0 / chain.Length
+                                           : std::numeric_limits<double>::quiet_NaN();
+                m_links.push_back(
+                    Link{chain.End, 0.0, 0.0, inverse, 0.0, 0.0, chain.Length, 0.0, kW - direction});
             }
             if (m_links.size() == listBegin) continue;
             Link* list = m_links.data() + listBegin;
@@ -358,7 +367,12 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                 straight = straight * (kW - std::fabs(Wrap(chain.Angle - m_vertexAngle[k]))) / kW;
             m_chainStraight[chain.End] = straight;
         }
-        for (size_t f = firstLink; f < m_links.size(); ++f) m_links[f].Straight = m_chainStraight[m_links[f].End];
+        for (size_t f = firstLink; f < m_links.size(); ++f) {
+            Link& link = m_links[f];
+            link.Straight = m_chainStraight[link.End];
+            link.Term1Max = link.Straight * link.Slack * kInverseW;
+            link.Term2Max = link.Slack * kInverseW;
+        }
     }
     m_linkBegin[size_t(n) * m] = uint32_t(m_links.size());
     const Link* links = m_links.data();
@@ -422,6 +436,15 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                     uint8_t* toReached = m_reached[cur ^ 1].data();
                     // Chains shorter than this give r > 2, longer than that r < 0.5.
                     const double shortest = length / (2.0 * s), longest = 2.0 * length / s;
+                    const double shortLow = shortest * (1.0 - 1e-12), shortHigh = shortest * (1.0 + 1e-12);
+                    // r by multiplication, off by a few ulps at most while both
+                    // factors stay far from overflow and underflow; NaN (and
+                    // so always the exact division) otherwise.
+                    double lengthOverScale = length / s;
+                    if (!(lengthOverScale >= kSafeLow && lengthOverScale <= kSafeHigh))
+                        lengthOverScale = std::numeric_limits<double>::quiet_NaN();
+                    const double* after1 = rest1 + (j + 1) * row + 1;
+                    const double* after2 = rest2 + (j + 1) * row + 1;
                     uint32_t nextLow = m, nextHigh = 0;
                     for (uint32_t prev = low; prev <= high; ++prev) {
                         if (!fromReached[prev]) continue;
@@ -432,29 +455,40 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                             continue;
                         const uint32_t b = prev + 1;
                         if (b > lastEnd) continue;
+                        // What a link must add to beat the records.
+                        const double need1 = score.Score1 - f1 - margin, need2 = score.Score2 - f2 - margin;
                         // Links whose lengths up to here are all too short
                         // for r <= 2 are skipped; once every later one is
                         // too long for r >= 0.5 the list ends. Rounding is
                         // monotone, so both cuts are exact; the division is
                         // made only near the thresholds.
                         const uint32_t* begin = linkBegin + size_t(b) * n + q;
-                        const Link* k = std::partition_point(links + begin[0], links + begin[1], [&](const Link& x) {
-                            if (x.LengthUpTo < shortest * (1.0 - 1e-12)) return true;
-                            if (x.LengthUpTo > shortest * (1.0 + 1e-12)) return false;
-                            return !(length / (s * x.LengthUpTo) <= 2.0);
-                        });
-                        for (const Link* end = links + begin[1]; k < end; ++k) {
+                        const Link* k = links + begin[0];
+                        const Link* const end = links + begin[1];
+                        while (k < end && k->LengthUpTo < shortLow) ++k;
+                        while (k < end && !(k->LengthUpTo > shortHigh) && !(length / (s * k->LengthUpTo) <= 2.0)) ++k;
+                        for (; k < end; ++k) {
                             const Link& link = *k;
-                            if (uint32_t(link.End) > lastEnd) break;
+                            const uint32_t e = uint32_t(link.End);
+                            if (e > lastEnd) break;
                             // A chain after which even the best rest
-                            // cannot beat the record is not worth a division.
-                            const double* after1 = rest1 + (j + 1) * row + 1;
-                            const double* after2 = rest2 + (j + 1) * row + 1;
-                            if (!(f1 + link.Straight * link.Slack * kInverseW + after1[link.End] + margin >
-                                      score.Score1 ||
-                                  f2 + link.Slack * kInverseW + after2[link.End] + margin > score.Score2))
-                                continue;
+                            // cannot beat the record is not worth more.
+                            if (!(link.Term1Max + after1[e] > need1 || link.Term2Max + after2[e] > need2)) continue;
                             ++evaluations;
+                            // r clearly outside [0.5, 2], or clearly inside and
+                            // the sums clearly losing to those already at e: no
+                            // division needed.
+                            const double approx = lengthOverScale * link.InverseLength;
+                            if (approx < 0.5 * (1.0 - 1e-12) || approx > 2.0 * (1.0 + 1e-12)) {
+                                if (link.LengthFrom > longest * (1.0 + 1e-12)) break;
+                                continue;
+                            }
+                            if (toReached[e] && approx > 0.5 * (1.0 + 1e-12) && approx < 2.0 * (1.0 - 1e-12)) {
+                                const double p = approx < 1.0 ? 2.0 * (approx - 0.5) : 2.0 - approx;
+                                if (f1 + p * link.Term1Max + kCloseMargin < to1[e] &&
+                                    f2 + p * link.Term2Max + kCloseMargin < to2[e])
+                                    continue;
+                            }
                             double factor;
                             if (!LengthFactor(length / (s * link.Length), factor)) {
                                 if (link.LengthFrom > longest * (1.0 + 1e-12) ||
@@ -463,23 +497,16 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                                     break;
                                 continue;
                             }
-                            const uint32_t e = uint32_t(link.End);
+                            const double v1 = f1 + Term1(factor, link.Straight, link.Slack);
+                            const double v2 = f2 + Term2(factor, link.Slack);
                             if (!toReached[e]) {
                                 toReached[e] = 1;
-                                to1[e] = f1 + Term1(factor, link.Straight, link.Slack);
-                                to2[e] = f2 + Term2(factor, link.Slack);
+                                to1[e] = v1;
+                                to2[e] = v2;
                                 if (e < nextLow) nextLow = e;
                                 if (e > nextHigh) nextHigh = e;
                                 continue;
                             }
-                            // Most arrivals lose to the sums already there;
-                            // a multiplication tells, the exact terms follow
-                            // only when it is close.
-                            if (f1 + factor * link.Straight * link.Slack * kInverseW + kCloseMargin < to1[e] &&
-                                f2 + link.Slack * factor * kInverseW + kCloseMargin < to2[e])
-                                continue;
-                            const double v1 = f1 + Term1(factor, link.Straight, link.Slack);
-                            const double v2 = f2 + Term2(factor, link.Slack);
                             if (v1 > to1[e]) to1[e] = v1;
                             if (v2 > to2[e]) to2[e] = v2;
                         }

@@ -80,11 +80,14 @@ private:
     // A straight chain that also points within 30 degrees of one input vector.
     struct Link {
         int32_t End;
+        double LengthUpTo;  // the largest Length of the links from the list's first to this one
+        double LengthFrom;  // the smallest Length of the links from this one to the list's last
+        double InverseLength;  // 1 / Length where that is safely representable, else NaN
+        double Term1Max;    // Straight * Slack / W by multiplication: the link's Score1 term with P = 1, near
+        double Term2Max;    // Slack / W by multiplication: its Score2 term with P = 1, near
         double Length;
         double Straight;
         double Slack;       // W - D, the direction's margin
-        double LengthUpTo;  // the largest Length of the links from the list's first to this one
-        double LengthFrom;  // the smallest Length of the links from this one to the list's last
     };
     // Fills the bound table (m_rest1, m_rest2) for rotation i; see Scoring.cpp.
     void BestRest(uint32_t i, uint32_t n, uint32_t m);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -197,12 +198,35 @@ void ExpectSame(const CPredict_Score& a, const CPredict_Score& b, const std::str
     EXPECT_EQ(a.ModelStart2, b.ModelStart2) << what;
 }
 
-enum class Shape { Random, Grid, Freehand };
+enum class Shape { Random, Grid, Freehand, NearTies, Polygon };
 
 std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Step> steps;
     double heading = (unit(rng) * 2 - 1) * kPi;
+    if (shape == Shape::Polygon) {
+        // A regular polygon, each side cut into 1 to 3 equal vectors: the
+        // symmetric cuts of a closed input give many sums that differ only
+        // in the last digits.
+        const double size = 5 + unit(rng) * 50;
+        if (unit(rng) < 0.5) {  // a rectangle with m vectors along its sides
+            const double w = 10 + unit(rng) * 60, h = 10 + unit(rng) * 60;
+            for (int k = 0; k < m; ++k) {
+                double angle = heading + kPi / 2 * (k * 4 / m);
+                if (angle > kPi) angle -= 2 * kPi;
+                steps.push_back({angle, ((k * 4 / m) % 2 ? h : w) / (m / 4.0)});
+            }
+            return steps;
+        }
+        const int cuts = 1 + int(unit(rng) * 3);
+        const int sides = std::max(3, m / cuts);
+        for (int k = 0; k < sides && int(steps.size()) < m; ++k) {
+            double angle = heading + 2 * kPi * k / sides;
+            if (angle > kPi) angle -= 2 * kPi;
+            for (int c = 0; c < cuts && int(steps.size()) < m; ++c) steps.push_back({angle, size / cuts});
+        }
+        return steps;
+    }
     for (int k = 0; k < m; ++k) {
         switch (shape) {
         case Shape::Random:
@@ -215,6 +239,14 @@ std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
             steps.push_back({double(int(unit(rng) * 24) - 11) * kPi / 12, lengths[int(unit(rng) * 8)]});
             break;
         }
+        case Shape::Polygon:  // made above
+            break;
+        case Shape::NearTies:
+            // Nearly collinear vectors of nearly equal lengths: many cuts
+            // whose sums differ only in the last few digits, where a
+            // comparison made on rounded-off sums would pick the wrong one.
+            steps.push_back({heading + (unit(rng) - 0.5) * 1e-7, 1.0 + (unit(rng) - 0.5) * 1e-6});
+            break;
         case Shape::Freehand:
             // A slowly turning hand-drawn stroke: long straight chains.
             heading += (unit(rng) - 0.5) * 0.5;
@@ -229,7 +261,7 @@ std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
 
 // An input made from the model: consecutive runs summed into one vector each,
 // scaled and disturbed a little, so that complete matches are common.
-std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& model, int n) {
+std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& model, int n, double noise = 1.0) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Step> steps;
     const double scale = 0.5 + unit(rng) * 2;
@@ -241,8 +273,9 @@ std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& mod
             x += model[k].length * std::cos(model[k].angle);
             y += model[k].length * std::sin(model[k].angle);
         }
-        const double angle = std::atan2(y, x) + (unit(rng) - 0.5) * 0.3;
-        steps.push_back({angle, std::sqrt(x * x + y * y) * scale * (0.8 + unit(rng) * 0.4)});
+        const double angle = std::atan2(y, x) + (unit(rng) - 0.5) * 0.3 * noise;
+        const double stretch = noise == 1.0 ? 0.8 + unit(rng) * 0.4 : 1.0 + (unit(rng) - 0.5) * 0.4 * noise;
+        steps.push_back({angle, std::sqrt(x * x + y * y) * scale * stretch});
     }
     return steps;
 }
@@ -269,6 +302,8 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
         // directions to the vertices must be computed, not carried over.
         {"freehand strokes from pen positions", Shape::Freehand, 28, 6, 400, true},
         {"15-degree grid from pen positions", Shape::Grid, 16, 6, 400, true},
+        {"near ties", Shape::NearTies, 16, 6, 400, false},
+        {"regular polygons", Shape::Polygon, 20, 8, 600, false},
     };
     std::mt19937 rng(20240611);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -281,9 +316,11 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
             const std::vector<Step> modelSteps = MakeModel(rng, f.shape, m);
             const bool derived = unit(rng) < 0.6;
             const std::vector<Step> inputSteps =
-                derived ? InputFromModel(rng, modelSteps, n) : MakeModel(rng, f.shape, n);
+                derived ? InputFromModel(rng, modelSteps, n, f.shape == Shape::NearTies ? 1e-6 : 1.0)
+                        : MakeModel(rng, f.shape, n);
             FactorVectorList input, model;
-            Fill(input, inputSteps, unit(rng) < 0.5, unit(rng) < 0.15);
+            const bool closed = unit(rng) < 0.5 || f.shape == Shape::Polygon;
+            Fill(input, inputSteps, closed, unit(rng) < 0.15);
             Fill(model, modelSteps, false, false, f.fromPens);
             // Both records start from the same garbage: fields that are not
             // written must stay alike too.
@@ -301,6 +338,47 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
     }
     // The differential means something only when many cases do match.
     EXPECT_GT(matched, total / 4) << matched << " of " << total;
+}
+
+TEST(Scoring, ExactSearchEqualsLiteralSearchOnRegularPolygons) {
+    // Regular polygons against closed regular polygons: every rotation and
+    // model start fits about as well as the next, so the same end is reached
+    // by many cuts whose sums differ in the last bits only; the exact search
+    // must keep the largest, not one that looks as large.
+    std::mt19937 rng(1029);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Scorer fast, literal;
+    for (int m = 12; m <= 20; ++m) {
+        for (int n : {3, 5, 8, 16}) {
+            for (int c = 0; c < 5; ++c) {
+                std::vector<Step> modelSteps, inputSteps;
+                // Case 0: a 20-gon and octagon pair found where this went wrong.
+                double heading = (unit(rng) * 2 - 1) * kPi, size = 5 + unit(rng) * 50;
+                if (c == 0) {
+                    heading = 1.1782911941898588;
+                    size = 38.756065499686898;
+                }
+                for (int k = 0; k < m; ++k) {
+                    double angle = heading + 2 * kPi * k / m;
+                    if (angle > kPi) angle -= 2 * kPi;
+                    modelSteps.push_back({angle, size});
+                }
+                for (int k = 0; k < n; ++k) {
+                    double angle = 2 * kPi * k / n;
+                    if (angle > kPi) angle -= 2 * kPi;
+                    inputSteps.push_back({angle, 12.0});
+                }
+                FactorVectorList input, model;
+                Fill(input, inputSteps, true);
+                Fill(model, modelSteps, true);
+                CPredict_Score a, b;
+                ASSERT_TRUE(fast.eval.Score(input, model, a, fast.stack, fast.points));
+                ASSERT_TRUE(literal.eval.ScoreLiteralSearch(input, model, b, literal.stack, literal.points));
+                ExpectSame(a, b, "m " + std::to_string(m) + " n " + std::to_string(n) + " case " + std::to_string(c));
+                if (HasFailure()) return;
+            }
+        }
+    }
 }
 
 }  // namespace
