@@ -244,8 +244,10 @@ void CPredict_Eval::BestRest(uint32_t i, uint32_t n, uint32_t m) {
             for (uint32_t f = begin[0]; f < begin[1]; ++f) {
                 const Link& link = links[f];
                 if (uint32_t(link.End) > lastEnd) break;
-                const double v1 = Term1(1.0, link.Straight, link.Slack) + next1[link.End + 1];
-                const double v2 = Term2(1.0, link.Slack) + next2[link.End + 1];
+                // The terms by multiplication: a bound needs no exact
+                // rounding, the margin where it is used covers the ulps.
+                const double v1 = link.Term1Max + next1[link.End + 1];
+                const double v2 = link.Term2Max + next2[link.End + 1];
                 if (v1 > best1) best1 = v1;
                 if (v2 > best2) best2 = v2;
             }
@@ -329,7 +331,11 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                     break;
                 }
             }
-            if (accepted) m_straight.push_back(StraightChain{int32_t(e), l, std::sqrt(dx * dx + dy * dy), -1.0});
+            if (!accepted) continue;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            const double inverse = length >= kSafeLow && length <= kSafeHigh ? 1.0 / length
+                                                                             : std::numeric_limits<double>::quiet_NaN();
+            m_straight.push_back(StraightChain{int32_t(e), l, length, inverse, -1.0});
         }
         if (m_straight.empty()) {
             for (uint32_t q = 0; q < n; ++q) m_linkBegin[b * n + q] = uint32_t(m_links.size());
@@ -346,11 +352,8 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                 const double direction = std::fabs(Wrap(chain.Angle - angle));
                 if (!(direction < kW)) continue;
                 chain.Straight = 0.0;  // has a link: N is needed
-                const double inverse = chain.Length >= kSafeLow && chain.Length <= kSafeHigh
-                                           ? 1.0 / chain.Length
-                                           : std::numeric_limits<double>::quiet_NaN();
-                m_links.push_back(
-                    Link{chain.End, 0.0, 0.0, inverse, 0.0, 0.0, chain.Length, 0.0, kW - direction});
+                m_links.push_back(Link{chain.End, 0.0, 0.0, chain.InverseLength, 0.0, 0.0, chain.Length, 0.0,
+                                       kW - direction});
             }
             if (m_links.size() == listBegin) continue;
             Link* list = m_links.data() + listBegin;

@@ -75,6 +75,7 @@ private:
         int32_t End;
         double Angle;     // direction from the chain's start to its end
         double Length;    // distance from the chain's start to its end
+        double InverseLength;  // 1 / Length where that is safely representable, else NaN
         double Straight;  // set to 0 once the chain has a link (its factor N is then needed), else negative
     };
     // A straight chain that also points within 30 degrees of one input vector.
