@@ -45,6 +45,13 @@
 //   have a first chain to try): it knows that the chains must follow each
 //   other and point the right way, which the sum of each level's best term
 //   does not, and it does not depend on the scale, so all groups share it.
+//
+// Divisions are kept off the common paths without changing a single result:
+// the straightness factor N is computed only for chains that point near some
+// input vector; the length ratio r is first formed by multiplication (a few
+// ulps off), which settles every ratio clearly inside or outside [0.5, 2],
+// and the sums it gives settle every arrival that clearly loses to the sums
+// already at its chain end; only the rest take the exact divisions.
 #include <algorithm>
 #include <bit>
 #include <cmath>
