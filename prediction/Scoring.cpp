@@ -45,7 +45,15 @@
 //   have a first chain to try): it knows that the chains must follow each
 //   other and point the right way, which the sum of each level's best term
 //   does not, and it does not depend on the scale, so all groups share it.
+//
+// Divisions are kept off the common paths without changing a single result:
+// the straightness factor N is computed only for chains that point near some
+// input vector; the length ratio r is first formed by multiplication (a few
+// ulps off), which settles every ratio clearly inside or outside [0.5, 2],
+// and the sums it gives settle every arrival that clearly loses to the sums
+// already at its chain end; only the rest take the exact divisions.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +92,11 @@ constexpr double kSpreadLimit = 2.0 * kW + 1e-9;
 // stay below the input's length, so this margin covers every difference.
 constexpr double kInverseW = 1.0 / kW;
 constexpr double kCloseMargin = 1e-9;
+
+// Lengths and ratios between these stay normal numbers through one more
+// multiplication or division by each other, so the ulp bounds hold.
+constexpr double kSafeLow = 1e-150;
+constexpr double kSafeHigh = 1e150;
 
 }  // namespace
 
@@ -227,21 +240,27 @@ void CPredict_Eval::BestRest(uint32_t i, uint32_t n, uint32_t m) {
         const double* next2 = rest2 + size_t(j + 1) * row;
         double* here1 = rest1 + size_t(j) * row;
         double* here2 = rest2 + size_t(j) * row;
-        for (uint32_t b = 0; b < m; ++b) {
+        // Level j's chain starts at j at the earliest (every earlier level
+        // takes a vector) and at lastEnd at the latest; no other start is
+        // ever looked up.
+        std::fill(here1, here1 + row, kNone);
+        std::fill(here2, here2 + row, kNone);
+        for (uint32_t b = j; b <= lastEnd; ++b) {
             double best1 = kNone, best2 = kNone;
             const uint32_t* begin = linkBegin + size_t(b) * n + q;
             for (uint32_t f = begin[0]; f < begin[1]; ++f) {
                 const Link& link = links[f];
                 if (uint32_t(link.End) > lastEnd) break;
-                const double v1 = Term1(1.0, link.Straight, link.Slack) + next1[link.End + 1];
-                const double v2 = Term2(1.0, link.Slack) + next2[link.End + 1];
+                // The terms by multiplication: a bound needs no exact
+                // rounding, the margin where it is used covers the ulps.
+                const double v1 = link.Term1Max + next1[link.End + 1];
+                const double v2 = link.Term2Max + next2[link.End + 1];
                 if (v1 > best1) best1 = v1;
                 if (v2 > best2) best2 = v2;
             }
             here1[b] = best1;
             here2[b] = best2;
         }
-        here1[m] = here2[m] = kNone;
     }
 }
 
@@ -265,24 +284,36 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
     m_endX.resize(m);
     m_endY.resize(m);
     m_vertexAngle.resize(m);
+    m_joined.resize(m);
     for (uint32_t k = 0; k < m; ++k) {
         m_startX[k] = mv[k]->StartX;
         m_startY[k] = mv[k]->StartY;
         m_endX[k] = mv[k]->StartX + mv[k]->Length * std::cos(mv[k]->Angle);
         m_endY[k] = mv[k]->StartY + mv[k]->Length * std::sin(mv[k]->Angle);
+        // A vector that starts exactly where the previous one ends, bit for
+        // bit (lists read from a model file are built so): the direction
+        // to its start from any chain start is that of the chain ending with
+        // the previous vector, already at hand.
+        m_joined[k] = k > 0 && std::bit_cast<uint64_t>(m_startX[k]) == std::bit_cast<uint64_t>(m_endX[k - 1]) &&
+                      std::bit_cast<uint64_t>(m_startY[k]) == std::bit_cast<uint64_t>(m_endY[k - 1]);
     }
     const double* sx = m_startX.data();
     const double* sy = m_startY.data();
+    const uint8_t* joined = m_joined.data();
 
-    // Straight chains per start, ends ascending.
-    m_straightBegin.resize(size_t(m) + 1);
-    m_straight.clear();
+    // Per chain start b: the straight chains from b (ends ascending), then
+    // per input vector the links: those of the chains that point within 30
+    // degrees of it. The straightness factor N, a product with one division
+    // per inner vertex, is computed only for chains that have a link.
+    m_linkBegin.resize(size_t(n) * m + 1);
+    m_links.clear();
+    m_chainStraight.resize(m);
     for (uint32_t b = 0; b < m; ++b) {
-        m_straightBegin[b] = uint32_t(m_straight.size());
-        double reference = 0.0, low = 0.0, high = 0.0;
+        m_straight.clear();
+        double reference = 0.0, low = 0.0, high = 0.0, previous = 0.0;
         for (uint32_t e = b; e < m; ++e) {
             if (e > b) {
-                const double a = std::atan2(sy[e] - sy[b], sx[e] - sx[b]);
+                const double a = joined[e] ? previous : std::atan2(sy[e] - sy[b], sx[e] - sx[b]);
                 m_vertexAngle[e] = a;
                 if (e == b + 1) {
                     if (std::isnan(a)) break;
@@ -299,73 +330,58 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
             const double dx = m_endX[e] - sx[b];
             const double dy = m_endY[e] - sy[b];
             const double l = std::atan2(dy, dx);
-            double straight = 1.0;
+            previous = l;
             bool accepted = true;
             for (uint32_t k = b + 1; k <= e; ++k) {
-                const double d = std::fabs(Wrap(l - m_vertexAngle[k]));
-                if (d < kW) {
-                    straight = straight * (kW - d) / kW;
-                } else {
+                if (!(std::fabs(Wrap(l - m_vertexAngle[k])) < kW)) {
                     accepted = false;
                     break;
                 }
             }
-            if (accepted) m_straight.push_back(StraightChain{int32_t(e), l, std::sqrt(dx * dx + dy * dy), straight});
+            if (!accepted) continue;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            const double inverse = length >= kSafeLow && length <= kSafeHigh ? 1.0 / length
+                                                                             : std::numeric_limits<double>::quiet_NaN();
+            m_straight.push_back(StraightChain{int32_t(e), l, length, inverse, -1.0});
         }
-    }
-    m_straightBegin[m] = uint32_t(m_straight.size());
+        if (m_straight.empty()) {
+            for (uint32_t q = 0; q < n; ++q) m_linkBegin[b * n + q] = uint32_t(m_links.size());
+            continue;
+        }
 
-    // Per (chain start, input vector): the straight chains within 30 degrees
-    // of the input vector, ends ascending. When every input angle lies in
-    // [-pi, pi] the direction test is the circular distance, and only the
-    // input vectors whose angle lies in the chain's window (widened by far
-    // more than rounding) are tested; the window is searched in the sorted
-    // angles repeated at -2pi, 0 and +2pi.
-    m_inputAngles.clear();
-    bool sortable = true;
-    for (uint32_t q = 0; q < n; ++q) {
-        const double angle = in[q]->Angle;
-        if (!(angle >= -kPi && angle <= kPi)) sortable = false;
-        for (double turn : {-kTwoPi, 0.0, kTwoPi}) m_inputAngles.push_back(InputAngle{angle + turn, q});
-    }
-    if (sortable)
-        std::sort(m_inputAngles.begin(), m_inputAngles.end(),
-                  [](const InputAngle& x, const InputAngle& y) { return x.Angle < y.Angle; });
-    if (m_pending.size() < n) m_pending.resize(n);
-    m_linkBegin.resize(size_t(n) * m + 1);
-    m_links.clear();
-    const InputAngle* anglesBegin = m_inputAngles.data();
-    const InputAngle* anglesEnd = anglesBegin + m_inputAngles.size();
-    for (uint32_t b = 0; b < m; ++b) {
-        for (uint32_t c = m_straightBegin[b]; c < m_straightBegin[b + 1]; ++c) {
-            const StraightChain& chain = m_straight[c];
-            const auto test = [&](uint32_t q) {
-                ++evaluations;
-                const double direction = std::fabs(Wrap(chain.Angle - in[q]->Angle));
-                if (!(direction < kW)) return;
-                const double slack = kW - direction;
-                m_pending[q].push_back(Link{chain.End, chain.Length, chain.Straight, slack, 0.0, 0.0});
-            };
-            if (!sortable) {
-                for (uint32_t q = 0; q < n; ++q) test(q);
-                continue;
-            }
-            if (std::isnan(chain.Angle)) continue;
-            const double from = chain.Angle - kW - 1e-9, to = chain.Angle + kW + 1e-9;
-            const InputAngle* it = std::lower_bound(anglesBegin, anglesEnd, from,
-                                                    [](const InputAngle& x, double v) { return x.Angle < v; });
-            for (; it != anglesEnd && it->Angle <= to; ++it) test(it->Index);
-        }
+        const size_t firstLink = m_links.size();
         for (uint32_t q = 0; q < n; ++q) {
-            m_linkBegin[b * n + q] = uint32_t(m_links.size());
-            std::vector<Link>& pending = m_pending[q];
-            if (pending.empty()) continue;
+            const size_t listBegin = m_links.size();
+            m_linkBegin[b * n + q] = uint32_t(listBegin);
+            const double angle = in[q]->Angle;
+            for (StraightChain& chain : m_straight) {
+                ++evaluations;
+                const double direction = std::fabs(Wrap(chain.Angle - angle));
+                if (!(direction < kW)) continue;
+                chain.Straight = 0.0;  // has a link: N is needed
+                m_links.push_back(Link{chain.End, 0.0, 0.0, chain.InverseLength, 0.0, 0.0, chain.Length, 0.0,
+                                       kW - direction});
+            }
+            if (m_links.size() == listBegin) continue;
+            Link* list = m_links.data() + listBegin;
+            const size_t count = m_links.size() - listBegin;
             double upTo = -std::numeric_limits<double>::infinity();
-            for (Link& link : pending) upTo = link.LengthUpTo = std::max(upTo, link.Length);
+            for (size_t k = 0; k < count; ++k) upTo = list[k].LengthUpTo = std::max(upTo, list[k].Length);
             double from = std::numeric_limits<double>::infinity();
-            for (size_t k = pending.size(); k-- > 0;) from = pending[k].LengthFrom = std::min(from, pending[k].Length);
-            m_links.insert(m_links.end(), pending.begin(), pending.end());
-            pending.clear();
+            for (size_t k = count; k-- > 0;) from = list[k].LengthFrom = std::min(from, list[k].Length);
+        }
+        for (const StraightChain& chain : m_straight) {
+            if (chain.Straight < 0.0) continue;
+            double straight = 1.0;
+            for (int32_t k = int32_t(b) + 1; k <= chain.End; ++k)
+                straight = straight * (kW - std::fabs(Wrap(chain.Angle - m_vertexAngle[k]))) / kW;
+            m_chainStraight[chain.End] = straight;
+        }
+        for (size_t f = firstLink; f < m_links.size(); ++f) {
+            Link& link = m_links[f];
+            link.Straight = m_chainStraight[link.End];
+            link.Term1Max = link.Straight * link.Slack * kInverseW;
+            link.Term2Max = link.Slack * kInverseW;
         }
     }
     m_linkBegin[size_t(n) * m] = uint32_t(m_links.size());
@@ -430,6 +446,15 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                     uint8_t* toReached = m_reached[cur ^ 1].data();
                     // Chains shorter than this give r > 2, longer than that r < 0.5.
                     const double shortest = length / (2.0 * s), longest = 2.0 * length / s;
+                    const double shortLow = shortest * (1.0 - 1e-12), shortHigh = shortest * (1.0 + 1e-12);
+                    // r by multiplication, off by a few ulps at most while both
+                    // factors stay far from overflow and underflow; NaN (and
+                    // so always the exact division) otherwise.
+                    double lengthOverScale = length / s;
+                    if (!(lengthOverScale >= kSafeLow && lengthOverScale <= kSafeHigh))
+                        lengthOverScale = std::numeric_limits<double>::quiet_NaN();
+                    const double* after1 = rest1 + (j + 1) * row + 1;
+                    const double* after2 = rest2 + (j + 1) * row + 1;
                     uint32_t nextLow = m, nextHigh = 0;
                     for (uint32_t prev = low; prev <= high; ++prev) {
                         if (!fromReached[prev]) continue;
@@ -440,29 +465,40 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                             continue;
                         const uint32_t b = prev + 1;
                         if (b > lastEnd) continue;
+                        // What a link must add to beat the records.
+                        const double need1 = score.Score1 - f1 - margin, need2 = score.Score2 - f2 - margin;
                         // Links whose lengths up to here are all too short
                         // for r <= 2 are skipped; once every later one is
                         // too long for r >= 0.5 the list ends. Rounding is
                         // monotone, so both cuts are exact; the division is
                         // made only near the thresholds.
                         const uint32_t* begin = linkBegin + size_t(b) * n + q;
-                        const Link* k = std::partition_point(links + begin[0], links + begin[1], [&](const Link& x) {
-                            if (x.LengthUpTo < shortest * (1.0 - 1e-12)) return true;
-                            if (x.LengthUpTo > shortest * (1.0 + 1e-12)) return false;
-                            return !(length / (s * x.LengthUpTo) <= 2.0);
-                        });
-                        for (const Link* end = links + begin[1]; k < end; ++k) {
+                        const Link* k = links + begin[0];
+                        const Link* const end = links + begin[1];
+                        while (k < end && k->LengthUpTo < shortLow) ++k;
+                        while (k < end && !(k->LengthUpTo > shortHigh) && !(length / (s * k->LengthUpTo) <= 2.0)) ++k;
+                        for (; k < end; ++k) {
                             const Link& link = *k;
-                            if (uint32_t(link.End) > lastEnd) break;
+                            const uint32_t e = uint32_t(link.End);
+                            if (e > lastEnd) break;
                             // A chain after which even the best rest
-                            // cannot beat the record is not worth a division.
-                            const double* after1 = rest1 + (j + 1) * row + 1;
-                            const double* after2 = rest2 + (j + 1) * row + 1;
-                            if (!(f1 + link.Straight * link.Slack * kInverseW + after1[link.End] + margin >
-                                      score.Score1 ||
-                                  f2 + link.Slack * kInverseW + after2[link.End] + margin > score.Score2))
-                                continue;
+                            // cannot beat the record is not worth more.
+                            if (!(link.Term1Max + after1[e] > need1 || link.Term2Max + after2[e] > need2)) continue;
                             ++evaluations;
+                            // r clearly outside [0.5, 2], or clearly inside and
+                            // the sums clearly losing to those already at e: no
+                            // division needed.
+                            const double approx = lengthOverScale * link.InverseLength;
+                            if (approx < 0.5 * (1.0 - 1e-12) || approx > 2.0 * (1.0 + 1e-12)) {
+                                if (link.LengthFrom > longest * (1.0 + 1e-12)) break;
+                                continue;
+                            }
+                            if (toReached[e] && approx > 0.5 * (1.0 + 1e-12) && approx < 2.0 * (1.0 - 1e-12)) {
+                                const double p = approx < 1.0 ? 2.0 * (approx - 0.5) : 2.0 - approx;
+                                if (f1 + p * link.Term1Max + kCloseMargin < to1[e] &&
+                                    f2 + p * link.Term2Max + kCloseMargin < to2[e])
+                                    continue;
+                            }
                             double factor;
                             if (!LengthFactor(length / (s * link.Length), factor)) {
                                 if (link.LengthFrom > longest * (1.0 + 1e-12) ||
@@ -471,23 +507,16 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                                     break;
                                 continue;
                             }
-                            const uint32_t e = uint32_t(link.End);
+                            const double v1 = f1 + Term1(factor, link.Straight, link.Slack);
+                            const double v2 = f2 + Term2(factor, link.Slack);
                             if (!toReached[e]) {
                                 toReached[e] = 1;
-                                to1[e] = f1 + Term1(factor, link.Straight, link.Slack);
-                                to2[e] = f2 + Term2(factor, link.Slack);
+                                to1[e] = v1;
+                                to2[e] = v2;
                                 if (e < nextLow) nextLow = e;
                                 if (e > nextHigh) nextHigh = e;
                                 continue;
                             }
-                            // Most arrivals lose to the sums already there;
-                            // a multiplication tells, the exact terms follow
-                            // only when it is close.
-                            if (f1 + factor * link.Straight * link.Slack * kInverseW + kCloseMargin < to1[e] &&
-                                f2 + link.Slack * factor * kInverseW + kCloseMargin < to2[e])
-                                continue;
-                            const double v1 = f1 + Term1(factor, link.Straight, link.Slack);
-                            const double v2 = f2 + Term2(factor, link.Slack);
                             if (v1 > to1[e]) to1[e] = v1;
                             if (v2 > to2[e]) to2[e] = v2;
                         }

@@ -75,33 +75,31 @@ private:
         int32_t End;
         double Angle;     // direction from the chain's start to its end
         double Length;    // distance from the chain's start to its end
-        double Straight;  // the straightness factor N
+        double InverseLength;  // 1 / Length where that is safely representable, else NaN
+        double Straight;  // set to 0 once the chain has a link (its factor N is then needed), else negative
     };
     // A straight chain that also points within 30 degrees of one input vector.
     struct Link {
         int32_t End;
+        double LengthUpTo;  // the largest Length of the links from the list's first to this one
+        double LengthFrom;  // the smallest Length of the links from this one to the list's last
+        double InverseLength;  // 1 / Length where that is safely representable, else NaN
+        double Term1Max;    // Straight * Slack / W by multiplication: the link's Score1 term with P = 1, near
+        double Term2Max;    // Slack / W by multiplication: its Score2 term with P = 1, near
         double Length;
         double Straight;
         double Slack;       // W - D, the direction's margin
-        double LengthUpTo;  // the largest Length of the links from the list's first to this one
-        double LengthFrom;  // the smallest Length of the links from this one to the list's last
     };
-    struct InputAngle {
-        double Angle;
-        uint32_t Index;
-    };
-
     // Fills the bound table (m_rest1, m_rest2) for rotation i; see Scoring.cpp.
     void BestRest(uint32_t i, uint32_t n, uint32_t m);
 
     // Reused storage of Score; grows to the largest model and input seen.
     std::vector<double> m_startX, m_startY, m_endX, m_endY, m_vertexAngle;
-    std::vector<uint32_t> m_straightBegin;
-    std::vector<StraightChain> m_straight;
+    std::vector<uint8_t> m_joined;
+    std::vector<StraightChain> m_straight;  // of one chain start
+    std::vector<double> m_chainStraight;    // chain end -> N, for the chains of one start
     std::vector<uint32_t> m_linkBegin;  // (chain start, input vector) -> first link
     std::vector<Link> m_links;
-    std::vector<std::vector<Link>> m_pending;
-    std::vector<InputAngle> m_inputAngles;
     std::vector<double> m_rest1, m_rest2;  // (level, chain start) -> best the rest can add
     std::vector<double> m_sum1[2], m_sum2[2];
     std::vector<uint8_t> m_reached[2];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +19,14 @@ struct Step {
     double angle, length;
 };
 
-// A list as the model-list reader makes it: starts are the running sums.
-void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = false, bool separator = false) {
+// A list as the model-list reader makes it: starts are the running sums, so
+// each vector starts exactly where the previous one ends. With fromPens, as
+// the input builder makes it (and so a model added from the drawing): the
+// starts are the pen positions and each vector's angle and length are taken
+// from the step to the next position, so a vector's computed end usually
+// misses the next start in the last bits.
+void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = false, bool separator = false,
+          bool fromPens = false) {
     list.RemoveAll();
     list.Closed = closed ? 1 : 0;
     list.HasSeparator = separator ? 1 : 0;
@@ -32,8 +39,15 @@ void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = 
         v->Kind = 1;
         v->StartX = x;
         v->StartY = y;
-        x += s.length * std::cos(s.angle);
-        y += s.length * std::sin(s.angle);
+        const double nextX = x + s.length * std::cos(s.angle);
+        const double nextY = y + s.length * std::sin(s.angle);
+        if (fromPens) {
+            const double dx = nextX - x, dy = nextY - y;
+            v->Angle = std::atan2(dy, dx);
+            v->Length = std::sqrt(dx * dx + dy * dy);
+        }
+        x = nextX;
+        y = nextY;
     }
 }
 
@@ -184,12 +198,35 @@ void ExpectSame(const CPredict_Score& a, const CPredict_Score& b, const std::str
     EXPECT_EQ(a.ModelStart2, b.ModelStart2) << what;
 }
 
-enum class Shape { Random, Grid, Freehand };
+enum class Shape { Random, Grid, Freehand, NearTies, Polygon };
 
 std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Step> steps;
     double heading = (unit(rng) * 2 - 1) * kPi;
+    if (shape == Shape::Polygon) {
+        // A regular polygon, each side cut into 1 to 3 equal vectors: the
+        // symmetric cuts of a closed input give many sums that differ only
+        // in the last digits.
+        const double size = 5 + unit(rng) * 50;
+        if (unit(rng) < 0.5) {  // a rectangle with m vectors along its sides
+            const double w = 10 + unit(rng) * 60, h = 10 + unit(rng) * 60;
+            for (int k = 0; k < m; ++k) {
+                double angle = heading + kPi / 2 * (k * 4 / m);
+                if (angle > kPi) angle -= 2 * kPi;
+                steps.push_back({angle, ((k * 4 / m) % 2 ? h : w) / (m / 4.0)});
+            }
+            return steps;
+        }
+        const int cuts = 1 + int(unit(rng) * 3);
+        const int sides = std::max(3, m / cuts);
+        for (int k = 0; k < sides && int(steps.size()) < m; ++k) {
+            double angle = heading + 2 * kPi * k / sides;
+            if (angle > kPi) angle -= 2 * kPi;
+            for (int c = 0; c < cuts && int(steps.size()) < m; ++c) steps.push_back({angle, size / cuts});
+        }
+        return steps;
+    }
     for (int k = 0; k < m; ++k) {
         switch (shape) {
         case Shape::Random:
@@ -202,6 +239,14 @@ std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
             steps.push_back({double(int(unit(rng) * 24) - 11) * kPi / 12, lengths[int(unit(rng) * 8)]});
             break;
         }
+        case Shape::Polygon:  // made above
+            break;
+        case Shape::NearTies:
+            // Nearly collinear vectors of nearly equal lengths: many cuts
+            // whose sums differ only in the last few digits, where a
+            // comparison made on rounded-off sums would pick the wrong one.
+            steps.push_back({heading + (unit(rng) - 0.5) * 1e-7, 1.0 + (unit(rng) - 0.5) * 1e-6});
+            break;
         case Shape::Freehand:
             // A slowly turning hand-drawn stroke: long straight chains.
             heading += (unit(rng) - 0.5) * 0.5;
@@ -216,7 +261,7 @@ std::vector<Step> MakeModel(std::mt19937& rng, Shape shape, int m) {
 
 // An input made from the model: consecutive runs summed into one vector each,
 // scaled and disturbed a little, so that complete matches are common.
-std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& model, int n) {
+std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& model, int n, double noise = 1.0) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Step> steps;
     const double scale = 0.5 + unit(rng) * 2;
@@ -228,8 +273,9 @@ std::vector<Step> InputFromModel(std::mt19937& rng, const std::vector<Step>& mod
             x += model[k].length * std::cos(model[k].angle);
             y += model[k].length * std::sin(model[k].angle);
         }
-        const double angle = std::atan2(y, x) + (unit(rng) - 0.5) * 0.3;
-        steps.push_back({angle, std::sqrt(x * x + y * y) * scale * (0.8 + unit(rng) * 0.4)});
+        const double angle = std::atan2(y, x) + (unit(rng) - 0.5) * 0.3 * noise;
+        const double stretch = noise == 1.0 ? 0.8 + unit(rng) * 0.4 : 1.0 + (unit(rng) - 0.5) * 0.4 * noise;
+        steps.push_back({angle, std::sqrt(x * x + y * y) * scale * stretch});
     }
     return steps;
 }
@@ -238,19 +284,26 @@ struct Family {
     const char* name;
     Shape shape;
     int maxModel, maxInput, cases;
+    bool fromPens;  // models placed as the input builder places them
 };
 
 TEST(Scoring, ExactSearchEqualsLiteralSearch) {
     // Sizes stay where the literal search finishes quickly: its cost grows
     // exponentially with runs of straight, parallel model vectors.
     const Family families[] = {
-        {"random directions", Shape::Random, 60, 16, 1500},
-        {"15-degree grid, degenerate lengths", Shape::Grid, 16, 6, 1500},
-        {"freehand strokes", Shape::Freehand, 28, 5, 600},
+        {"random directions", Shape::Random, 60, 16, 1500, false},
+        {"15-degree grid, degenerate lengths", Shape::Grid, 16, 6, 1500, false},
+        {"freehand strokes", Shape::Freehand, 28, 5, 600, false},
         // Longer inputs, mostly made from the model: good records early, so
         // the bound on the remaining levels drops many groups and states.
-        {"freehand strokes, longer inputs", Shape::Freehand, 24, 10, 400},
-        {"15-degree grid, longer inputs", Shape::Grid, 18, 10, 400},
+        {"freehand strokes, longer inputs", Shape::Freehand, 24, 10, 400, false},
+        {"15-degree grid, longer inputs", Shape::Grid, 18, 10, 400, false},
+        // Vectors that do not start exactly where the previous one ends: the
+        // directions to the vertices must be computed, not carried over.
+        {"freehand strokes from pen positions", Shape::Freehand, 28, 6, 400, true},
+        {"15-degree grid from pen positions", Shape::Grid, 16, 6, 400, true},
+        {"near ties", Shape::NearTies, 16, 6, 400, false},
+        {"regular polygons", Shape::Polygon, 20, 8, 600, false},
     };
     std::mt19937 rng(20240611);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -263,10 +316,12 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
             const std::vector<Step> modelSteps = MakeModel(rng, f.shape, m);
             const bool derived = unit(rng) < 0.6;
             const std::vector<Step> inputSteps =
-                derived ? InputFromModel(rng, modelSteps, n) : MakeModel(rng, f.shape, n);
+                derived ? InputFromModel(rng, modelSteps, n, f.shape == Shape::NearTies ? 1e-6 : 1.0)
+                        : MakeModel(rng, f.shape, n);
             FactorVectorList input, model;
-            Fill(input, inputSteps, unit(rng) < 0.5, unit(rng) < 0.15);
-            Fill(model, modelSteps);
+            const bool closed = unit(rng) < 0.5 || f.shape == Shape::Polygon;
+            Fill(input, inputSteps, closed, unit(rng) < 0.15);
+            Fill(model, modelSteps, false, false, f.fromPens);
             // Both records start from the same garbage: fields that are not
             // written must stay alike too.
             CPredict_Score a, b;
@@ -283,6 +338,47 @@ TEST(Scoring, ExactSearchEqualsLiteralSearch) {
     }
     // The differential means something only when many cases do match.
     EXPECT_GT(matched, total / 4) << matched << " of " << total;
+}
+
+TEST(Scoring, ExactSearchEqualsLiteralSearchOnRegularPolygons) {
+    // Regular polygons against closed regular polygons: every rotation and
+    // model start fits about as well as the next, so the same end is reached
+    // by many cuts whose sums differ in the last bits only; the exact search
+    // must keep the largest, not one that looks as large.
+    std::mt19937 rng(1029);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Scorer fast, literal;
+    for (int m = 12; m <= 20; ++m) {
+        for (int n : {3, 5, 8, 16}) {
+            for (int c = 0; c < 5; ++c) {
+                std::vector<Step> modelSteps, inputSteps;
+                // Case 0: a 20-gon and octagon pair found where this went wrong.
+                double heading = (unit(rng) * 2 - 1) * kPi, size = 5 + unit(rng) * 50;
+                if (c == 0) {
+                    heading = 1.1782911941898588;
+                    size = 38.756065499686898;
+                }
+                for (int k = 0; k < m; ++k) {
+                    double angle = heading + 2 * kPi * k / m;
+                    if (angle > kPi) angle -= 2 * kPi;
+                    modelSteps.push_back({angle, size});
+                }
+                for (int k = 0; k < n; ++k) {
+                    double angle = 2 * kPi * k / n;
+                    if (angle > kPi) angle -= 2 * kPi;
+                    inputSteps.push_back({angle, 12.0});
+                }
+                FactorVectorList input, model;
+                Fill(input, inputSteps, true);
+                Fill(model, modelSteps, true);
+                CPredict_Score a, b;
+                ASSERT_TRUE(fast.eval.Score(input, model, a, fast.stack, fast.points));
+                ASSERT_TRUE(literal.eval.ScoreLiteralSearch(input, model, b, literal.stack, literal.points));
+                ExpectSame(a, b, "m " + std::to_string(m) + " n " + std::to_string(n) + " case " + std::to_string(c));
+                if (HasFailure()) return;
+            }
+        }
+    }
 }
 
 }  // namespace
