@@ -203,7 +203,7 @@ void RunXY(CSprite& dst, MapArgs a) {
     constexpr bool polar = N >= 30;
     constexpr bool product = C::Has(2);
     constexpr int rows = L == Level::Pos ? 2 : (L == Level::PosAlpha ? 3 : 6);
-    C k{mapping::Unpack(Basis::XY, a.c, N)};
+    C k{mapping::Unpack(Basis::XY, a.c, N, rows)};  // only the rows of the level: the caller may hand no more
 
     int64_t offset = 0, inner256 = 0, range = 0;
     const uint32_t* table = nullptr;
@@ -298,7 +298,7 @@ void RunRA(CSprite& dst, MapArgs a) {
     constexpr bool das = C::Has(5);
     constexpr bool cartesian = C::Has(3);
     constexpr int rows = L == Level::Pos ? 2 : (L == Level::PosAlpha ? 3 : 6);
-    C k{mapping::Unpack(Basis::RA, a.c, N)};
+    C k{mapping::Unpack(Basis::RA, a.c, N, rows)};  // only the rows of the level: the caller may hand no more
 
     InitTrigTables();
     const uint32_t* table = TrigTables().Polar();

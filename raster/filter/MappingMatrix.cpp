@@ -7,11 +7,11 @@
 
 namespace mapping {
 
-std::array<int32_t, kCoefficients> Unpack(Basis basis, const int32_t* packed, int32_t count) noexcept {
+std::array<int32_t, kCoefficients> Unpack(Basis basis, const int32_t* packed, int32_t count, int32_t rows) noexcept {
     std::array<int32_t, kCoefficients> full{};
     const uint32_t kept = KeptColumns(basis, count);
     const int32_t perRow = count / kRows;
-    for (int32_t row = 0; row < kRows; ++row) {
+    for (int32_t row = 0; row < std::min(rows, kRows); ++row) {
         for (int32_t col = 0; col < kColumns; ++col) {
             int32_t& v = full[row * kColumns + col];
             if (kept & (1u << col))

@@ -65,8 +65,11 @@ constexpr int32_t KeptSlot(uint32_t kept, int32_t column) noexcept {
 constexpr int32_t ImpliedConstant(int32_t row) noexcept { return row == 2 ? kAlphaOne : 0; }
 
 // The full 6 x 7 matrix of a packed one: dropped columns 0, a dropped constant
-// column the identity's.
-std::array<int32_t, kCoefficients> Unpack(Basis basis, const int32_t* packed, int32_t count) noexcept;
+// column the identity's. Only the first rows rows are read (a kernel's level
+// is handed only the rows it uses, e.g. 6 values for the 18-value Pos
+// level); the rest of the result is 0.
+std::array<int32_t, kCoefficients> Unpack(Basis basis, const int32_t* packed, int32_t count,
+                                          int32_t rows = kRows) noexcept;
 
 }  // namespace mapping
 

@@ -25,10 +25,13 @@
 // test on the one product that can leave them: a product that large names a
 // position 2^78 pixels away, outside every source.
 //
-// Affine matrices go to the affine position kernel (positions in 1/4096
-// pixel, steps rounded to that grid), the kernel the affine factors draw
-// with; its start position is formed in 128 bits and its walk in 64 bits
-// whenever the whole rectangle's positions fit them.
+// Affine matrices go to the affine kernel of the mapping family,
+// XYMap18PosToScratch (positions in 1/4096 pixel, steps rounded to that grid),
+// the kernel the affine factors draw with, so an affine quad looks the same
+// whichever factor draws it. Its sums are 64 bits wide and its bounds test is
+// made on them, so no origin makes it read outside the source; only entries
+// that 16.16 in 32 bits cannot hold (scales of 32768 and more) stay on the
+// exact path here.
 #include <cstdint>
 #include <type_traits>
 
@@ -338,56 +341,19 @@ void DrawProduct(CSprite& target, const Frame& f, const int64_t m[9], const Rule
     }
 }
 
-// ---- The affine position kernel ----
-//
-// Coefficients c0..c5 in 16.16 (the X row, then the Y row: dx, dy, constant).
-// X = sourceOriginX x 4096 + trunc((c0 dx + c1 dy + c2) / 16) at the clipped
-// rectangle's first pixel, likewise Y; per pixel X += round(c0 / 16),
-// Y += round(c3 / 16), per row the row start += round(c1 / 16),
-// round(c4 / 16) (halves away from zero); the sample is (X >> 12, Y >> 12).
-// Every pixel of the clipped rectangle is written: the source pixel, or 0.
-
-int64_t RoundSixteenth(int64_t c) noexcept { return c >= 0 ? (c + 8) / 16 : -((-c + 8) / 16); }
-
-template <class Acc>
-void WalkAffine(CSprite& target, const Frame& f, Acc X, Acc Y, int64_t stepX, int64_t stepY, int64_t rowX, int64_t rowY,
-                int64_t biasX, int64_t biasY) {
-    for (int32_t j = 0; j < f.h; ++j, X += rowX, Y += rowY) {
-        uint32_t* d = target.PixelAt(f.x, f.y + j);
-        Acc x = X, y = Y;
-        for (int32_t i = 0; i < f.w; ++i, x += stepX, y += stepY) {
-            const Acc u = (x >> 12) - biasX, v = (y >> 12) - biasY;
-            if (u >= 0 && v >= 0 && u < static_cast<Acc>(f.sw) && v < static_cast<Acc>(f.sh)) {
-                d[i] = f.src[static_cast<int64_t>(v) * f.stride + static_cast<int64_t>(u)];
-            } else {
-                d[i] = 0;
-            }
-        }
-    }
-}
-
-void DrawAffine(CSprite& target, const Frame& f, const int64_t m[9], int32_t sourceOriginX, int32_t sourceOriginY) {
-    int64_t c[6];
-    for (int k = 0; k < 6; ++k) c[k] = m[k] >> 8;
-    const Int128 X = Int128{sourceOriginX} * 4096 + (Int128{c[0]} * f.dx0 + Int128{c[1]} * f.dy0 + c[2]) / 16;
-    const Int128 Y = Int128{sourceOriginY} * 4096 + (Int128{c[3]} * f.dx0 + Int128{c[4]} * f.dy0 + c[5]) / 16;
-    const int64_t stepX = RoundSixteenth(c[0]), stepY = RoundSixteenth(c[3]);
-    const int64_t rowX = RoundSixteenth(c[1]), rowY = RoundSixteenth(c[4]);
-    // The walk compares whole source positions with the clipped source corner.
-    const int64_t cornerX = int64_t{sourceOriginX} - f.biasX, cornerY = int64_t{sourceOriginY} - f.biasY;
-    // The walk reaches at most |steps| x (w + h) past its start: 64 bits when
-    // all of it fits with room to spare.
-    const Int128 reach = (Abs(stepX) + Abs(rowX) + Abs(stepY) + Abs(rowY)) * (Int128{f.w} + f.h);
-    const Int128 limit = Int128{1} << 61;
-    if (Abs(X) + reach < limit && Abs(Y) + reach < limit) {
-        WalkAffine<int64_t>(target, f, static_cast<int64_t>(X), static_cast<int64_t>(Y), stepX, stepY, rowX, rowY,
-                            cornerX, cornerY);
-    } else {
-        WalkAffine<Int128>(target, f, X, Y, stepX, stepY, rowX, rowY, cornerX, cornerY);
-    }
-}
-
 bool IsAffine(const int64_t m[9]) noexcept { return m[6] == 0 && m[7] == 0 && m[8] == kOne; }
+
+// The 18 coefficients of the affine kernel's Pos level (rows X and Y: dx, dy,
+// constant) from an affine matrix: 2^24 units to 16.16. False when an entry
+// does not fit: the caller then takes the exact path.
+bool AffineCoefficients(const int64_t m[9], int32_t c[6]) noexcept {
+    for (int k = 0; k < 6; ++k) {
+        const int64_t v = m[k] >> 8;
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        c[k] = static_cast<int32_t>(v);
+    }
+    return true;
+}
 
 }  // namespace
 }  // namespace projective
@@ -406,13 +372,19 @@ bool IsAffine(const int64_t m[9]) noexcept { return m[6] == 0 && m[7] == 0 && m[
     x, y, width, height, originX, originY, source, sourceX, sourceY, sourceWidth, sourceHeight, sourceOriginX, \
         sourceOriginY, matrix
 
-OC_PROJECTIVE_DEFINE(DrawHomography) {
-    OC_PROJECTIVE_PREPARE(true)
-    if (projective::IsAffine(matrix)) {
-        projective::DrawAffine(*this, f, matrix, sourceOriginX, sourceOriginY);
-    } else {
-        projective::DrawDivided(*this, f, matrix, projective::ClearOutside{});
+// The affine shortcut of the two members that own their rectangle: the
+// mapping kernel draws and the member returns.
+#define OC_PROJECTIVE_AFFINE                                                                                   \
+    if (int32_t c[6]; projective::IsAffine(matrix) && projective::AffineCoefficients(matrix, c)) {              \
+        XYMap18PosToScratch(x, y, width, height, originX, originY, source, sourceX, sourceY, sourceWidth,      \
+                            sourceHeight, sourceOriginX, sourceOriginY, c);                                   \
+        return;                                                                                                \
     }
+
+OC_PROJECTIVE_DEFINE(DrawHomography) {
+    OC_PROJECTIVE_AFFINE
+    OC_PROJECTIVE_PREPARE(true)
+    projective::DrawDivided(*this, f, matrix, projective::ClearOutside{});
 }
 OC_PROJECTIVE_DEFINE(DrawHomographyCopy) {
     OC_PROJECTIVE_PREPARE(false)
@@ -434,12 +406,9 @@ OC_PROJECTIVE_DEFINE(DrawHomographyAlphaOpacity, uint8_t opacity) {
 }
 
 OC_PROJECTIVE_DEFINE(DrawDepthScaled) {
+    OC_PROJECTIVE_AFFINE
     OC_PROJECTIVE_PREPARE(true)
-    if (projective::IsAffine(matrix)) {
-        projective::DrawAffine(*this, f, matrix, sourceOriginX, sourceOriginY);
-    } else {
-        projective::DrawProduct(*this, f, matrix, projective::ClearOutside{});
-    }
+    projective::DrawProduct(*this, f, matrix, projective::ClearOutside{});
 }
 OC_PROJECTIVE_DEFINE(DrawDepthScaledCopy) {
     OC_PROJECTIVE_PREPARE(false)
@@ -463,3 +432,4 @@ OC_PROJECTIVE_DEFINE(DrawDepthScaledAlphaOpacity, uint8_t opacity) {
 #undef OC_PROJECTIVE_DEFINE
 #undef OC_PROJECTIVE_PREPARE
 #undef OC_PROJECTIVE_FORWARD
+#undef OC_PROJECTIVE_AFFINE

@@ -582,6 +582,32 @@ TEST_F(MappingKernelTest, LevelsHandDownWhenTheirRowsAreTrivial) {
     }
 }
 
+// A member reads only the rows of its level (Pos 2K values, PosAlpha 3K,
+// Full 6K): handed exactly that many (the affine draws hand the 18-value Pos
+// kernel six), it reads nothing past them, and values past them change nothing.
+TEST_F(MappingKernelTest, MembersReadOnlyTheRowsOfTheirLevel) {
+    std::mt19937 rng(1109);
+    const CSprite src = raster_test::Painted(40, 30, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    const CSprite bg = raster_test::Painted(32, 32, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    for (const Member& m : kMembers) {
+        const int32_t k = m.count / 6;
+        const int32_t used = k * (m.level == Level::Pos ? 2 : (m.level == Level::PosAlpha ? 3 : 6));
+        std::vector<int32_t> exact(static_cast<size_t>(used));  // on the heap, sized exactly
+        for (int32_t& v : exact) v = static_cast<int32_t>(rng() % 0x30000) - 0x18000;
+        std::vector<int32_t> padded(exact);
+        padded.resize(42);
+        for (size_t i = exact.size(); i < padded.size(); ++i) padded[i] = static_cast<int32_t>(rng());
+        DrawArgs a{1, 1, 30, 30, 15, 14, &src, 0, 0, 40, 30, 20, 15, 3, 18, 45.0, 0.9, exact.data(), 1.0, 40.0};
+        CSprite d1, d2;
+        raster_test::CopyPixels(bg, d1);
+        raster_test::CopyPixels(bg, d2);
+        m.draw(d1, a);
+        a.coef = padded.data();
+        m.draw(d2, a);
+        EXPECT_EQ(raster_test::Pixels(d1), raster_test::Pixels(d2)) << m.name;
+    }
+}
+
 // Gains and offsets clamp; a transparent source pixel keeps its colour in the
 // scratch forms and leaves the target alone.
 TEST_F(MappingKernelTest, GainAndOffsetsClamp) {

@@ -2,10 +2,11 @@
 // the same fixed-point matrix: a double-precision evaluation of X / W (equal
 // except where the quotient lies within 2^-16 of a whole pixel) and, for the
 // pixel rules, the exact quotient by a plain 128-bit division. The affine
-// shortcut is checked against the rotated draw where both are exact, the
-// product members against their formula in 128 bits, and the matrices that
-// push 64-bit arithmetic over the edge (a vanishing divisor, huge entries,
-// huge origins) against the true position.
+// shortcut is checked against the affine mapping kernel it hands over to and
+// against the rotated draw where both are exact, the product members against
+// their formula in 128 bits, and the matrices that push 64-bit arithmetic over
+// the edge (a vanishing divisor, huge entries, huge origins) against the true
+// position.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -452,6 +453,118 @@ TEST_F(ProjectiveDrawTest, AffineShortcutMatchesTheRotatedDraw) {
         CSprite projected = raster_test::Filled(34, 30, kUntouched);
         projected.DrawHomography(dx, dy, dw, dh, 0, 0, source, sx, sy, sw, sh, sx, sy, m.m);
         EXPECT_TRUE(SamePixels(projected, rotated));
+    }
+}
+
+// ---- The affine shortcut is the affine mapping kernel ----
+
+// An affine matrix draws exactly what XYMap18PosToScratch draws with the
+// matrix's top two rows in 16.16, every other argument passed unchanged:
+// truncated start, steps rounded to 1/4096 pixel, clipping, clearing.
+TEST_F(ProjectiveDrawTest, AffineMatrixDrawsAsTheAffineMappingKernel) {
+    struct Case {
+        const char* what;
+        Matrix a;
+        Call c;
+        bool clipTarget;
+    };
+    const Case cases[] = {
+        {"mirrored, odd coefficients",
+         {{-kOne * 3 / 4 + 123, 5000, 20 * kOne + 77, 3001, kOne * 5 / 4 - 9, -kOne / 3, 0, 0, kOne}},
+         {2, 1, 40, 30, 3, -2, 0, 0, 24, 20, 0, 0},
+         false},
+        {"turned about a far centre, clipped destination",
+         {{14529495, 8388608, -7 * kOne + 5, -8388608, 14529495, 9 * kOne - 3, 0, 0, kOne}},
+         {-5, -4, 60, 50, 30, 25, 0, 0, 24, 20, 11, 9},
+         true},
+        {"source rectangle past the source clip, moved source origin",
+         {{kOne / 3, -kOne / 7, -kOne / 2 - 1, kOne / 5, kOne / 2 + 11, -5 * kOne / 2, 0, 0, kOne}},
+         {0, 0, 48, 40, -6, 4, 3, -2, 40, 30, -1, 2},
+         false},
+        {"flipped, negative positions truncated towards zero at the start",
+         {{kOne, 0, -kOne / 2 + 1, 0, -kOne, 4 * kOne + 3, 0, 0, kOne}},
+         {0, 0, 30, 24, 0, 0, 0, 0, 24, 20, 0, 0},
+         false},
+        {"empty source rectangle clears the clipped destination",
+         {{kOne, 0, 0, 0, kOne, 0, 0, 0, kOne}},
+         {-3, 5, 20, 30, 0, 0, 30, 0, 5, 5, 0, 0},
+         true},
+    };
+    std::mt19937 rng(2016);
+    CSprite source;
+    raster_test::MakeRandom(source, 24, 20, rng);
+    for (int i = 0; i < 24 * 20; ++i) source.GetPixels()[i] |= 0x01000000u;  // never 0
+    source.SetClipRect(1, 0, 23, 19);
+    CSprite canvas;
+    raster_test::MakeRandom(canvas, 52, 44, rng);
+    const std::vector<uint32_t> before = raster_test::Pixels(canvas);
+    const Member members[] = {OC_MEMBER(DrawHomography), OC_MEMBER(DrawDepthScaled)};
+    for (const Case& k : cases) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::string(k.what) + (which == 0 ? ": DrawHomography" : ": DrawDepthScaled"));
+            CSprite drawn, direct;
+            raster_test::CopyPixels(canvas, drawn);
+            raster_test::CopyPixels(canvas, direct);
+            if (k.clipTarget) {
+                drawn.SetClipRect(2, 3, 45, 38);
+                direct.SetClipRect(2, 3, 45, 38);
+            }
+            members[which](drawn, k.c, source, k.a);
+            int32_t c[6];
+            for (int i = 0; i < 6; ++i) c[i] = int32_t(k.a.m[i] >> 8);
+            direct.XYMap18PosToScratch(k.c.x, k.c.y, k.c.w, k.c.h, k.c.originX, k.c.originY, source, k.c.sx, k.c.sy,
+                                       k.c.sw, k.c.sh, k.c.sourceOriginX, k.c.sourceOriginY, c);
+            ASSERT_TRUE(SamePixels(drawn, direct));
+            EXPECT_NE(raster_test::Pixels(drawn), before);  // the comparison is not vacuous
+        }
+    }
+}
+
+// An affine matrix whose entries 16.16 in 32 bits cannot hold (scales of
+// 32768 and more, or a far destination origin folded into the constants)
+// must not be cut down to fit: both members give the exact position.
+TEST_F(ProjectiveDrawTest, AffineEntriesBeyondTheKernelsRangeKeepTheTruePosition) {
+    const int64_t far = int64_t{1} << 31;
+    struct Case {
+        const char* what;
+        Matrix a;
+        Call c;
+    };
+    const Case cases[] = {
+        {"horizontal scale 65536: only column 0 lands inside",
+         {{int64_t{1} << 40, 0, 0, 0, kOne, 0, 0, 0, kOne}},
+         {0, 0, 30, 24, 0, 0, 0, 0, 24, 20, 0, 0}},
+        {"vertical scale -2^21 about row 3: only row 3 lands inside",
+         {{kOne, 0, 0, 0, -(int64_t{1} << 45), 0, 0, 0, kOne}},
+         {0, 0, 30, 24, 0, 3, 0, 0, 24, 20, 0, 2}},
+        {"a destination origin 2^31 pixels away folded back into the constant",
+         {{kOne, 0, -kOne * far, 0, kOne, 0, 0, 0, kOne}},
+         {0, 0, 30, 24, int32_t(-far), 0, 0, 0, 24, 20, 0, 0}},
+        {"mirrored about the far origin",
+         {{-kOne, 0, kOne * (far + 20), 0, kOne, 0, 0, 0, kOne}},
+         {0, 0, 30, 24, int32_t(-far), 0, 0, 0, 24, 20, 0, 0}},
+    };
+    const CSprite source = TaggedSource(24, 20);
+    const Member members[] = {OC_MEMBER(DrawHomography), OC_MEMBER(DrawDepthScaled)};
+    for (const Case& k : cases) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::string(k.what) + (which == 0 ? ": DrawHomography" : ": DrawDepthScaled"));
+            CSprite target = raster_test::Filled(32, 26, kUntouched);
+            members[which](target, k.c, source, k.a);
+            int64_t inside = 0;
+            for (int32_t py = 0; py < target.GetHeight(); ++py)
+                for (int32_t px = 0; px < target.GetWidth(); ++px) {
+                    uint32_t want = kUntouched;
+                    if (px < k.c.w && py < k.c.h) {
+                        Int128 u = 0, v = 0;
+                        const bool in = ExactPosition(k.a, k.c, px, py, u, v) && InsideSource(source, k.c, u, v);
+                        inside += in;
+                        want = in ? Tag(int32_t(u), int32_t(v)) : 0u;
+                    }
+                    ASSERT_EQ(*target.PixelAt(px, py), want) << px << "," << py;
+                }
+            EXPECT_GT(inside, 10);
+        }
     }
 }
 
