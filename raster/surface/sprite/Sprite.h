@@ -246,6 +246,8 @@ public:
 public:
 #include "raster/filter/WarpMembers.inc"
 public:
+#include "raster/filter/MappingMembers.inc"
+public:
 };
 
 // CSprite::ClipRect against explicit bounds instead of a clip rectangle.
