@@ -5,6 +5,7 @@
 // drawn, so the object renderer handles them in its own list; they reach the
 // factor renderer only from inside a ghost object or a Foreach, where there is
 // no such object to act on.
+#include "document/renderer/FrameTransformRender.h"
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
 #include "document/renderer/TargetListRender.h"
@@ -24,22 +25,22 @@ bool RenderMaskHere(FactorFrame& frame) {
 constexpr RenderRow kStructureRows[] = {
     {1101, RenderGhostFactorHere},  // GhostFactor(
     {1102, RenderGhostObjectBranch},  // GhostObject(
-    {1103, RenderKindNotBuilt},  // DrawFrame(
-    {1104, RenderKindNotBuilt},  // Transform(
-    {1105, RenderKindNotBuilt},  // DiagramTransform(
-    {1106, RenderKindNotBuilt},  // DiagramTransform2(
+    {1103, frame_transform::DrawFrame},  // DrawFrame(
+    {1104, frame_transform::Transform},  // Transform(
+    {1105, frame_transform::DiagramTransform},  // DiagramTransform(  map mode: not layer-safe (overwrites the canvas)
+    {1106, frame_transform::DiagramTransform2},  // DiagramTransform2(  map mode: not layer-safe (overwrites the canvas)
     {1107, RenderKindNotBuilt},  // XYMappingMatrix(
     {1108, RenderKindNotBuilt},  // RAMappingMatrix(
-    {1109, RenderKindNotBuilt},  // ExInfo(
+    {1109, frame_transform::ExInfo},  // ExInfo(
     {1110, RenderTargetList},  // TargetList(
     {1111, RenderForeach},  // Foreach(
     {1112, RenderKindNotBuilt},  // AffineTransform(
     {1113, RenderMaskHere},  // SetMask(
     {1114, RenderMaskHere},  // ClearMask()
-    {1115, RenderKindNotBuilt},  // SetMaskRef(
-    {1116, RenderKindNotBuilt},  // HomographyTransform(
-    {1117, RenderKindNotBuilt},  // 3DDraw(
-    {1118, RenderKindNotBuilt},  // 3DSphere(
+    {1115, RenderKindNotBuilt},  // SetMaskRef( (no drawing of its own here: F7)
+    {1116, frame_transform::HomographyTransform},  // HomographyTransform(
+    {1117, frame_transform::Draw3D},  // 3DDraw(
+    {1118, frame_transform::Draw3DSphere},  // 3DSphere(
 };
 
 }  // namespace

@@ -32,52 +32,14 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterScratch.h"
 #include "raster/surface/sprite/Sprite.h"
+#include "raster/filter/BlurSupport.h"
 
 namespace {
 
-enum class BlurKind { kAll, kAlpha, kColour };
-
-// a | aG << 32 and aB | aR << 32.
-struct BlurSum4 {
-    uint64_t ag = 0, br = 0;
-    static BlurSum4 Of(uint32_t p) noexcept {
-        const uint64_t a = p >> 24;
-        return {a * (1u | (uint64_t{(p >> 8) & 0xFFu} << 32)), a * ((p & 0xFFu) | (uint64_t{(p >> 16) & 0xFFu} << 32))};
-    }
-    void Add(const BlurSum4& o) noexcept { ag += o.ag, br += o.br; }
-    void Sub(const BlurSum4& o) noexcept { ag -= o.ag, br -= o.br; }
-    void AddWeighted(const BlurSum4& o, uint32_t weight) noexcept { ag += o.ag * weight, br += o.br * weight; }
-    uint32_t Alpha() const noexcept { return static_cast<uint32_t>(ag); }
-    uint32_t Red() const noexcept { return static_cast<uint32_t>(br >> 32); }
-    uint32_t Green() const noexcept { return static_cast<uint32_t>(ag >> 32); }
-    uint32_t Blue() const noexcept { return static_cast<uint32_t>(br); }
-};
-
-struct BlurSum1 {
-    uint32_t a = 0;
-    static BlurSum1 Of(uint32_t p) noexcept { return {p >> 24}; }
-    void Add(const BlurSum1& o) noexcept { a += o.a; }
-    void Sub(const BlurSum1& o) noexcept { a -= o.a; }
-    void AddWeighted(const BlurSum1& o, uint32_t weight) noexcept { a += o.a * weight; }
-    uint32_t Alpha() const noexcept { return a; }
-};
+using namespace blur_support;
 
 // N(r) = (r + 1)(r + 2)(2r + 3) / 3 - (r + 1)^2, the sum of the weights.
 constexpr uint32_t ConeNorm(uint32_t r) noexcept { return (r + 1) * (r + 2) * (2 * r + 3) / 3 - (r + 1) * (r + 1); }
-
-template <BlurKind K, bool kRanged, class Sum>
-inline uint32_t BlurResult(uint32_t d, uint32_t p, const Sum& s, uint32_t norm, uint32_t lo, uint32_t hi) noexcept {
-    const uint32_t sa = s.Alpha();
-    const bool inRange = !kRanged || (p >= lo && p <= hi);
-    if constexpr (K == BlurKind::kAlpha) {
-        return (d & 0x00FFFFFFu) | ((inRange ? sa / norm : p >> 24) << 24);
-    } else {
-        if (sa == 0) return K == BlurKind::kAll && inRange ? d & 0x00FFFFFFu : (K == BlurKind::kAll ? p : d);
-        if (!inRange) return K == BlurKind::kAll ? p : (d & 0xFF000000u) | (p & 0x00FFFFFFu);
-        const uint32_t colour = ((s.Red() / sa) << 16) | ((s.Green() / sa) << 8) | (s.Blue() / sa);
-        return K == BlurKind::kAll ? ((sa / norm) << 24) | colour : (d & 0xFF000000u) | colour;
-    }
-}
 
 // The region is clipped and trimmed: the source holds every pixel within r of
 // the centres (sx .. sx + w - 1, sy .. sy + h - 1), and w, h >= 1.
@@ -200,26 +162,28 @@ void BlurFromSource(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, in
     dst.ClipBlit(dx, dy, src, sx, sy, w, h);
     if (w <= 0 || h <= 0) return;
     if (static_cast<uint32_t>(r - 1) > 44u) return;
-    // The source must reach r pixels beyond every centre (and one more to the
-    // right and below).
-    if (sx < r) {
-        dx += r - sx, w -= r - sx, sx = r;
-    }
-    if (sy < r) {
-        dy += r - sy, h -= r - sy, sy = r;
-    }
-    if (src.GetWidth() - sx - w - 1 < r) w = src.GetWidth() - sx - r - 1;
-    if (src.GetHeight() - sy - h - 1 < r) h = src.GetHeight() - sy - r - 1;
-    if (w < 1 || h < 1) return;
+    if (!TrimToReach(src, dx, dy, sx, sy, w, h, r)) return;
     if (ranged && !(lo == 0 && hi == 255))
         BlurRegion<K, true>(dst, dx, dy, src, sx, sy, w, h, r, lo, hi);
     else
         BlurRegion<K, false>(dst, dx, dy, src, sx, sy, w, h, r, 0, 255);
 }
 
+template <BlurKind K>
+bool BlurInPlace(CSprite& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, uint8_t lo, uint8_t hi) {
+    if (!s.HasImage() || s.ClipRect(x, y, w, h) == 0 || h <= 0) return true;
+    if (static_cast<uint32_t>(r - 1) > 44u || !IsRasterReady()) return true;
+    CSprite* const work = PaddedWorkCopy(s, x, y, w, h, r);
+    if (work == nullptr) return false;
+    BlurFromSource<K>(s, x, y, *work, r, r, w, h, r, lo, hi, true);
+    return true;
+}
+
+}  // namespace
+
 // work (0, 0, pw, ph) := the sprite's pixels from (ox, oy), each coordinate
 // clamped to the sprite's image.
-void CopyClampedToWork(CSprite& work, const CSprite& s, int32_t ox, int32_t oy, int32_t pw, int32_t ph) {
+static void CopyClampedToWork(CSprite& work, const CSprite& s, int32_t ox, int32_t oy, int32_t pw, int32_t ph) {
     const int64_t width = s.GetWidth(), height = s.GetHeight();
     const int64_t left = std::clamp<int64_t>(-int64_t(ox), 0, pw);
     const int64_t end = std::clamp<int64_t>(width - ox, left, pw);
@@ -233,23 +197,17 @@ void CopyClampedToWork(CSprite& work, const CSprite& s, int32_t ox, int32_t oy, 
     }
 }
 
-template <BlurKind K>
-bool BlurInPlace(CSprite& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, uint8_t lo, uint8_t hi) {
-    if (!s.HasImage() || s.ClipRect(x, y, w, h) == 0 || h <= 0) return true;
-    if (static_cast<uint32_t>(r - 1) > 44u || !IsRasterReady()) return true;
+CSprite* blur_support::PaddedWorkCopy(const CSprite& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t reach) {
     CSprite& work = RasterWorkSprite();
-    if (&work == &s) return false;  // it cannot hold its own padded copy
-    const int64_t pw = int64_t(w) + 2 * r + 1, ph = int64_t(h) + 2 * r + 1;
-    if (pw > INT32_MAX || ph > INT32_MAX) return false;
+    if (&work == &s) return nullptr;  // it cannot hold its own padded copy
+    const int64_t pw = int64_t(w) + 2 * int64_t(reach) + 1, ph = int64_t(h) + 2 * int64_t(reach) + 1;
+    if (pw > INT32_MAX || ph > INT32_MAX) return nullptr;
     if (work.GetWidth() < pw || work.GetHeight() < ph) {
-        if (!work.ResizeUncleared(static_cast<int32_t>(pw), static_cast<int32_t>(ph))) return false;
+        if (!work.ResizeUncleared(static_cast<int32_t>(pw), static_cast<int32_t>(ph))) return nullptr;
     }
-    CopyClampedToWork(work, s, x - r, y - r, static_cast<int32_t>(pw), static_cast<int32_t>(ph));
-    BlurFromSource<K>(s, x, y, work, r, r, w, h, r, lo, hi, true);
-    return true;
+    CopyClampedToWork(work, s, x - reach, y - reach, static_cast<int32_t>(pw), static_cast<int32_t>(ph));
+    return &work;
 }
-
-}  // namespace
 
 bool CSprite::Blur(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, uint8_t lo, uint8_t hi) {
     return BlurInPlace<BlurKind::kAll>(*this, x, y, w, h, r, lo, hi);

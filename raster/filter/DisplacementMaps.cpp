@@ -161,9 +161,11 @@ bool DisplaceCanvas(CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
     return true;
 }
 
-inline uint32_t ScaleAboutPivot(uint32_t v, int32_t gain, int32_t pivot) noexcept {
-    const int64_t scaled = int64_t{pivot} + (int64_t{static_cast<int32_t>(v)} - pivot) * gain / 256;
-    return static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, 255));
+// (c - pivot) x gain + pivot x 256 in 8.8, floored to a whole channel value
+// and held to 0..255. 64 bits: gains and pivots may be any 32-bit values.
+inline uint32_t ScaleAboutPivot(uint32_t c, int32_t gain, int32_t pivot) noexcept {
+    const int64_t v = (int64_t{static_cast<int32_t>(c)} - pivot) * gain + int64_t{pivot} * 256;
+    return v < 0 ? 0u : v > 0xFFFF ? 255u : static_cast<uint32_t>(v >> 8);
 }
 
 }  // namespace

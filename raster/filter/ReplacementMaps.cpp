@@ -7,6 +7,11 @@
 // (4 - fx)(4 - fy), fx (4 - fy), (4 - fx) fy, fx fy out of 16, and a neighbour
 // beyond the source rectangle's right or bottom edge adds nothing (so the edge
 // fades toward transparent black instead of being read outside).
+//
+// The plain members overwrite the output with the sample (0 where the map
+// points nowhere); the Draw members lay the sample over the output by its
+// alpha and leave the output alone where the map points nowhere, which is the
+// same as laying a transparent sample over it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +78,40 @@ void ResampleThroughMap(CSprite& out, int32_t dx, int32_t dy, int32_t w, int32_t
     }
 }
 
+// The sample s laid over the output pixel d.
+template <ReplaceStore kStore>
+inline uint32_t LaySample(uint32_t d, uint32_t s) noexcept {
+    const uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    if constexpr (kStore == ReplaceStore::kWhole) {
+        return sa == 255 ? s : pixel::LayOver(d, s, sa);
+    } else if constexpr (kStore == ReplaceStore::kColour) {
+        if (sa == 255) return (d & pixel::kAlphaBits) | (s & pixel::kColourBits);
+        return (d & pixel::kAlphaBits) | pixel::MixColour(d, s, pixel::UnionWeight(pixel::Union(sa, d >> 24)));
+    } else {
+        if (sa == 255) return d | pixel::kAlphaBits;
+        return (d & pixel::kColourBits) | (pixel::UnionAlpha(pixel::Union(sa, d >> 24)) << 24);
+    }
+}
+
+template <ReplaceStore kStore>
+void DrawThroughMap(CSprite& out, int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& source, int32_t sx,
+                    int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
+    if (!out.HasImage() || !source.HasImage() || !map.HasImage()) return;
+    out.ClipBlit(dx, dy, map, mx, my, w, h);
+    source.ClipRect(sx, sy, sw, sh);
+    if (w <= 0 || h <= 0) return;
+    for (int32_t j = 0; j < h; ++j) {
+        uint32_t* row = out.PixelAt(dx, dy + j);
+        const uint32_t* mapRow = map.PixelAt(mx, my + j);
+        for (int32_t i = 0; i < w; ++i) {
+            const uint32_t m = mapRow[i];
+            if ((m & kReplacementFlagBits) == 0) continue;
+            row[i] = LaySample<kStore>(row[i], SampleReplacement(source, sx, sy, sw, sh, m));
+        }
+    }
+}
+
 // trunc(v x scale) + offset in 64 bits, the product saturated to the 64-bit
 // range, cut to 15 bits.
 inline uint32_t RescaleCoordinate(uint32_t v, double scale, int32_t offset) noexcept {
@@ -97,6 +136,21 @@ void CSprite::ReplacementMapC(int32_t dx, int32_t dy, int32_t w, int32_t h, cons
 void CSprite::ReplacementMapA(int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& source, int32_t sx,
                               int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
     ResampleThroughMap<ReplaceStore::kAlpha>(*this, dx, dy, w, h, source, sx, sy, sw, sh, map, mx, my);
+}
+
+void CSprite::ReplacementMapDraw(int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& source, int32_t sx,
+                                 int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
+    DrawThroughMap<ReplaceStore::kWhole>(*this, dx, dy, w, h, source, sx, sy, sw, sh, map, mx, my);
+}
+
+void CSprite::ReplacementMapDrawC(int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& source, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
+    DrawThroughMap<ReplaceStore::kColour>(*this, dx, dy, w, h, source, sx, sy, sw, sh, map, mx, my);
+}
+
+void CSprite::ReplacementMapDrawA(int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& source, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
+    DrawThroughMap<ReplaceStore::kAlpha>(*this, dx, dy, w, h, source, sx, sy, sw, sh, map, mx, my);
 }
 
 void CSprite::ReplacementCalc(int32_t x, int32_t y, int32_t w, int32_t h, double scaleX, double scaleY,

@@ -46,6 +46,24 @@ bool InvertFixedMatrix2x2(int32_t* m, int32_t rows, int32_t columns) {
     return true;
 }
 
+bool InvertRadiusAngleMatrix(int32_t* m, int32_t count) {
+    if (count < 6 || count % 6 != 0) return false;
+    const int32_t n = count / 6;
+    const int32_t changed = n < 3 ? n : n - 1;
+    const int32_t scaleColumn = n < 6 ? 1 : 2;
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t col = 0; col < changed; ++col) {
+            int32_t& e = m[row * n + col];
+            if (row == 1 && col == scaleColumn) {
+                if (e > 2620 || e < -2620) e = TruncSaturate(65536.0 / e * 65536.0);
+                else if (e != 0) e = e < 0 ? -25 * 65536 : 25 * 65536;
+            } else {
+                e = e == INT32_MIN ? INT32_MAX : -e;
+            }
+        }
+    return true;
+}
+
 bool BuildAffineMatrixFixed(int32_t m[6], double sx, double sy, double angle, double shearX, double shearY,
                             double pivotX, double pivotY, int32_t order) {
     const double C = std::cos(angle);

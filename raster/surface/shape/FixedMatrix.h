@@ -16,6 +16,14 @@
 // columns is below 2.
 bool InvertFixedMatrix2x2(int32_t* m, int32_t rows, int32_t columns);
 
+// The inverse of a radius/angle mapping matrix of count 16.16 entries, six
+// rows of n = count / 6 columns: in the first two rows the first n - 1
+// entries (all n when n < 3) change sign, except the radius scale (row 1,
+// column 2; column 1 when n < 6), which becomes its reciprocal. A scale of
+// magnitude at most 2620 (0.04) has a reciprocal beyond 25 and becomes +-25.0
+// (0 stays 0). False (nothing done) unless count is a positive multiple of 6.
+bool InvertRadiusAngleMatrix(int32_t* m, int32_t count);
+
 // Builds the affine matrix of a scale (sx, sy), a rotation by angle (radians)
 // and a shear (shearX, shearY) about the destination point (pivotX, pivotY).
 // The forward 2 x 2 matrix is, with R the rotation, D the scale, H the shear:

@@ -246,7 +246,11 @@ public:
 public:
 #include "raster/filter/WarpMembers.inc"
 public:
+#include "raster/filter/ProjectiveMembers.inc"
+public:
 #include "raster/filter/MappingMembers.inc"
+public:
+#include "raster/filter/FilterKernelMembers.inc"
 public:
 };
 

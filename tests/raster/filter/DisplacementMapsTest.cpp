@@ -328,7 +328,8 @@ TEST_F(DisplacementMapsTest, DisplacementCalcScalesAboutThePivot) {
     } rows[] = {
         {"gain 1.0 keeps", 256, 128, 200, 200},
         {"gain 0 gives the pivot", 0, 128, 13, 128},
-        {"gain 0.5 toward the pivot, truncated toward it", 128, 128, 127, 128},
+        {"gain 0.5 below the pivot floors: -0.5 becomes -1", 128, 128, 127, 127},
+        {"gain 0.75 below the pivot floors: -7.5 becomes -8", 192, 128, 118, 120},
         {"gain 0.5 above", 128, 128, 201, 164},
         {"gain 2.0 clamps high", 512, 128, 250, 255},
         {"gain 2.0 clamps low", 512, 128, 3, 0},
@@ -351,6 +352,35 @@ TEST_F(DisplacementMapsTest, DisplacementCalcScalesAboutThePivot) {
     dst.DisplacementCalc(2, 2, src, 0, 0, 4, 4, 0, 256, 512, 128, 128, 128, 128, 0);
     EXPECT_EQ(*dst.PixelAt(3, 3), 0x20808000u);
     EXPECT_EQ(*dst.PixelAt(1, 1), 0u);
+}
+
+TEST_F(DisplacementMapsTest, DisplacementCalcIdentityPivotsAndClipping) {
+    std::mt19937 rng(235);
+    const CSprite original = raster_test::RandomWords(7, 5, rng);
+    // Gain 1.0 gives every pixel back whatever the pivots, even ones far
+    // outside the channel range.
+    for (int32_t pivot : {0, 128, 255, -1000, 70000, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(pivot);
+        CSprite s;
+        raster_test::CopyPixels(original, s);
+        s.DisplacementCalc(0, 0, s, 0, 0, 7, 5, 256, 256, 256, 256, pivot, pivot, pivot, pivot);
+        EXPECT_EQ(Pixels(s), Pixels(original));
+    }
+    // Gain 0 gives the pivot, held to the channel range: the renderer's
+    // pivots 128 for the colour and 0 for the alpha make a neutral map.
+    CSprite s;
+    raster_test::CopyPixels(original, s);
+    s.DisplacementCalc(0, 0, s, 0, 0, 7, 5, 0, 0, 0, 0, 128, -7, 300, 0);
+    for (uint32_t p : Pixels(s)) EXPECT_EQ(p, 0x008000FFu);
+    // Nothing outside the destination's clip rectangle or the source's image
+    // changes.
+    CSprite clipped;
+    raster_test::CopyPixels(original, clipped);
+    clipped.SetClipRect(0, 0, 3, 5);
+    clipped.DisplacementCalc(3, 0, original, 0, 0, 4, 5, 0, 0, 0, 0, 1, 1, 1, 1);
+    clipped.DisplacementCalc(0, 0, original, 7, 0, 3, 5, 0, 0, 0, 0, 1, 1, 1, 1);
+    clipped.DisplacementCalc(0, 0, original, 0, 5, 3, 2, 0, 0, 0, 0, 1, 1, 1, 1);
+    EXPECT_EQ(Pixels(clipped), Pixels(original));
 }
 
 }  // namespace

@@ -174,4 +174,91 @@ TEST_F(ReplacementMapsTest, CalcRescalesCoordinatesAndKeepsFlags) {
     }
 }
 
+// ---- Drawing through a map: the sample laid over the output by its alpha ----
+
+void CallDraw(Form form, CSprite& out, int32_t dx, int32_t dy, int32_t w, int32_t h, const CSprite& src, int32_t sx,
+              int32_t sy, int32_t sw, int32_t sh, const CSprite& map, int32_t mx, int32_t my) {
+    switch (form) {
+        case Form::kWhole: out.ReplacementMapDraw(dx, dy, w, h, src, sx, sy, sw, sh, map, mx, my); break;
+        case Form::kColour: out.ReplacementMapDrawC(dx, dy, w, h, src, sx, sy, sw, sh, map, mx, my); break;
+        case Form::kAlpha: out.ReplacementMapDrawA(dx, dy, w, h, src, sx, sy, sw, sh, map, mx, my); break;
+    }
+}
+
+// The sample s laid over d by the union rule, for the channels of the form.
+uint32_t Laid(Form form, uint32_t d, uint32_t s) {
+    const uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    const uint32_t over = sa == 255 ? s : raster_test::LayOver(d, s, sa);
+    switch (form) {
+        case Form::kWhole: return over;
+        case Form::kColour: return (d & 0xFF000000u) | (over & 0x00FFFFFFu);
+        case Form::kAlpha: return (d & 0x00FFFFFFu) | (over & 0xFF000000u);
+    }
+    return 0;
+}
+
+TEST_F(ReplacementMapsTest, DrawLaysTheSampleOverTheOutput) {
+    std::mt19937 rng(243);
+    const CSprite src = Painted(40, 30, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const CSprite map = Painted(20, 16, [&](int32_t, int32_t) {
+            const uint32_t flag = (rng() % 5 == 0) ? 0u : 1u + rng() % 3;
+            const uint32_t x = rng() % 34, fx = rng() % 4, y = rng() % 26, fy = rng() % 4;
+            return (flag << 30) | (Code(x, fx, y, fy) & 0x3FFFFFFFu);
+        });
+        const int32_t sx = rng() % 8, sy = rng() % 6, sw = 20 + rng() % 12, sh = 16 + rng() % 8;
+        const int32_t mx = static_cast<int32_t>(rng() % 6) - 3, my = static_cast<int32_t>(rng() % 6) - 3;
+        for (Form form : {Form::kWhole, Form::kColour, Form::kAlpha}) {
+            CSprite out = Painted(18, 14, [&](int32_t, int32_t) { return raster_test::RandomPixel(rng); });
+            const std::vector<uint32_t> before = Pixels(out);
+            CallDraw(form, out, -1, 2, 30, 30, src, sx, sy, sw, sh, map, mx, my);
+            for (int32_t y = 0; y < 14; ++y)
+                for (int32_t x = 0; x < 18; ++x) {
+                    const int32_t ax = mx + x + 1, ay = my + y - 2;
+                    uint32_t expected = before[static_cast<size_t>(y * 18 + x)];
+                    if (y >= 2 && ax >= 0 && ay >= 0 && ax < 20 && ay < 16)
+                        expected = Laid(form, expected, Reference(src, sx, sy, sw, sh, *map.PixelAt(ax, ay)));
+                    ASSERT_EQ(*out.PixelAt(x, y), expected) << int(form) << " " << x << "," << y;
+                }
+        }
+    }
+}
+
+// Where the plain forms write 0 the draws leave the output alone; an opaque
+// sample replaces what the form writes; a half-weight sample at the last
+// column is laid over at half its alpha.
+TEST_F(ReplacementMapsTest, DrawWorkedCases) {
+    const CSprite src = Painted(12, 8, [](int32_t x, int32_t y) {
+        return x == 11 ? 0xFE806040u : SourcePixel(x, y) | 0xFF000000u;
+    });
+    constexpr uint32_t kOld = 0x7F123456u;
+    const struct {
+        const char* name;
+        uint32_t code;
+        uint32_t whole, colour, alpha;
+    } rows[] = {
+        {"no point", 0x3FFFFFFFu, kOld, kOld, kOld},
+        {"column sw", Code(12, 0, 0, 0), kOld, kOld, kOld},
+        {"row sh", Code(0, 0, 8, 0), kOld, kOld, kOld},
+        {"opaque sample", Code(4, 0, 4, 0), SourcePixel(4, 4) | 0xFF000000u,
+         0x7F000000u | (SourcePixel(4, 4) & 0x00FFFFFFu), 0xFF123456u},
+        {"half at the last column", Code(11, 2, 5, 0), raster_test::LayOver(kOld, 0x7F403020u, 0x7F),
+         0x7F000000u | (raster_test::LayOver(kOld, 0x7F403020u, 0x7F) & 0x00FFFFFFu),
+         (raster_test::LayOver(kOld, 0x7F403020u, 0x7F) & 0xFF000000u) | 0x123456u},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const CSprite map = raster_test::Filled(1, 1, r.code);
+        const uint32_t want[] = {r.whole, r.colour, r.alpha};
+        for (Form form : {Form::kWhole, Form::kColour, Form::kAlpha}) {
+            CSprite out = raster_test::Filled(2, 2, kOld);
+            CallDraw(form, out, 1, 1, 1, 1, src, 0, 0, 12, 8, map, 0, 0);
+            EXPECT_EQ(*out.PixelAt(1, 1), want[int(form)]) << int(form);
+            EXPECT_EQ(*out.PixelAt(0, 0), kOld);
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -115,6 +116,64 @@ TEST(FixedMatrix, InvertFixedMatrix2x2) {
     int32_t s[4] = {1, 0, 0, 1};  // det = 2^-32
     EXPECT_TRUE(InvertFixedMatrix2x2(s, 2, 2));
     for (int32_t v : s) EXPECT_EQ(v, 0);
+}
+
+// The radius/angle inverse: sign changes in the first two rows, the radius
+// scale replaced by its reciprocal (held to +-25 near 0), rows 2 on untouched.
+TEST(FixedMatrix, InvertRadiusAngleMatrix) {
+    for (const int32_t count : {0, -6, 5, 7, 40}) {
+        int32_t m[42];
+        for (int32_t i = 0; i < 42; ++i) m[i] = i + 1;
+        EXPECT_FALSE(InvertRadiusAngleMatrix(m, count)) << count;
+        for (int32_t i = 0; i < 42; ++i) ASSERT_EQ(m[i], i + 1) << count;
+    }
+
+    struct Row {
+        const char* name;
+        int32_t count;
+        std::array<int32_t, 14> in;  // the first two rows (n <= 7 columns each), row after row
+        std::array<int32_t, 14> out;
+    };
+    constexpr int32_t kOne = 65536;
+    const Row rows[] = {
+        // 6 x 7: columns 0-5 of rows 0 and 1, the scale at row 1, column 2.
+        {"2.0 halves", 42, {1, -2, 3, 4, 5, 6, 7, 8, 9, 2 * kOne, 11, 12, 13, 14},
+         {-1, 2, -3, -4, -5, -6, 7, -8, -9, kOne / 2, -11, -12, -13, 14}},
+        {"-0.5 doubles", 42, {0, 0, 0, 0, 0, 0, 0, 0, 0, -kOne / 2, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, -2 * kOne, 0, 0, 0, 0}},
+        {"just above 0.04", 42, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2621, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1638675, 0, 0, 0, 0}},  // 65536 / 2621 x 65536 = 1638675.05
+        {"0.04 held to 25", 42, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2620, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 25 * kOne, 0, 0, 0, 0}},
+        {"-0.04 held to -25", 42, {0, 0, 0, 0, 0, 0, 0, 0, 0, -2620, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, int32_t(0xFFE70000u), 0, 0, 0, 0}},
+        {"0 stays", 42, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"the most negative entry", 42, {INT32_MIN, 0, 0, 0, 0, 0, 0, 0, 0, kOne, 0, 0, 0, 0},
+         {INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 0, kOne, 0, 0, 0, 0}},
+        // 4 columns: the first three of each row, the scale at column 1.
+        {"4 columns", 24, {1, 2, 3, 4, 5, 4 * kOne, 7, 8}, {-1, -2, -3, 4, -5, kOne / 4, -7, 8}},
+        // 2 columns: both of each row, the scale at column 1.
+        {"2 columns", 12, {1, 2, 3, 8 * kOne}, {-1, -2, -3, kOne / 8}},
+        // 1 column: no scale among the changed entries.
+        {"1 column", 6, {1, 2 * kOne, 3}, {-1, -2 * kOne, 3}},
+    };
+    for (const Row& row : rows) {
+        const int32_t n = row.count / 6;
+        const int32_t shown = std::min(14, 2 * n + 1);  // the two rows and the next entry
+        int32_t m[42];
+        for (int32_t i = 0; i < 42; ++i) m[i] = 1000 + i;
+        for (int32_t i = 0; i < shown; ++i) m[i] = row.in[i];
+        EXPECT_TRUE(InvertRadiusAngleMatrix(m, row.count)) << row.name;
+        for (int32_t i = 0; i < shown; ++i) EXPECT_EQ(m[i], row.out[i]) << row.name << " entry " << i;
+        for (int32_t i = shown; i < 42; ++i) EXPECT_EQ(m[i], 1000 + i) << row.name << " entry " << i;
+    }
+
+    // The identity of the radius/angle matrices is its own inverse.
+    int32_t identity[42] = {};
+    identity[9] = kOne;
+    identity[20] = 0x1000000;
+    EXPECT_TRUE(InvertRadiusAngleMatrix(identity, 42));
+    for (int32_t i = 0; i < 42; ++i) EXPECT_EQ(identity[i], i == 9 ? kOne : i == 20 ? 0x1000000 : 0) << i;
 }
 
 TEST(FixedMatrix, RotationMatrix3D) {
