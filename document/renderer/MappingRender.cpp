@@ -74,13 +74,15 @@ void CallMappingEntry(mapping::Basis basis, CSprite& target, bool toScratch, boo
                       int32_t count) {
     const int32_t sw = source.GetWidth(), sh = source.GetHeight();
     if (basis == mapping::Basis::XY) {
-        const auto entry = toScratch ? (tiling ? &CSprite::XYMappingMatrixToScratchOpt2 : &CSprite::XYMappingMatrixToScratch)
-                                     : (tiling ? &CSprite::XYMappingMatrixToTargetOpt2 : &CSprite::XYMappingMatrixToTarget);
+        const auto entry =
+            toScratch ? (tiling ? &CSprite::XYMappingMatrixToScratchOpt2 : &CSprite::XYMappingMatrixToScratch)
+                      : (tiling ? &CSprite::XYMappingMatrixToTargetOpt2 : &CSprite::XYMappingMatrixToTarget);
         (target.*entry)(x, y, w, h, v.cx, v.cy, source, 0, 0, sw, sh, v.scx, v.scy, v.inner, v.outer, v.degrees, packed,
                         count);
     } else {
-        const auto entry = toScratch ? (tiling ? &CSprite::RAMappingMatrixToScratchOpt2 : &CSprite::RAMappingMatrixToScratch)
-                                     : (tiling ? &CSprite::RAMappingMatrixToTargetOpt2 : &CSprite::RAMappingMatrixToTarget);
+        const auto entry =
+            toScratch ? (tiling ? &CSprite::RAMappingMatrixToScratchOpt2 : &CSprite::RAMappingMatrixToScratch)
+                      : (tiling ? &CSprite::RAMappingMatrixToTargetOpt2 : &CSprite::RAMappingMatrixToTarget);
         (target.*entry)(x, y, w, h, v.cx, v.cy, source, 0, 0, sw, sh, v.scx, v.scy, v.inner, v.outer, v.degrees,
                         v.radiusScale, packed, count, v.ringInner, v.ringOuter);
     }

@@ -112,13 +112,15 @@ struct MappingFactor {
         const int32_t tcx = k == 1 ? cx : k * (cx - x), tcy = k == 1 ? cy : k * (cy - y);
         const bool tiling = option & 2;
         if (xy) {
-            auto entry = k == 1 ? (tiling ? &CSprite::XYMappingMatrixToTargetOpt2 : &CSprite::XYMappingMatrixToTarget)
-                                : (tiling ? &CSprite::XYMappingMatrixToScratchOpt2 : &CSprite::XYMappingMatrixToScratch);
+            auto entry =
+                k == 1 ? (tiling ? &CSprite::XYMappingMatrixToTargetOpt2 : &CSprite::XYMappingMatrixToTarget)
+                       : (tiling ? &CSprite::XYMappingMatrixToScratchOpt2 : &CSprite::XYMappingMatrixToScratch);
             (target.*entry)(tx, ty, k * w, k * h, tcx, tcy, src, 0, 0, kSrcW, kSrcH, scx, scy, k * rmin, k * rmax,
                             degrees, packed, count);
         } else {
-            auto entry = k == 1 ? (tiling ? &CSprite::RAMappingMatrixToTargetOpt2 : &CSprite::RAMappingMatrixToTarget)
-                                : (tiling ? &CSprite::RAMappingMatrixToScratchOpt2 : &CSprite::RAMappingMatrixToScratch);
+            auto entry =
+                k == 1 ? (tiling ? &CSprite::RAMappingMatrixToTargetOpt2 : &CSprite::RAMappingMatrixToTarget)
+                       : (tiling ? &CSprite::RAMappingMatrixToScratchOpt2 : &CSprite::RAMappingMatrixToScratch);
             (target.*entry)(tx, ty, k * w, k * h, tcx, tcy, src, 0, 0, kSrcW, kSrcH, scx, scy, k * rmin, k * rmax,
                             degrees, rs, packed, count, k * ringIn, k * ringOut);
         }
@@ -233,6 +235,57 @@ TEST(MappingRender, KindsEqualTheirKernelsFastAndSupersampled) {
             c.draw(expected, d.Object("Src").Canvas, fast ? 1 : 4);
             EXPECT_NE(PixelsOf(expected), PixelsOf(d.Object("Base").Canvas)) << "the case draws nothing";
             EXPECT_EQ(PixelsOf(d.Object("Dst").Canvas), PixelsOf(expected));
+        }
+    }
+}
+
+// An object drawn at scales (2, 1.5): the rectangle, the band radii (inner
+// with the x scale, outer with the y scale) and the affine move are scaled,
+// rounding half away from zero; the centres, the ring radii and the matrix are
+// not.
+TEST(MappingRender, ObjectScalesApplyToRectangleRadiiAndMoveOnly) {
+    ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());
+    const MappingFactor xy{mapping::Basis::XY, 2, 3, 15, 16, 18, 15, 12, 9, 2, 9, 0.6, 1.0, Busy(XYIdentity(), 5),
+                           200, 1, -1, 0};
+    MappingFactor xyScaled = xy;
+    xyScaled.x = 4, xyScaled.y = 5, xyScaled.w = 30, xyScaled.h = 24, xyScaled.rmin = 4, xyScaled.rmax = 14;
+    const MappingFactor ra{mapping::Basis::RA, 1, 1, 17, 19, 19, 16, 12, 9, 1, 7, 0.4, 1.5, Busy(RAIdentity(), 6),
+                           255, 0, 2.0, 9.5};
+    MappingFactor raScaled = ra;
+    raScaled.x = 2, raScaled.y = 2, raScaled.w = 34, raScaled.h = 29, raScaled.rmin = 2, raScaled.rmax = 11;
+    const AffineFactor affine{1, 2, 17, 18, 19, 16, 12, 9, 180, 1.3, 0.9, 0.4, 0.1, 0.0, 3, -3, 2};
+    AffineFactor affineScaled = affine;
+    affineScaled.x = 2, affineScaled.y = 3, affineScaled.w = 34, affineScaled.h = 27, affineScaled.px = 6,
+    affineScaled.py = -5;
+    const Checked cases[] = {
+        {xy.Text(), [xyScaled](CSprite& c, const CSprite& s, int32_t k) { xyScaled.Draw(c, s, k); }},
+        {ra.Text(), [raScaled](CSprite& c, const CSprite& s, int32_t k) { raScaled.Draw(c, s, k); }},
+        {affine.Text(), [affineScaled](CSprite& c, const CSprite& s, int32_t k) { affineScaled.Draw(c, s, k); }},
+    };
+    for (const Checked& c : cases) {
+        for (bool fast : {true, false}) {
+            SCOPED_TRACE(c.text + (fast ? " fast" : " normal"));
+            MappingDocument d(c.text, 21);
+            QDXObject& dst = d.Object("Dst");
+            CStr_base<64> error;
+            ASSERT_TRUE(d.Object("Base").Render(fast, &error));
+            CSprite canvas, expected;
+            CopyCanvas(d.Object("Base").Canvas, canvas);
+            CopyCanvas(d.Object("Base").Canvas, expected);
+            RenderContext context;
+            FactorCall call;
+            call.Context = &context;
+            call.Canvas = &canvas;
+            call.Document = &d.doc;
+            call.Object = &dst;
+            call.Fast = fast;
+            call.ErrorText = &error;
+            call.ScaleX = 2.0;
+            call.ScaleY = 1.5;
+            ASSERT_TRUE(RenderFactor(*dst.Factors.GetAt(1), call)) << error.GetText();
+            c.draw(expected, d.Object("Src").Canvas, fast ? 1 : 4);
+            EXPECT_NE(PixelsOf(canvas), PixelsOf(d.Object("Base").Canvas)) << "the case draws nothing";
+            EXPECT_EQ(PixelsOf(canvas), PixelsOf(expected));
         }
     }
 }
