@@ -101,6 +101,22 @@ public:
     // that use those) to set, under its name.
     void CollectDependents(const char* name, CMapSingle<QDXObject*, 64, 32>& set, bool onlyEnabled, bool recursive);
 
+    // ---- editor preview (document/renderer/PreviewCache.cpp) ----
+
+    // Prepares the preview of the factor at position of the named object:
+    // EditedFactor, AffectedObjects (the object and every object that uses
+    // it, directly or through others) and EditedFactorGhosted become current,
+    // and a vector object's editor cache is built and made active. errorText
+    // is emptied first. False when no object has the name, for a vector object
+    // whose list has no factor at position (nothing else changed then), and
+    // when a factor the cache would hold fails to draw (the cache is then
+    // inactive, so the object is drawn in full).
+    bool RenderForEditor(const char* name, uint32_t position, bool fast, CStr_base<64>* errorText);
+    // Builds the editor cache of an object of the affected-object set
+    // (QDXObject::BuildAffectedCache). False when the name is not in the set
+    // (nothing changed) or the cache could not be built.
+    bool RenderAffectedObject(const char* name, bool fast, CStr_base<64>* errorText);
+
     // ---- renaming ----
 
     // Renames an object and its factors; with rewrite every reference to the
@@ -152,6 +168,8 @@ public:
     CMapSingle<QDXObject, 64, 32> Objects;
     CMapSingle<QDXObject*, 64, 32> AffectedObjects;  // filled by the editor preview
     QDXFactor* EditedFactor = nullptr;               // the factor the editor is changing
+    // Set by the preview's preparation when a GhostFactor of another object
+    // borrows the edited factor.
     bool EditedFactorGhosted = false;
     // The text factors' fonts, keyed by the whole font description byte for
     // byte: made on the first draw that names a font description and kept for the

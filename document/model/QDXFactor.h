@@ -509,6 +509,18 @@ public:
     // Defined with the renderer (document/renderer/).
     bool BuildDiagram(double scaleX, double scaleY, double scaleThickness, CStr_base<64>* errorText);
 
+    // ---- editor preview (document/renderer/PreviewCache.cpp) ----
+
+    // True when what the factor puts on a canvas depends on the pixels below
+    // it, so that it cannot be drawn alone on a transparent layer and laid
+    // over the picture later.
+    bool BreaksLayerCache() const;
+    // False when the factor is the edited factor or reaches it through one of
+    // its reference numbers (directly, or through the GhostFactor a number
+    // names); ownerFactors is the list the numbers index.
+    bool IsIndependentOf(CQDXCtrl& document, const QDXFactor* editedFactor,
+                         const CArrayAuto<QDXFactor>& ownerFactors) const;
+
     // ---- editing ----
 
     // Moves the factor by (dx, dy) sixteenths of a pixel: shapes and paths by

@@ -86,6 +86,20 @@ public:
     // Frees the editor preview's cached canvases and marks the cache unused.
     void FreeCacheSprites();
 
+    // ---- editor preview (document/renderer/PreviewCache.cpp) ----
+
+    // Render, taking what the editor cache holds instead of drawing it again
+    // while the cache is active (CQDXCtrl::RenderForEditor); exactly Render
+    // otherwise. affectedSet is the document's affected-object set.
+    bool RenderEditable(CMapSingle<QDXObject*, 64, 32>& affectedSet, bool fast, CStr_base<64>* errorText);
+    // Caches the factors of an object that uses the edited object: everything
+    // before its first factor that depends on the edit in one canvas, and the
+    // later independent runs that can be laid over the picture in layers.
+    // False, the cache left inactive (Render then draws everything), when a
+    // cached factor fails to draw; true otherwise.
+    bool BuildAffectedCache(CMapSingle<QDXObject*, 64, 32>& affectedSet, CMapSingle<QDXObject, 64, 32>& objectMap,
+                            bool fast, CStr_base<64>* errorText);
+
     // ---- definition text (the part of an object line after "=") ----
 
     // Reads a definition of the current vocabulary ("Render(", "Bitmap(",
@@ -145,7 +159,10 @@ public:
     bool MakeLinkPathAbsolute();
 
     // ---- fields, in record order ----
-    CArrayAuto<CSprite> CacheSprites;  // editor preview's intermediate canvases
+    // The editor preview's intermediate canvases: with CacheStartIndex above 0
+    // the first is the picture up to that factor, the others transparent
+    // layers, one per run of cached factors, in factor order.
+    CArrayAuto<CSprite> CacheSprites;
     int32_t CacheStartIndex = -1;      // first factor the preview redraws; -1 unused
     bool CacheActive = false;
     int32_t CacheEditIndex = -1;    // factor being edited; -1 unused

@@ -11,11 +11,13 @@
 //   - Ordinary matrices (every |X|, |Y|, |W| over the clipped rectangle below
 //     2^50, tested once at its corners, where a linear function takes its
 //     extremes): X, Y and W are exact in doubles and stepped there, two
-//     pixels at a time; one double division 1 / W gives quotient estimates
-//     within a quarter of the true value, and the remainder X - q W, exact
-//     in doubles at these magnitudes, moves each estimate to the exact floor.
-//     One floating division per pixel, no integer division, no branch on the
-//     position for the members that own their rectangle.
+//     pixels at a time (four with AVX2 for the members that own their
+//     rectangle, ProjectiveAvx2.cpp); one double division 1 / W gives
+//     quotient estimates within a quarter of the true value, and the
+//     remainder X - q W, exact in doubles at these magnitudes, moves each
+//     estimate to the exact floor. One floating division per pixel, no
+//     integer division, no branch on the position for the members that own
+//     their rectangle.
 //   - Anything larger: X, Y and W in 128 bits and a 128-bit floor division
 //     per pixel. Slow, exact, and reached only by absurd matrices or origins.
 //
@@ -28,12 +30,15 @@
 // with; its start position is formed in 128 bits and its walk in 64 bits
 // whenever the whole rectangle's positions fit them.
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "raster/blend/Avx2Rows.h"
 #include "raster/blend/KernelFrame.h"
+#include "raster/filter/ProjectiveAvx2.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -212,10 +217,22 @@ void WalkDividedFast(CSprite& target, const Frame& f, const int64_t m[9], const 
         const int64_t W = static_cast<int64_t>(m[6] * dx + m[7] * dy + m[8]);
         uint32_t* d = target.PixelAt(f.x, f.y + j);
         int32_t i = 0;
+#if defined(OC_BLEND_AVX2)
+        if constexpr (std::is_same_v<Rule, ClearOutside>) {
+            if (blend::avx2::Available()) {
+                const avx2::ClearingRowFrame row{
+                    static_cast<double>(X),       static_cast<double>(Y),        static_cast<double>(W),
+                    static_cast<double>(m[0]),    static_cast<double>(m[3]),     static_cast<double>(m[6]),
+                    static_cast<double>(f.biasX), static_cast<double>(f.biasY),  static_cast<double>(f.sw),
+                    static_cast<double>(f.sh),    static_cast<double>(f.stride), f.src};
+                i = avx2::ClearingRow(d, f.w, row);
+            }
+        }
+#endif
 #if defined(__SSE2__)
-        __m128d x = _mm_set_pd(static_cast<double>(X + m[0]), static_cast<double>(X));
-        __m128d y = _mm_set_pd(static_cast<double>(Y + m[3]), static_cast<double>(Y));
-        __m128d w = _mm_set_pd(static_cast<double>(W + m[6]), static_cast<double>(W));
+        __m128d x = _mm_set_pd(static_cast<double>(X + i * m[0] + m[0]), static_cast<double>(X + i * m[0]));
+        __m128d y = _mm_set_pd(static_cast<double>(Y + i * m[3] + m[3]), static_cast<double>(Y + i * m[3]));
+        __m128d w = _mm_set_pd(static_cast<double>(W + i * m[6] + m[6]), static_cast<double>(W + i * m[6]));
         for (; i + 2 <= f.w; i += 2, x = _mm_add_pd(x, stepX), y = _mm_add_pd(y, stepY), w = _mm_add_pd(w, stepW)) {
             const __m128d sign = _mm_and_pd(w, signBit);
             const __m128d wp = _mm_xor_pd(w, sign);

@@ -171,6 +171,13 @@ TEST_F(ProjectiveDrawTest, WorkedMatrices) {
              const uint32_t first[] = {Tag(0, 0), Tag(2, 0), Tag(8, 0)};
              return px < 3 ? first[px] : 0u;
          }},
+        {"W = 0 on column 5 (the second of a pair) writes 0 there",
+         {{8 * kOne, 0, 0, 0, 0, kOne / 2, -kOne, 0, 5 * kOne}},
+         {0, 0, 12, 1, 0, 0, 0, 0, 12, 10, 0, 0},
+         [](int32_t px, int32_t) -> uint32_t {
+             const uint32_t first[] = {Tag(0, 0), Tag(2, 0), Tag(5, 0)};
+             return px < 3 ? first[px] : 0u;
+         }},
         {"positions are floored: -0.5 lies outside",
          {{kOne, 0, -kOne / 2, 0, kOne, 0, 0, 1, kOne}},
          {0, 0, 3, 1, 0, 0, 0, 0, 12, 10, 0, 0},

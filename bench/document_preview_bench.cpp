@@ -1,0 +1,109 @@
+// The editor's preview against a full render.
+//
+// Edit50: a 1280 x 720 object of 50 factors (fills, circles, boxes, lines,
+// squares, alpha draws of another object, with a gradient, a colour-only fill
+// and a blur among them) whose factor 25, a circle, is being edited: each
+// iteration moves and recolours it, then draws the object once with the
+// preview (QDXObject::RenderEditable over the cache CQDXCtrl::RenderForEditor
+// built) and once in full (QDXObject::Render of a twin document), taking turns.
+// speedup = full render time / preview time (the aim: 5 or more).
+// breaking_after=1: the colour-only fill and the blur come after the edited
+// factor (redrawn every frame, and they split the cached layers);
+// breaking_after=0: they are ordinary fills instead, so everything after the
+// edited factor is one cached layer.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "bench/TimeInTurns.h"
+#include "document/model/QDXCtrl.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace {
+
+std::string PreviewHex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", v);
+    return text;
+}
+
+// One factor; shape coordinates in 1/16 pixel. Mostly kinds that can be laid
+// over the picture from a cached layer, with a few that cannot.
+std::string PreviewFactor(std::mt19937& rng, int index, int32_t w, int32_t h, bool breaking) {
+    auto n = [&rng](int32_t limit) { return std::to_string(int32_t(rng() % uint32_t(limit))); };
+    const std::string colour = PreviewHex(rng() & 0xFFFFFF);
+    if (index == 25) return "Circle(" + std::to_string(w * 8) + "," + std::to_string(h * 8) + ",2400," + colour + ",200)";
+    if (index == 10) return "GradationH(0,0," + std::to_string(w) + "," + std::to_string(h / 4) + ",ff204080,80e0c040)";
+    if (index == 33 && breaking) return "FillC(" + n(w / 2) + "," + n(h / 2) + ",300,200," + colour + ",128)";
+    if (index == 41 && breaking) return "Blur(" + n(w / 2) + "," + n(h / 2) + ",200,120,3,0,255)";
+    switch (rng() % 6) {
+    case 0: return "Fill(" + n(w) + "," + n(h) + ",400,300," + colour + "," + n(255) + ")";
+    case 1: return "Circle(" + n(w * 16) + "," + n(h * 16) + "," + n(h * 6) + "," + colour + ",180)";
+    case 2:
+        return "Box(" + n(w * 8) + "," + n(h * 8) + "," + std::to_string(w * 8) + "," + std::to_string(h * 8) + "," +
+               n(160) + "," + colour + ",255)";
+    case 3:
+        return "Line(" + n(w * 16) + "," + n(h * 16) + "," + n(w * 16) + "," + n(h * 16) + "," + n(320) + "," + colour +
+               ",255)";
+    case 4: return "Square(" + n(w * 8) + "," + n(h * 8) + ",3200,2400," + colour + ",200)";
+    default: return "Alpha(" + n(w) + "," + n(h) + ",256,256,\"Sprite\",0,0," + n(256) + ")";
+    }
+}
+
+bool PreviewLoad(CQDXCtrl& doc, uint32_t seed, bool breaking) {
+    std::mt19937 rng(seed);
+    const int32_t w = 1280, h = 720;
+    std::string frame = "Render(1280,720,ffffffff,1,1,1,0,array(";
+    for (int i = 0; i < 50; ++i) frame += (i ? "," : "") + PreviewFactor(rng, i, w, h, breaking);
+    frame += "))";
+    const std::string text = "QDXTextFormat1.2\n[Palette]\nPalette1()\nPalette2()\nPalette4()\n[QDXObject]\n"
+                             "Sprite=Render(256,256,0,1,1,1,0,array(Circle(2048,2048,1800,3366cc,255),"
+                             "Circle(2048,2048,900,ffcc00,200)))\nFrame=" +
+                             frame + "\n[MetaData]\n";
+    return doc.LoadString(text.c_str()) == 0;
+}
+
+void BM_Edit50(benchmark::State& state) {
+    InitRasterLibrary(1);
+    const bool breaking = state.range(0) != 0;
+    CQDXCtrl preview;
+    CQDXCtrl full;
+    if (!PreviewLoad(preview, 7, breaking) || !PreviewLoad(full, 7, breaking)) {
+        state.SkipWithError("the document does not load");
+        return;
+    }
+    QDXObject* edited = preview.FindObject("Frame", nullptr, "");
+    QDXObject* twin = full.FindObject("Frame", nullptr, "");
+    CStr_base<64> error;
+    if (!preview.RenderForEditor("Frame", 25, false, &error) || !twin->Render(false, &error)) {
+        state.SkipWithError(error.GetText());
+        return;
+    }
+    QDXFactor* previewCircle = edited->Factors.GetAt(25);
+    QDXFactor* fullCircle = twin->Factors.GetAt(25);
+    int32_t step = 0;
+    double previewSeconds = 0;
+    double fullSeconds = 0;
+    bench::TimeInTurns(
+        state,
+        [&] {
+            step = (step + 1) % 64;
+            for (QDXFactor* circle : {previewCircle, fullCircle}) {
+                circle->X3 = 4000 + step * 160;
+                circle->Color1 = 0xFF000000u | uint32_t(step * 0x030507);
+            }
+            edited->RenderState = QDXObject::kNotDrawn;
+            twin->RenderState = QDXObject::kNotDrawn;
+        },
+        [&] { edited->RenderEditable(preview.AffectedObjects, false, nullptr); },
+        [&] { twin->Render(false, nullptr); }, previewSeconds, fullSeconds);
+    state.counters["preview_ms"] = previewSeconds * 1000.0 / double(state.iterations());
+    state.counters["full_ms"] = fullSeconds * 1000.0 / double(state.iterations());
+    state.counters["speedup"] = previewSeconds > 0 ? fullSeconds / previewSeconds : 0.0;
+    state.counters["layers"] = double(edited->CacheSprites.GetCount()) - (edited->CacheStartIndex > 0 ? 1.0 : 0.0);
+}
+BENCHMARK(BM_Edit50)->ArgName("breaking_after")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

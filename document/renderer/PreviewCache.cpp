@@ -1,0 +1,825 @@
+// The editor's preview: while one factor of one object is edited, the object
+// (and every object that uses it) is re-rendered from intermediate canvases
+// instead of from its first factor.
+//
+// Preparing (CQDXCtrl::RenderForEditor) finds the affected objects and caches
+// what cannot change while only the edited factor changes: a base canvas with
+// the picture up to the first factor that depends on the edit, and
+// transparent layers, each holding a run of later factors that only lay
+// pixels over what lies below them (BreaksLayerCache false). Rendering
+// (QDXObject::RenderEditable) copies the base canvas, runs the factors the
+// cache cannot stand in for and composites each cached layer, source-over, at
+// the place of its run. The layers are exact where their factors do not
+// overlap; where they do, 8-bit source-over is not associative and the
+// picture may differ from a full render by a unit or two per channel.
+//
+// Every walk here follows the previous source name ("_PrevObject") exactly as
+// the object renderer does: after each enabled factor that names a source
+// (a GhostFactor's target in its place), whether that factor is drawn, cached
+// or left to the preview. Otherwise a "_PrevObject" met later could resolve
+// to another object in the cache than in the full render.
+//
+// A failure inside a cached factor is never hidden behind the cache: the
+// cache is left inactive, so the next render is the full one and reports it.
+//
+// The affected-object walk's working lists belong to the preparation (they
+// live in the walk object and go with it); the renderer's nesting counters
+// and scratch canvases are the document renderer's context.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "document/model/QDXCtrl.h"
+#include "document/renderer/FactorFrame.h"
+#include "document/renderer/ObjectRender.h"
+#include "document/renderer/RenderMessages.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace {
+
+using PreviewAffectedSet = CMapSingle<QDXObject*, 64, 32>;
+using PreviewObjectMap = CMapSingle<QDXObject, 64, 32>;
+
+constexpr uint32_t kPreviewSetMask = 1113;
+constexpr uint32_t kPreviewClearMask = 1114;
+// The source name with which DiagramTransform and DiagramTransform2 write
+// replacement-map codes straight into the target instead of drawing.
+constexpr char kPreviewReplacementMap[] = "_ReplacementMap";
+
+QDXObject* PreviewFind(PreviewObjectMap& objects, const char* name) {
+    auto* element = objects.Find(name);
+    return element != nullptr ? &element->GetValue() : nullptr;
+}
+
+bool PreviewInSet(const PreviewAffectedSet& set, const char* name) { return set.Find(name) != nullptr; }
+
+// Factor `number` of a list, or null when the number (unsigned) is not below
+// its count.
+QDXFactor* PreviewFactorAt(CArrayAuto<QDXFactor>& factors, int32_t number) {
+    const uint32_t n = static_cast<uint32_t>(number);
+    return n < factors.GetCount() ? factors.GetAt(n) : nullptr;
+}
+
+// The running previous source name of one factor list, kept as the recipe
+// loop keeps it: a factor naming a source sets it, unless that name is
+// "_PrevObject".
+class PreviewPreviousName {
+public:
+    const char* Get() const noexcept { return m_name; }
+    // The name as written, "_PrevObject" replaced by the previous name.
+    const char* Resolve(const CStr_base<64>& written) const noexcept {
+        return IsPrevObjectName(written.GetText()) ? m_name : written.GetText();
+    }
+    void After(const QDXFactor& factor) noexcept {
+        if (FactorKindNamesSourceObject(factor.Kind) && !IsPrevObjectName(factor.SourceName.GetText()))
+            m_name = factor.SourceName.GetText();
+    }
+
+private:
+    const char* m_name = "";
+};
+
+// A GhostFactor on the editor path: the factor that stands in for it.
+enum class PreviewGhost : uint8_t {
+    kNone,        // not a GhostFactor: the factor stands for itself
+    kResolved,    // the target factor stands in, its object the owner
+    kPassedOver,  // option bit 0 and a disabled target: nothing happens
+    kMissing,     // no object of the name: the GhostFactor stays
+    kBadNumber,   // the number is not below the object's count: it stays
+};
+
+struct PreviewStep {
+    QDXFactor* factor;
+    QDXObject* owner;  // whose list holds factor
+    PreviewGhost ghost;
+};
+
+PreviewStep PreviewResolve(PreviewObjectMap& objects, QDXObject& object, QDXFactor& factor,
+                           const PreviewPreviousName& previous) {
+    if (factor.Kind != QDXFactor::kGhostFactor) return {&factor, &object, PreviewGhost::kNone};
+    QDXObject* target = PreviewFind(objects, previous.Resolve(factor.SourceName));
+    if (target == nullptr) return {&factor, &object, PreviewGhost::kMissing};
+    QDXFactor* borrowed = PreviewFactorAt(target->Factors, factor.RefNumber1);
+    if (borrowed == nullptr) return {&factor, &object, PreviewGhost::kBadNumber};
+    if ((factor.Options & 1u) != 0 && !borrowed->Enabled) return {&factor, &object, PreviewGhost::kPassedOver};
+    return {borrowed, target, PreviewGhost::kResolved};
+}
+
+// The messages of a GhostFactor that stays in place.
+void PreviewGhostMessage(const PreviewStep& step, const QDXFactor& ghost, CStr_base<64>* errorText) {
+    if (step.ghost == PreviewGhost::kMissing)
+        AppendFactorObjectText(errorText, ghost.Name.GetText(), ghost.SourceName.GetText(), render_text::kNotFound);
+    else if (step.ghost == PreviewGhost::kBadNumber)
+        AppendNamedText(errorText, ghost.Name.GetText(), render_text::kInvalidReference);
+}
+
+// Whether the factor, drawn in `drawer` and held by `owner`, uses the edited
+// factor through its reference numbers. A borrowed factor's numbers index
+// the list of the object that draws it (that is where the renderer looks), so
+// that list is tested as well as the owner's.
+bool PreviewUsesEdit(CQDXCtrl& document, const QDXFactor& factor, QDXObject& owner, QDXObject& drawer) {
+    const QDXFactor* edited = document.EditedFactor;
+    if (!factor.IsIndependentOf(document, edited, owner.Factors)) return true;
+    return &owner != &drawer && !factor.IsIndependentOf(document, edited, drawer.Factors);
+}
+
+// Whether a factor naming a source draws an affected object.
+bool PreviewSourceAffected(const QDXFactor& factor, const PreviewAffectedSet& set,
+                           const PreviewPreviousName& previous) {
+    return FactorKindNamesSourceObject(factor.Kind) && PreviewInSet(set, previous.Resolve(factor.SourceName));
+}
+
+// A GhostObject naming an affected object, by its source or a template name.
+bool PreviewGhostObjectAffected(const QDXFactor& factor, const PreviewAffectedSet& set,
+                                const PreviewPreviousName& previous) {
+    if (factor.Kind != QDXFactor::kGhostObject) return false;
+    if (PreviewInSet(set, previous.Resolve(factor.SourceName))) return true;
+    for (const CStr_base<64>& name : std::as_const(factor.TemplateNames))
+        if (PreviewInSet(set, name.GetText())) return true;
+    return false;
+}
+
+// A Foreach whose repetitions draw an affected object: a target entry names
+// one, or the repeated factor does. Nested repetitions count as affected.
+bool PreviewForeachAffected(CQDXCtrl& document, const QDXFactor& factor, QDXObject& drawer,
+                            const PreviewAffectedSet& set, const PreviewPreviousName& previous) {
+    if (factor.Kind != QDXFactor::kForeach) return false;
+    QDXFactor* repeated = PreviewFactorAt(drawer.Factors, factor.RefNumber1);
+    QDXFactor* list = PreviewFactorAt(drawer.Factors, factor.RefNumber2);
+    if (repeated == nullptr || list == nullptr) return false;  // it fails to draw
+    for (QDXFactor** part : {&repeated, &list}) {
+        if ((*part)->Kind != QDXFactor::kGhostFactor) continue;
+        const char* name = previous.Resolve((*part)->SourceName);
+        if (PreviewInSet(set, name)) return true;
+        if (QDXObject* target = PreviewFind(document.Objects, name))
+            if (QDXFactor* borrowed = PreviewFactorAt(target->Factors, (*part)->RefNumber1)) *part = borrowed;
+    }
+    if (list->Kind == QDXFactor::kTargetList) {
+        for (const QDXForeachTargetInfo* const* entry = list->Targets.begin(); entry != list->Targets.end(); ++entry)
+            for (const CStr_base<64>& name : (*entry)->Names)
+                if (PreviewInSet(set, IsPrevObjectName(name.GetText()) ? "" : name.GetText())) return true;
+    }
+    if (repeated->Kind == QDXFactor::kForeach) return true;
+    return PreviewSourceAffected(*repeated, set, previous) || PreviewGhostObjectAffected(*repeated, set, previous);
+}
+
+// The call every cached factor is drawn with.
+FactorCall PreviewCall(RenderContext& context, QDXObject& object, bool fast, CStr_base<64>* errorText) {
+    FactorCall call;
+    call.Context = &context;
+    call.Canvas = &object.Canvas;
+    call.Document = object.Owner;
+    call.Object = &object;
+    call.Fast = fast;
+    call.ErrorText = errorText;
+    call.ScaleX = object.ScaleX;
+    call.ScaleY = object.ScaleY;
+    call.ScaleThickness = object.ScaleThickness;
+    return call;
+}
+
+// Appends a canvas to the editor cache: the object's size (the element's
+// pixels kept when its size is right already), filled with the background
+// (a base canvas) or transparent (a layer).
+CSprite& PreviewAllocate(QDXObject& object, bool base) {
+    CSprite& canvas = *object.CacheSprites.AddNew();
+    const int32_t w = object.Width;
+    const int32_t h = object.Height;
+    if (canvas.GetWidth() != w || canvas.GetHeight() != h || !canvas.HasImage()) {
+        canvas.Release();
+        const bool allowed = (w >= 0 && h >= 0 && w <= 16383 && h <= 16383) || (w >= 0 && w <= 500000 && h >= 0 && h <= 256);
+        if (IsRasterReady() && allowed) canvas.Create(w, h, false);
+    }
+    canvas.DropOpacityMask();
+    canvas.SetClipRect(0, 0, canvas.GetWidth(), canvas.GetHeight());
+    if (IsRasterReady()) canvas.FillRect(0, 0, canvas.GetWidth(), canvas.GetHeight(), base ? object.Background : 0u);
+    return canvas;
+}
+
+void PreviewBuildMasks(QDXObject& object) {
+    for (CSprite** canvas = object.CacheSprites.begin(); canvas != object.CacheSprites.end(); ++canvas)
+        (*canvas)->BuildOpacityMask();
+}
+
+// Drops the cache after a failure: what it would hold is drawn in full.
+void PreviewAbandon(QDXObject& object) {
+    object.CacheActive = false;
+    object.CacheSprites.RemoveAll();
+}
+
+// ---- the affected objects ----
+
+// The affected-object walk. Every object's factors are read once into a list
+// of events in factor order: "affected whatever the name" (it is or draws the
+// edited factor), "affected when the name asked about is object t", and
+// "a GhostFactor borrows the edited factor" (the ghost-reference flag). The
+// walk of an object against a name then stops at the first event that makes
+// the object affected, and sets the flag when a borrowing comes before that
+// point (or anywhere, when nothing stops it): the answers and the order of
+// the walk are those of testing every factor for every name asked, at the
+// cost of one look at a few numbers.
+class PreviewAffectedWalk {
+public:
+    explicit PreviewAffectedWalk(CQDXCtrl& document) : m_document(document) {
+        for (uint32_t b = 0; b < PreviewObjectMap::kBuckets; ++b)
+            for (auto* e = document.Objects.GetBucketHead(b); e != nullptr; e = e->GetNext()) {
+                m_index.emplace(&e->GetValue(), static_cast<uint32_t>(m_list.size()));
+                m_list.push_back(&e->GetValue());
+            }
+    }
+
+    // Fills the document's set (which holds the edited object already) and
+    // returns the ghost-reference flag.
+    bool Run(QDXObject& edited) {
+        const uint32_t n = static_cast<uint32_t>(m_list.size());
+        m_unconditional.assign(n, kNever);
+        m_borrowed.assign(n, kNever);
+        m_stamp.assign(n, kNoObject);
+        for (uint32_t x = 0; x < n; ++x)
+            if (m_list[x]->Kind == QDXObject::kVector && m_list[x] != &edited) ReadEvents(x);
+        IndexByName(n);
+
+        std::vector<bool> inSet(n, false);
+        bool flag = false;
+        struct Frame {
+            uint32_t name;    // the object whose name is asked about
+            uint32_t next;    // the next entry of the walk list
+            uint32_t cursor;  // into the users of that name, by object
+        };
+        std::vector<Frame> stack;
+        const auto it = m_index.find(&edited);
+        if (it == m_index.end()) return false;
+        inSet[it->second] = true;
+        stack.push_back({it->second, 0, m_start[it->second]});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == n) {
+                stack.pop_back();
+                continue;
+            }
+            const uint32_t x = frame.next++;
+            if (inSet[x]) continue;
+            const uint32_t end = m_start[frame.name + 1];
+            while (frame.cursor < end && m_users[frame.cursor].object < x) ++frame.cursor;
+            const uint32_t named =
+                frame.cursor < end && m_users[frame.cursor].object == x ? m_users[frame.cursor].at : kNever;
+            const uint32_t stop = std::min(m_unconditional[x], named);
+            if (m_borrowed[x] < stop) flag = true;
+            if (stop == kNever) continue;
+            inSet[x] = true;
+            QDXObject** value = nullptr;
+            if (m_document.AffectedObjects.Insert(m_list[x]->Name.GetText(), &value)) *value = m_list[x];
+            stack.push_back({x, 0, m_start[x]});
+        }
+        return flag;
+    }
+
+private:
+    static constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
+    static constexpr uint32_t kNoObject = std::numeric_limits<uint32_t>::max();
+
+    struct Use {
+        uint32_t name;    // the object named
+        uint32_t object;  // the object whose factor names it
+        uint32_t at;      // the event's place in that object's walk
+    };
+
+    uint32_t IndexOf(const char* name) const {
+        QDXObject* object = PreviewFind(m_document.Objects, name);
+        if (object == nullptr) return kNoObject;
+        const auto it = m_index.find(object);
+        return it != m_index.end() ? it->second : kNoObject;
+    }
+
+    // Object x is affected at event `at` when the name asked is this one; only
+    // an object's first use of a name counts.
+    void Named(uint32_t x, const char* name, uint32_t& at) {
+        const uint32_t t = IndexOf(name);
+        const uint32_t event = at++;
+        if (t == kNoObject || m_stamp[t] == x) return;
+        m_stamp[t] = x;
+        m_uses.push_back({t, x, event});
+    }
+
+    // A GhostFactor's lookup: the flag when it borrows the edited factor, the
+    // name of its object; the factor borrowed, or null.
+    QDXFactor* Ghost(uint32_t x, const QDXFactor& ghost, const PreviewPreviousName& previous, uint32_t& at) {
+        QDXObject* target = PreviewFind(m_document.Objects, previous.Resolve(ghost.SourceName));
+        if (target == nullptr) return nullptr;
+        QDXFactor* borrowed = PreviewFactorAt(target->Factors, ghost.RefNumber1);
+        if (borrowed != nullptr && borrowed == m_document.EditedFactor) m_borrowed[x] = std::min(m_borrowed[x], at++);
+        Named(x, target->Name.GetText(), at);
+        return borrowed;
+    }
+
+    void ReadEvents(uint32_t x) {
+        QDXObject& object = *m_list[x];
+        PreviewPreviousName previous;
+        uint32_t at = 0;
+        const uint32_t count = object.Factors.GetCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            QDXFactor* factor = object.Factors.GetAt(i);
+            if (!factor->Enabled) continue;
+            if (factor->Kind == QDXFactor::kGhostFactor) {
+                const QDXFactor& ghost = *factor;
+                if (QDXFactor* borrowed = Ghost(x, ghost, previous, at)) {
+                    if ((ghost.Options & 1u) != 0 && !borrowed->Enabled) continue;
+                    factor = borrowed;
+                }
+            }
+            if (factor->Kind == QDXFactor::kGhostObject) {
+                Named(x, previous.Resolve(factor->SourceName), at);
+                for (const CStr_base<64>& name : std::as_const(factor->TemplateNames)) Named(x, name.GetText(), at);
+            } else if (factor->Kind == QDXFactor::kForeach) {
+                QDXFactor* repeated = PreviewFactorAt(object.Factors, factor->RefNumber1);
+                QDXFactor* list = PreviewFactorAt(object.Factors, factor->RefNumber2);
+                if (repeated != nullptr && list != nullptr) {
+                    for (QDXFactor** part : {&repeated, &list}) {
+                        if ((*part)->Kind != QDXFactor::kGhostFactor) continue;
+                        if (QDXFactor* borrowed = Ghost(x, **part, previous, at)) *part = borrowed;
+                    }
+                    if (list->Kind == QDXFactor::kTargetList) {
+                        for (QDXForeachTargetInfo** entry = list->Targets.begin(); entry != list->Targets.end();
+                             ++entry)
+                            for (const CStr_base<64>& name : (*entry)->Names)
+                                Named(x, IsPrevObjectName(name.GetText()) ? "" : name.GetText(), at);
+                    }
+                    factor = repeated;
+                }
+            }
+            if (factor == m_document.EditedFactor) m_unconditional[x] = std::min(m_unconditional[x], at++);
+            if (FactorKindNamesSourceObject(factor->Kind)) {
+                Named(x, previous.Resolve(factor->SourceName), at);
+                previous.After(*factor);
+            }
+        }
+    }
+
+    // The uses grouped by the object named, each group in walk-list order.
+    void IndexByName(uint32_t n) {
+        m_start.assign(n + 2, 0);
+        for (const Use& use : m_uses) ++m_start[use.name + 2];
+        for (uint32_t t = 2; t < n + 2; ++t) m_start[t] += m_start[t - 1];
+        m_users.resize(m_uses.size());
+        for (const Use& use : m_uses) m_users[m_start[use.name + 1]++] = use;
+        // m_start[t] is now the first use of name t, m_start[t + 1] its end.
+    }
+
+    CQDXCtrl& m_document;
+    std::vector<QDXObject*> m_list;  // the walk list: the document's objects in map order
+    std::unordered_map<const QDXObject*, uint32_t> m_index;
+    std::vector<uint32_t> m_unconditional;  // per object: the first event affected whatever the name
+    std::vector<uint32_t> m_borrowed;       // per object: the first borrowing of the edited factor
+    std::vector<uint32_t> m_stamp;          // per name: the last object that used it
+    std::vector<Use> m_uses;
+    std::vector<uint32_t> m_start;
+    std::vector<Use> m_users;
+};
+
+// ---- the edited object's cache ----
+
+// Steps 7 to 11 of the preparation: the base canvas up to the first factor
+// that depends on the edit, then the layer runs. False (cache inactive) when
+// a cached factor fails.
+bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t position, bool fast,
+                             CStr_base<64>* errorText) {
+    CQDXCtrl& document = *object.Owner;
+    PreviewAffectedSet& set = document.AffectedObjects;
+    if (document.ForceFast || object.FastDraw) fast = true;
+    object.CacheSprites.RemoveAll();
+    object.CacheActive = true;
+    object.CacheStartIndex = static_cast<int32_t>(position);
+    object.CacheEditIndex = static_cast<int32_t>(position);
+    const int32_t edited = static_cast<int32_t>(position);
+    const char* editedName = object.Name.GetText();
+
+    FactorCall call = PreviewCall(context, object, fast, errorText);
+    PreviewPreviousName previous;
+    bool failed = false;
+    if (position > 0) {
+        CSprite& base = PreviewAllocate(object, true);
+        call.Canvas = &base;
+        int32_t stop = edited;
+        for (int32_t i = 0; i < edited; ++i) {
+            QDXFactor& factor = *object.Factors.GetAt(static_cast<uint32_t>(i));
+            if (!factor.Enabled) continue;
+            const uint32_t kind = factor.Kind;
+            // Factors that take the edited one by its number, or borrow it.
+            const bool refersByNumber =
+                ((kind == QDXFactor::kFrameRefA || kind == QDXFactor::kFrameRef ||
+                  kind == QDXFactor::kDiagramTransform || kind == QDXFactor::kDiagramTransform2 ||
+                  kind == QDXFactor::kForeach) &&
+                 factor.RefNumber1 == edited) ||
+                ((kind == QDXFactor::kDiagramTransform2 || kind == QDXFactor::kForeach) && factor.RefNumber2 == edited);
+            const bool borrowsByName =
+                kind == QDXFactor::kGhostFactor && factor.RefNumber1 == edited && factor.SourceName == editedName;
+            if (refersByNumber || borrowsByName) {
+                stop = i;
+                break;
+            }
+            const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
+            if (step.ghost == PreviewGhost::kPassedOver) continue;
+            PreviewGhostMessage(step, factor, errorText);
+            QDXFactor& drawn = *step.factor;
+            if (PreviewUsesEdit(document, drawn, *step.owner, object) ||
+                PreviewGhostObjectAffected(drawn, set, previous) ||
+                (drawn.Kind >= kPreviewSetMask && drawn.Kind <= QDXFactor::kSetMaskRef) ||
+                PreviewSourceAffected(drawn, set, previous) ||
+                PreviewForeachAffected(document, drawn, object, set, previous)) {
+                stop = i;
+                break;
+            }
+            call.PreviousName = previous.Get();
+            if (!RenderFactor(drawn, call)) failed = true;
+            previous.After(drawn);
+        }
+        object.CacheStartIndex = stop;
+        // Nothing before the first factor that depends on the edit: no base.
+        if (stop == 0) object.CacheSprites.RemoveAt(0);
+    }
+    if (failed) {
+        PreviewAbandon(object);
+        return false;
+    }
+
+    bool newLayer = true;
+    const uint32_t count = object.Factors.GetCount();
+    for (uint32_t i = static_cast<uint32_t>(object.CacheStartIndex) + 1; i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
+        if (step.ghost == PreviewGhost::kPassedOver) continue;
+        PreviewGhostMessage(step, factor, errorText);
+        QDXFactor& drawn = *step.factor;
+        if (static_cast<int32_t>(i) == edited || drawn.BreaksLayerCache() ||
+            PreviewUsesEdit(document, drawn, *step.owner, object) || PreviewSourceAffected(drawn, set, previous)) {
+            newLayer = true;
+        } else {
+            CSprite& layer = newLayer ? PreviewAllocate(object, false) : **(object.CacheSprites.end() - 1);
+            newLayer = false;
+            call.Canvas = &layer;
+            call.PreviousName = previous.Get();
+            if (!RenderFactor(drawn, call)) {
+                PreviewAbandon(object);
+                return false;
+            }
+        }
+        previous.After(drawn);
+    }
+    PreviewBuildMasks(object);
+    return true;
+}
+
+// ---- rendering with the cache ----
+
+// Holds the object in render state 1 for one draw; a draw that does not
+// succeed leaves it not drawn, with no mask open.
+class PreviewDrawScope {
+public:
+    explicit PreviewDrawScope(QDXObject& object) noexcept : m_object(object) {
+        m_object.RenderState = QDXObject::kDrawing;
+        m_object.ActiveMask.SetNone();
+    }
+    ~PreviewDrawScope() {
+        if (m_succeeded) return;
+        m_object.RenderState = QDXObject::kNotDrawn;
+        m_object.EndMask();
+    }
+    PreviewDrawScope(const PreviewDrawScope&) = delete;
+    PreviewDrawScope& operator=(const PreviewDrawScope&) = delete;
+    void Succeeded() noexcept { m_succeeded = true; }
+
+private:
+    QDXObject& m_object;
+    bool m_succeeded = false;
+};
+
+// Whether the cache still fits the object: every canvas of its size.
+bool PreviewCacheFits(QDXObject& object) {
+    for (CSprite** canvas = object.CacheSprites.begin(); canvas != object.CacheSprites.end(); ++canvas)
+        if ((*canvas)->GetWidth() != object.Width || (*canvas)->GetHeight() != object.Height) return false;
+    return true;
+}
+
+bool PreviewRender(RenderContext& context, QDXObject& object, PreviewAffectedSet& set, bool fast,
+                   CStr_base<64>* errorText);
+
+bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffectedSet& set, bool fast,
+                         CStr_base<64>* errorText) {
+    CQDXCtrl& document = *object.Owner;
+    PreviewDrawScope scope(object);
+    CSprite& canvas = object.Canvas;
+    const uint32_t cached = object.CacheSprites.GetCount();
+    uint32_t nextLayer = 0;
+    if (object.CacheStartIndex > 0 && cached > 0) {
+        if (IsRasterReady()) canvas.DrawCopy(0, 0, *object.CacheSprites.GetAt(0), 0, 0, object.Width, object.Height);
+        nextLayer = 1;
+    } else if (IsRasterReady()) {
+        canvas.FillRect(0, 0, canvas.GetWidth(), canvas.GetHeight(), object.Background);
+    }
+
+    const uint32_t count = object.Factors.GetCount();
+    const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
+    PreviewPreviousName previous;
+    for (uint32_t i = 0; i < start && i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
+        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
+    }
+
+    FactorCall call = PreviewCall(context, object, fast, errorText);
+    bool pending = false;
+    const auto flush = [&] {
+        if (!pending || nextLayer >= cached) return;
+        const CSprite& layer = *object.CacheSprites.GetAt(nextLayer);
+        if (IsRasterReady()) {
+            if (layer.GetOpacityMask() != nullptr)
+                canvas.DrawAlphaMasked(0, 0, layer, 0, 0, layer.GetWidth(), layer.GetHeight());
+            else
+                canvas.DrawAlpha(0, 0, layer, 0, 0, layer.GetWidth(), layer.GetHeight());
+        }
+        ++nextLayer;
+        pending = false;
+    };
+
+    for (uint32_t i = start; i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
+        if (step.ghost == PreviewGhost::kPassedOver) continue;
+        if (step.ghost == PreviewGhost::kMissing || step.ghost == PreviewGhost::kBadNumber) {
+            PreviewGhostMessage(step, factor, errorText);
+            return false;
+        }
+        QDXFactor& drawn = *step.factor;
+        const bool sourceAffected = PreviewSourceAffected(drawn, set, previous);
+        const bool covered = static_cast<int32_t>(i) != object.CacheEditIndex && !sourceAffected &&
+                             !drawn.BreaksLayerCache() && !PreviewUsesEdit(document, drawn, *step.owner, object);
+        if (covered) {
+            pending = true;
+            previous.After(drawn);
+            continue;
+        }
+        flush();
+        switch (drawn.Kind) {
+        case kPreviewSetMask:
+            if (!BeginMaskFromObject(context, object, drawn, fast, previous.Get(), errorText)) return false;
+            break;
+        case kPreviewClearMask:
+            object.EndMask();
+            break;
+        case QDXFactor::kSetMaskRef:
+            if (!RenderReferenceMask(context, object, drawn, fast, previous.Get(), errorText)) return false;
+            break;
+        default: {
+            if (sourceAffected) {
+                const char* sourceName = previous.Resolve(drawn.SourceName);
+                // Drawn through the document's map (the set's pointers are only
+                // as current as the last preparation); a missing object is
+                // reported by the factor itself.
+                QDXObject* source = PreviewFind(document.Objects, sourceName);
+                if (source != nullptr && source->RenderState == QDXObject::kDrawing) {
+                    AppendCyclicText(errorText, object.Name.GetText(), sourceName);
+                    return false;
+                }
+                if (source != nullptr && !PreviewRender(context, *source, set, fast, errorText)) {
+                    AppendNamedText(errorText, sourceName, render_text::kDrawFailed);
+                    return false;
+                }
+            }
+            call.PreviousName = previous.Get();
+            if (!RenderFactor(drawn, call)) {
+                AppendNamedText(errorText, drawn.Name.GetText(), render_text::kDrawFailed);
+                return false;
+            }
+            break;
+        }
+        }
+        previous.After(drawn);
+    }
+    flush();
+    object.EndMask();
+    object.DrawnFast = fast;
+    object.RenderState = QDXObject::kDrawn;
+    scope.Succeeded();
+    return true;
+}
+
+bool PreviewRender(RenderContext& context, QDXObject& object, PreviewAffectedSet& set, bool fast,
+                   CStr_base<64>* errorText) {
+    if (!object.CacheActive || object.Kind != QDXObject::kVector || object.Owner == nullptr)
+        return RenderObject(context, object, fast, errorText);
+    if (!PreviewCacheFits(object)) {
+        // Resized since the cache was made: it no longer stands for anything.
+        PreviewAbandon(object);
+        return RenderObject(context, object, fast, errorText);
+    }
+    if (object.FastDraw || object.Owner->ForceFast) fast = true;
+    if (object.Canvas.GetWidth() != object.Width || object.Canvas.GetHeight() != object.Height) {
+        if (!RecreateObjectCanvas(object.Canvas, object.Width, object.Height, errorText)) return false;
+        object.RenderState = QDXObject::kNotDrawn;
+    }
+    if (object.RenderState == QDXObject::kDrawn && !fast && object.DrawnFast) object.RenderState = QDXObject::kNotDrawn;
+    if (object.RenderState != QDXObject::kNotDrawn)
+        return object.RenderState == QDXObject::kDrawn || object.RenderState == QDXObject::kImageReady;
+    if (context.RenderDepth >= RenderContext::kMaxRenderDepth) {
+        AppendNamedText(errorText, object.Name.GetText(), render_text::kRenderTooDeep);
+        return false;
+    }
+    RenderDepthGuard depth(context.RenderDepth);
+    object.Canvas.DropOpacityMask();
+    return PreviewRenderRecipe(context, object, set, fast, errorText);
+}
+
+}  // namespace
+
+// ---- factors ----
+
+bool QDXFactor::BreaksLayerCache() const {
+    if (FactorKindNamesSourceObject(Kind) && IsPrevObjectName(SourceName.GetText())) return true;
+    if (Kind <= 99 || (Kind >= 501 && Kind <= 799) || (Kind >= 802 && Kind <= 999) || Kind >= 1201) return true;
+    switch (Kind) {
+    case QDXFactor::kGhostObject:
+    case 1109:  // ExInfo: its draw modes include copies
+    case QDXFactor::kForeach:
+    case kPreviewSetMask:
+    case kPreviewClearMask:
+    case QDXFactor::kSetMaskRef:
+        return true;
+    case QDXFactor::kDiagramTransform:
+    case QDXFactor::kDiagramTransform2:
+        // Map mode writes map codes over the target instead of drawing on it.
+        return SourceName == kPreviewReplacementMap;
+    default:
+        break;
+    }
+    if (Kind >= 201 && Kind <= 499) {
+        // The rotated Alpha and Blend draws and their colour-space forms are
+        // drawn at full quality on an enlarged copy of the canvas itself,
+        // which is then averaged back: their edges blend with the pixels
+        // below, so on a transparent layer they come out darker.
+        if (Kind == 262 || Kind == 263 || Kind == 362 || Kind == 363) return true;
+        // The Alpha and Blend draws (not their colour-only forms), plain or
+        // resized, in their colour-space and tone forms, and the rotated tone
+        // forms.
+        switch (Kind % 100) {
+        case 0:
+        case 2:
+        case 3:
+        case 32:
+        case 33:
+        case 62:
+        case 63:
+            return false;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QDXFactor::IsIndependentOf(CQDXCtrl& document, const QDXFactor* editedFactor,
+                                const CArrayAuto<QDXFactor>& ownerFactors) const {
+    if (this == editedFactor) return false;
+    // Whether the factor at that number is the edited one, or a GhostFactor
+    // that (as far as can be seen) borrows it.
+    const auto usesEdited = [&](int32_t number) {
+        const uint32_t n = static_cast<uint32_t>(number);
+        if (n >= ownerFactors.GetCount()) return false;
+        const QDXFactor* referenced = ownerFactors.GetAt(n);
+        if (referenced == editedFactor) return true;
+        if (referenced->Kind != kGhostFactor) return false;
+        QDXObject* target = PreviewFind(document.Objects, referenced->SourceName.GetText());
+        if (target == nullptr) return true;
+        const uint32_t k = static_cast<uint32_t>(referenced->RefNumber1);
+        if (k >= target->Factors.GetCount()) return true;
+        return target->Factors.GetAt(k) == editedFactor;
+    };
+    switch (Kind) {
+    case kFrameRefA:
+    case kFrameRef:
+    case kDiagramTransform:
+        return !usesEdited(RefNumber1);
+    case kDiagramTransform2:
+    case kForeach:
+        return !usesEdited(RefNumber1) && !usesEdited(RefNumber2);
+    default:
+        return true;
+    }
+}
+
+// ---- objects ----
+
+bool QDXObject::RenderEditable(CMapSingle<QDXObject*, 64, 32>& affectedSet, bool fast, CStr_base<64>* errorText) {
+    if (!CacheActive) return Render(fast, errorText);
+    try {
+        return PreviewRender(DefaultDocumentRenderer().Context(), *this, affectedSet, fast, errorText);
+    } catch (...) {
+        AppendRenderText(errorText, render_text::kNoMemoryToDraw);
+        return false;
+    }
+}
+
+bool QDXObject::BuildAffectedCache(CMapSingle<QDXObject*, 64, 32>& affectedSet,
+                                   CMapSingle<QDXObject, 64, 32>& objectMap, bool fast, CStr_base<64>* errorText) {
+    if (Kind != kVector || CacheActive || Owner == nullptr) return true;
+    CQDXCtrl& document = *Owner;
+    if (document.ForceFast || FastDraw) fast = true;
+    CacheSprites.RemoveAll();
+    CacheActive = true;
+    CacheEditIndex = -1;
+    CacheStartIndex = -1;
+    try {
+        RenderContext& context = DefaultDocumentRenderer().Context();
+        FactorCall call = PreviewCall(context, *this, fast, errorText);
+        PreviewPreviousName previous;
+        bool firstCanvas = true;
+        bool newLayer = true;
+        const uint32_t count = Factors.GetCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            QDXFactor& factor = *Factors.GetAt(i);
+            if (!factor.Enabled) continue;
+            const PreviewStep step = PreviewResolve(objectMap, *this, factor, previous);
+            if (step.ghost == PreviewGhost::kPassedOver) continue;
+            QDXFactor& drawn = *step.factor;
+            const bool beforeRestart = CacheStartIndex < 0;
+            // Masks act on the object's canvas, never on a cache canvas: the
+            // first one ends the cached beginning as a dependent factor does.
+            const bool dependent =
+                &drawn == document.EditedFactor || drawn.Kind == QDXFactor::kGhostObject ||
+                PreviewSourceAffected(drawn, affectedSet, previous) || PreviewUsesEdit(document, drawn, *step.owner, *this) ||
+                (beforeRestart && ((drawn.Kind >= kPreviewSetMask && drawn.Kind <= QDXFactor::kSetMaskRef) ||
+                                   PreviewForeachAffected(document, drawn, *this, affectedSet, previous)));
+            if (dependent) {
+                if (beforeRestart) {
+                    // With no canvas made yet there is no base canvas: the
+                    // preview starts from the background and factor 0.
+                    CacheStartIndex = CacheSprites.GetCount() == 0 ? 0 : static_cast<int32_t>(i);
+                }
+                firstCanvas = false;
+                newLayer = true;
+            } else if (beforeRestart || !drawn.BreaksLayerCache()) {
+                CSprite& canvas = newLayer ? PreviewAllocate(*this, firstCanvas) : **(CacheSprites.end() - 1);
+                firstCanvas = false;
+                newLayer = false;
+                call.Canvas = &canvas;
+                call.PreviousName = previous.Get();
+                if (!RenderFactor(drawn, call)) {
+                    PreviewAbandon(*this);
+                    return false;
+                }
+            } else {
+                newLayer = true;
+            }
+            previous.After(drawn);
+        }
+        if (CacheStartIndex < 0) CacheStartIndex = static_cast<int32_t>(count);
+        PreviewBuildMasks(*this);
+        return true;
+    } catch (...) {
+        PreviewAbandon(*this);
+        AppendRenderText(errorText, render_text::kNoMemoryToDraw);
+        return false;
+    }
+}
+
+// ---- the document ----
+
+bool CQDXCtrl::RenderForEditor(const char* name, uint32_t position, bool fast, CStr_base<64>* errorText) {
+    if (errorText != nullptr) errorText->SetLength(0);
+    QDXObject* object = PreviewFind(Objects, name);
+    if (object == nullptr) return false;
+    const uint32_t count = object->Factors.GetCount();
+    if (object->Kind == QDXObject::kVector && position >= count) return false;
+
+    EditedFactor = position < count ? object->Factors.GetAt(position) : nullptr;
+    EditedFactorGhosted = false;
+    AffectedObjects.RemoveAll();
+    QDXObject** value = nullptr;
+    if (AffectedObjects.Insert(object->Name.GetText(), &value)) *value = object;
+    Objects.ForEach([](const char*, QDXObject& each) { each.CacheActive = false; });
+    try {
+        EditedFactorGhosted = PreviewAffectedWalk(*this).Run(*object);
+        if (object->Kind != QDXObject::kVector) return true;
+        return PreviewBuildEditedCache(DefaultDocumentRenderer().Context(), *object, position, fast, errorText);
+    } catch (...) {
+        PreviewAbandon(*object);
+        AppendRenderText(errorText, render_text::kNoMemoryToDraw);
+        return false;
+    }
+}
+
+bool CQDXCtrl::RenderAffectedObject(const char* name, bool fast, CStr_base<64>* errorText) {
+    auto* element = AffectedObjects.Find(name);
+    if (element == nullptr) return false;
+    QDXObject* object = element->GetValue();
+    // The set is only as current as the last preparation: an object removed
+    // since then is not drawn through a stale pointer.
+    if (PreviewFind(Objects, name) != object) return false;
+    return object->BuildAffectedCache(AffectedObjects, Objects, fast, errorText);
+}
