@@ -363,6 +363,38 @@ TEST(MappingRender, AffineRefusedAndLargeScales) {
     EXPECT_EQ(PixelsOf(normal.Object("Dst").Canvas), PixelsOf(fast.Object("Dst").Canvas));
 }
 
+// Extreme values in every field draw (or draw nothing) without overflow and
+// succeed, fast and supersampled: the geometry is saturated, the matrix
+// arithmetic wraps inside the kernels, the affine map is refused or held.
+TEST(MappingRender, ExtremeValuesDrawSafely) {
+    ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());
+    std::vector<int32_t> wild(42);
+    for (size_t i = 0; i < wild.size(); ++i) wild[i] = i % 3 == 0 ? INT32_MIN : (i % 3 == 1 ? INT32_MAX : -7);
+    const std::string big = "-2000000000,-2000000000,2100000000,2100000000,";
+    const std::string factors[] = {
+        "XYMappingMatrix(" + big + "-2147483648,2147483647,\"Src\",2147483647,-2147483648,-2147483648,2147483647," +
+            "1000000.0," + MatrixText(wild) + "77,3)",
+        "XYMappingMatrix(0,0,40,32,2147483647,-2147483648,\"Src\",-2147483648,2147483647,2147483647,-2147483648,"
+        "-3.0," + MatrixText(XYIdentity()) + "255,1)",
+        "RAMappingMatrix(" + big + "2147483647,-2147483648,\"Src\",-2147483648,2147483647,-2147483648,2147483647," +
+            "-1000000.0,1e300," + MatrixText(wild) + "200,3,-1e300,1e300)",
+        "RAMappingMatrix(0,0,40,32,20,16,\"Src\",12,9,0,2147483647,0.5,-1e-300," + MatrixText(wild) + "255,1)",
+        "AffineTransform(" + big + "-2147483648,2147483647,\"Src\",2147483647,-2147483648,128,1e300,-1e300,1e300," +
+            "1e300,-1e300,2147483647,-2147483648,65538)",
+        "AffineTransform(0,0,40,32,20,16,\"Src\",12,9,255,1e-300,1e-300,0,0,0,-2147483648,2147483647,2)",
+        "AffineTransform(0,0,40,32,20,16,\"Src\",12,9,9,0.001,-500,0.7,-1,1,5,5,-1)",
+    };
+    for (const std::string& factor : factors) {
+        for (bool fast : {true, false}) {
+            SCOPED_TRACE(factor + (fast ? " fast" : " normal"));
+            MappingDocument d(factor, 31);
+            CStr_base<64> error;
+            EXPECT_TRUE(d.Object("Dst").Render(fast, &error)) << error.GetText();
+            EXPECT_STREQ(error.GetText(), "");
+        }
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 int DrawMappingWithoutMemory(const std::string& factor) {
     MappingDocument d(factor, 3);
