@@ -6,6 +6,7 @@
 // factor renderer only from inside a ghost object or a Foreach, where there is
 // no such object to act on.
 #include "document/renderer/FrameTransformRender.h"
+#include "document/renderer/MappingRender.h"
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
 #include "document/renderer/TargetListRender.h"
@@ -29,12 +30,12 @@ constexpr RenderRow kStructureRows[] = {
     {1104, frame_transform::Transform},  // Transform(
     {1105, frame_transform::DiagramTransform},  // DiagramTransform(  map mode: not layer-safe (overwrites the canvas)
     {1106, frame_transform::DiagramTransform2},  // DiagramTransform2(  map mode: not layer-safe (overwrites the canvas)
-    {1107, RenderKindNotBuilt},  // XYMappingMatrix(
-    {1108, RenderKindNotBuilt},  // RAMappingMatrix(
+    {1107, mapping_render::XYMappingMatrix},  // XYMappingMatrix(
+    {1108, mapping_render::RAMappingMatrix},  // RAMappingMatrix(
     {1109, frame_transform::ExInfo},  // ExInfo(
     {1110, RenderTargetList},  // TargetList(
     {1111, RenderForeach},  // Foreach(
-    {1112, RenderKindNotBuilt},  // AffineTransform(
+    {1112, mapping_render::AffineTransform},  // AffineTransform(
     {1113, RenderMaskHere},  // SetMask(
     {1114, RenderMaskHere},  // ClearMask()
     {1115, RenderKindNotBuilt},  // SetMaskRef( (no drawing of its own here: F7)

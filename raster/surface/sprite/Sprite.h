@@ -250,6 +250,8 @@ public:
 public:
 #include "raster/filter/MappingMembers.inc"
 public:
+#include "raster/filter/AffineMembers.inc"
+public:
 #include "raster/filter/FilterKernelMembers.inc"
 public:
 };
