@@ -15,15 +15,11 @@
 //   popup_sample                 run the window until it is closed
 //   popup_sample --quit-after N  quit by itself N updates after the script
 //                                ended (sanitizer runs: a normal shutdown)
-#include <QApplication>
-
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "app/dialog/OutlinecrafterDlg.h"
+#include "SampleProgram.h"
 #include "host/InputMgr.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
@@ -32,9 +28,7 @@
 #include "host/draw/FrameInfo.h"
 #include "host/draw/SpriteInfo.h"
 #include "platform/HostWindow.h"
-#include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtMessageBox.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "windows/WndMgr.h"
 #include "windows/widgets/FillWindow.h"
@@ -274,20 +268,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    int32_t quitAfter = 0;
-    if (argc > 2 && std::strcmp(argv[1], "--quit-after") == 0) quitAfter = std::max(std::atoi(argv[2]), 0);
-
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    {
-        platform::QtHostWindow window;
-        COutlinecrafterDlg dialog(window);
-        SC_PopupSample sample(dialog, quitAfter);
-        dialog.GetStartupScene().SetNextScene(&sample);
-        dialog.DoModal();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return 0;
+    return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
+                                   return SC_PopupSample(dialog, quitAfter);
+                               });
 }

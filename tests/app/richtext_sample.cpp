@@ -9,26 +9,16 @@
 //                                 Japanese, 77 (skip) when it does not
 //   richtext_sample --quit-after N  quit by itself N updates after drawing
 //                                 (sanitizer runs: a normal shutdown)
-#include <QApplication>
-
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "app/dialog/OutlinecrafterDlg.h"
+#include "SampleProgram.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
 #include "host/WindowCtrl.h"
 #include "host/text/TileFont.h"
-#include "platform/Cp932.h"
-#include "platform/MessageBox.h"
-#include "platform/Utf8.h"
-#include "platform/fonts/FontEngine.h"
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtMessageBox.h"
 
 namespace {
 
@@ -110,40 +100,11 @@ private:
     bool m_drawn = false;
 };
 
-// Whether the interface face (after aliasing) is a Japanese face here.
-bool InterfaceFaceIsJapanese() {
-    const char* face = SC_Startup::InterfaceFace();
-    char16_t units[32];
-    const ptrdiff_t n = platform::Cp932ToUtf16(face, std::strlen(face), units, 32);
-    std::string utf8;
-    if (n < 0 || !platform::Utf16ToUtf8(units, size_t(n), utf8)) return false;
-    platform::FontEngine engine;
-    return engine.FaceCoversLanguage(utf8, "ja");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--face-check") == 0) {
-        if (InterfaceFaceIsJapanese()) return 0;
-        std::printf("SKIP: the interface face covers no Japanese here\n");
-        return 77;
-    }
-
-    int32_t quitAfter = 0;
-    if (argc > 2 && std::strcmp(argv[1], "--quit-after") == 0) quitAfter = std::max(std::atoi(argv[2]), 0);
-
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    {
-        platform::QtHostWindow window;
-        COutlinecrafterDlg dialog(window);
-        SC_RichTextSample sample(dialog, quitAfter);
-        dialog.GetStartupScene().SetNextScene(&sample);
-        dialog.DoModal();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return 0;
+    return sample_program::Run(argc, argv, sample_program::FaceCheck::kJapanese,
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
+                                   return SC_RichTextSample(dialog, quitAfter);
+                               });
 }

@@ -24,23 +24,17 @@
 //   windows_sample --quit-after N  quit by itself N updates after the tree
 //                                  was built (sanitizer runs: a normal
 //                                  shutdown)
-#include <QApplication>
-
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
 
-#include "app/dialog/OutlinecrafterDlg.h"
+#include "SampleProgram.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
 #include "host/draw/FillInfo.h"
 #include "host/draw/FrameInfo.h"
-#include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtMessageBox.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "windows/WndMgr.h"
 #include "windows/widgets/FillWindow.h"
@@ -179,20 +173,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    int32_t quitAfter = 0;
-    if (argc > 2 && std::strcmp(argv[1], "--quit-after") == 0) quitAfter = std::max(std::atoi(argv[2]), 0);
-
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    {
-        platform::QtHostWindow window;
-        COutlinecrafterDlg dialog(window);
-        SC_WindowsSample sample(dialog, quitAfter);
-        dialog.GetStartupScene().SetNextScene(&sample);
-        dialog.DoModal();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return 0;
+    return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
+                                   return SC_WindowsSample(dialog, quitAfter);
+                               });
 }

@@ -365,6 +365,15 @@ bool CQRKEditCore::InsertTextAt(uint32_t line, uint32_t column, const char* text
     return true;
 }
 
+// The text just inserted is selected: the record keeps that range, which
+// undo removes and redo fills again.
+void CQRKEditCore::RecordInsertedRange(UndoRedoInfo& record) const noexcept {
+    record.rangeStartLine = m_selStartLine;
+    record.rangeStartColumn = m_selStartColumn;
+    record.rangeEndLine = m_selEndLine;
+    record.rangeEndColumn = m_selEndColumn;
+}
+
 bool CQRKEditCore::InsertText(uint32_t line, uint32_t column, const char* text) {
     UndoRedoInfo* record = PushUndoRecord();
     if (record == nullptr) return false;
@@ -373,10 +382,7 @@ bool CQRKEditCore::InsertText(uint32_t line, uint32_t column, const char* text) 
         PopUndoRecord();
         return false;
     }
-    record->rangeStartLine = m_selStartLine;
-    record->rangeStartColumn = m_selStartColumn;
-    record->rangeEndLine = m_selEndLine;
-    record->rangeEndColumn = m_selEndColumn;
+    RecordInsertedRange(*record);
     ClearSelection();
     m_redraw = true;
     ScrollToCaret();
@@ -443,10 +449,7 @@ bool CQRKEditCore::ReplaceSelection(const char* text) {
         PopUndoRecord();
         return false;
     }
-    record->rangeStartLine = m_selStartLine;
-    record->rangeStartColumn = m_selStartColumn;
-    record->rangeEndLine = m_selEndLine;
-    record->rangeEndColumn = m_selEndColumn;
+    RecordInsertedRange(*record);
     ScrollToCaret();
     RebuildRows();
     return true;
@@ -666,10 +669,7 @@ bool CQRKEditCore::DropSelection(uint32_t line, uint32_t column, bool copy) {
         PopUndoRecord();
         return false;
     }
-    record->rangeStartLine = m_selStartLine;
-    record->rangeStartColumn = m_selStartColumn;
-    record->rangeEndLine = m_selEndLine;
-    record->rangeEndColumn = m_selEndColumn;
+    RecordInsertedRange(*record);
     ScrollToCaret();
     RebuildRows();
     return true;

@@ -329,9 +329,16 @@ private:
     void JoinNextLine(uint32_t line, uint32_t tabs);
     // Splits `line` at column into a new next line starting with `tabs` tabs.
     void SplitLine(uint32_t line, uint32_t column, uint32_t tabs);
+    // The character of a typing or deletion record taken out or put back.
+    void RemoveRecordedCharacter(const UndoRedoInfo& record);
+    void InsertRecordedCharacter(const UndoRedoInfo& record);
+    // The range of the text just inserted (the selection) kept in its record.
+    void RecordInsertedRange(UndoRedoInfo& record) const noexcept;
     // The undo and redo columns of one record.
     void ApplyUndo(UndoRedoInfo& record);
     void ApplyRedo(UndoRedoInfo& record);
+    // One record undone or redone from its saved caret and selection.
+    void Replay(UndoRedoInfo& record, bool undo);
     // Measures a code-page-932 rich text (already escaped): its right edge.
     int32_t MeasureRaw(const char* text, uint32_t n);
     template <unsigned M>

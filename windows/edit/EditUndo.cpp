@@ -30,26 +30,40 @@ void CQRKEditCore::PopUndoRecord() {
 
 const CQRKEditCore::UndoRedoInfo* CQRKEditCore::GetNewestUndoRecord() { return m_undo.Newest(); }
 
-void CQRKEditCore::ApplyUndo(UndoRedoInfo& record) {
+// A typed character taken out again (undo of typing, redo of a deletion): a
+// line break joins the next line back, dropping the tabs it started with.
+void CQRKEditCore::RemoveRecordedCharacter(const UndoRedoInfo& record) {
     const uint16_t ch = record.character;
+    if (ch == '\n') {
+        if (m_caretLine + 1 < GetLineCount()) JoinNextLine(m_caretLine, record.rangeEndColumn);
+    } else if (m_caretLine < GetLineCount() && m_caretColumn < uint32_t(LineAt(m_caretLine).GetLength())) {
+        EditLineDelete(LineAt(m_caretLine), m_caretColumn, ch < 256 ? 1 : 2);
+    }
+}
+
+// A deleted character put back at the caret (undo of a deletion, redo of
+// typing), the caret after it: a line break splits the line, the new line
+// starting with the recorded tabs.
+void CQRKEditCore::InsertRecordedCharacter(const UndoRedoInfo& record) {
+    const uint16_t ch = record.character;
+    if (ch == '\n') {
+        SplitLine(m_caretLine, m_caretColumn, record.rangeEndColumn);
+        ++m_caretLine;
+        m_caretColumn = record.rangeEndColumn;
+    } else {
+        const char bytes[3] = {char(ch & 0xFF), char(ch >> 8), 0};
+        EditLineInsertAt(LineAt(m_caretLine), bytes, m_caretColumn, m_scratch);
+        m_caretColumn += ch < 256 ? 1 : 2;
+    }
+}
+
+void CQRKEditCore::ApplyUndo(UndoRedoInfo& record) {
     switch (record.kind) {
     case kUndoTyped:
-        if (ch == '\n') {
-            if (m_caretLine + 1 < GetLineCount()) JoinNextLine(m_caretLine, record.rangeEndColumn);
-        } else if (m_caretLine < GetLineCount() && m_caretColumn < uint32_t(LineAt(m_caretLine).GetLength())) {
-            EditLineDelete(LineAt(m_caretLine), m_caretColumn, ch < 256 ? 1 : 2);
-        }
+        RemoveRecordedCharacter(record);
         break;
     case kUndoDeletedChar:
-        if (ch == '\n') {
-            SplitLine(m_caretLine, m_caretColumn, record.rangeEndColumn);
-            ++m_caretLine;
-            m_caretColumn = record.rangeEndColumn;
-        } else {
-            const char bytes[3] = {char(ch & 0xFF), char(ch >> 8), 0};
-            EditLineInsertAt(LineAt(m_caretLine), bytes, m_caretColumn, m_scratch);
-            m_caretColumn += ch < 256 ? 1 : 2;
-        }
+        InsertRecordedCharacter(record);
         break;
     case kUndoDeletedSelection:
         InsertTextAt(record.selStartLine, record.selStartColumn, record.text.GetText());
@@ -79,25 +93,12 @@ void CQRKEditCore::ApplyUndo(UndoRedoInfo& record) {
 }
 
 void CQRKEditCore::ApplyRedo(UndoRedoInfo& record) {
-    const uint16_t ch = record.character;
     switch (record.kind) {
     case kUndoTyped:
-        if (ch == '\n') {
-            SplitLine(m_caretLine, m_caretColumn, record.rangeEndColumn);
-            ++m_caretLine;
-            m_caretColumn = record.rangeEndColumn;
-        } else {
-            const char bytes[3] = {char(ch & 0xFF), char(ch >> 8), 0};
-            EditLineInsertAt(LineAt(m_caretLine), bytes, m_caretColumn, m_scratch);
-            m_caretColumn += ch < 256 ? 1 : 2;
-        }
+        InsertRecordedCharacter(record);
         break;
     case kUndoDeletedChar:
-        if (ch == '\n') {
-            if (m_caretLine + 1 < GetLineCount()) JoinNextLine(m_caretLine, record.rangeEndColumn);
-        } else if (m_caretLine < GetLineCount() && m_caretColumn < uint32_t(LineAt(m_caretLine).GetLength())) {
-            EditLineDelete(LineAt(m_caretLine), m_caretColumn, ch < 256 ? 1 : 2);
-        }
+        RemoveRecordedCharacter(record);
         break;
     case kUndoDeletedSelection:
         RemoveSelectedText();
@@ -121,20 +122,30 @@ void CQRKEditCore::ApplyRedo(UndoRedoInfo& record) {
     }
 }
 
-bool CQRKEditCore::Undo() {
-    UndoRedoInfo* record = m_undo.Newest();
-    if (record == nullptr) return false;
-    m_caretLine = record->caretLine;
-    m_caretColumn = record->caretColumn;
-    SetSelection(record->selStartLine, record->selStartColumn, record->selEndLine, record->selEndColumn);
-    ApplyUndo(*record);
+// Both directions start from the caret and selection the record saved and end
+// the same way: the caret scrolled into view, the rows rebuilt, any drag ended.
+void CQRKEditCore::Replay(UndoRedoInfo& record, bool undo) {
+    m_caretLine = record.caretLine;
+    m_caretColumn = record.caretColumn;
+    SetSelection(record.selStartLine, record.selStartColumn, record.selEndLine, record.selEndColumn);
+    if (undo) {
+        ApplyUndo(record);
+    } else {
+        ApplyRedo(record);
+    }
     ScrollToCaret();
     RebuildRows();
-    m_undo.GiveBack(false);
-    ++m_redoCount;
     m_dragMode = 0;
     m_redraw = true;
     m_textChanged = true;
+}
+
+bool CQRKEditCore::Undo() {
+    UndoRedoInfo* record = m_undo.Newest();
+    if (record == nullptr) return false;
+    Replay(*record, true);
+    m_undo.GiveBack(false);
+    ++m_redoCount;
     return true;
 }
 
@@ -143,15 +154,7 @@ bool CQRKEditCore::Redo() {
     UndoRedoInfo* record = m_undo.Reenter();
     if (record == nullptr) return false;
     --m_redoCount;
-    m_caretLine = record->caretLine;
-    m_caretColumn = record->caretColumn;
-    SetSelection(record->selStartLine, record->selStartColumn, record->selEndLine, record->selEndColumn);
-    ApplyRedo(*record);
-    ScrollToCaret();
-    RebuildRows();
-    m_dragMode = 0;
-    m_redraw = true;
-    m_textChanged = true;
+    Replay(*record, false);
     return true;
 }
 
