@@ -175,14 +175,18 @@ void BM_Score(benchmark::State& state) {
     CArrayAuto<CPredict_StackData> stack;
     CArrayAuto<CPredict_PointData> points;
     CPredict_Score score;
+    // The exact search scores from the set-ups a model list makes on loading.
+    std::vector<CPredict_ModelSetup> setups(set.models.size());
+    for (size_t k = 0; k < set.models.size(); ++k) setups[k].Prepare(*set.models[k]);
     double matched = 0;
     for (auto _ : state) {
         matched = 0;
-        for (const auto& model : set.models) {
+        for (size_t k = 0; k < set.models.size(); ++k) {
+            const FactorVectorList* model = set.models[k].get();
             if (kLiteral)
                 eval.ScoreLiteralSearch(input, *model, score, stack, points);
             else
-                eval.Score(input, *model, score, stack, points);
+                eval.Score(input, setups[k], score, stack, points);
             benchmark::DoNotOptimize(score);
             if (score.InputStart1 >= 0) ++matched;
         }
@@ -213,6 +217,22 @@ void AllInputs(benchmark::internal::Benchmark* b, bool literal) {
     b->Args({2, 8, 0});
     b->Unit(benchmark::kMillisecond);
 }
+
+// Preparing every model of a set, as a model list does on loading (the 1000
+// everyday models, the 20 adversarial ones); reports the set-up's size.
+void BM_Prepare(benchmark::State& state) {
+    const ModelSet& set = state.range(0) == 0 ? Everyday() : Adversarial();
+    std::vector<CPredict_ModelSetup> setups(set.models.size());
+    for (auto _ : state)
+        for (size_t k = 0; k < set.models.size(); ++k) setups[k].Prepare(*set.models[k]);
+    double bytes = 0;
+    for (const CPredict_ModelSetup& s : setups)
+        bytes += double(s.Source.size() * sizeof(double) + s.ChainBegin.size() * sizeof(uint32_t) +
+                        s.Chains.size() * sizeof(CPredict_ModelSetup::StraightChain));
+    state.counters["bytes/model"] = bytes / double(setups.size());
+    state.SetLabel(state.range(0) == 0 ? "1000 x 4-20" : "20 x 60");
+}
+BENCHMARK(BM_Prepare)->Name("Prepare")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Score<false>)->Name("Exact")->Apply([](auto* b) { AllInputs(b, false); });
 BENCHMARK(BM_Score<true>)->Name("Literal")->Apply([](auto* b) { AllInputs(b, true); });

@@ -93,7 +93,8 @@ bool CPredict<3>::Predict(const QDXFactor& factor, int32_t step) {
     if (!Input.SetPath(factor, step)) return Fail(0);
 
     Scores.RemoveAll();
-    for (FactorVectorList* model : DataBase.Models) {
+    for (uint32_t index = 0; index < DataBase.Models.GetCount(); ++index) {
+        const FactorVectorList* model = DataBase.Models.GetAt(index);
         CPredict_Score& score = *Scores.AddNew();
         if (model->GetCount() == 0) {
             // An empty model matches nothing; it must not stop the others.
@@ -101,7 +102,7 @@ bool CPredict<3>::Predict(const QDXFactor& factor, int32_t step) {
             score.Score1 = score.Score2 = -65536.0;
             continue;
         }
-        if (!Eval.Score(Input.List, *model, score, Stack, Points)) return Fail(0);
+        if (!Eval.Score(Input.List, DataBase.Setup(index), score, Stack, Points)) return Fail(0);
     }
     return ChooseAndWrite(factor, step);
 }
@@ -125,6 +126,6 @@ bool CPredict<3>::ChooseAndWrite(const QDXFactor& factor, int32_t step) {
 
 bool CPredict<3>::AddModelFromFactor(const QDXFactor& factor, int32_t step) {
     if (!Input.SetPath(factor, step)) return false;
-    DataBase.Models.AddNew()->CopyFrom(Input.List);
+    DataBase.AddModel(Input.List);
     return true;
 }

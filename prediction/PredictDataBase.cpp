@@ -49,7 +49,40 @@ bool WriteModels(CAtomicFile& file, const CPredict_DataBase& database) {
 
 }  // namespace
 
+const CPredict_ModelSetup& CPredict_DataBase::Setup(uint32_t index) {
+    if (m_setups.size() < Models.GetCount()) m_setups.resize(Models.GetCount());
+    CPredict_ModelSetup& setup = m_setups[index];
+    const FactorVectorList& model = *Models.GetAt(index);
+    if (!setup.Matches(model)) setup.Prepare(model);
+    return setup;
+}
+
+void CPredict_DataBase::AddModel(const FactorVectorList& model) {
+    Models.AddNew()->CopyFrom(model);
+    Setup(Models.GetCount() - 1);
+}
+
+bool CPredict_DataBase::ReplaceModel(uint32_t index, const FactorVectorList& model) {
+    if (index >= Models.GetCount()) return false;
+    Models.GetAt(index)->CopyFrom(model);
+    Setup(index);
+    return true;
+}
+
+void CPredict_DataBase::PrepareAll() {
+    m_setups.resize(Models.GetCount());
+    for (uint32_t i = 0; i < Models.GetCount(); ++i) Setup(i);
+}
+
 bool CPredict_DataBase::Load(const char* path) {
+    const bool loaded = LoadModels(path);
+    // Whatever was read is scored from now on: prepare it here, not at the
+    // first prediction.
+    PrepareAll();
+    return loaded;
+}
+
+bool CPredict_DataBase::LoadModels(const char* path) {
     Models.RemoveAll();
     CStr_base<16384> text;
     if (!ReadWholeFile(path, text)) return false;

@@ -14,6 +14,8 @@
 #include "foundation/containers/ArrayAuto.h"
 #include "foundation/strings/Str.h"
 #include "prediction/FactorVector.h"
+#include "prediction/Scoring.h"
+#include <vector>
 
 inline constexpr const char* kModelListHeader = "Tarn_Predict_Outlinecrafter_ModelList";
 
@@ -25,6 +27,16 @@ public:
     virtual ~CPredict_DataBase() = default;
 
     CArrayAuto<FactorVectorList> Models;  // in file order
+
+    // The scoring set-up of model index, made when the model entered the list
+    // (Load, AddModel, ReplaceModel). A model changed in place since is noticed
+    // and prepared again here, so a stale set-up is never used.
+    const CPredict_ModelSetup& Setup(uint32_t index);
+
+    // Appends a copy of model and prepares it.
+    void AddModel(const FactorVectorList& model);
+    // Replaces model index by a copy of model and prepares it; false for a bad index.
+    bool ReplaceModel(uint32_t index, const FactorVectorList& model);
 
     // Replaces Models by the models of the file at path (a stored path, code
     // page 932). Models is emptied first whatever happens. False for a file
@@ -42,6 +54,11 @@ public:
     // something is already at path. A new list is made this way from an empty
     // database (the header line only).
     bool SaveNew(const char* path) const;
+
+private:
+    bool LoadModels(const char* path);
+    void PrepareAll();
+    std::vector<CPredict_ModelSetup> m_setups;  // beside Models, same order
 };
 
 // The folder of the model-list files, <XDG data home>/outlinecrafter/modellist,

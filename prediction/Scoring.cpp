@@ -55,6 +55,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -264,57 +265,49 @@ void CPredict_Eval::BestRest(uint32_t i, uint32_t n, uint32_t m) {
     }
 }
 
-bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList& model, CPredict_Score& score,
-                          CArrayAuto<CPredict_StackData>& stack, CArrayAuto<CPredict_PointData>& points) {
-    const uint32_t n = input.GetCount();
+void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
     const uint32_t m = model.GetCount();
-    if (n == 0 || m == 0) return false;
-    stack.RemoveAll();
-    points.RemoveAll();
-    const FactorVector* const* in = input.GetIndex();
     const FactorVector* const* mv = model.GetIndex();
-
-    score.Score1 = score.Score2 = kNoMatch;
-    score.InputStart1 = score.InputStart2 = -1;
-    uint64_t evaluations = 0;
+    Count = m;
+    Evaluations = 0;
+    Prepared = true;
+    Source.resize(size_t(m) * 4);
+    for (uint32_t k = 0; k < m; ++k) {
+        Source[4 * k] = mv[k]->Angle;
+        Source[4 * k + 1] = mv[k]->Length;
+        Source[4 * k + 2] = mv[k]->StartX;
+        Source[4 * k + 3] = mv[k]->StartY;
+    }
 
     // The model's vertices, as the search computes them.
-    m_startX.resize(m);
-    m_startY.resize(m);
-    m_endX.resize(m);
-    m_endY.resize(m);
-    m_vertexAngle.resize(m);
-    m_joined.resize(m);
+    std::vector<double> startX(m), startY(m), endX(m), endY(m), vertexAngle(m);
+    std::vector<uint8_t> joined(m);
     for (uint32_t k = 0; k < m; ++k) {
-        m_startX[k] = mv[k]->StartX;
-        m_startY[k] = mv[k]->StartY;
-        m_endX[k] = mv[k]->StartX + mv[k]->Length * std::cos(mv[k]->Angle);
-        m_endY[k] = mv[k]->StartY + mv[k]->Length * std::sin(mv[k]->Angle);
+        startX[k] = mv[k]->StartX;
+        startY[k] = mv[k]->StartY;
+        endX[k] = mv[k]->StartX + mv[k]->Length * std::cos(mv[k]->Angle);
+        endY[k] = mv[k]->StartY + mv[k]->Length * std::sin(mv[k]->Angle);
         // A vector that starts exactly where the previous one ends, bit for
         // bit (lists read from a model file are built so): the direction
         // to its start from any chain start is that of the chain ending with
         // the previous vector, already at hand.
-        m_joined[k] = k > 0 && std::bit_cast<uint64_t>(m_startX[k]) == std::bit_cast<uint64_t>(m_endX[k - 1]) &&
-                      std::bit_cast<uint64_t>(m_startY[k]) == std::bit_cast<uint64_t>(m_endY[k - 1]);
+        joined[k] = k > 0 && std::bit_cast<uint64_t>(startX[k]) == std::bit_cast<uint64_t>(endX[k - 1]) &&
+                    std::bit_cast<uint64_t>(startY[k]) == std::bit_cast<uint64_t>(endY[k - 1]);
     }
-    const double* sx = m_startX.data();
-    const double* sy = m_startY.data();
-    const uint8_t* joined = m_joined.data();
+    const double* sx = startX.data();
+    const double* sy = startY.data();
 
-    // Per chain start b: the straight chains from b (ends ascending), then
-    // per input vector the links: those of the chains that point within 30
-    // degrees of it. The straightness factor N, a product with one division
-    // per inner vertex, is computed only for chains that have a link.
-    m_linkBegin.resize(size_t(n) * m + 1);
-    m_links.clear();
-    m_chainStraight.resize(m);
+    // Per chain start b: the straight chains from b, ends ascending, with
+    // their straightness factor N.
+    ChainBegin.resize(size_t(m) + 1);
+    Chains.clear();
     for (uint32_t b = 0; b < m; ++b) {
-        m_straight.clear();
+        ChainBegin[b] = uint32_t(Chains.size());
         double reference = 0.0, low = 0.0, high = 0.0, previous = 0.0;
         for (uint32_t e = b; e < m; ++e) {
             if (e > b) {
                 const double a = joined[e] ? previous : std::atan2(sy[e] - sy[b], sx[e] - sx[b]);
-                m_vertexAngle[e] = a;
+                vertexAngle[e] = a;
                 if (e == b + 1) {
                     if (std::isnan(a)) break;
                     reference = a;
@@ -326,41 +319,78 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
                     if (high - low > kSpreadLimit) break;
                 }
             }
-            ++evaluations;
-            const double dx = m_endX[e] - sx[b];
-            const double dy = m_endY[e] - sy[b];
+            ++Evaluations;
+            const double dx = endX[e] - sx[b];
+            const double dy = endY[e] - sy[b];
             const double l = std::atan2(dy, dx);
             previous = l;
             bool accepted = true;
             for (uint32_t k = b + 1; k <= e; ++k) {
-                if (!(std::fabs(Wrap(l - m_vertexAngle[k])) < kW)) {
+                if (!(std::fabs(Wrap(l - vertexAngle[k])) < kW)) {
                     accepted = false;
                     break;
                 }
             }
             if (!accepted) continue;
+            double straight = 1.0;
+            for (uint32_t k = b + 1; k <= e; ++k) straight = straight * (kW - std::fabs(Wrap(l - vertexAngle[k]))) / kW;
             const double length = std::sqrt(dx * dx + dy * dy);
             const double inverse = length >= kSafeLow && length <= kSafeHigh ? 1.0 / length
                                                                              : std::numeric_limits<double>::quiet_NaN();
-            m_straight.push_back(StraightChain{int32_t(e), l, length, inverse, -1.0});
+            Chains.push_back(StraightChain{int32_t(e), l, length, inverse, straight});
         }
-        if (m_straight.empty()) {
-            for (uint32_t q = 0; q < n; ++q) m_linkBegin[b * n + q] = uint32_t(m_links.size());
-            continue;
-        }
+    }
+    ChainBegin[m] = uint32_t(Chains.size());
+}
 
-        const size_t firstLink = m_links.size();
+bool CPredict_ModelSetup::Matches(const FactorVectorList& model) const {
+    if (!Prepared || model.GetCount() != Count) return false;
+    const FactorVector* const* mv = model.GetIndex();
+    for (uint32_t k = 0; k < Count; ++k) {
+        const double now[4] = {mv[k]->Angle, mv[k]->Length, mv[k]->StartX, mv[k]->StartY};
+        if (std::memcmp(now, &Source[4 * size_t(k)], sizeof now) != 0) return false;
+    }
+    return true;
+}
+
+bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList& model, CPredict_Score& score,
+                          CArrayAuto<CPredict_StackData>& stack, CArrayAuto<CPredict_PointData>& points) {
+    if (input.GetCount() == 0 || model.GetCount() == 0) return false;
+    if (!m_setup.Matches(model)) m_setup.Prepare(model);
+    return Score(input, m_setup, score, stack, points);
+}
+
+bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSetup& model, CPredict_Score& score,
+                          CArrayAuto<CPredict_StackData>& stack, CArrayAuto<CPredict_PointData>& points) {
+    const uint32_t n = input.GetCount();
+    const uint32_t m = model.Count;
+    if (n == 0 || m == 0) return false;
+    stack.RemoveAll();
+    points.RemoveAll();
+    const FactorVector* const* in = input.GetIndex();
+
+    score.Score1 = score.Score2 = kNoMatch;
+    score.InputStart1 = score.InputStart2 = -1;
+    uint64_t evaluations = model.Evaluations;
+
+    // Per chain start b and input vector: the links, those of the model's
+    // straight chains from b that point within 30 degrees of the vector.
+    m_linkBegin.resize(size_t(n) * m + 1);
+    m_links.clear();
+    for (uint32_t b = 0; b < m; ++b) {
+        const CPredict_ModelSetup::StraightChain* chains = model.Chains.data() + model.ChainBegin[b];
+        const CPredict_ModelSetup::StraightChain* const chainsEnd = model.Chains.data() + model.ChainBegin[b + 1];
         for (uint32_t q = 0; q < n; ++q) {
             const size_t listBegin = m_links.size();
             m_linkBegin[b * n + q] = uint32_t(listBegin);
             const double angle = in[q]->Angle;
-            for (StraightChain& chain : m_straight) {
+            for (const CPredict_ModelSetup::StraightChain* chain = chains; chain < chainsEnd; ++chain) {
                 ++evaluations;
-                const double direction = std::fabs(Wrap(chain.Angle - angle));
+                const double direction = std::fabs(Wrap(chain->Angle - angle));
                 if (!(direction < kW)) continue;
-                chain.Straight = 0.0;  // has a link: N is needed
-                m_links.push_back(Link{chain.End, 0.0, 0.0, chain.InverseLength, 0.0, 0.0, chain.Length, 0.0,
-                                       kW - direction});
+                const double slack = kW - direction;
+                m_links.push_back(Link{chain->End, 0.0, 0.0, chain->InverseLength, chain->Straight * slack * kInverseW,
+                                       slack * kInverseW, chain->Length, chain->Straight, slack});
             }
             if (m_links.size() == listBegin) continue;
             Link* list = m_links.data() + listBegin;
@@ -369,19 +399,6 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
             for (size_t k = 0; k < count; ++k) upTo = list[k].LengthUpTo = std::max(upTo, list[k].Length);
             double from = std::numeric_limits<double>::infinity();
             for (size_t k = count; k-- > 0;) from = list[k].LengthFrom = std::min(from, list[k].Length);
-        }
-        for (const StraightChain& chain : m_straight) {
-            if (chain.Straight < 0.0) continue;
-            double straight = 1.0;
-            for (int32_t k = int32_t(b) + 1; k <= chain.End; ++k)
-                straight = straight * (kW - std::fabs(Wrap(chain.Angle - m_vertexAngle[k]))) / kW;
-            m_chainStraight[chain.End] = straight;
-        }
-        for (size_t f = firstLink; f < m_links.size(); ++f) {
-            Link& link = m_links[f];
-            link.Straight = m_chainStraight[link.End];
-            link.Term1Max = link.Straight * link.Slack * kInverseW;
-            link.Term2Max = link.Slack * kInverseW;
         }
     }
     m_linkBegin[size_t(n) * m] = uint32_t(m_links.size());

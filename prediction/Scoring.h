@@ -43,6 +43,36 @@ struct CPredict_PointData {
     const FactorVector* Vector = nullptr;
 };
 
+// What scoring needs of one model that does not depend on the input: the
+// model's vertices and, per chain start, the chains that pass the
+// straightness test with their direction, length and straightness factor.
+// Made once when the model enters the model list and kept beside it; Matches
+// tells whether it still describes a given model (a changed model is
+// prepared again). Size: 32 bytes per vector plus 40 per straight chain
+// (a few KB for everyday models, at most some 70 KB for a 60-vector stroke).
+class CPredict_ModelSetup {
+public:
+    struct StraightChain {
+        int32_t End;
+        double Angle;          // direction from the chain's start to its end
+        double Length;         // distance from the chain's start to its end
+        double InverseLength;  // 1 / Length where that is safely representable, else NaN
+        double Straight;       // the straightness factor N
+    };
+
+    // Makes the set-up of model, replacing the previous one.
+    void Prepare(const FactorVectorList& model);
+    // True when the set-up was made from a model with exactly these vectors.
+    bool Matches(const FactorVectorList& model) const;
+
+    uint32_t Count = 0;                  // model vectors
+    std::vector<double> Source;          // per vector: angle, length, start x, start y, as prepared
+    std::vector<uint32_t> ChainBegin;    // chain start -> first chain in Chains (Count + 1 entries)
+    std::vector<StraightChain> Chains;   // per start, ends ascending
+    uint64_t Evaluations = 0;            // chains tested while preparing
+    bool Prepared = false;
+};
+
 class CPredict_Eval {
 public:
     virtual ~CPredict_Eval() = default;
@@ -58,6 +88,10 @@ public:
     bool Score(const FactorVectorList& input, const FactorVectorList& model, CPredict_Score& score,
                CArrayAuto<CPredict_StackData>& stack, CArrayAuto<CPredict_PointData>& points);
 
+    // The same from the model's prepared set-up (which must match the model).
+    bool Score(const FactorVectorList& input, const CPredict_ModelSetup& model, CPredict_Score& score,
+               CArrayAuto<CPredict_StackData>& stack, CArrayAuto<CPredict_PointData>& points);
+
     // The exhaustive depth-first search, step by step as defined: every
     // rotation, model start and cut of the model into chains. Kept as the
     // reference that Score is tested and measured against; never used by the
@@ -70,14 +104,6 @@ public:
     uint64_t ChainEvaluations = 0;
 
 private:
-    // A chain of model vectors b..e that passes the straightness test.
-    struct StraightChain {
-        int32_t End;
-        double Angle;     // direction from the chain's start to its end
-        double Length;    // distance from the chain's start to its end
-        double InverseLength;  // 1 / Length where that is safely representable, else NaN
-        double Straight;  // set to 0 once the chain has a link (its factor N is then needed), else negative
-    };
     // A straight chain that also points within 30 degrees of one input vector.
     struct Link {
         int32_t End;
@@ -94,10 +120,7 @@ private:
     void BestRest(uint32_t i, uint32_t n, uint32_t m);
 
     // Reused storage of Score; grows to the largest model and input seen.
-    std::vector<double> m_startX, m_startY, m_endX, m_endY, m_vertexAngle;
-    std::vector<uint8_t> m_joined;
-    std::vector<StraightChain> m_straight;  // of one chain start
-    std::vector<double> m_chainStraight;    // chain end -> N, for the chains of one start
+    CPredict_ModelSetup m_setup;  // of the last model scored without a set-up
     std::vector<uint32_t> m_linkBegin;  // (chain start, input vector) -> first link
     std::vector<Link> m_links;
     std::vector<double> m_rest1, m_rest2;  // (level, chain start) -> best the rest can add

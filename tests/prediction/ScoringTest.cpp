@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "prediction/PredictDataBase.h"
 #include "prediction/Scoring.h"
 
 namespace {
@@ -379,6 +380,40 @@ TEST(Scoring, ExactSearchEqualsLiteralSearchOnRegularPolygons) {
             }
         }
     }
+}
+
+TEST(Scoring, ModelListSetUpFollowsEveryChangeOfItsModel) {
+    // The list prepares each model when it enters; a model edited in place
+    // afterwards (a vector moved, one added, one removed) must be scored as it
+    // is now, never from the set-up of what it was.
+    CPredict_DataBase database;
+    FactorVectorList square, input;
+    Fill(square, {{0.0, 10.0}, {kPi / 2, 10.0}, {kPi, 10.0}, {-kPi / 2, 10.0}});
+    Fill(input, {{0.0, 20.0}, {kPi / 2, 20.0}});
+    database.AddModel(square);
+    Scorer literal, fast;
+    auto check = [&](const char* what) {
+        CPredict_Score a, b;
+        ASSERT_TRUE(fast.eval.Score(input, database.Setup(0), a, fast.stack, fast.points)) << what;
+        ASSERT_TRUE(literal.eval.ScoreLiteralSearch(input, *database.Models.GetAt(0), b, literal.stack, literal.points));
+        ExpectSame(a, b, what);
+    };
+    check("as added");
+    FactorVectorList& model = *database.Models.GetAt(0);
+    model.GetAt(0)->Angle = kPi / 2;  // in place: the first side turns upward
+    check("first vector turned");
+    model.GetAt(1)->StartX = 0.0;
+    check("second start moved");
+    model.AddNew()->Length = 5.0;
+    check("vector added");
+    model.RemoveAt(0);
+    model.RemoveAt(0);
+    check("vectors removed");
+    FactorVectorList other;
+    Fill(other, {{0.0, 7.0}, {kPi / 2, 7.0}, {0.1, 3.0}});
+    ASSERT_TRUE(database.ReplaceModel(0, other));
+    check("replaced");
+    EXPECT_FALSE(database.ReplaceModel(1, other));
 }
 
 }  // namespace
