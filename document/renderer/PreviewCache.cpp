@@ -200,9 +200,42 @@ CSprite& PreviewAllocate(QDXObject& object, bool base) {
     return canvas;
 }
 
+// Narrows a layer's clip rectangle to the smallest rectangle holding every
+// non-zero pixel (an empty rectangle for a wholly transparent layer). The
+// preview composites a layer over that rectangle only: outside it the layer
+// is all zero and source-over would leave the canvas as it is. The clip
+// rectangle is free for this once the layer is built; a reused layer gets
+// its full clip back when it is allocated again.
+void PreviewNarrowLayer(CSprite& layer) {
+    if (!layer.HasImage()) return;
+    const int32_t w = layer.GetWidth();
+    const int32_t h = layer.GetHeight();
+    int32_t left = w, right = 0, top = h, bottom = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* row = layer.PixelAt(0, y);
+        int32_t first = 0;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        int32_t last = w - 1;
+        while (row[last] == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        if (top == h) top = y;
+        bottom = y + 1;
+    }
+    if (top == h) layer.SetClipRect(0, 0, 0, 0);
+    else layer.SetClipRect(left, top, right, bottom);
+}
+
 void PreviewBuildMasks(QDXObject& object) {
     for (CSprite** canvas = object.CacheSprites.begin(); canvas != object.CacheSprites.end(); ++canvas)
         (*canvas)->BuildOpacityMask();
+}
+
+// The edited object's layers (every canvas after the base canvas, or all of
+// them without one) get their drawn rectangle.
+void PreviewNarrowLayers(QDXObject& object, uint32_t firstLayer) {
+    for (uint32_t i = firstLayer; i < object.CacheSprites.GetCount(); ++i) PreviewNarrowLayer(*object.CacheSprites.GetAt(i));
 }
 
 // Drops the cache after a failure: what it would hold is drawn in full.
@@ -471,6 +504,7 @@ bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t
         previous.After(drawn);
     }
     PreviewBuildMasks(object);
+    PreviewNarrowLayers(object, object.CacheStartIndex > 0 ? 1u : 0u);
     return true;
 }
 
@@ -537,11 +571,17 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
     const auto flush = [&] {
         if (!pending || nextLayer >= cached) return;
         const CSprite& layer = *object.CacheSprites.GetAt(nextLayer);
-        if (IsRasterReady()) {
+        // Only the rectangle the layer's factors drew on (see
+        // PreviewNarrowLayer); nothing for a transparent layer.
+        const int32_t x = layer.GetClipLeft();
+        const int32_t y = layer.GetClipTop();
+        const int32_t w = layer.GetClipRight() - x;
+        const int32_t h = layer.GetClipBottom() - y;
+        if (IsRasterReady() && w > 0 && h > 0) {
             if (layer.GetOpacityMask() != nullptr)
-                canvas.DrawAlphaMasked(0, 0, layer, 0, 0, layer.GetWidth(), layer.GetHeight());
+                canvas.DrawAlphaMasked(x, y, layer, x, y, w, h);
             else
-                canvas.DrawAlpha(0, 0, layer, 0, 0, layer.GetWidth(), layer.GetHeight());
+                canvas.DrawAlpha(x, y, layer, x, y, w, h);
         }
         ++nextLayer;
         pending = false;
@@ -780,6 +820,7 @@ bool QDXObject::BuildAffectedCache(CMapSingle<QDXObject*, 64, 32>& affectedSet,
         }
         if (CacheStartIndex < 0) CacheStartIndex = static_cast<int32_t>(count);
         PreviewBuildMasks(*this);
+        PreviewNarrowLayers(*this, CacheStartIndex > 0 ? 1u : 0u);
         return true;
     } catch (...) {
         PreviewAbandon(*this);

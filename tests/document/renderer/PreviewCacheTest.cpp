@@ -438,6 +438,39 @@ TEST_F(PreviewTwinTest, LayerRunsAndExactPreview) {
     }
 }
 
+// A layer is composited over the rectangle its factors drew on only; a layer
+// whose factors left it transparent adds nothing. The picture is the same.
+TEST_F(PreviewTwinTest, LayerCoversOnlyWhatItsFactorsDrew) {
+    AddBoth("S", kPreviewSource);
+    AddBoth("A", Recipe(kPreviewW, kPreviewH,
+                        "Fill(0,0,48,40,336699,255),Circle(384,320,120,ffcc00,180),"
+                        "Alpha(20,10,16,16,\"S\",0,0,255),Copy(32,24,16,16,\"S\",0,0),"
+                        "Alpha(4,4,16,16,\"S\",0,0,0)"));
+    ASSERT_TRUE(Prepare("A", 1));
+    QDXObject& a = Object("A");
+    ASSERT_EQ(a.CacheSprites.GetCount(), 3u);
+    // The source's circle (radius 100/16 about 8,8) drawn at (20, 10).
+    const CSprite& small = *a.CacheSprites.GetAt(1);
+    EXPECT_GE(small.GetClipLeft(), 20);
+    EXPECT_GE(small.GetClipTop(), 10);
+    EXPECT_LE(small.GetClipRight(), 36);
+    EXPECT_LE(small.GetClipBottom(), 26);
+    EXPECT_LT(small.GetClipLeft(), small.GetClipRight());
+    EXPECT_LT(small.GetClipTop(), small.GetClipBottom());
+    for (int32_t y = 0; y < small.GetHeight(); ++y)
+        for (int32_t x = 0; x < small.GetWidth(); ++x)
+            if (x < small.GetClipLeft() || x >= small.GetClipRight() || y < small.GetClipTop() ||
+                y >= small.GetClipBottom()) {
+                ASSERT_EQ(*small.PixelAt(x, y), 0u) << x << "," << y;
+            }
+    const CSprite& empty = *a.CacheSprites.GetAt(2);
+    EXPECT_EQ(empty.GetClipRight() - empty.GetClipLeft(), 0);
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) ChangeBoth("A", 1, MoveAndRecolour);
+        EXPECT_EQ(Compare("A"), 0) << "round " << round;
+    }
+}
+
 // The shape of the cache: no base canvas when nothing comes before the first
 // factor that depends on the edit; the factors before it otherwise.
 TEST_F(PreviewTwinTest, BaseCanvasAndRestartIndex) {
