@@ -22,31 +22,6 @@ int32_t ClampedEnd(int32_t start, int32_t size) noexcept {
     return static_cast<int32_t>(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
 }
 
-// Holds an object in render state 1 for one recipe draw. On every way out
-// that is not a success (a failing factor, an exception passing through) the
-// object is left not drawn, with no mask open and the whole canvas to draw on,
-// so that a later draw does not find it "being drawn".
-class RecipeDrawScope {
-public:
-    explicit RecipeDrawScope(QDXObject& object) noexcept : m_object(object) {
-        m_object.RenderState = QDXObject::kDrawing;
-        m_object.ActiveMask.SetNone();
-    }
-    ~RecipeDrawScope() {
-        if (m_succeeded) return;
-        m_object.RenderState = QDXObject::kNotDrawn;
-        m_object.EndMask();
-    }
-    RecipeDrawScope(const RecipeDrawScope&) = delete;
-    RecipeDrawScope& operator=(const RecipeDrawScope&) = delete;
-
-    void Succeeded() noexcept { m_succeeded = true; }
-
-private:
-    QDXObject& m_object;
-    bool m_succeeded = false;
-};
-
 // True when the name is "_PrevObject" (the recipe list keeps the previous
 // name then).
 bool IsPrevObject(const CStr_base<64>& name) noexcept { return IsPrevObjectName(name.GetText()); }

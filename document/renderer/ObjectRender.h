@@ -39,6 +39,31 @@ bool BeginMaskFromObject(RenderContext& context, QDXObject& object, QDXFactor& f
 bool RenderReferenceMask(RenderContext& context, QDXObject& object, QDXFactor& factor, bool fast,
                          const char* previousName, CStr_base<64>* errorText);
 
+// Holds an object in render state 1 for one recipe draw. On every way out
+// that is not a success (a failing factor, an exception passing through) the
+// object is left not drawn, with no mask open and the whole canvas to draw on,
+// so that a later draw does not find it "being drawn".
+class RecipeDrawScope {
+public:
+    explicit RecipeDrawScope(QDXObject& object) noexcept : m_object(object) {
+        m_object.RenderState = QDXObject::kDrawing;
+        m_object.ActiveMask.SetNone();
+    }
+    ~RecipeDrawScope() {
+        if (m_succeeded) return;
+        m_object.RenderState = QDXObject::kNotDrawn;
+        m_object.EndMask();
+    }
+    RecipeDrawScope(const RecipeDrawScope&) = delete;
+    RecipeDrawScope& operator=(const RecipeDrawScope&) = delete;
+
+    void Succeeded() noexcept { m_succeeded = true; }
+
+private:
+    QDXObject& m_object;
+    bool m_succeeded = false;
+};
+
 // The document's renderer: answers QDXObject::Render with RenderObject over a
 // context of its own. Failures that escape a draw (an allocation refused deep
 // inside a kernel) end that draw with the out-of-memory message instead of

@@ -510,28 +510,6 @@ bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t
 
 // ---- rendering with the cache ----
 
-// Holds the object in render state 1 for one draw; a draw that does not
-// succeed leaves it not drawn, with no mask open.
-class PreviewDrawScope {
-public:
-    explicit PreviewDrawScope(QDXObject& object) noexcept : m_object(object) {
-        m_object.RenderState = QDXObject::kDrawing;
-        m_object.ActiveMask.SetNone();
-    }
-    ~PreviewDrawScope() {
-        if (m_succeeded) return;
-        m_object.RenderState = QDXObject::kNotDrawn;
-        m_object.EndMask();
-    }
-    PreviewDrawScope(const PreviewDrawScope&) = delete;
-    PreviewDrawScope& operator=(const PreviewDrawScope&) = delete;
-    void Succeeded() noexcept { m_succeeded = true; }
-
-private:
-    QDXObject& m_object;
-    bool m_succeeded = false;
-};
-
 // Whether the cache still fits the object: every canvas of its size.
 bool PreviewCacheFits(QDXObject& object) {
     for (CSprite** canvas = object.CacheSprites.begin(); canvas != object.CacheSprites.end(); ++canvas)
@@ -545,7 +523,7 @@ bool PreviewRender(RenderContext& context, QDXObject& object, PreviewAffectedSet
 bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffectedSet& set, bool fast,
                          CStr_base<64>* errorText) {
     CQDXCtrl& document = *object.Owner;
-    PreviewDrawScope scope(object);
+    RecipeDrawScope scope(object);
     CSprite& canvas = object.Canvas;
     const uint32_t cached = object.CacheSprites.GetCount();
     uint32_t nextLayer = 0;
