@@ -91,8 +91,8 @@ ToneArgs ToneOf(const FactorFrame& f, bool asWritten) noexcept {
     return {f.C[0], uint32_t(q.IntParam3), uint32_t(q.IntParam4), uint32_t(q.IntParam5), uint32_t(strength)};
 }
 
-// The scratch canvas at w x h; false with the out-of-memory message when the
-// size rule (or the ready state) refuses it.
+}  // namespace
+
 bool SizeScratch(FactorFrame& frame, CSprite& scratch, int64_t w, int64_t h) {
     if (w > INT32_MAX || h > INT32_MAX || w < INT32_MIN || h < INT32_MIN ||
         !scratch.ResizeUncleared(int32_t(w), int32_t(h))) {
@@ -101,6 +101,8 @@ bool SizeScratch(FactorFrame& frame, CSprite& scratch, int64_t w, int64_t h) {
     }
     return true;
 }
+
+namespace {
 
 // The source rectangle resampled to w x h at the top-left of the scratch
 // canvas: stretched n times larger and reduced by n (n = 1: stretched only).
@@ -127,11 +129,16 @@ int32_t ResampleFactor(int32_t w, int32_t h) noexcept {
     return FittingFactor(int64_t{w} * h <= kLargePicture ? 4 : 2, w, h);
 }
 
-void DrawPlainKind(const TransformKernels& k, CSprite& canvas, const TransformRect& r, const CSprite& from,
-                   uint8_t opacity) {
-    if (k.plain != nullptr) (canvas.*k.plain)(r.x, r.y, from, 0, 0, r.w, r.h);
-    else (canvas.*k.plainOpacity)(r.x, r.y, from, 0, 0, r.w, r.h, opacity);
+}  // namespace
+
+void DrawPlainKind(DrawKind kind, CSprite& canvas, int32_t x, int32_t y, const CSprite& from, int32_t sx, int32_t sy,
+                   int32_t w, int32_t h, uint8_t opacity) {
+    const TransformKernels& k = kTransformKernels[kind];
+    if (k.plain != nullptr) (canvas.*k.plain)(x, y, from, sx, sy, w, h);
+    else (canvas.*k.plainOpacity)(x, y, from, sx, sy, w, h, opacity);
 }
+
+namespace {
 
 // Resize and ResizeTone: one rectangle fill for a single source pixel (the
 // plain, Blend and Layer forms of Resize), the stretched kernel straight from
@@ -190,14 +197,12 @@ bool ResizeWith(FactorFrame& frame, DrawKind kind, bool tone) {
     if (tone)
         (canvas.*k.tone)(r.x, r.y, scratch, 0, 0, r.w, r.h, t.colour, t.r, t.g, t.b, t.amount);
     else
-        DrawPlainKind(k, canvas, r, scratch, opacity);
+        DrawPlainKind(kind, canvas, r.x, r.y, scratch, 0, 0, r.w, r.h, opacity);
     return true;
 }
 
 // The model's in-place shift, or null for a model other than 0, 1 and 2.
 using ShiftFn = void (CSprite::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-using ShiftCopyFn = void (CSprite::*)(int32_t, int32_t, int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t,
-                                      int32_t, int32_t);
 ShiftFn ModelShift(uint32_t model) noexcept {
     switch (model) {
         case 0: return &CSprite::AdjustHSV;
@@ -206,6 +211,8 @@ ShiftFn ModelShift(uint32_t model) noexcept {
         default: return nullptr;
     }
 }
+}  // namespace
+
 ShiftCopyFn ModelShiftCopy(uint32_t model) noexcept {
     switch (model) {
         case 0: return &CSprite::AdjustHSVCopy;
@@ -214,13 +221,11 @@ ShiftCopyFn ModelShiftCopy(uint32_t model) noexcept {
         default: return nullptr;
     }
 }
-// The three shift amounts: the low 16 bits of each, signed.
-struct Shifts {
-    int32_t a, b, c;
-};
 Shifts ShiftsOf(const QDXFactor& f) noexcept {
     return {int16_t(f.SpaceParam1), int16_t(f.SpaceParam2), int16_t(f.SpaceParam3)};
 }
+
+namespace {
 
 // The rotated draw of a kind from src onto the canvas: directly in fast
 // drawing, without supersampling (the tone kinds) or for strong enlargements;
@@ -286,7 +291,6 @@ bool ResizeTone(FactorFrame& frame, DrawKind kind) { return ResizeWith(frame, ki
 // and drawn with the plain kernel. A model other than 0, 1 and 2 leaves the
 // resampled source unshifted.
 bool ResizeColourSpace(FactorFrame& frame, DrawKind kind) {
-    const TransformKernels& k = kTransformKernels[kind];
     const TransformRect r = RectOf(frame);
     if (r.w <= 0 || r.h <= 0) return true;
     const int32_t n = frame.Fast ? 1 : ResampleFactor(r.w, r.h);
@@ -297,7 +301,7 @@ bool ResizeColourSpace(FactorFrame& frame, DrawKind kind) {
         const Shifts s = ShiftsOf(frame.Factor);
         (scratch.*shift)(0, 0, r.w, r.h, s.a, s.b, s.c);
     }
-    DrawPlainKind(k, frame.Canvas(), r, scratch, frame.Opacity);
+    DrawPlainKind(kind, frame.Canvas(), r.x, r.y, scratch, 0, 0, r.w, r.h, frame.Opacity);
     return true;
 }
 

@@ -63,6 +63,26 @@ bool RotateToneBranch(FactorFrame& frame) {
     return RotateTone(frame, K);
 }
 
+// The scratch canvas at w x h; false with the out-of-memory message when the
+// size rule (or the ready state) refuses it.
+bool SizeScratch(FactorFrame& frame, CSprite& scratch, int64_t w, int64_t h);
+
+// The plain (same-size) kernel of a draw kind, with the opacity where the kind
+// takes one.
+void DrawPlainKind(DrawKind kind, CSprite& canvas, int32_t x, int32_t y, const CSprite& from, int32_t sx, int32_t sy,
+                   int32_t w, int32_t h, uint8_t opacity);
+
+// The model's shifted copy (0 HSV, 1 HSL, 2 HSLY), or null for another model.
+using ShiftCopyFn = void (CSprite::*)(int32_t, int32_t, int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t,
+                                      int32_t, int32_t);
+ShiftCopyFn ModelShiftCopy(uint32_t model) noexcept;
+
+// The three shift amounts: the low 16 bits of each, signed.
+struct Shifts {
+    int32_t a, b, c;
+};
+Shifts ShiftsOf(const QDXFactor& f) noexcept;
+
 // The largest supersampling factor of n, n / 2, ..., 1 whose scratch canvas of
 // (factor x w) x (factor x h) the sprite size rule allows; 1 when none does.
 int32_t FittingFactor(int32_t n, int64_t w, int64_t h) noexcept;

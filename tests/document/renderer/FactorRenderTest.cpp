@@ -250,9 +250,11 @@ TEST_F(FactorRenderTest, SourceFailures) {
         {"failing source: its message, then F5", "Copy(0,0,1,1,\"Bad\",0,0)",
          Quoted("Bad?0") + kUnknownKind + FactorNames("R?0", "Bad", kCannotDraw)},
         {"itself", "Copy(0,0,1,1,\"R\",0,0)", Cyclic("R?0", "R")},
-        // Without a branch of its own the kind fails only after its source is drawn.
+        // Without a branch of its own (stood in below) the kind fails only
+        // after its source is drawn.
         {"no branch yet", "CopyColorSpace(0,0,1,1,\"Plain\",0,0,0,0,0,0)", Quoted("R?0") + kUnknownKind},
     };
+    const rendertest::BranchOverride notBuilt(301, RenderKindNotBuilt);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         doc.DeleteObject("R");
