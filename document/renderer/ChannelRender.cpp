@@ -1,5 +1,4 @@
 // Channel draws, component exchanges and alpha-only draws.
-// Kinds whose drawing is not built yet answer with RenderKindNotBuilt.
 //
 // Every kind here draws the source rectangle at its own size with one kernel:
 // Primary keeps the pixel of greater alpha, ChannelCopy mixes each channel by

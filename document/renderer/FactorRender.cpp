@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <new>
+
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXPalette.h"
 #include "document/renderer/ObjectRender.h"
@@ -175,6 +177,13 @@ bool RenderFactor(QDXFactor& factor, const FactorCall& call) {
     Prepare(frame);
     if (FactorKindNamesSourceObject(factor.Kind) && !ResolveSource(frame)) return false;
     const FactorBranch branch = FindRenderBranch(factor.Kind);
-    if (branch == nullptr) return RenderKindNotBuilt(frame);
-    return branch(frame);
+    if (branch == nullptr) return RenderKindWithoutBranch(frame);
+    // A failed allocation in any branch (a scratch canvas, an outline, a
+    // kernel's work records) fails this factor, not the program.
+    try {
+        return branch(frame);
+    } catch (const std::bad_alloc&) {
+        AppendRenderText(frame.ErrorText(), render_text::kNoMemoryToDraw);
+        return false;
+    }
 }

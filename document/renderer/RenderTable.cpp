@@ -70,7 +70,7 @@ FactorBranch ReplaceRenderBranchForTest(uint32_t kind, FactorBranch branch) noex
     return std::exchange(GetRenderIndex().branches[kind], branch);
 }
 
-bool RenderKindNotBuilt(FactorFrame& frame) {
+bool RenderKindWithoutBranch(FactorFrame& frame) {
     AppendNamedText(frame.ErrorText(), frame.Name(), render_text::kUnknownKind);
     return false;
 }

@@ -55,8 +55,9 @@ FactorBranch ReplaceRenderBranchForTest(uint32_t kind, FactorBranch branch) noex
 // in words (for the test's failure message).
 const char* CheckRenderTable();
 
-// The branch of the kinds whose drawing is not built yet: message F7, false.
-bool RenderKindNotBuilt(FactorFrame& frame);
+// The answer for a kind without a drawing of its own (SetMaskRef reaching the
+// factor renderer from a ghost object, an unknown code): message F7, false.
+bool RenderKindWithoutBranch(FactorFrame& frame);
 
 // GhostObject's row: the factors of the named recipe object drawn in this
 // call's place (the factor renderer takes ghosts before any preparation).

@@ -1,5 +1,5 @@
 // The structural kinds: ghosts, frames, transforms, target lists, masks.
-// Kinds whose drawing is not built yet answer with RenderKindNotBuilt.
+// SetMaskRef has no drawing of its own here and answers with RenderKindWithoutBranch.
 //
 // GhostFactor, SetMask, ClearMask and SetMaskRef act on the object being
 // drawn, so the object renderer handles them in its own list; they reach the
@@ -38,7 +38,7 @@ constexpr RenderRow kStructureRows[] = {
     {1112, mapping_render::AffineTransform},  // AffineTransform(
     {1113, RenderMaskHere},  // SetMask(
     {1114, RenderMaskHere},  // ClearMask()
-    {1115, RenderKindNotBuilt},  // SetMaskRef( (no drawing of its own here: F7)
+    {1115, RenderKindWithoutBranch},  // SetMaskRef( (no drawing of its own here: F7)
     {1116, frame_transform::HomographyTransform},  // HomographyTransform(
     {1117, frame_transform::Draw3D},  // 3DDraw(
     {1118, frame_transform::Draw3DSphere},  // 3DSphere(

@@ -177,7 +177,7 @@ bool TextDraw(FactorFrame& frame) {
     if (!TextEnsureScratch(frame, document.Scratch, w, h)) return false;
 
     const uint32_t kind = uint32_t(factor.Kind);
-    if (kind < kTextFirstKind || kind > kTextLastKind) return RenderKindNotBuilt(frame);
+    if (kind < kTextFirstKind || kind > kTextLastKind) return RenderKindWithoutBranch(frame);
     const bool blend = kind >= kTextFirstBlendKind;
     const uint32_t effect = kind - (blend ? kTextFirstBlendKind : kTextFirstKind);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -115,6 +116,29 @@ TEST_F(ColourSpaceRenderTest, EachKindAndModelEqualsItsKernelCalls) {
                 }
                 ASSERT_EQ(PixelsOf(d.Object("CsDst").Canvas), PixelsOf(expected));
             }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+int DrawColourSpaceWithoutMemory(const std::string& factor) {
+    ColourSpaceDocument d(factor);
+    QDXObject& dst = d.Object("CsDst");
+    if (!dst.Render(false, nullptr)) return 2;
+    return rendertest::RenderSecondFactorWithoutMemory(d.doc, dst);
+}
+#endif
+
+// The kinds that shift the source into the scratch canvas first fail with the
+// out-of-memory message when it cannot be had, the canvas as it was.
+TEST_F(ColourSpaceRenderTest, WithoutMemoryTheScratchKindsFailWithTheirMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
+#else
+    for (const char* factor : {"AlphaColorSpace(3,2,15,10,\"CsSrc\",-2,11,1,40,-20,30,170)",
+                               "BackColorSpaceC(3,2,15,10,\"CsSrc\",-2,11,2,40,-20,30,170)"}) {
+        SCOPED_TRACE(factor);
+        EXPECT_EXIT(std::_Exit(DrawColourSpaceWithoutMemory(factor)), ::testing::ExitedWithCode(0), "");
+    }
+#endif
 }
 
 }  // namespace

@@ -252,9 +252,9 @@ TEST_F(FactorRenderTest, SourceFailures) {
         {"itself", "Copy(0,0,1,1,\"R\",0,0)", Cyclic("R?0", "R")},
         // Without a branch of its own (stood in below) the kind fails only
         // after its source is drawn.
-        {"no branch yet", "CopyColorSpace(0,0,1,1,\"Plain\",0,0,0,0,0,0)", Quoted("R?0") + kUnknownKind},
+        {"no branch", "CopyColorSpace(0,0,1,1,\"Plain\",0,0,0,0,0,0)", Quoted("R?0") + kUnknownKind},
     };
-    const rendertest::BranchOverride notBuilt(301, RenderKindNotBuilt);
+    const rendertest::BranchOverride withoutBranch(301, RenderKindWithoutBranch);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         doc.DeleteObject("R");
