@@ -549,11 +549,11 @@ void DrawFromIndexed(CSprite& target, int32_t dx, int32_t dy, const CSprite& sou
 // core starts at a source row that is a multiple of 4 and a source column that
 // is a multiple of 16 and spans whole 16 x 4 groups; the strips around it and
 // rectangles too small for a group are drawn by the unmasked rule. In the core
-// an opaque 4 x 4 block is copied (Full: whole pixels, C: colour bytes), a
-// transparent block is skipped and a mixed one drawn by the rule. An opaque
-// pixel is copied and a transparent one left alone by every rule this is used
-// with, so the result is that of the unmasked rule as long as the mask is
-// current.
+// a group of four opaque 4 x 4 blocks is copied (Full: whole pixels, C: colour
+// bytes), one of four transparent blocks skipped and any other drawn by the
+// rule. An opaque pixel is copied and a transparent one left alone by every
+// rule this is used with, so the result is that of the unmasked rule as long
+// as the mask is current.
 template <Form F, class Op>
 void DrawMasked(CSprite& target, int32_t dx, int32_t dy, const CSprite& source, int32_t sx, int32_t sy, int32_t w,
                 int32_t h, const Op& op) {
@@ -592,41 +592,36 @@ void DrawMasked(CSprite& target, int32_t dx, int32_t dy, const CSprite& source, 
     const ptrdiff_t sStride = source.GetStride();
     const int32_t maskStride = source.GetMaskStride();
     const uint8_t* maskRow = mask + static_cast<ptrdiff_t>(sy >> 2) * maskStride + (sx >> 4);
-    // Copies a block of `width` pixels by 4 rows.
-    auto copyBlock = [&](uint32_t* d, const uint32_t* s, int32_t width) {
-        for (int32_t r = 0; r < 4; ++r, d += dStride, s += sStride) {
-            if constexpr (F == Form::Full) {
-                std::memmove(d, s, static_cast<size_t>(width) * 4);
-            } else {
-                for (int32_t k = 0; k < width; ++k) d[k] = ApplyForm<Form::C>(d[k], s[k]);
-            }
-        }
+    // A 16 x 4 group is skipped when its four blocks are transparent, copied
+    // when they are opaque and drawn by the rule otherwise (a rule leaves a
+    // transparent pixel alone and copies an opaque one, so a group with a few
+    // such blocks drawn whole gives the same pixels). Neighbouring groups of
+    // one class are handled as one run, so that the row kernels see long rows.
+    enum class Group { kSkip, kCopy, kDraw };
+    const auto classOf = [](uint8_t bits) {
+        return bits == 0x55 ? Group::kSkip : (bits == 0xAA ? Group::kCopy : Group::kDraw);
     };
-    auto drawBlock = [&](uint32_t* d, const uint32_t* s, int32_t width) {
-        for (int32_t r = 0; r < 4; ++r, d += dStride, s += sStride) RunRow(op, d, s, width);
-    };
+    const int32_t groups = w >> 4;
     for (int32_t gy = 0; gy < h; gy += 4, maskRow += maskStride) {
         uint32_t* dGroup = target.PixelAt(dx, dy + gy);
         const uint32_t* sGroup = source.PixelAt(sx, sy + gy);
-        for (int32_t gx = 0; gx < w; gx += 16) {
-            const uint32_t bits = maskRow[gx >> 4];
-            uint32_t* d = dGroup + gx;
-            const uint32_t* s = sGroup + gx;
-            if (bits == 0x55) continue;  // four transparent blocks
-            if (bits == 0xAA) {          // four opaque blocks
-                copyBlock(d, s, 16);
-                continue;
-            }
-            if (bits == 0) {  // four mixed blocks
-                drawBlock(d, s, 16);
-                continue;
-            }
-            for (int32_t k = 0; k < 4; ++k) {
-                const uint32_t pair = (bits >> (6 - 2 * k)) & 3;
-                if (pair & 2) {
-                    copyBlock(d + 4 * k, s + 4 * k, 4);
-                } else if ((pair & 1) == 0) {
-                    drawBlock(d + 4 * k, s + 4 * k, 4);
+        for (int32_t g = 0; g < groups;) {
+            const Group kind = classOf(maskRow[g]);
+            int32_t end = g + 1;
+            while (end < groups && classOf(maskRow[end]) == kind) ++end;
+            const int32_t x = g << 4;
+            const int32_t width = (end - g) << 4;
+            g = end;
+            if (kind == Group::kSkip) continue;
+            uint32_t* d = dGroup + x;
+            const uint32_t* s = sGroup + x;
+            for (int32_t r = 0; r < 4; ++r, d += dStride, s += sStride) {
+                if (kind == Group::kDraw) {
+                    RunRow(op, d, s, width);
+                } else if constexpr (F == Form::Full) {
+                    std::memmove(d, s, static_cast<size_t>(width) * 4);
+                } else {
+                    for (int32_t k = 0; k < width; ++k) d[k] = ApplyForm<Form::C>(d[k], s[k]);
                 }
             }
         }

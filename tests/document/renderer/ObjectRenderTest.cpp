@@ -579,13 +579,18 @@ TEST_F(ObjectRenderTest, ExceptionInsideADrawLeavesEverythingAsBefore) {
     EXPECT_EQ(Object("Inner").RenderState, QDXObject::kDrawn);
 }
 
-TEST_F(ObjectRenderTest, ExceptionInABranchInsideAGhostLowersTheCounters) {
+// A failed allocation inside a branch fails that factor with the memory
+// message; the ghosts around it fail in turn with their own messages.
+TEST_F(ObjectRenderTest, ExceptionInABranchInsideAGhostFailsThatFactor) {
     BranchOverride thrower(kFillKind, Throw);
     Add("G", Recipe(2, 2, "Fill(0,0,1,1,0,255)"));
     Add("H", Recipe(2, 2, "GhostObject(\"G\",\"\",\"\",\"\",\"\")"));
     Add("R", Recipe(2, 2, "GhostObject(\"H\",\"\",\"\",\"\",\"\")"));
     EXPECT_FALSE(Render("R"));
-    EXPECT_EQ(text, kNoMemoryToDraw);
+    EXPECT_EQ(text.find(kNoMemoryToDraw), 0u) << text;
+    EXPECT_EQ(CountOf(text, kNoMemoryToDraw), 1u);
+    EXPECT_NE(text.find("\"G?0\""), std::string::npos);
+    EXPECT_NE(text.find("\"H?0\""), std::string::npos);
     EXPECT_EQ(Object("R").RenderState, QDXObject::kNotDrawn);
     // TearDown checks the depth counters.
 }
