@@ -63,26 +63,7 @@ bool ReportNoMemory(FactorFrame& frame) {
     return false;
 }
 
-// A branch run so that a failed allocation anywhere inside it (a scratch
-// canvas, an outline, a kernel's work records) fails the factor with the
-// out-of-memory message. The canvas is written only by each branch's last
-// step, which allocates nothing, so it is unchanged then.
-template <bool (*Branch)(FactorFrame&)>
-bool WithMemory(FactorFrame& frame) {
-    try {
-        return Branch(frame);
-    } catch (const std::bad_alloc&) {
-        return ReportNoMemory(frame);
-    }
-}
-
-// The scratch canvas at w x h, contents undefined; false with the
-// out-of-memory message when it cannot be had.
-bool SizeScratch(FactorFrame& frame, CSprite& scratch, int64_t w, int64_t h) {
-    if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX || !scratch.ResizeUncleared(int32_t(w), int32_t(h)))
-        return ReportNoMemory(frame);
-    return true;
-}
+using transform_draw::SizeScratch;
 
 // The scratch canvas reduced from k x k blocks over (0, 0, w, h) into its
 // top-left corner (nothing for k = 1).
@@ -522,14 +503,14 @@ int32_t TransformFactor(int32_t sourceW, int32_t sourceH, int32_t canvasW, int32
     return 1;
 }
 
-bool DrawFrame(FactorFrame& frame) { return WithMemory<DrawFrameImpl>(frame); }
-bool Transform(FactorFrame& frame) { return WithMemory<TransformImpl>(frame); }
-bool DiagramTransform(FactorFrame& frame) { return WithMemory<DiagramTransformImpl>(frame); }
-bool DiagramTransform2(FactorFrame& frame) { return WithMemory<DiagramTransform2Impl>(frame); }
-bool ExInfo(FactorFrame& frame) { return WithMemory<ExInfoImpl>(frame); }
-bool HomographyTransform(FactorFrame& frame) { return WithMemory<HomographyTransformImpl>(frame); }
-bool Draw3D(FactorFrame& frame) { return WithMemory<Draw3DImpl>(frame); }
-bool Draw3DSphere(FactorFrame& frame) { return WithMemory<Draw3DSphereImpl>(frame); }
+bool DrawFrame(FactorFrame& frame) { return DrawFrameImpl(frame); }
+bool Transform(FactorFrame& frame) { return TransformImpl(frame); }
+bool DiagramTransform(FactorFrame& frame) { return DiagramTransformImpl(frame); }
+bool DiagramTransform2(FactorFrame& frame) { return DiagramTransform2Impl(frame); }
+bool ExInfo(FactorFrame& frame) { return ExInfoImpl(frame); }
+bool HomographyTransform(FactorFrame& frame) { return HomographyTransformImpl(frame); }
+bool Draw3D(FactorFrame& frame) { return Draw3DImpl(frame); }
+bool Draw3DSphere(FactorFrame& frame) { return Draw3DSphereImpl(frame); }
 
 }  // namespace frame_transform
 

@@ -169,18 +169,6 @@ bool DrawAffineKind(FactorFrame& frame) {
     return true;
 }
 
-// A branch run so that a failed allocation inside it fails the factor with
-// the out-of-memory message; the canvas is written only by each branch's last
-// step, which allocates nothing, so it is unchanged then.
-template <class Draw>
-bool MappingWithMemory(FactorFrame& frame, Draw draw) {
-    try {
-        return draw();
-    } catch (const std::bad_alloc&) {
-        return MappingNoMemory(frame);
-    }
-}
-
 }  // namespace
 
 int32_t SupersampleFactor(int64_t w, int64_t h) noexcept {
@@ -195,15 +183,15 @@ int32_t SupersampleFactor(int64_t w, int64_t h) noexcept {
 }
 
 bool XYMappingMatrix(FactorFrame& frame) {
-    return MappingWithMemory(frame, [&] { return DrawMappingKind(frame, mapping::Basis::XY); });
+    return DrawMappingKind(frame, mapping::Basis::XY);
 }
 
 bool RAMappingMatrix(FactorFrame& frame) {
-    return MappingWithMemory(frame, [&] { return DrawMappingKind(frame, mapping::Basis::RA); });
+    return DrawMappingKind(frame, mapping::Basis::RA);
 }
 
 bool AffineTransform(FactorFrame& frame) {
-    return MappingWithMemory(frame, [&] { return DrawAffineKind(frame); });
+    return DrawAffineKind(frame);
 }
 
 }  // namespace mapping_render
