@@ -226,7 +226,7 @@ private:
         list.marginTop = list.marginBottom = 2;
         list.defaultSelected = &m_selected;
         list.GetCursorWindow().SetDrawResource(&m_cursorFrame);
-        char text[16];
+        char text[24];
         for (int32_t i = 0; ok && i < kRows; ++i) {
             List::ListFactor* row = m_popup.AddRow(List::kRowSelectable, nullptr, nullptr, nullptr);
             QRKWDRSpriteInfo* icon = nullptr;

@@ -63,15 +63,16 @@ TEST_F(ModelListFile, LoadCases) {
 }
 
 TEST_F(ModelListFile, LoadReadsLongLines) {
-    // A model far longer than any read piece.
+    // A line of some 23 KB. (The vectors are collinear, the costliest case
+    // for the model's set-up, which grows with the cube of a straight run.)
     std::string line = "FactorVectorList(abc,o";
-    for (int i = 0; i < 2000; ++i) line += ",(0.500000000,1.000000000,1,0.000000000,0.000000000,false)";
+    for (int i = 0; i < 400; ++i) line += ",(0.500000000,1.000000000,1,0.000000000,0.000000000,false)";
     line += ")";
     std::vector<uint32_t> colours;
     ASSERT_TRUE(Load(kHeader + "\n" + line + "\n" + kModelA, colours));
     ASSERT_EQ(m_database.Models.GetCount(), 2u);
-    EXPECT_EQ(m_database.Models.GetAt(0)->GetCount(), 2000u);
-    EXPECT_DOUBLE_EQ(m_database.Models.GetAt(0)->TotalLength, 2000.0);
+    EXPECT_EQ(m_database.Models.GetAt(0)->GetCount(), 400u);
+    EXPECT_DOUBLE_EQ(m_database.Models.GetAt(0)->TotalLength, 400.0);
 }
 
 TEST_F(ModelListFile, MissingFileEmptiesModels) {
