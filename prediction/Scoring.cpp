@@ -99,6 +99,17 @@ constexpr double kCloseMargin = 1e-9;
 constexpr double kSafeLow = 1e-150;
 constexpr double kSafeHigh = 1e150;
 
+// Limits on what one model may cost. A long run of nearly collinear vectors
+// makes every (start, end) pair of the run a straight chain: the chains grow
+// with the square of the run and their set-up with its cube (2,000 collinear
+// vectors: two million chains, ten seconds), and the links of a query with
+// the chains times the input's vectors. Everyday models stay orders of
+// magnitude below these; a model beyond them is not scored (it never matches)
+// instead of taking the program's memory and time.
+constexpr uint64_t kMaxSetupSteps = uint64_t{1} << 27;  // straightness terms while preparing (about 1 s)
+constexpr size_t kMaxChains = size_t{1} << 20;          // 40 MB
+constexpr size_t kMaxLinks = size_t{1} << 21;           // 150 MB
+
 }  // namespace
 
 bool CPredict_Eval::ScoreLiteralSearch(const FactorVectorList& input, const FactorVectorList& model,
@@ -301,6 +312,8 @@ void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
     // their straightness factor N.
     ChainBegin.resize(size_t(m) + 1);
     Chains.clear();
+    TooCostly = false;
+    uint64_t steps = 0;
     for (uint32_t b = 0; b < m; ++b) {
         ChainBegin[b] = uint32_t(Chains.size());
         double reference = 0.0, low = 0.0, high = 0.0, previous = 0.0;
@@ -324,8 +337,18 @@ void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
             const double dy = endY[e] - sy[b];
             const double l = std::atan2(dy, dx);
             previous = l;
+            if (steps > kMaxSetupSteps || Chains.size() >= kMaxChains) {
+                // Beyond what a model may cost: no chains at all, so it
+                // never matches.
+                TooCostly = true;
+                Chains.clear();
+                Chains.shrink_to_fit();
+                std::fill(ChainBegin.begin(), ChainBegin.end(), 0u);
+                return;
+            }
             bool accepted = true;
             for (uint32_t k = b + 1; k <= e; ++k) {
+                ++steps;
                 if (!(std::fabs(Wrap(l - vertexAngle[k])) < kW)) {
                     accepted = false;
                     break;
@@ -334,6 +357,7 @@ void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
             if (!accepted) continue;
             double straight = 1.0;
             for (uint32_t k = b + 1; k <= e; ++k) straight = straight * (kW - std::fabs(Wrap(l - vertexAngle[k]))) / kW;
+            steps += e - b;
             const double length = std::sqrt(dx * dx + dy * dy);
             const double inverse = length >= kSafeLow && length <= kSafeHigh ? 1.0 / length
                                                                              : std::numeric_limits<double>::quiet_NaN();
@@ -358,6 +382,14 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const FactorVectorList&
     if (input.GetCount() == 0 || model.GetCount() == 0) return false;
     if (!m_setup.Matches(model)) m_setup.Prepare(model);
     return Score(input, m_setup, score, stack, points);
+}
+
+bool CPredict_Eval::TooCostlyToScore(uint32_t n, CPredict_Score& score) {
+    m_links.clear();
+    m_links.shrink_to_fit();
+    score.Score1 = score.Score2 = kNoMatch / double(n);
+    score.InputStart1 = score.InputStart2 = -1;
+    return true;
 }
 
 bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSetup& model, CPredict_Score& score,
@@ -389,6 +421,7 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 const double direction = std::fabs(Wrap(chain->Angle - angle));
                 if (!(direction < kW)) continue;
                 const double slack = kW - direction;
+                if (m_links.size() >= kMaxLinks) return TooCostlyToScore(n, score);
                 m_links.push_back(Link{chain->End, 0.0, 0.0, chain->InverseLength, chain->Straight * slack * kInverseW,
                                        slack * kInverseW, chain->Length, chain->Straight, slack});
             }

@@ -71,6 +71,9 @@ public:
     std::vector<StraightChain> Chains;   // per start, ends ascending
     uint64_t Evaluations = 0;            // chains tested while preparing
     bool Prepared = false;
+    // The model would cost more than a model may (see Scoring.cpp): prepared
+    // without chains, so it never matches.
+    bool TooCostly = false;
 };
 
 class CPredict_Eval {
@@ -116,6 +119,9 @@ private:
         double Straight;
         double Slack;       // W - D, the direction's margin
     };
+    // The answer for a model whose links against this input exceed what a
+    // query may hold: no match (both scores negative), true.
+    bool TooCostlyToScore(uint32_t n, CPredict_Score& score);
     // Fills the bound table (m_rest1, m_rest2) for rotation i; see Scoring.cpp.
     void BestRest(uint32_t i, uint32_t n, uint32_t m);
 

@@ -417,3 +417,39 @@ TEST(Scoring, ModelListSetUpFollowsEveryChangeOfItsModel) {
 }
 
 }  // namespace
+
+// A long run of collinear vectors makes every pair of its vertices a straight
+// chain. Within the limits such a model scores as any other; beyond what a
+// model may cost to prepare, or to hold against one input, it never matches
+// (both scores -65536 / n) instead of taking minutes and gigabytes.
+TEST(Scoring, ModelsBeyondTheCostLimitsNeverMatch) {
+    Scorer scorer;
+    FactorVectorList model, one, ten;
+    Fill(one, {{R, 50}});
+    Fill(ten, std::vector<Step>(10, Step{R, 5}));
+
+    Fill(model, std::vector<Step>(700, Step{R, 1}));
+    CPredict_ModelSetup setup;
+    setup.Prepare(model);
+    EXPECT_FALSE(setup.TooCostly);
+    EXPECT_EQ(setup.Chains.size(), size_t(700) * 701 / 2);
+    CPredict_Score score;
+    ASSERT_TRUE(scorer.eval.Score(one, setup, score, scorer.stack, scorer.points));
+    EXPECT_EQ(score.Score1, 1.0);
+    EXPECT_EQ(score.InputStart1, 0);
+    // Ten input vectors along the run: ten links per chain, beyond a query's limit.
+    ASSERT_TRUE(scorer.eval.Score(ten, setup, score, scorer.stack, scorer.points));
+    EXPECT_EQ(score.Score1, -65536.0 / 10);
+    EXPECT_EQ(score.Score2, -65536.0 / 10);
+    EXPECT_EQ(score.InputStart1, -1);
+    EXPECT_EQ(score.InputStart2, -1);
+
+    Fill(model, std::vector<Step>(3000, Step{R, 1}));
+    setup.Prepare(model);
+    EXPECT_TRUE(setup.TooCostly);
+    EXPECT_TRUE(setup.Chains.empty());
+    EXPECT_TRUE(setup.Matches(model));  // not prepared again at every query
+    ASSERT_TRUE(scorer.eval.Score(one, setup, score, scorer.stack, scorer.points));
+    EXPECT_EQ(score.Score1, -65536.0);
+    EXPECT_EQ(score.InputStart1, -1);
+}
