@@ -9,12 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "host/ErrorQueue.h"
-#include "host/HostContext.h"
-#include "host/HostInput.h"
-#include "host/InputMgr.h"
-#include "raster/surface/sprite/RasterLibrary.h"
-#include "windows/WndMgr.h"
+#include "tests/windows/WindowsTestSupport.h"
 
 namespace {
 
@@ -66,23 +61,9 @@ public:
     int32_t moves = 0;
 };
 
-class ListWidget : public ::testing::Test {
+class ListWidget : public windows_test::HeadlessWindowsTest {
 protected:
-    static void SetUpTestSuite() { InitRasterLibrary(1); }
-
-    void SetUp() override {
-        previousHost = QRKCurrentHost();
-        host.errorQueue = &queue;
-        QRKPublishHost(&host);
-        mgr.SetErrorQueue(&queue);
-        ASSERT_TRUE(mgr.SetScreenSize(320, 240));
-        input.SetupStandardInputs(0, true);
-        input.SetHostTables(&tables);
-        mgr.SetInputMgr(&input);
-        mgr.SetClickInput(4);
-        mgr.SetOptions(CQRKWndMgr::kFocusByClick | CQRKWndMgr::kMouseMessages | CQRKWndMgr::kStoredMousePoint);
-    }
-    void TearDown() override { QRKPublishHost(previousHost); }
+    ListWidget() : HeadlessWindowsTest(300, 230) {}
 
     bool Create(List& list, int32_t x, int32_t y, int32_t w, int32_t h, IQRKWnd* parent = nullptr) {
         return list.NewWindow(x, y, w, h, &mgr, parent, parent != nullptr ? kQRKLinkChild : kQRKLinkTopLevel,
@@ -103,25 +84,6 @@ protected:
         for (int32_t h : heights) AddFillRow(list, h, colour += 0x010203);
     }
 
-    // One frame of the owner: the inputs, the manager's input step at the
-    // pointer, then the tree.
-    void Frame(bool draw = true) {
-        input.ClearFrameFlags();
-        input.Update();
-        mgr.SetStoredMousePoint(mouseX, mouseY);
-        if (mgr.ProcessInput(mouseX, mouseY) && mgr.GetFirstTopLevel() != nullptr)
-            IQRKWnd::ProcessList(mgr.GetFirstTopLevel(), &input, mgr.GetFocusWindow(), tagPOINT{mouseX, mouseY},
-                                 tagPOINT{0, 0}, draw);
-    }
-    // A fresh press of a key in one frame, released in the next.
-    void Tap(uint8_t vk) {
-        tables.keyPressed[vk] = 1;
-        tables.keyDown[vk] = 1;
-        Frame();
-        tables.keyDown[vk] = 0;
-        tables.keyReleased[vk] = 1;
-        Frame();
-    }
     void Click(int32_t x, int32_t y) {
         mouseX = x;
         mouseY = y;
@@ -141,15 +103,6 @@ protected:
         mouseY = y;
         Frame();
     }
-
-    QRKHostContext* previousHost = nullptr;
-    QRKHostContext host;
-    CQRKErrorQueue queue;
-    QRKHostInputTables tables;
-    CQRKInputMgr input;
-    CQRKWndMgr mgr;
-    int32_t mouseX = 300;
-    int32_t mouseY = 230;
 };
 
 void SendWheel(List& list, int32_t amount) {

@@ -7,12 +7,7 @@
 
 #include <vector>
 
-#include "host/ErrorQueue.h"
-#include "host/HostContext.h"
-#include "host/HostInput.h"
-#include "host/InputMgr.h"
-#include "raster/surface/sprite/RasterLibrary.h"
-#include "windows/WndMgr.h"
+#include "tests/windows/WindowsTestSupport.h"
 
 namespace {
 
@@ -44,25 +39,16 @@ public:
     bool refuseResize = false;
 };
 
-class ListWindowTest : public ::testing::Test {
+class ListWindowTest : public windows_test::HeadlessWindowsTest {
 protected:
-    static void SetUpTestSuite() { InitRasterLibrary(1); }
+    ListWindowTest() : HeadlessWindowsTest(2, 2) {}
 
     void SetUp() override {
-        previousHost = QRKCurrentHost();
-        host.errorQueue = &queue;
-        QRKPublishHost(&host);
-        mgr.SetErrorQueue(&queue);
-        ASSERT_TRUE(mgr.SetScreenSize(320, 240));
-        input.SetupStandardInputs(0, true);
-        input.SetHostTables(&tables);
-        mgr.SetInputMgr(&input);
-        mgr.SetClickInput(4);
-        mgr.SetOptions(CQRKWndMgr::kFocusByClick | CQRKWndMgr::kMouseMessages | CQRKWndMgr::kStoredMousePoint);
+        HeadlessWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
         // Something outside the popup to click on.
         ASSERT_TRUE(background.NewWindow(0, 0, 320, 240, &mgr, nullptr, kQRKLinkTopLevel, kCopy, 0, true, 128));
     }
-    void TearDown() override { QRKPublishHost(previousHost); }
 
     // A popup at (100, 20), 120 x 104, its list inset by 4 on each side
     // (112 x 96: six 16-pixel rows in view), created hidden, in single
@@ -79,21 +65,6 @@ protected:
         }
     }
 
-    void Frame() {
-        input.ClearFrameFlags();
-        input.Update();
-        mgr.SetStoredMousePoint(mouseX, mouseY);
-        if (mgr.ProcessInput(mouseX, mouseY) && mgr.GetFirstTopLevel() != nullptr)
-            IQRKWnd::ProcessList(mgr.GetFirstTopLevel(), &input, mgr.GetFocusWindow(), tagPOINT{mouseX, mouseY},
-                                 tagPOINT{0, 0}, true);
-    }
-    void Tap(uint8_t vk) {
-        tables.keyPressed[vk] = tables.keyDown[vk] = 1;
-        Frame();
-        tables.keyDown[vk] = 0;
-        tables.keyReleased[vk] = 1;
-        Frame();
-    }
     void Click(int32_t x, int32_t y) {
         mouseX = x;
         mouseY = y;
@@ -105,15 +76,7 @@ protected:
         Frame();
     }
 
-    QRKHostContext* previousHost = nullptr;
-    QRKHostContext host;
-    CQRKErrorQueue queue;
-    QRKHostInputTables tables;
-    CQRKInputMgr input;
-    CQRKWndMgr mgr;
     CQRKWnd background;
-    int32_t mouseX = 2;
-    int32_t mouseY = 2;
 };
 
 TEST_F(ListWindowTest, CreatedHiddenAndPoppedUpShowsFrameAndListWithTheFocusOnTheList) {
