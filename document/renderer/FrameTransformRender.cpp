@@ -373,31 +373,7 @@ bool Draw3DSphereImpl(FactorFrame& frame) {
 // rectangle (x2, y2, x3 x y3) for the first, the region of a second outline
 // over the source for the second.
 
-// The outline factor at a reference number of the object: the factor there,
-// or, when that is a GhostFactor leading to a factor, that one. Null after
-// the message when the number is not a factor's or the factor has no outline.
-QDXFactor* FindOutlineFactor(FactorFrame& frame, int32_t number, const char* invalidText, const char* noOutlineText) {
-    const FactorCall& call = frame.Call;
-    QDXObject* object = call.Object;
-    const uint32_t index = static_cast<uint32_t>(number);
-    if (object == nullptr || index >= object->Factors.GetCount()) {
-        AppendNamedText(frame.ErrorText(), frame.Name(), invalidText);
-        return nullptr;
-    }
-    QDXFactor* target = object->Factors.GetAt(index);
-    if (target->Kind == QDXFactor::kGhostFactor && call.Document != nullptr) {
-        QDXFactor* found = nullptr;
-        const char* name = nullptr;
-        if (shape_render::FindGhostTarget(*call.Document, *target, call.TemplateArgs, call.PreviousName, found,
-                                          name) == shape_render::GhostLookup::kFound)
-            target = found;
-    }
-    if (!shape_render::HasBuildableOutline(target->Kind)) {
-        AppendNamedText(frame.ErrorText(), frame.Name(), noOutlineText);
-        return nullptr;
-    }
-    return target;
-}
+using shape_render::FindOutlineFactor;
 
 bool BuildOutline(FactorFrame& frame, QDXFactor& outline, double factor) {
     const FactorCall& call = frame.Call;

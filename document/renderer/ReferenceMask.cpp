@@ -15,23 +15,15 @@
 
 bool RenderReferenceMask(RenderContext&, QDXObject& object, QDXFactor& factor, bool fast, const char* previousName,
                          CStr_base<64>* errorText) {
-    const uint32_t index = static_cast<uint32_t>(factor.RefNumber1);
-    if (index >= object.Factors.GetCount()) {
+    // Only "_PrevObject" is resolved through a GhostFactor here: a mask is
+    // opened at the top of an object's list, where no template arguments exist.
+    QDXFactor* target = nullptr;
+    switch (shape_render::FindOutlineFactor(object.Owner, &object, factor.RefNumber1, nullptr, previousName, target)) {
+    case shape_render::OutlineLookup::kFound: break;
+    case shape_render::OutlineLookup::kBadNumber:
         AppendNamedText(errorText, factor.Name.GetText(), render_text::kInvalidReference);
         return false;
-    }
-    QDXFactor* target = object.Factors.GetAt(index);
-    if (target->Kind == QDXFactor::kGhostFactor && object.Owner != nullptr) {
-        QDXFactor* found = nullptr;
-        const char* name = nullptr;
-        // Only "_PrevObject" is resolved here: a mask is opened at the top of
-        // an object's list, where no template arguments exist. A GhostFactor
-        // that leads nowhere stays the target.
-        if (shape_render::FindGhostTarget(*object.Owner, *target, nullptr, previousName, found, name) ==
-            shape_render::GhostLookup::kFound)
-            target = found;
-    }
-    if (!shape_render::HasBuildableOutline(target->Kind)) {
+    case shape_render::OutlineLookup::kNoOutline:
         AppendNamedText(errorText, target->Name.GetText(), render_text::kNoOutline);
         return false;
     }

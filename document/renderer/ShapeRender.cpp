@@ -89,25 +89,9 @@ bool RenderShapeFrame(FactorFrame& frame) {
 template <ShapeFill kFill>
 bool RenderShapeFrameRef(FactorFrame& frame) {
     const FactorCall& call = frame.Call;
-    QDXObject* object = call.Object;
-    const uint32_t index = static_cast<uint32_t>(frame.Factor.RefNumber1);
-    if (object == nullptr || index >= object->Factors.GetCount()) {
-        AppendNamedText(frame.ErrorText(), frame.Name(), render_text::kInvalidReference);
-        return false;
-    }
-    QDXFactor* target = object->Factors.GetAt(index);
-    if (target->Kind == QDXFactor::kGhostFactor && call.Document != nullptr) {
-        QDXFactor* found = nullptr;
-        const char* name = nullptr;
-        // A GhostFactor that leads nowhere stays the target (and has no outline).
-        if (shape_render::FindGhostTarget(*call.Document, *target, call.TemplateArgs, call.PreviousName, found,
-                                          name) == shape_render::GhostLookup::kFound)
-            target = found;
-    }
-    if (!shape_render::HasBuildableOutline(target->Kind)) {
-        AppendNamedText(frame.ErrorText(), frame.Name(), render_text::kNoOutline);
-        return false;
-    }
+    QDXFactor* target = shape_render::FindOutlineFactor(frame, frame.Factor.RefNumber1,
+                                                        render_text::kInvalidReference, render_text::kNoOutline);
+    if (target == nullptr) return false;
     if (!target->BuildDiagram(call.ScaleX, call.ScaleY, call.ScaleThickness, frame.ErrorText())) return false;
     return StrokeShapeOutline(frame, target->Diagram, kFill);
 }
@@ -158,5 +142,32 @@ constexpr RenderRow kShapeRows[] = {
 };
 
 }  // namespace
+
+shape_render::OutlineLookup shape_render::FindOutlineFactor(CQDXCtrl* document, QDXObject* object, int32_t number,
+                                                            const CStr_base<64>* templateArgs,
+                                                            const char* previousName, QDXFactor*& target) {
+    const uint32_t index = static_cast<uint32_t>(number);
+    if (object == nullptr || index >= object->Factors.GetCount()) return OutlineLookup::kBadNumber;
+    target = object->Factors.GetAt(index);
+    if (target->Kind == QDXFactor::kGhostFactor && document != nullptr) {
+        QDXFactor* found = nullptr;
+        const char* name = nullptr;
+        if (FindGhostTarget(*document, *target, templateArgs, previousName, found, name) == GhostLookup::kFound)
+            target = found;
+    }
+    return HasBuildableOutline(target->Kind) ? OutlineLookup::kFound : OutlineLookup::kNoOutline;
+}
+
+QDXFactor* shape_render::FindOutlineFactor(FactorFrame& frame, int32_t number, const char* invalidText,
+                                           const char* noOutlineText) {
+    const FactorCall& call = frame.Call;
+    QDXFactor* target = nullptr;
+    switch (FindOutlineFactor(call.Document, call.Object, number, call.TemplateArgs, call.PreviousName, target)) {
+    case OutlineLookup::kFound: return target;
+    case OutlineLookup::kBadNumber: AppendNamedText(frame.ErrorText(), frame.Name(), invalidText); break;
+    case OutlineLookup::kNoOutline: AppendNamedText(frame.ErrorText(), frame.Name(), noOutlineText); break;
+    }
+    return nullptr;
+}
 
 const RenderFamily kShapeRender = MakeRenderFamily(kShapeRows);

@@ -18,6 +18,8 @@
 #include "raster/surface/sprite/Sprite.h"
 
 class CQDXCtrl;
+class QDXObject;
+struct FactorFrame;
 
 namespace shape_render {
 
@@ -64,6 +66,20 @@ bool CallShapeBuilder(const QDXFactor& factor, const ShapeGeometry& geometry, Sh
 enum class GhostLookup { kFound, kNoObject, kBadIndex };
 GhostLookup FindGhostTarget(CQDXCtrl& document, const QDXFactor& ghost, const CStr_base<64>* templateArgs,
                             const char* previousName, QDXFactor*& target, const char*& resolvedName);
+
+// The outline factor at reference number `number` of object: the factor
+// there, or, when that is a GhostFactor leading to a factor (looked up in
+// document with templateArgs and previousName), that one; a GhostFactor that
+// leads nowhere stays the target, and has no outline. target receives the
+// factor for kFound and kNoOutline.
+enum class OutlineLookup { kFound, kBadNumber, kNoOutline };
+OutlineLookup FindOutlineFactor(CQDXCtrl* document, QDXObject* object, int32_t number,
+                                const CStr_base<64>* templateArgs, const char* previousName, QDXFactor*& target);
+
+// The same for a factor being drawn, from its frame's object and names: null
+// after Q name Q invalidText for a bad number, or Q name Q noOutlineText for a
+// factor without an outline.
+QDXFactor* FindOutlineFactor(FactorFrame& frame, int32_t number, const char* invalidText, const char* noOutlineText);
 
 // After a fill or stroke of outline that drew nothing: when the rasteriser
 // refused one of its Arcs, appends Q name Q kArcRefused and returns true.
