@@ -610,16 +610,7 @@ bool CQRKEditCore::TypeTab(bool outdent) {
         }
         return ReplaceSelection(block.GetText());
     }
-    UndoRedoInfo* record = PushUndoRecord();
-    if (record == nullptr) return false;
-    record->kind = kUndoTyped;
-    record->character = '\t';
-    EditLineInsertChar(LineAt(m_caretLine), '\t', m_caretColumn, m_scratch);
-    ++m_caretColumn;
-    if (ScrollToCaret()) RebuildRows();
-    m_redraw = true;
-    m_textChanged = true;
-    return true;
+    return TypeChar('\t');
 }
 
 bool CQRKEditCore::BreakLine(bool noIndent) {

@@ -332,6 +332,7 @@ private:
     // The character of a typing or deletion record taken out or put back.
     void RemoveRecordedCharacter(const UndoRedoInfo& record);
     void InsertRecordedCharacter(const UndoRedoInfo& record);
+    void SwapReplacedText(UndoRedoInfo& record);
     // The range of the text just inserted (the selection) kept in its record.
     void RecordInsertedRange(UndoRedoInfo& record) const noexcept;
     // The undo and redo columns of one record.

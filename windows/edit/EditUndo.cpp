@@ -57,6 +57,15 @@ void CQRKEditCore::InsertRecordedCharacter(const UndoRedoInfo& record) {
     }
 }
 
+// Both directions of a replacement: the selection gives way to the record's
+// text, and the record keeps the text taken out for the way back.
+void CQRKEditCore::SwapReplacedText(UndoRedoInfo& record) {
+    if (!GetSelectedText(m_undoText)) m_undoText.SetLength(0);
+    RemoveSelectedText();
+    InsertTextAt(record.selStartLine, record.selStartColumn, record.text.GetText());
+    std::swap(record.text, m_undoText);
+}
+
 void CQRKEditCore::ApplyUndo(UndoRedoInfo& record) {
     switch (record.kind) {
     case kUndoTyped:
@@ -82,10 +91,7 @@ void CQRKEditCore::ApplyUndo(UndoRedoInfo& record) {
         break;
     case kUndoReplaced:
         SetSelection(record.rangeStartLine, record.rangeStartColumn, record.rangeEndLine, record.rangeEndColumn);
-        if (!GetSelectedText(m_undoText)) m_undoText.SetLength(0);
-        RemoveSelectedText();
-        InsertTextAt(record.selStartLine, record.selStartColumn, record.text.GetText());
-        std::swap(record.text, m_undoText);
+        SwapReplacedText(record);
         break;
     default:
         break;
@@ -112,10 +118,7 @@ void CQRKEditCore::ApplyRedo(UndoRedoInfo& record) {
         InsertTextAt(record.rangeStartLine, record.rangeStartColumn, record.text.GetText());
         break;
     case kUndoReplaced:
-        if (!GetSelectedText(m_undoText)) m_undoText.SetLength(0);
-        RemoveSelectedText();
-        InsertTextAt(record.selStartLine, record.selStartColumn, record.text.GetText());
-        std::swap(record.text, m_undoText);
+        SwapReplacedText(record);
         break;
     default:
         break;
