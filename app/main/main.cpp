@@ -28,12 +28,13 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
     }
 
-    int32_t result;
     {
         platform::QtHostWindow window;
         COutlinecrafterDlg dialog(window);
-        result = dialog.DoModal();
+        // The dialog's result says nothing about how the program went: the
+        // host always ends it as cancelled.
+        dialog.DoModal();
     }
     platform::SetMessageBoxPresenter(nullptr);
-    return result == platform::IDOK ? 0 : 0;
+    return 0;
 }
