@@ -147,9 +147,9 @@ function refused(from, target,    layer, want) {
   )
 }
 
-# Each case: a file, the line it holds, and whether the tree passes (ok) or
-# fails (refused). Every case is checked in a tree of its own, which holds the
-# file and, for an include of the tree, the included header.
+# Each case: a file, the line it holds, and whether the checker lets it
+# pass (ok) or reports it (refused). The cases share one small tree, each
+# file under a name of its own; an include of the tree finds an empty header.
 self_test() {
   local cases=(
     # The order, around the layers that moved or are new.
@@ -190,33 +190,48 @@ self_test() {
     'editor/a.cpp|#include <queue>|ok'
     'host/a.cpp|#include <quadmath.h>|ok'
   )
-  local scratch failed=0 entry file line expect got output
+  local scratch failed=0 entry file line expect got output n=0 included header i
+  local names=() dirs=() lines=() headers=()
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' RETURN
+  local include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
   for entry in "${cases[@]}"; do
     IFS='|' read -r file line expect <<<"$entry"
-    rm -rf "$scratch/tree"
-    mkdir -p "$scratch/tree/$(dirname "$file")"
-    printf '%s\n' "$line" >"$scratch/tree/$file"
-    local included
-    included=$(sed -n 's/^[ \t]*#[ \t]*include[ \t]*"\([^"]*\)".*/\1/p' <<<"$line")
-    if [ -n "$included" ]; then
+    # A name of its own, except where the name itself is the point.
+    [ "$file" = bench/host_present_bench.cpp ] || file="${file%/*}/case$((++n))_${file##*/}"
+    names+=("$file")
+    lines+=("$line")
+    dirs+=("$scratch/tree/${file%/*}")
+    if [[ "$line" =~ $include_re ]]; then
+      included=${BASH_REMATCH[1]}
       # "../" names a header beside the file; anything else one from the root.
-      local header=$included
-      [[ "$included" != ../* ]] ||
-        header=$(realpath -m --relative-to="$scratch/tree" "$scratch/tree/$(dirname "$file")/$included")
-      mkdir -p "$scratch/tree/$(dirname "$header")"
-      : >"$scratch/tree/$header"
+      header=$included
+      if [[ "$included" == ../* ]]; then
+        header=${file%/*}/$included
+        while [[ "$header" =~ ^(.*/)?[^/.][^/]*/\.\./(.*)$ ]]; do header=${BASH_REMATCH[1]}${BASH_REMATCH[2]}; done
+      fi
+      headers+=("$scratch/tree/$header")
+      dirs+=("$scratch/tree/${header%/*}")
     fi
-    if output=$(check_tree "$scratch/tree" 2>&1); then got=ok; else got=refused; fi
+  done
+  mkdir -p "${dirs[@]}"
+  for i in "${!names[@]}"; do printf '%s\n' "${lines[i]}" >"$scratch/tree/${names[i]}"; done
+  for header in "${headers[@]}"; do : >"$header"; done
+  output=$(check_tree "$scratch/tree" 2>&1 || true)
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r file line expect <<<"${cases[i]}"
+    if grep -qF -- "${names[i]}:1: " <<<"$output"; then got=refused; else got=ok; fi
     if [ "$got" != "$expect" ]; then
       echo "FAIL: $file: '$line': expected $expect, got $got"
-      [ -z "$output" ] || sed 's/^/    /' <<<"$output"
       failed=1
     fi
   done
-  [ "$failed" -eq 0 ] && echo "check-layers self-test: ${#cases[@]} cases pass"
-  return "$failed"
+  if [ "$failed" -ne 0 ]; then
+    echo "The checker said:"
+    sed 's/^/    /' <<<"$output"
+    return 1
+  fi
+  echo "check-layers self-test: ${#cases[@]} cases pass"
 }
 
 if [ "${1:-}" = "--self-test" ]; then

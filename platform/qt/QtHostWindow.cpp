@@ -296,13 +296,11 @@ void QtHostWindow::OnTimer() {
 
 // --- Geometry ----------------------------------------------------------------
 
-void QtHostWindow::FrameMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
+QtHostWindow::Margins QtHostWindow::FrameMargins() const {
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    left = inner.left() - frame.left();
-    top = inner.top() - frame.top();
-    right = frame.right() - inner.right();
-    bottom = frame.bottom() - inner.bottom();
+    return Margins{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                   frame.bottom() - inner.bottom()};
 }
 
 void QtHostWindow::LayOut() {
@@ -323,17 +321,15 @@ void QtHostWindow::ReportClientSize() {
 }
 
 Rect QtHostWindow::AdjustWindowRect(const Rect& client) {
-    int32_t l, t, r, b;
-    FrameMargins(l, t, r, b);
+    const Margins m = FrameMargins();
     const int32_t menu = m_menuBar->height();
-    return Rect{client.left - l, client.top - menu - t, client.right + r, client.bottom + b};
+    return Rect{client.left - m.left, client.top - menu - m.top, client.right + m.right, client.bottom + m.bottom};
 }
 
 Rect QtHostWindow::ClientFromWindowRect(const Rect& window) {
-    int32_t l, t, r, b;
-    FrameMargins(l, t, r, b);
+    const Margins m = FrameMargins();
     const int32_t menu = m_menuBar->height();
-    return Rect{window.left + l, window.top + t + menu, window.right - r, window.bottom - b};
+    return Rect{window.left + m.left, window.top + m.top + menu, window.right - m.right, window.bottom - m.bottom};
 }
 
 bool QtHostWindow::GetWindowRect(Rect& rect) {
@@ -342,13 +338,13 @@ bool QtHostWindow::GetWindowRect(Rect& rect) {
     return true;
 }
 
-void QtHostWindow::MoveWindow(const Rect& window, bool repaint) {
-    int32_t l, t, r, b;
-    FrameMargins(l, t, r, b);
+void QtHostWindow::MoveWindow(const Rect& window, bool repaint) { PlaceWindow(window, FrameMargins(), repaint); }
+
+void QtHostWindow::PlaceWindow(const Rect& window, const Margins& m, bool repaint) {
     const bool wasInMove = m_inMove;
     m_inMove = true;
-    setGeometry(window.left + l, window.top + t, std::max(1, window.Width() - l - r),
-                std::max(1, window.Height() - t - b));
+    setGeometry(window.left + m.left, window.top + m.top, std::max(1, window.Width() - m.left - m.right),
+                std::max(1, window.Height() - m.top - m.bottom));
     LayOut();
     m_inMove = wasInMove;
     ReportClientSize();
@@ -399,6 +395,7 @@ ShowState QtHostWindow::GetShowState() {
 }
 
 void QtHostWindow::EnterFullScreen() {
+    if (!isFullScreen()) m_frameBeforeFullScreen = FrameMargins();
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr && windowHandle() != nullptr)
         windowHandle()->setScreen(primary);
     showFullScreen();
@@ -407,8 +404,13 @@ void QtHostWindow::EnterFullScreen() {
 }
 
 void QtHostWindow::LeaveFullScreen(const Rect& windowRect) {
+    // The rectangle the host kept is the outer one, frame included. Right
+    // after showNormal the window has no frame yet (the window manager gives
+    // it back later), so the frame is the one measured on the way in;
+    // measured now it would count as nothing, and every round trip would
+    // grow the window by its frame and move it up and left.
     showNormal();
-    MoveWindow(windowRect, true);
+    PlaceWindow(windowRect, m_frameBeforeFullScreen, true);
 }
 
 // --- Menu and dialogs ---------------------------------------------------------

@@ -178,8 +178,14 @@ private:
     void PaintPixels(QPainter& painter, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels,
                      int32_t width, int32_t height, int32_t stride, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
     void PaintClient(QPainter& painter);
-    // Frame margins (window frame minus widget geometry): left, top, right, bottom.
-    void FrameMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    // The window manager's frame around the window: left, top, right, bottom.
+    struct Margins {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // The frame as it is now (window frame minus widget geometry).
+    Margins FrameMargins() const;
+    // Places the window so that its frame, taken to be `margins`, covers `window`.
+    void PlaceWindow(const Rect& window, const Margins& margins, bool repaint);
 
     IWindowClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
@@ -192,6 +198,9 @@ private:
     bool m_captured = false;
     bool m_framePosted = false;
     bool m_inMove = false;
+    // The frame the window had when it went to full screen: a full-screen
+    // window has none, and the way back must not measure it then.
+    Margins m_frameBeforeFullScreen;
     int32_t m_reportedWidth = -1;
     int32_t m_reportedHeight = -1;
 

@@ -8,9 +8,14 @@
 //   PROGRAM --face-check     (samples that draw Japanese only) exit 0 when the
 //                            interface face covers Japanese, 77 (skip) when
 //                            it does not
+//
+// Under the screenshot harness (tests/app/xvfb-harness.sh) a sample says
+// itself when a state is ready to be photographed, through its Checkpoints.
 #pragma once
 
 #include <QApplication>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -43,6 +48,49 @@ inline bool InterfaceFaceIsJapanese() {
 }
 
 enum class FaceCheck { kNone, kJapanese };
+
+// The checkpoints of the screenshot harness. Under the harness, OC_HARNESS_DIR
+// names a folder: a sample that has drawn and presented a state worth
+// photographing announces it there by name (NAME.ready, holding the X id of
+// the window to measure) and keeps that state, drawing it unchanged, until
+// the harness has photographed it (NAME.done). Without the harness every
+// checkpoint passes at once, so the sample runs straight through.
+class Checkpoints {
+public:
+    explicit Checkpoints(const QWidget& window) : m_window(window) {
+        if (const char* dir = std::getenv("OC_HARNESS_DIR"); dir != nullptr) m_folder = dir;
+    }
+
+    // Called on every update while the state is held: false until the harness
+    // has photographed `name`. The first call announces the state.
+    bool Passed(const char* name) {
+        if (m_folder.empty()) return true;
+        const std::string base = m_folder + "/" + name;
+        if (m_announced != name) {
+            m_announced = name;
+            // Written whole, then renamed: the harness never reads half a file.
+            const std::string partial = base + ".partial";
+            std::FILE* file = std::fopen(partial.c_str(), "w");
+            if (file == nullptr) {
+                std::fprintf(stderr, "sample: cannot announce %s in %s\n", name, m_folder.c_str());
+                return true;
+            }
+            std::fprintf(file, "0x%llx\n", static_cast<unsigned long long>(m_window.winId()));
+            const bool written = std::fclose(file) == 0;
+            if (!written || std::rename(partial.c_str(), (base + ".ready").c_str()) != 0) {
+                std::fprintf(stderr, "sample: cannot announce %s in %s\n", name, m_folder.c_str());
+                return true;
+            }
+            return false;
+        }
+        return access((base + ".done").c_str(), F_OK) == 0;
+    }
+
+private:
+    const QWidget& m_window;
+    std::string m_folder;
+    std::string m_announced;
+};
 
 // Runs the sample: makeScene(dialog, window, quitAfter) returns the scene by
 // value (built in place, so scenes need not be movable); it lives until the

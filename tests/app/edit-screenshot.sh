@@ -17,4 +17,4 @@ kAllowed=60
 status=0
 "$program" --face-check || status=$?
 [ "$status" -eq 0 ] || exit "$status"
-exec bash "$(dirname "$0")/screenshot.sh" "$program" "$reference" "$output" "$kAllowed"
+exec bash "$(dirname "$0")/screenshot.sh" --shot edit "$program" "$reference" "$output" "$kAllowed"

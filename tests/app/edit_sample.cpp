@@ -10,6 +10,7 @@
 //   edit_sample --face-check  exit 0 when the interface face covers Japanese,
 //                             77 (skip) when it does not
 //   edit_sample --quit-after N  quit by itself N updates after the set-up
+//                               was photographed
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -36,15 +37,19 @@ constexpr int32_t kSettleFrames = 5;
 
 class SC_EditSample final : public IScene {
 public:
-    SC_EditSample(CQRKWindowCtrl& host, platform::QtHostWindow& window, int32_t quitAfter) noexcept
-        : m_host(host), m_window(window), m_quitAfter(quitAfter) {}
+    SC_EditSample(CQRKWindowCtrl& host, platform::QtHostWindow& window, int32_t quitAfter)
+        : m_host(host), m_window(window), m_checkpoints(window), m_quitAfter(quitAfter) {}
 
     void Update() override {
         if (!m_built) {
             m_built = Build();
             if (!m_built) return;
             Type();
-        } else if (m_quitAfter > 0 && --m_quitAfter == 0) {
+        } else if (m_settle > kSettleFrames && !m_photographed) {
+            // The settled field has been presented: held until photographed.
+            m_photographed = m_checkpoints.Passed("edit");
+            return;
+        } else if (m_photographed && m_quitAfter > 0 && --m_quitAfter == 0) {
             m_host.Quit();
             return;
         }
@@ -111,8 +116,10 @@ private:
 
     CQRKWindowCtrl& m_host;
     platform::QtHostWindow& m_window;
+    sample_program::Checkpoints m_checkpoints;
     int32_t m_quitAfter;
     bool m_built = false;
+    bool m_photographed = false;
     int32_t m_settle = 0;
     CQRKWndMgr m_manager;
     QRKWFillWindow m_background;

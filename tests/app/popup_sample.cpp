@@ -14,7 +14,8 @@
 //
 //   popup_sample                 run the window until it is closed
 //   popup_sample --quit-after N  quit by itself N updates after the script
-//                                ended (sanitizer runs: a normal shutdown)
+//                                ended and its picture was taken (a normal
+//                                shutdown)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +100,8 @@ bool BuildIcons(CSprite& atlas) {
 
 class SC_PopupSample final : public IScene {
 public:
-    SC_PopupSample(CQRKWindowCtrl& host, int32_t quitAfter) noexcept : m_host(host), m_quitAfter(quitAfter) {}
+    SC_PopupSample(CQRKWindowCtrl& host, const QWidget& window, int32_t quitAfter)
+        : m_host(host), m_checkpoints(window), m_quitAfter(quitAfter) {}
     ~SC_PopupSample() override {
         // The defaults point at this scene's resources.
         QRKWScrollBar::Defaults() = {};
@@ -109,7 +111,10 @@ public:
         if (!m_built) {
             m_built = Build();
             if (!m_built) return;
-        } else if (m_scriptDone && m_quitAfter > 0 && --m_quitAfter == 0) {
+        } else if (m_scriptDone && !m_photographed) {
+            // The script's last state has been presented: held until photographed.
+            m_photographed = m_checkpoints.Passed("popup");
+        } else if (m_photographed && m_quitAfter > 0 && --m_quitAfter == 0) {
             m_host.Quit();
             return;
         }
@@ -249,9 +254,11 @@ private:
     }
 
     CQRKWindowCtrl& m_host;
+    sample_program::Checkpoints m_checkpoints;
     int32_t m_quitAfter;
     bool m_built = false;
     bool m_scriptDone = false;
+    bool m_photographed = false;
     int32_t m_step = 0;
     int32_t m_mouseX = 20;
     int32_t m_mouseY = 20;
@@ -269,7 +276,7 @@ private:
 
 int main(int argc, char** argv) {
     return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
-                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
-                                   return SC_PopupSample(dialog, quitAfter);
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow& window, int32_t quitAfter) {
+                                   return SC_PopupSample(dialog, window, quitAfter);
                                });
 }

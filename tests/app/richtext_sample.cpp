@@ -7,8 +7,9 @@
 //   richtext_sample               run the window until it is closed
 //   richtext_sample --face-check  exit 0 when the interface face covers
 //                                 Japanese, 77 (skip) when it does not
-//   richtext_sample --quit-after N  quit by itself N updates after drawing
-//                                 (sanitizer runs: a normal shutdown)
+//   richtext_sample --quit-after N  quit by itself N updates after the
+//                                 drawing was photographed (a normal
+//                                 shutdown)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -61,16 +62,23 @@ class SC_RichTextSample final : public IScene {
 public:
     // quitAfter: updates after drawing until the scene quits the host (0:
     // never).
-    SC_RichTextSample(CQRKWindowCtrl& host, int32_t quitAfter) noexcept : m_host(host), m_quitAfter(quitAfter) {}
+    SC_RichTextSample(CQRKWindowCtrl& host, const QWidget& window, int32_t quitAfter)
+        : m_host(host), m_checkpoints(window), m_quitAfter(quitAfter) {}
 
     void Update() override {
         if (!m_drawn) {
             m_drawn = DrawSample();
+        } else if (!m_photographed) {
+            // Once the drawing has been presented.
+            m_photographed = m_presented && m_checkpoints.Passed("richtext");
         } else if (m_quitAfter > 0 && --m_quitAfter == 0) {
             m_host.Quit();
             return;
         }
-        if (m_host.IsDrawFrame()) m_host.RequestPresent();
+        if (m_host.IsDrawFrame()) {
+            m_host.RequestPresent();
+            m_presented = m_drawn;
+        }
     }
 
 private:
@@ -96,15 +104,18 @@ private:
     }
 
     CQRKWindowCtrl& m_host;
+    sample_program::Checkpoints m_checkpoints;
     int32_t m_quitAfter;
     bool m_drawn = false;
+    bool m_presented = false;
+    bool m_photographed = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return sample_program::Run(argc, argv, sample_program::FaceCheck::kJapanese,
-                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
-                                   return SC_RichTextSample(dialog, quitAfter);
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow& window, int32_t quitAfter) {
+                                   return SC_RichTextSample(dialog, window, quitAfter);
                                });
 }

@@ -1,45 +1,46 @@
 #!/usr/bin/env bash
-# The program as a user sees it: started on a virtual X screen (on X, whatever
-# QT_QPA_PLATFORM the test run sets for the other tests), photographed
-# once its first frames have run (the title shows the frame rate: the start-up
-# scene's ten frames are long past), and compared with a reviewed picture: a
-# white client area under a menu bar, centred on a 1024 x 768 screen.
+# The program as a user sees it: started on a virtual X screen of its own (on
+# X, whatever QT_QPA_PLATFORM the test run sets for the other tests) by the
+# screenshot harness, photographed once and compared with a reviewed picture.
+# For the program itself: a white client area under a menu bar, centred on a
+# 1024 x 768 screen, photographed once the title shows the frame rate (the
+# start-up scene's ten frames are long past).
 #
-#   screenshot.sh PROGRAM REFERENCE.png [OUTPUT.png [ALLOWED]]
+#   screenshot.sh [--shot NAME] PROGRAM REFERENCE.png [OUTPUT.png [ALLOWED]]
 #
-# Exits 77 (skipped) without xvfb-run or ImageMagick. The menu title's glyphs
+# --shot NAME: a sample program (tests/app/SampleProgram.h), which says itself
+# when it is ready (the checkpoint NAME, see xvfb-harness.sh); it is run with
+# --quit-after and must then end by itself, with status 0.
+#
+# Exits 77 (skipped) without Xvfb or ImageMagick. The menu title's glyphs
 # depend on the installed fonts, so up to ALLOWED pixels (default kAllowed)
 # may differ.
 set -euo pipefail
+here=$(dirname "$0")
+shot=""
+if [ "${1:-}" = "--shot" ]; then
+  shot=$2
+  shift 2
+fi
 program=$1
 reference=$2
 output=${3:-$(mktemp --suffix=.png)}
+[[ "$output" == *.png ]] || { echo "screenshot.sh: OUTPUT must end in .png"; exit 2; }
 kAllowed=${4:-1500}
 
-for tool in xvfb-run import compare xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+if ! command -v compare >/dev/null; then
+  echo "SKIP: compare (ImageMagick) is not installed"
+  exit 77
+fi
 
-config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
-
-# Inside the virtual display: start, wait for the title, photograph, stop. The
-# program is ended by its own process id, and waited for.
-XDG_CONFIG_HOME=$config timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  QT_QPA_PLATFORM=xcb "$1" & pid=$!
-  trap "kill $pid 2>/dev/null; wait $pid 2>/dev/null" EXIT
-  for _ in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q "\"FPS:" && break
-    sleep 0.1
-  done
-  xwininfo -root -tree | grep -q "\"FPS:" || { echo "the window never showed its title"; exit 1; }
-  sleep 0.5
-  import -window root "$2"
-' _ "$program" "$output"
-
-differing=$(compare -metric AE -fuzz 2% "$reference" "$output" null: 2>&1 || true)
-echo "pixels differing from the reviewed picture: $differing (allowed $kAllowed); screenshot: $output"
-[[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$kAllowed" ]
+# The harness's folder beside the photograph.
+photos="${output%.png}.photos"
+rm -rf "$photos"
+if [ -n "$shot" ]; then
+  bash "$here/xvfb-harness.sh" --out "$photos" --shots "$shot" --wait-exit -- "$program" --quit-after 5
+  cp "$photos/$shot.png" "$output"
+else
+  bash "$here/xvfb-harness.sh" --out "$photos" -- "$program"
+  cp "$photos/window.png" "$output"
+fi
+bash "$here/compare-photo.sh" "$output" "$reference" "$kAllowed"

@@ -14,4 +14,4 @@ reference=$2
 output=${3:-$(mktemp --suffix=.png)}
 kAllowed=60
 
-exec bash "$(dirname "$0")/screenshot.sh" "$program" "$reference" "$output" "$kAllowed"
+exec bash "$(dirname "$0")/screenshot.sh" --shot windows "$program" "$reference" "$output" "$kAllowed"

@@ -22,7 +22,7 @@
 //
 //   windows_sample                 run the window until it is closed
 //   windows_sample --quit-after N  quit by itself N updates after the tree
-//                                  was built (sanitizer runs: a normal
+//                                  was built and photographed (a normal
 //                                  shutdown)
 #include <algorithm>
 #include <cstring>
@@ -90,12 +90,16 @@ bool BuildTiledFrame(QRKWDRFrameInfo& frame) {
 
 class SC_WindowsSample final : public IScene {
 public:
-    SC_WindowsSample(CQRKWindowCtrl& host, int32_t quitAfter) noexcept : m_host(host), m_quitAfter(quitAfter) {}
+    SC_WindowsSample(CQRKWindowCtrl& host, const QWidget& window, int32_t quitAfter)
+        : m_host(host), m_checkpoints(window), m_quitAfter(quitAfter) {}
 
     void Update() override {
         if (!m_built) {
             m_built = Build();
             if (!m_built) return;
+        } else if (!m_photographed) {
+            // Once the tree has been presented.
+            m_photographed = m_presented && m_checkpoints.Passed("windows");
         } else if (m_quitAfter > 0 && --m_quitAfter == 0) {
             m_host.Quit();
             return;
@@ -113,8 +117,10 @@ public:
         }
         if (draw) {
             CSprite& buffer = m_host.GetBackBuffer();
-            if (m_manager.Draw(0, 0, buffer, 0, 0, buffer.GetWidth(), buffer.GetHeight(), true))
+            if (m_manager.Draw(0, 0, buffer, 0, 0, buffer.GetWidth(), buffer.GetHeight(), true)) {
                 m_host.RequestPresent();
+                m_presented = true;
+            }
         }
     }
 
@@ -156,8 +162,11 @@ private:
     }
 
     CQRKWindowCtrl& m_host;
+    sample_program::Checkpoints m_checkpoints;
     int32_t m_quitAfter;
     bool m_built = false;
+    bool m_presented = false;
+    bool m_photographed = false;
     // The resources outlive the windows that show them.
     QRKWDRFrameInfo m_defaultFrame;
     QRKWDRFrameInfo m_tiledFrame;
@@ -174,7 +183,7 @@ private:
 
 int main(int argc, char** argv) {
     return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
-                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow&, int32_t quitAfter) {
-                                   return SC_WindowsSample(dialog, quitAfter);
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow& window, int32_t quitAfter) {
+                                   return SC_WindowsSample(dialog, window, quitAfter);
                                });
 }

@@ -1,0 +1,142 @@
+// A test program, not part of the shipped program: the real window with the
+// main dialog, whose start-up scene hands over to a scene that takes the
+// window to full screen and back four times, as a user would: the first and
+// third round trips through the full-screen command of the system menu (its
+// menu item triggered), the second and fourth by Alt+Enter pressed on the
+// window. Before the first trip and after each step the scene waits for the
+// window to settle (the window manager answers in its own time) and stops at
+// a checkpoint of the screenshot harness: "start", then "full1", "normal1",
+// ... "full4", "normal4". The test compares the window's geometry at each
+// checkpoint: every "normalN" must equal "start", every "fullN" the screen.
+//
+// The back buffer shows a frame one pixel in from its edges, so that the
+// photographs also show whether the client area shows all of it.
+//
+//   fullscreen_sample                 run the script, then the window until
+//                                     it is closed
+//   fullscreen_sample --quit-after N  quit by itself N updates after the
+//                                     script ended (a normal shutdown)
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <cstdio>
+
+#include "SampleProgram.h"
+#include "host/Scene.h"
+#include "host/StartupScene.h"
+#include "host/WindowCtrl.h"
+#include "platform/HostWindow.h"
+#include "platform/qt/QtHostWindow.h"
+
+namespace {
+
+// Updates without a change of the window's geometry before it counts as
+// settled, and updates at least between a step and its checkpoint (the
+// window manager may answer after a pause).
+constexpr int32_t kSteadyUpdates = 15;
+constexpr int32_t kMinUpdatesAfterStep = 30;
+
+constexpr const char* kCheckpoints[] = {"start", "full1", "normal1", "full2", "normal2",
+                                        "full3", "normal3", "full4", "normal4"};
+constexpr int32_t kCheckpointCount = int32_t(sizeof kCheckpoints / sizeof kCheckpoints[0]);
+
+bool SameRect(const platform::Rect& a, const platform::Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class SC_FullScreenSample final : public IScene {
+public:
+    SC_FullScreenSample(CQRKWindowCtrl& host, platform::QtHostWindow& window, int32_t quitAfter)
+        : m_host(host), m_window(window), m_checkpoints(window), m_quitAfter(quitAfter) {}
+
+    void Update() override {
+        if (!m_drawn) m_drawn = Fill();
+        if (m_drawn && m_host.IsDrawFrame()) m_host.RequestPresent();
+        if (m_next == kCheckpointCount) {
+            if (m_quitAfter > 0 && --m_quitAfter == 0) m_host.Quit();
+            return;
+        }
+        if (!Settled()) return;
+        if (!m_checkpoints.Passed(kCheckpoints[m_next])) return;
+        PrintState(kCheckpoints[m_next]);
+        ++m_next;
+        if (m_next < kCheckpointCount) Toggle(m_next - 1);
+        m_updatesSinceStep = 0;
+        m_steady = 0;
+    }
+
+private:
+    // The back buffer: grey, with a dark frame one pixel in from the edges.
+    bool Fill() {
+        CSprite& buffer = m_host.GetBackBuffer();
+        if (!buffer.HasImage()) return false;
+        const int32_t w = buffer.GetWidth(), h = buffer.GetHeight();
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool frame = (x == 1 || y == 1 || x == w - 2 || y == h - 2) && x >= 1 && y >= 1 &&
+                                   x <= w - 2 && y <= h - 2;
+                *buffer.PixelAt(x, y) = frame ? 0xFF203060u : 0xFFC0C0C0u;
+            }
+        return true;
+    }
+
+    // Whether the window and its client area have kept their geometry for a
+    // while since the last step.
+    bool Settled() {
+        platform::Rect window, client;
+        if (!m_window.GetWindowRect(window) || !m_window.GetClientRect(client)) return false;
+        if (SameRect(window, m_lastWindow) && SameRect(client, m_lastClient)) {
+            ++m_steady;
+        } else {
+            m_steady = 0;
+            m_lastWindow = window;
+            m_lastClient = client;
+        }
+        ++m_updatesSinceStep;
+        return m_steady >= kSteadyUpdates && m_updatesSinceStep >= kMinUpdatesAfterStep;
+    }
+
+    // Step `step` (0 to 7): even steps go to full screen, odd ones back. The
+    // first and third round trips use the system menu, the others Alt+Enter.
+    void Toggle(int32_t step) {
+        if ((step / 2) % 2 == 0) {
+            for (QAction* action : m_window.SystemMenu()->actions())
+                if (!action->isSeparator() && action->data().toUInt() == CQRKWindowCtrl::kCmdFullScreen)
+                    action->trigger();
+        } else {
+            QWidget* target = m_window.ClientArea();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier);
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+
+    void PrintState(const char* name) {
+        std::printf("fullscreen_sample: %s: window %d,%d-%d,%d client %dx%d full screen %d\n", name,
+                    m_lastWindow.left, m_lastWindow.top, m_lastWindow.right, m_lastWindow.bottom,
+                    m_lastClient.Width(), m_lastClient.Height(), int(m_host.IsFullScreen()));
+        std::fflush(stdout);
+    }
+
+    CQRKWindowCtrl& m_host;
+    platform::QtHostWindow& m_window;
+    sample_program::Checkpoints m_checkpoints;
+    int32_t m_quitAfter;
+    bool m_drawn = false;
+    int32_t m_next = 0;  // the checkpoint waited for
+    int32_t m_steady = 0;
+    int32_t m_updatesSinceStep = 0;
+    platform::Rect m_lastWindow{}, m_lastClient{};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
+                               [](COutlinecrafterDlg& dialog, platform::QtHostWindow& window, int32_t quitAfter) {
+                                   return SC_FullScreenSample(dialog, window, quitAfter);
+                               });
+}

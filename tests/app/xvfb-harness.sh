@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The screenshot harness: runs a program on a virtual X display of its own,
+# photographs it and stops everything it started. Every test that runs a
+# program under X goes through here, so that any number of them can run side
+# by side:
+#
+# - the display cannot collide: Xvfb picks a free display itself and reports
+#   it (-displayfd), instead of the caller guessing one from lock files;
+# - the display has its own authority (a fresh cookie), so a test's programs
+#   talk only to their own server;
+# - every process started here runs in a process group of its own and is
+#   ended (TERM, then KILL) with its whole group when the harness exits, by
+#   success, failure, timeout or signal.
+#
+#   xvfb-harness.sh --out DIR [options] -- PROGRAM [ARGUMENTS...]
+#
+#   --out DIR        where the photographs (NAME.png) and the geometry of the
+#                    program's window (NAME.geometry: "WxH+X+Y", the client
+#                    window's size and its place on the screen) are written;
+#                    the harness's own files (authority, checkpoints, the
+#                    programs' settings) live in DIR/.harness while it runs,
+#                    so that even a harness killed outright leaves nothing
+#                    outside DIR
+#   --shots A,B,...  the program announces the states worth photographing
+#                    itself, in this order (see "Checkpoints" below); the
+#                    harness photographs each one
+#   --title REGEX    without --shots: wait for a window whose title matches
+#                    (xwininfo's quoted name, default '"FPS:', the title the
+#                    host shows once frames run), then photograph it once as
+#                    "window"
+#   --wm             run a window manager (openbox) on the display first
+#   --screen WxHxD   the virtual screen (default 1024x768x24)
+#   --settle S       seconds between a state being ready and its photograph
+#                    (default 0.5)
+#   --wait-exit      after the last photograph, wait for the program to end
+#                    by itself and fail unless it ends with 0; otherwise the
+#                    harness ends it
+#   --timeout S      everything done within S seconds (default 60)
+#
+# Exit status: 0 when every photograph was taken (and, with --wait-exit, the
+# program ended well), 77 (skipped) when a tool is missing, 1 otherwise.
+#
+# Checkpoints: the harness gives the program a folder in OC_HARNESS_DIR. A
+# program that reaches a state to photograph writes NAME.ready there (its
+# content, when there is any, is the X window to measure) and holds that
+# state until the harness has written NAME.done; tests/app/SampleProgram.h
+# does this for the sample programs. A test can so drive the program through
+# a script of input and photograph it at several points.
+set -euo pipefail
+
+out=""
+shots=()
+title='"FPS:'
+wm=0
+screen=1024x768x24
+settle=0.5
+wait_exit=0
+timeout_s=60
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) out=$2; shift 2 ;;
+    --shots) IFS=, read -r -a shots <<<"$2"; shift 2 ;;
+    --title) title=$2; shift 2 ;;
+    --wm) wm=1; shift ;;
+    --screen) screen=$2; shift 2 ;;
+    --settle) settle=$2; shift 2 ;;
+    --wait-exit) wait_exit=1; shift ;;
+    --timeout) timeout_s=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+if [ -z "$out" ] || [ $# -eq 0 ]; then
+  echo "usage: xvfb-harness.sh --out DIR [options] -- PROGRAM [ARGUMENTS...]" >&2
+  exit 2
+fi
+
+tools=(Xvfb xauth import xwininfo xprop setsid timeout)
+[ "$wm" -eq 0 ] || tools+=(openbox)
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+mkdir -p "$out"
+work="$(realpath "$out")/.harness"
+rm -rf "$work"
+mkdir "$work"
+deadline=$((SECONDS + timeout_s))
+
+# --- Processes: each in a group of its own, ended with it -------------------
+
+groups=()  # the process groups started, in order
+program_pid=""
+
+stop_all() {
+  local status=$? i pid waited
+  trap - EXIT INT TERM HUP
+  # Newest first, each group gone before the next is asked: the program, then
+  # the window manager, then the server they talk to.
+  for ((i = ${#groups[@]} - 1; i >= 0; --i)); do
+    pid=${groups[i]}
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    waited=0
+    while kill -0 -- "-$pid" 2>/dev/null && [ "$waited" -lt 30 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+  exit "$status"
+}
+trap stop_all EXIT
+trap 'echo "xvfb-harness: interrupted"; exit 1' INT TERM HUP
+
+# Starts a command in a new session (and so a new process group) whose id is
+# the command's own process id.
+start() {
+  setsid "$@" &
+  groups+=("$!")
+}
+
+remaining() { echo $((deadline - SECONDS)); }
+expired() { [ "$SECONDS" -ge "$deadline" ]; }
+
+fail() {
+  echo "xvfb-harness: $*"
+  exit 1
+}
+
+program_alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Ends the harness when the program has ended before it should have.
+check_program() {
+  if ! program_alive; then
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    fail "the program ended (status $status) before $1"
+  fi
+}
+
+# --- The display -------------------------------------------------------------
+
+# The server reads every cookie of its authority file whatever display the
+# entry names; the clients look theirs up by display, so they get an entry
+# once the number is known.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+: >"$work/server.auth"
+: >"$work/client.auth"
+xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+mkfifo "$work/displayfd"
+exec {displayfd}<>"$work/displayfd"
+start Xvfb -displayfd 3 -screen 0 "$screen" -auth "$work/server.auth" -nolisten tcp -noreset \
+  3>"$work/displayfd" 2>"$work/xvfb.log"
+server=${groups[-1]}
+display=""
+until read -r -t 0.5 -u "$displayfd" display; do
+  if ! kill -0 "$server" 2>/dev/null; then
+    cat "$work/xvfb.log" >&2 || true
+    fail "Xvfb did not start"
+  fi
+  expired && fail "Xvfb reported no display within ${timeout_s} s"
+done
+exec {displayfd}<&-
+[[ "$display" =~ ^[0-9]+$ ]] || fail "Xvfb reported '$display' as its display"
+export DISPLAY=":$display"
+export XAUTHORITY="$work/client.auth"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+echo "xvfb-harness: display $DISPLAY"
+
+# Settings and run-time files of everything on the display stay in the
+# harness's folder.
+mkdir -p "$work/config" "$work/runtime" "$work/checkpoints"
+chmod 700 "$work/runtime"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+if [ "$wm" -eq 1 ]; then
+  start openbox --sm-disable
+  # Ready once it has claimed the screen.
+  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    kill -0 "${groups[-1]}" 2>/dev/null || fail "openbox did not start"
+    expired && fail "openbox did not start within ${timeout_s} s"
+    sleep 0.1
+  done
+fi
+
+# --- The program ---------------------------------------------------------------
+
+OC_HARNESS_DIR="$work/checkpoints" QT_QPA_PLATFORM=xcb start "$@"
+program_pid=${groups[-1]}
+
+window=""
+# The window to measure: the one the checkpoint names, or else the first whose
+# title matches.
+find_window() {
+  local ready=$1
+  if [ -n "$ready" ] && [ -s "$ready" ]; then
+    window=$(head -n1 "$ready")
+    return 0
+  fi
+  [ -n "$window" ] && return 0
+  window=$(timeout 5 xwininfo -root -tree 2>/dev/null | grep -E -- "$title" | awk 'NR == 1 { print $1 }' || true)
+  [ -n "$window" ]
+}
+
+# Photographs the screen and measures the window as NAME.
+photograph() {
+  local name=$1 info
+  sleep "$settle"
+  timeout 20 import -window root "$out/$name.png" || fail "could not photograph $name"
+  info=$(timeout 5 xwininfo -id "$window") || fail "the window $window is gone at $name"
+  awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+       /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+       END { printf "%dx%d%+d%+d\n", w, h, x, y }' <<<"$info" >"$out/$name.geometry"
+  echo "xvfb-harness: $name: window $(cat "$out/$name.geometry"), photograph $out/$name.png"
+}
+
+if [ ${#shots[@]} -eq 0 ]; then
+  until find_window ""; do
+    check_program "its window showed a title matching $title"
+    expired && fail "no window showed a title matching $title within ${timeout_s} s"
+    sleep 0.1
+  done
+  photograph window
+else
+  for name in "${shots[@]}"; do
+    ready="$work/checkpoints/$name.ready"
+    until [ -e "$ready" ]; do
+      check_program "it reached $name"
+      expired && fail "the program did not reach $name within ${timeout_s} s"
+      sleep 0.05
+    done
+    until find_window "$ready"; do
+      check_program "its window showed a title matching $title"
+      expired && fail "no window to measure at $name"
+      sleep 0.1
+    done
+    photograph "$name"
+    : >"$work/checkpoints/$name.done"
+  done
+fi
+
+if [ "$wait_exit" -eq 1 ]; then
+  while program_alive; do
+    expired && fail "the program did not end by itself within ${timeout_s} s"
+    sleep 0.1
+  done
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+fi
+exit 0
