@@ -153,24 +153,52 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$work/server.auth"
 : >"$work/client.auth"
 xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-mkfifo "$work/displayfd"
-exec {displayfd}<>"$work/displayfd"
-start Xvfb -displayfd 3 -screen 0 "$screen" -auth "$work/server.auth" -nolisten tcp -noreset \
-  3>"$work/displayfd" 2>"$work/xvfb.log"
-server=${groups[-1]}
-display=""
-until read -r -t 0.5 -u "$displayfd" display; do
-  if ! kill -0 "$server" 2>/dev/null; then
-    cat "$work/xvfb.log" >&2 || true
-    fail "Xvfb did not start"
-  fi
-  expired && fail "Xvfb reported no display within ${timeout_s} s"
-done
-exec {displayfd}<&-
-[[ "$display" =~ ^[0-9]+$ ]] || fail "Xvfb reported '$display' as its display"
-export DISPLAY=":$display"
 export XAUTHORITY="$work/client.auth"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# Starts the server and sets `display` to the number it reports. -nopn: a
+# display where any of its sockets is taken counts as taken. By default the
+# server settles for some of them, and two servers that start together may
+# then both take the same number (one on the abstract socket, the other on
+# the socket file, which it takes over).
+start_server() {
+  rm -f "$work/displayfd"
+  mkfifo "$work/displayfd"
+  # Held open for reading and writing, so that opening it never blocks.
+  exec {displayfd}<>"$work/displayfd"
+  start Xvfb -displayfd 3 -nopn -screen 0 "$screen" -auth "$work/server.auth" -nolisten tcp -noreset \
+    3>"$work/displayfd" 2>"$work/xvfb.log"
+  server=${groups[-1]}
+  display=""
+  local part
+  # The number and its line end may come in two writes: a read that times
+  # out between them keeps what it read in `part`.
+  until IFS= read -r -t 0.5 -u "$displayfd" part; do
+    display+=$part
+    if ! kill -0 "$server" 2>/dev/null; then
+      cat "$work/xvfb.log" >&2 || true
+      fail "Xvfb did not start"
+    fi
+    expired && fail "Xvfb reported no display within ${timeout_s} s"
+  done
+  display+=$part
+  exec {displayfd}<&-
+  [[ "$display" =~ ^[0-9]+$ ]] || fail "Xvfb reported '$display' as its display"
+}
+
+# The display must answer to this harness's cookie: a server of another
+# test on the same number would refuse it.
+for attempt in 1 2 3; do
+  start_server
+  xauth -q -f "$XAUTHORITY" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+  if timeout 10 xprop -display ":$display" -root >/dev/null 2>"$work/check.log"; then
+    break
+  fi
+  echo "xvfb-harness: display :$display is not this harness's ($(head -n1 "$work/check.log")); starting again"
+  kill -TERM -- "-$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  [ "$attempt" -lt 3 ] || fail "no display of its own after three servers"
+done
+export DISPLAY=":$display"
 echo "xvfb-harness: display $DISPLAY"
 
 # Settings and run-time files of everything on the display stay in the
