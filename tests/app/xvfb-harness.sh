@@ -220,7 +220,11 @@ fi
 
 # --- The program ---------------------------------------------------------------
 
-OC_HARNESS_DIR="$work/checkpoints" QT_QPA_PLATFORM=xcb start "$@"
+# Under LeakSanitizer, what the system's libraries keep to the end (listed in
+# x11-leaks.supp) is not the program's leak.
+lsan="suppressions=$(realpath "$(dirname "$0")/x11-leaks.supp")"
+OC_HARNESS_DIR="$work/checkpoints" QT_QPA_PLATFORM=xcb LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}$lsan" \
+  start "$@"
 program_pid=${groups[-1]}
 
 window=""
