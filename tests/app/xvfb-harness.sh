@@ -118,13 +118,14 @@ trap stop_all EXIT
 trap 'echo "xvfb-harness: interrupted"; exit 1' INT TERM HUP
 
 # Starts a command in a new session (and so a new process group) whose id is
-# the command's own process id.
+# the command's own process id: a background job of a shell without job
+# control is no group leader, so setsid makes the session in place, without
+# a fork of its own.
 start() {
   setsid "$@" &
   groups+=("$!")
 }
 
-remaining() { echo $((deadline - SECONDS)); }
 expired() { [ "$SECONDS" -ge "$deadline" ]; }
 
 fail() {
