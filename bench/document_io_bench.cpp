@@ -1,11 +1,17 @@
-// Document load and save throughput on a generated document of about 10 MB:
-// 500 objects of 200 shape factors each, one object of 2000 factors, and one
-// Diagram factor with a path of 10000 nodes. Figures are MB/s of document text
-// (bytes_per_second). Save counts SaveString; SaveFile adds the file layer.
-// x_read is the time of a load or save over the time of reading the same bytes
-// once (read_MBps); the aims are 100 MB/s for loading and 200 MB/s for saving.
-// The generated document is in bench/DocumentGenerator.h; document_open
-// measures a load in a fresh process with its peak memory.
+// Document load and save throughput on two generated documents:
+//   - few large objects (about 10 MB): 500 objects of 200 shape factors each,
+//     one object of 2000 factors, and one Diagram factor with a path of 10000
+//     nodes (bench/DocumentGenerator.h);
+//   - many small objects (about 40 MB): 100,000 objects of 5 to 10 factors
+//     whose names share long prefixes (some past the map's inline key length),
+//     a third of them drawing or ghosting other objects (SmallObjects below).
+// Figures are MB/s of document text (bytes_per_second). Save counts
+// SaveString; SaveFile adds the file layer. x_read is the time of a load or
+// save over the time of reading the same bytes once (read_MBps); the aims are
+// 100 MB/s for loading, whatever the document's shape, and 200 MB/s for
+// saving. document_open measures a load in a fresh process with its peak
+// memory; `document_io_bench --write-small-objects <file>` writes the second
+// document for it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,10 +27,91 @@
 
 namespace {
 
-const std::string& DocumentText() {
+const std::string& LargeObjectsText() {
     static const std::string text = bench::GeneratedDocument(500);
     return text;
 }
+
+// Names in families that share long prefixes, as documents grown by copying
+// and renaming have them; the last two are longer than a map key kept inline.
+constexpr const char* kNamePrefixes[] = {
+    "Recipes_Desserts_Cakes_Chocolate_",
+    "Recipes_Desserts_Cakes_Chocolate_Ganache_Layer_",
+    "Recipes_Mains_Pasta_Tomato_Basil_Garlic_Olive_Oil_Parmesan_Variant_",
+    "Recipes_Mains_Pasta_Tomato_Basil_Garlic_Olive_Oil_Parmesan_Variant_Spicy_Extra_",
+};
+
+std::string SmallObjectName(int index) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06d", index);
+    return std::string(kNamePrefixes[index % 4]) + digits;
+}
+
+// One small factor: a shape most of the time; with `source` (an object name)
+// a Copy of it or a GhostObject of it.
+std::string SmallFactor(std::mt19937& rng, const std::string* source) {
+    auto n = [&rng](int limit) { return std::to_string(int(rng() % uint32_t(limit))); };
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%x", unsigned(rng() & 0xFFFFFF));
+    if (source != nullptr) {
+        if (rng() % 4 == 0) return "GhostObject(\"" + *source + "\",\"\",\"\",\"\",\"\")";
+        return "Copy(" + n(64) + "," + n(64) + "," + n(64) + "," + n(64) + ",\"" + *source + "\",0,0)";
+    }
+    switch (rng() % 3) {
+        case 0:
+            return "Line(" + n(1024) + "," + n(1024) + "," + n(1024) + "," + n(1024) + "," + n(32) + "," + colour +
+                   "," + n(256) + ")";
+        case 1:
+            return "Box(" + n(1024) + "," + n(1024) + "," + n(1024) + "," + n(1024) + "," + n(32) + "," + colour +
+                   "," + n(256) + ")";
+        default:
+            return "Fill(" + n(64) + "," + n(64) + "," + n(64) + "," + n(64) + "," + colour + ",255)";
+    }
+}
+
+// The many-small-objects document in the writer's own form. Each object is
+// written by the writer from a scratch document that holds only it, so making
+// the text never depends on how fast a large document takes new objects. A
+// third of the objects draw an earlier object and a few a later one (a name
+// not read yet when the reader meets it). Empty when an object does not parse.
+std::string SmallObjectsDocument(int count) {
+    std::mt19937 rng(11);
+    std::string text = "QDXTextFormat1.2\n[Palette]\nPalette1()\nPalette2()\nPalette4()\n[QDXObject]\n";
+    CQDXCtrl scratch;
+    CStr_base<16384> definition;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = SmallObjectName(i);
+        std::string source = "Render(64,48,ffffff,array(";
+        const int factors = 5 + int(rng() % 6);
+        const bool draws = rng() % 3 == 0;
+        for (int k = 0; k < factors; ++k) {
+            std::string other;
+            if (draws && k == factors / 2) {
+                const int target = i > 0 && rng() % 10 != 0 ? int(rng() % uint32_t(i)) : int(rng() % uint32_t(count));
+                other = SmallObjectName(target);
+            }
+            if (k != 0) source += ",";
+            source += SmallFactor(rng, other.empty() ? nullptr : &other);
+        }
+        source += "))";
+        if (!scratch.AddObjectFromText(name.c_str(), source.c_str())) return std::string();
+        const bool written = scratch.FindObject(name.c_str(), nullptr, "_PrevObject")->WriteText(definition);
+        scratch.DeleteObject(name.c_str());
+        if (!written) return std::string();
+        text += name;
+        text += "=";
+        text += definition.GetText();
+        text += "\n";
+    }
+    return text + "[MetaData]\nbench\n";
+}
+
+const std::string& SmallObjectsText() {
+    static const std::string text = SmallObjectsDocument(100000);
+    return text;
+}
+
+using DocumentText = const std::string& (*)();
 
 // Seconds spent reading every byte of the text once (counting its line feeds):
 // the floor any reader of the text sits on.
@@ -41,20 +128,26 @@ double ReadSeconds(const std::string& text) {
 }
 
 // Sets the ratio counter: time per iteration over the time of reading the text.
-void ReportReadRatio(benchmark::State& state, double seconds, double readSeconds) {
+void ReportReadRatio(benchmark::State& state, const std::string& text, double seconds, double readSeconds) {
     state.counters["x_read"] = readSeconds > 0 ? seconds / readSeconds : 0;
-    state.counters["read_MBps"] = readSeconds > 0 ? double(DocumentText().size()) / 1e6 / readSeconds : 0;
+    state.counters["read_MBps"] = readSeconds > 0 ? double(text.size()) / 1e6 / readSeconds : 0;
 }
 
-void BM_Load(benchmark::State& state) {
+void BM_Load(benchmark::State& state, DocumentText documentText) {
     using Clock = std::chrono::steady_clock;
-    const std::string& text = DocumentText();
+    const std::string& text = documentText();
     if (text.empty()) {
         state.SkipWithError("generated document does not load");
         return;
     }
+    // Warm: the document has held the objects once, so the loads timed reuse
+    // its storage as an editor reopening a document does.
     CQDXCtrl doc;
-    std::string buffer;
+    std::string buffer = text;
+    if (doc.LoadText(buffer.data()) != 0) {
+        state.SkipWithError("load failed");
+        return;
+    }
     double seconds = 0, readSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -67,11 +160,11 @@ void BM_Load(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["MB"] = double(text.size()) / 1e6;
-    ReportReadRatio(state, seconds, readSeconds);
+    ReportReadRatio(state, text, seconds, readSeconds);
 }
 
-void BM_SaveString(benchmark::State& state) {
-    const std::string& text = DocumentText();
+void BM_SaveString(benchmark::State& state, DocumentText documentText) {
+    const std::string& text = documentText();
     CQDXCtrl doc;
     if (text.empty() || doc.LoadString(text.c_str()) != 0) {
         state.SkipWithError("generated document does not load");
@@ -89,11 +182,11 @@ void BM_SaveString(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    ReportReadRatio(state, seconds, readSeconds);
+    ReportReadRatio(state, text, seconds, readSeconds);
 }
 
-void BM_SaveFile(benchmark::State& state) {
-    const std::string& text = DocumentText();
+void BM_SaveFile(benchmark::State& state, DocumentText documentText) {
+    const std::string& text = documentText();
     CQDXCtrl doc;
     if (text.empty() || doc.LoadString(text.c_str()) != 0) {
         state.SkipWithError("generated document does not load");
@@ -107,10 +200,32 @@ void BM_SaveFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, large_objects, LargeObjectsText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, small_objects, SmallObjectsText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveString, large_objects, LargeObjectsText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveString, small_objects, SmallObjectsText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFile, large_objects, LargeObjectsText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFile, small_objects, SmallObjectsText)->Unit(benchmark::kMillisecond);
+
+// Writes the many-small-objects document to a file (for document_open).
+int WriteSmallObjects(const char* path) {
+    const std::string& text = SmallObjectsText();
+    FILE* file = text.empty() ? nullptr : std::fopen(path, "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    std::printf("%s: %.1f MB\n", path, double(text.size()) / 1e6);
+    return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-small-objects") == 0) return WriteSmallObjects(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -25,15 +25,20 @@
 // objects down a chain of copies). The depth alone bounds only the
 // height of the walk, not its breadth: an object with two GhostObject factors
 // naming itself would be walked 2^100 times. So every walk also keeps the
-// (factor, object, template arguments) triples it has expanded, and expands a
-// nesting factor (GhostFactor, GhostObject, Foreach) at most once: a triple met
-// again either is being expanded right now (a cycle: its names are being found
-// already) or has been (its names were found). The names found are therefore
-// those of the unbounded relation whenever the depth bound is not reached, and
-// a walk expands each factor it can reach at most once per template tuple it
-// meets there. Template arguments are
-// interned by content, so that equal tuples met through different ghosts are
-// one key.
+// (factor, object, template arguments) triples it has expanded, with the
+// depth of the shallowest expansion, and expands a nesting factor (GhostFactor,
+// GhostObject, Foreach) again only when it meets the triple with more depth
+// left than that: a triple met again no shallower either is being expanded
+// right now (a cycle: its names are being found already) or has been (its
+// names were found, and from deeper down no more could be). Met shallower, it
+// may reach names that the earlier expansion, cut off by the bound, did not:
+// a ghost met first at the end of a long chain and then through a short route.
+// So a test, and the names gathered for an object, are those of the bounded
+// walk that expands everything every time; a collection, whose map itself
+// takes each name once, may differ from that walk only inside a cycle. Each
+// triple is expanded at most 101 times (once per depth), so the walk stays
+// polynomial. Template arguments are interned by content, so that equal
+// tuples met through different ghosts are one key.
 //
 // Invalidation. Resetting the dependents of a name one name at a time (every
 // object tested against every reset name) is quadratic on a chain of objects.
@@ -41,8 +46,12 @@
 // references, indexed by name; resetting then follows these reverse edges from
 // the name. An object is reset only from "drawn", so the objects reset are the
 // drawn objects from which a chain of references leads to the name, exactly
-// those that resetting name by name reaches. The dependents set walks the same
-// index depth first, in the order the objects come in the document's map, so
+// those that resetting name by name reaches, whatever order the drawn objects
+// are gathered in. The document keeps its drawn objects in a list (see
+// QDXRenderState), so the pass looks at those alone: reading a document, or
+// adding objects one by one while a few are drawn, costs nothing per object
+// for the rest of the document. The dependents set walks an index of every
+// object depth first, in the order the objects come in the document's map, so
 // it fills the set in the order that name-by-name recursion does.
 //
 // The walks themselves change nothing in the document; their state (depth, visited
@@ -174,23 +183,29 @@ private:
     std::vector<uint32_t> m_slots;
 };
 
-// The (factor, object, template tuple) triples a walk has expanded. Clear is
-// O(1): slots of an older generation count as empty.
+// The (factor, object, template tuple) triples a walk has expanded, each with
+// the depth of its shallowest expansion. Clear is O(1): slots of an older
+// generation count as empty.
 class ExpandedSet {
 public:
-    // True when the triple was not in the set (it is now).
-    bool Insert(const QDXFactor* factor, const QDXObject* object, uint32_t templates) {
+    // True when the triple is to be expanded at depth: it was not in the set,
+    // or only at a greater depth. The set then holds it at depth.
+    bool Insert(const QDXFactor* factor, const QDXObject* object, uint32_t templates, int32_t depth) {
         if ((m_count + 1) * 2 > m_slots.size()) Grow();
         const uint64_t hash = HashOf(factor, object, templates);
         const size_t mask = m_slots.size() - 1;
         for (size_t s = hash & mask;; s = (s + 1) & mask) {
             Slot& slot = m_slots[s];
             if (slot.generation != m_generation) {
-                slot = {factor, object, templates, m_generation};
+                slot = {factor, object, templates, m_generation, depth};
                 ++m_count;
                 return true;
             }
-            if (slot.factor == factor && slot.object == object && slot.templates == templates) return false;
+            if (slot.factor == factor && slot.object == object && slot.templates == templates) {
+                if (depth >= slot.depth) return false;
+                slot.depth = depth;
+                return true;
+            }
         }
     }
 
@@ -206,6 +221,7 @@ private:
         const QDXObject* object = nullptr;
         uint32_t templates = 0;
         uint32_t generation = 0;
+        int32_t depth = 0;
     };
 
     static uint64_t HashOf(const QDXFactor* factor, const QDXObject* object, uint32_t templates) noexcept {
@@ -353,7 +369,7 @@ private:
     }
 
     bool GhostFactor(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates)) return false;
+        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
         const char* source = Resolve(factor.SourceName.GetText(), templates);
         if (Found(source, factor.Name.GetText())) return true;
         const QDXObject* ghost = FindNamed(m_document, source);
@@ -363,7 +379,7 @@ private:
     }
 
     bool GhostObject(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates)) return false;
+        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
         const char* source = Resolve(factor.SourceName.GetText(), templates);
         if (Found(source, factor.Name.GetText())) return true;
         const QDXObject* ghost = FindNamed(m_document, source);
@@ -381,7 +397,7 @@ private:
     }
 
     bool Foreach(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates)) return false;
+        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
         // Without the factor it repeats a Foreach draws nothing (it fails), so
         // it uses nothing either, not even the names of its list.
         const QDXFactor* repeated = FactorAt(object, factor.RefNumber1);
@@ -431,20 +447,30 @@ private:
 };
 
 // For a chosen group of objects, the names their factors reference, indexed by
-// name: the referrers of a name come in the order of the document's map.
+// name: the referrers of a name come in the order the objects were added.
 class ReverseReferences {
 public:
-    // onlyDrawn: only drawn objects take part (the ones invalidation can reset).
-    ReverseReferences(CQDXCtrl& document, bool onlyEnabled, bool onlyDrawn) {
-        ReferenceWalker walker(document, ReferenceWalker::Mode::kGather, onlyEnabled);
-        walker.SetGatherSink(m_edges);
-        ForEachObject(document, [&](QDXObject& object) {
-            if (onlyDrawn && object.RenderState != QDXObject::kDrawn) return;
+    enum class Group : uint8_t {
+        kDrawn,  // the document's drawn objects (the ones invalidation can reset), in no order
+        kAll,    // every object, in the order of the document's map
+    };
+
+    ReverseReferences(CQDXCtrl& document, bool onlyEnabled, Group group)
+        : m_walker(document, ReferenceWalker::Mode::kGather, onlyEnabled) {
+        m_walker.SetGatherSink(m_edges);
+        uint64_t looked = 0;
+        auto add = [&](QDXObject& object) {
+            ++looked;
             if (object.Factors.GetCount() == 0) return;
-            walker.SetReferrer(static_cast<uint32_t>(m_referrers.size()));
+            m_walker.SetReferrer(static_cast<uint32_t>(m_referrers.size()));
             m_referrers.push_back(&object);
-            walker.ObjectFactors(object);
-        });
+            m_walker.ObjectFactors(object);
+        };
+        if (group == Group::kDrawn)
+            document.GetDrawnObjects().ForEach(add);
+        else
+            ForEachObject(document, add);
+        document.CountObjectsWalked(looked);
         Index();
     }
 
@@ -501,6 +527,7 @@ private:
         }
     }
 
+    ReferenceWalker m_walker;
     std::vector<QDXObject*> m_referrers;
     std::vector<ReferenceEdge> m_edges;
     std::vector<Slot> m_slots;
@@ -642,6 +669,7 @@ bool QDXObject::UsesPaletteEntry(uint32_t key) {
 // ---- the document ----
 
 void CQDXCtrl::InvalidateObjects(bool allButBitmaps) {
+    CountObjectsWalked(Objects.GetCount());
     ForEachObject(*this, [allButBitmaps](QDXObject& object) {
         if (allButBitmaps ? object.Kind != QDXObject::kBitmap : object.Kind == QDXObject::kVector)
             object.RenderState = QDXObject::kNotDrawn;
@@ -650,7 +678,9 @@ void CQDXCtrl::InvalidateObjects(bool allButBitmaps) {
 
 bool CQDXCtrl::InvalidateDependents(const char* name) {
     if (ObjectElement* element = Objects.Find(name)) DropStoredImageIfNamed(element->GetValue(), name);
-    const ReverseReferences index(*this, true, true);
+    // Nothing drawn (as while a document is read): nothing to reset.
+    if (m_drawnObjects.GetCount() == 0) return false;
+    const ReverseReferences index(*this, true, ReverseReferences::Group::kDrawn);
     if (index.IsEmpty()) return false;
     std::vector<const char*> pending{name};
     return ResetReferrers(index, pending);
@@ -659,19 +689,21 @@ bool CQDXCtrl::InvalidateDependents(const char* name) {
 bool CQDXCtrl::InvalidatePaletteUsers(uint32_t reference) {
     const uint32_t key = reference & kPaletteEntryMask;
     std::vector<const char*> pending;
-    ForEachObject(*this, [&](QDXObject& object) {
+    // Only drawn objects can be users: UsesPaletteEntry answers false for the others.
+    CountObjectsWalked(m_drawnObjects.GetCount());
+    m_drawnObjects.ForEach([&](QDXObject& object) {
         if (object.UsesPaletteEntry(key)) pending.push_back(object.Name.GetText());
     });
     if (pending.empty()) return false;
     // The users are reset already; their drawn dependents are left.
-    const ReverseReferences index(*this, true, true);
+    const ReverseReferences index(*this, true, ReverseReferences::Group::kDrawn);
     ResetReferrers(index, pending);
     return true;
 }
 
 void CQDXCtrl::CollectDependents(const char* name, CMapSingle<QDXObject*, 64, 32>& set, bool onlyEnabled,
                                  bool recursive) {
-    const ReverseReferences index(*this, onlyEnabled, false);
+    const ReverseReferences index(*this, onlyEnabled, ReverseReferences::Group::kAll);
     if (index.IsEmpty()) return;
     // Depth first, each name's referrers in map order: the order in which
     // recursing name by name meets them.

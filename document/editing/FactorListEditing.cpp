@@ -74,6 +74,7 @@ void RenumberReferences(QDXObject& object, const QDXFactor* skipOwn, const Map& 
         for (auto* element = objects.GetBucketHead(bucket); element != nullptr; element = element->GetNext())
             renumberGhosts(element->GetValue());
     }
+    object.Owner->CountObjectsWalked(objects.GetCount());
 }
 
 // Names the records first .. last (inclusive) after their positions.

@@ -123,6 +123,7 @@ bool CQDXCtrl::RenameObject(const char* oldName, const char* newName, bool rewri
             }
         }
     }
+    CountObjectsWalked(Objects.GetCount());
     return true;
 }
 

@@ -101,6 +101,19 @@ public:
     // that use those) to set, under its name.
     void CollectDependents(const char* name, CMapSingle<QDXObject*, 64, 32>& set, bool onlyEnabled, bool recursive);
 
+    // The objects in render state 2 whose owner is this document: the only
+    // ones invalidation can reset.
+    const QDXDrawnList& GetDrawnObjects() const noexcept { return m_drawnObjects; }
+
+    // The objects looked at by the walks over many objects (the dependency
+    // index, the palette users, the renumbering of ghost factors, the rewrite
+    // of references on a rename) since the document was made. Tests compare it
+    // with what an operation can change: one walk of the whole document for
+    // every object read or added would make it grow with the square of the
+    // document.
+    uint64_t GetObjectsWalked() const noexcept { return m_objectsWalked; }
+    void CountObjectsWalked(uint64_t count) noexcept { m_objectsWalked += count; }
+
     // ---- editor preview (document/renderer/PreviewCache.cpp) ----
 
     // Prepares the preview of the factor at position of the named object:
@@ -186,6 +199,10 @@ public:
     CIniExCtrl_base<32, 32, 64> ExtOptions;
 
 private:
+    friend class QDXRenderState;  // keeps m_drawnObjects
+
+    QDXDrawnList m_drawnObjects;
+    uint64_t m_objectsWalked = 0;
     // Set on the temporary documents of one draw of another document's object:
     // the loaded files and the links being drawn, shared down the nesting (see
     // ExternalReferences.cpp). Not owned; null for every other document.

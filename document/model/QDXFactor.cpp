@@ -67,8 +67,12 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
     } while (value != 0);
     if (index < 0) *--p = '-';
     *--p = '?';
+    const int32_t suffix = int32_t(digits + sizeof digits - p);
+    // Room for the whole name at once: a long object name would otherwise make
+    // the string grow twice, once for the name and again for the suffix.
+    Name.Reserve(uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX)) + uint32_t(suffix) + 2);
     Name.Assign(objectName);
-    Name.AppendBytesN(p, int32_t(digits + sizeof digits - p));
+    Name.AppendBytesN(p, suffix);
 }
 
 // Every value slot, strings and matrices included; the lists are handled apart.

@@ -91,3 +91,38 @@ void QDXObject::ReleaseAll() {
     MaskX = 0;
     MaskY = 0;
 }
+
+// ---- the drawn-object list ----
+
+void QDXRenderState::Enter() noexcept {
+    CQDXCtrl* const owner = m_object.Owner;
+    if (owner == nullptr) return;
+    QDXDrawnList& list = owner->m_drawnObjects;
+    m_list = &list;
+    m_previous = nullptr;
+    m_next = list.m_head;
+    if (m_next != nullptr) m_next->m_previous = this;
+    list.m_head = this;
+    ++list.m_count;
+}
+
+void QDXRenderState::Leave() noexcept {
+    if (m_list == nullptr) return;
+    if (m_previous != nullptr)
+        m_previous->m_next = m_next;
+    else
+        m_list->m_head = m_next;
+    if (m_next != nullptr) m_next->m_previous = m_previous;
+    --m_list->m_count;
+    m_list = nullptr;
+    m_previous = m_next = nullptr;
+}
+
+QDXDrawnList::~QDXDrawnList() {
+    for (QDXRenderState* state = m_head; state != nullptr;) {
+        QDXRenderState* const next = state->m_next;
+        state->m_list = nullptr;
+        state->m_previous = state->m_next = nullptr;
+        state = next;
+    }
+}

@@ -25,6 +25,77 @@
 
 class CQDXCtrl;
 class QDXObject;
+class QDXDrawnList;
+
+// An object's render state (QDXObject::kNotDrawn .. kImageReady), read and
+// written as the int32_t it is. Entering state 2 (drawn) also puts the object
+// in its owner document's list of drawn objects, and leaving it takes the
+// object out again: invalidation resets drawn objects only, and the list lets
+// it look at those alone instead of at every object of the document. An
+// object that enters state 2 without an owner is listed the next time it
+// enters it with one.
+class QDXRenderState {
+public:
+    explicit QDXRenderState(QDXObject& object) noexcept : m_object(object) {}
+    ~QDXRenderState() { Leave(); }
+    QDXRenderState(const QDXRenderState&) = delete;
+
+    // Takes the other object's state, not its place in a list.
+    QDXRenderState& operator=(const QDXRenderState& other) noexcept { return *this = other.m_state; }
+    QDXRenderState& operator=(int32_t state) noexcept {
+        m_state = state;
+        if (state == kDrawnState) {
+            if (m_list == nullptr) Enter();
+        } else if (m_list != nullptr) {
+            Leave();
+        }
+        return *this;
+    }
+    operator int32_t() const noexcept { return m_state; }
+
+private:
+    friend class QDXDrawnList;
+    static constexpr int32_t kDrawnState = 2;
+
+    void Enter() noexcept;  // into the owner's list, when there is an owner
+    void Leave() noexcept;  // out of the list it is in, if any
+
+    QDXObject& m_object;
+    QDXDrawnList* m_list = nullptr;  // the list holding the object, or null
+    QDXRenderState* m_previous = nullptr;
+    QDXRenderState* m_next = nullptr;
+    int32_t m_state = 0;
+};
+
+// A document's objects in render state 2, in no particular order; kept by
+// QDXRenderState, with no allocation, so that a state change never fails.
+class QDXDrawnList {
+public:
+    QDXDrawnList() = default;
+    // The objects still listed stay where they are, listed nowhere.
+    ~QDXDrawnList();
+    QDXDrawnList(const QDXDrawnList&) = delete;
+    QDXDrawnList& operator=(const QDXDrawnList&) = delete;
+
+    uint32_t GetCount() const noexcept { return m_count; }
+
+    // fn(QDXObject&) for every listed object; fn may change the render state of
+    // the object it was given, and of no other.
+    template <class F>
+    void ForEach(F&& fn) const {
+        for (QDXRenderState* state = m_head; state != nullptr;) {
+            QDXRenderState* const next = state->m_next;
+            fn(state->m_object);
+            state = next;
+        }
+    }
+
+private:
+    friend class QDXRenderState;
+
+    QDXRenderState* m_head = nullptr;
+    uint32_t m_count = 0;
+};
 
 // How a built-in object draws itself: (object, fast flag, error text or null).
 using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* errorText);
@@ -179,7 +250,7 @@ public:
     bool FastDraw = false;
     CStr_base<64> Name;         // equal to the object's key in the document's map
     CQDXCtrl* Owner = nullptr;  // not owned
-    int32_t RenderState = kNotDrawn;
+    QDXRenderState RenderState{*this};  // kNotDrawn; an int32_t to read and write
     bool DrawnFast = false;
     QDXRenderCallback RenderCallback = nullptr;  // kind 5 only
     void* CallbackContext = nullptr;

@@ -78,21 +78,46 @@ const char* FindPlainListStart(const char* args, ArgumentSpan* spans, uint32_t c
     }
 }
 
+// Where the factor texts of a list lie: kept in place for the usual short
+// list, on the heap for a long one, so that reading a document of many small
+// objects makes no large allocation per object.
+class FactorSpans {
+public:
+    // FindArguments over the list's items; the spans of the first
+    // kMaxFactorTexts + 1 of them are kept.
+    uint32_t Find(const char* texts, const char** after = nullptr) {
+        m_spans = m_inline;
+        const uint32_t found = FindArguments(texts, m_inline, kInline, after);
+        if (found <= kInline) return found;
+        if (m_heap == nullptr) m_heap = std::make_unique_for_overwrite<ArgumentSpan[]>(kMaxFactorTexts + 1);
+        m_spans = m_heap.get();
+        return FindArguments(texts, m_spans, kMaxFactorTexts + 1, after);
+    }
+    // Span i of the last Find (i below its result and kMaxFactorTexts + 1).
+    const ArgumentSpan& operator[](uint32_t i) const noexcept { return m_spans[i]; }
+
+private:
+    static constexpr uint32_t kInline = 64;
+    // Written before read: FindArguments stores every span it reports.
+    ArgumentSpan m_inline[kInline];
+    std::unique_ptr<ArgumentSpan[]> m_heap;
+    ArgumentSpan* m_spans = m_inline;
+};
+
 bool ParseRender(QDXObject& object, const char* args, bool legacy) {
     // The arguments are found in place; only the short leading ones are copied
     // for the number scanners, never the factor list. On the usual shape the
     // factor list is scanned once, for its items, which also tells where the
     // list ends; any other shape is split as a whole first.
     ArgumentSpan spans[9];
-    // Written before read: FindArguments stores every span it reports.
-    const auto factors = std::make_unique_for_overwrite<ArgumentSpan[]>(kMaxFactorTexts + 1);
+    FactorSpans factors;
     uint32_t factorCount = 0;
     bool factorsFound = false;
     uint32_t count = 0;
     uint32_t leading = 0;
     if (const char* array = FindPlainListStart(args, spans, 8, leading)) {
         const char* after = nullptr;
-        const uint32_t found = FindArguments(array + 6, factors.get(), kMaxFactorTexts + 1, &after);
+        const uint32_t found = factors.Find(array + 6, &after);
         // What follows the list's closing bracket belongs to the list's item
         // up to the next top-level comma; a further item changes which item
         // is last, which the general way handles.
@@ -146,7 +171,7 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy) {
     // Where each factor text lies; they are copied one at a time, into one
     // string, as they are parsed.
     const char* const texts = list + 6;
-    if (!factorsFound) factorCount = FindArguments(texts, factors.get(), kMaxFactorTexts + 1);
+    if (!factorsFound) factorCount = factors.Find(texts);
     if (factorCount > kMaxFactorTexts) return false;
     if (count == 7) object.FastDraw = false;
     // An object never parses to an empty factor list.

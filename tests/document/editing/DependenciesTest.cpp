@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -791,6 +792,263 @@ TEST_F(DependenciesTest, RandomDocumentsAgreeWithThePlainRelation) {
         }
     }
     EXPECT_GT(compared, 4 * skipped) << "most documents are compared";
+}
+
+// ---- against the walk without memory ----
+
+// The dependency test as first described: a recursive walk with one nesting
+// counter (a call that finds it above 100 answers false) and no memory of what
+// it walked, so it may walk the same ghost many times. forInvalidate is the
+// invalidation's walk: only enabled ghost factors and Foreach entries in range.
+class UnmemorisedWalk {
+public:
+    UnmemorisedWalk(CQDXCtrl& doc, bool onlyEnabled) : m_doc(doc), m_onlyEnabled(onlyEnabled) {}
+
+    // QDXObject::DependsOn.
+    bool ObjectDependsOn(const QDXObject& o, const std::string& n) {
+        for (uint32_t i = 0; i < o.Factors.GetCount(); ++i) {
+            const QDXFactor& f = *o.Factors.GetAt(i);
+            if (m_onlyEnabled && !f.Enabled) continue;
+            if (FactorDependsOn(f, n, o, nullptr)) return true;
+        }
+        return false;
+    }
+
+    // The invalidation of dependents, name by name: every drawn object that
+    // depends on the name is reset, and at once its own dependents.
+    bool ResetDependents(const std::string& n) {
+        bool any = false;
+        std::vector<std::pair<std::string, QDXObject*>> objects;
+        m_doc.Objects.ForEach([&](const char* key, QDXObject& o) { objects.push_back({key, &o}); });
+        for (const auto& [key, o] : objects) {
+            if (o->RenderState != QDXObject::kDrawn || !ObjectDependsOn(*o, n)) continue;
+            o->RenderState = QDXObject::kNotDrawn;
+            any = true;
+            ResetDependents(key);
+        }
+        return any;
+    }
+
+    // The dependents set, recursively, in the set's own iteration order.
+    std::vector<std::string> Dependents(const std::string& n) {
+        CMapSingle<QDXObject*, 64, 32> set;
+        CollectDependents(n, set);
+        std::vector<std::string> out;
+        set.ForEach([&](const char* key, QDXObject*&) { out.push_back(key); });
+        return out;
+    }
+
+private:
+    using Args = std::vector<std::string>;
+
+    void CollectDependents(const std::string& n, CMapSingle<QDXObject*, 64, 32>& set) {
+        std::vector<std::pair<std::string, QDXObject*>> objects;
+        m_doc.Objects.ForEach([&](const char* key, QDXObject& o) { objects.push_back({key, &o}); });
+        for (const auto& [key, o] : objects) {
+            if (set.Find(key.c_str()) != nullptr || !ObjectDependsOn(*o, n)) continue;
+            QDXObject** value = nullptr;
+            set.Insert(key.c_str(), &value);
+            *value = o;
+            CollectDependents(key, set);
+        }
+    }
+
+    static std::string Resolve(const std::string& name, const Args* t) {
+        if (name == "_PrevObject") return "";
+        if (t != nullptr && name.size() >= 10 && name.compare(0, 9, "_Template") == 0 && name[9] >= '1' &&
+            name[9] <= '4')
+            return (*t)[name[9] - '1'];
+        return name;
+    }
+    QDXObject* Find(const std::string& name) {
+        if (name.empty()) return nullptr;
+        auto* e = m_doc.Objects.Find(name.c_str());
+        return e != nullptr ? &e->GetValue() : nullptr;
+    }
+    static const QDXFactor* At(const QDXObject& o, int32_t n) {
+        return n >= 0 && static_cast<uint32_t>(n) < o.Factors.GetCount() ? o.Factors.GetAt(n) : nullptr;
+    }
+
+    bool FactorDependsOn(const QDXFactor& f, const std::string& n, const QDXObject& o, const Args* t) {
+        if (m_counter > 100) return false;
+        ++m_counter;
+        const bool result = Step(f, n, o, t);
+        --m_counter;
+        return result;
+    }
+
+    bool Step(const QDXFactor& f, const std::string& n, const QDXObject& o, const Args* t) {
+        switch (f.Kind) {
+            case 12:
+            case 112:
+            case 1105:
+            case 1106:
+                for (int32_t number : {f.RefNumber1, f.Kind == 1106 ? f.RefNumber2 : -1})
+                    if (const QDXFactor* s = At(o, number); s != nullptr && Resolve(s->SourceName.GetText(), t) == n)
+                        return true;
+                return false;
+            case 1101: {
+                const std::string s = Resolve(f.SourceName.GetText(), t);
+                if (s == n) return true;
+                const QDXObject* g = Find(s);
+                const QDXFactor* gf = g != nullptr ? At(*g, f.RefNumber1) : nullptr;
+                return gf != nullptr && FactorDependsOn(*gf, n, o, t);
+            }
+            case 1102: {
+                const std::string s = Resolve(f.SourceName.GetText(), t);
+                if (s == n) return true;
+                const QDXObject* g = Find(s);
+                if (g == nullptr) return false;
+                Args inner;
+                for (const CStr_base<64>& name : f.TemplateNames) inner.push_back(Resolve(name.GetText(), t));
+                for (uint32_t i = 0; i < g->Factors.GetCount(); ++i) {
+                    const QDXFactor& gf = *g->Factors.GetAt(i);
+                    if (m_onlyEnabled && !gf.Enabled) continue;
+                    if (FactorDependsOn(gf, n, *g, &inner)) return true;
+                }
+                return false;
+            }
+            case 1111: {
+                const QDXFactor* a = At(o, f.RefNumber1);
+                if (a == nullptr) return false;
+                if (FactorDependsOn(*a, n, o, t)) return true;
+                const QDXFactor* b = At(o, f.RefNumber2);
+                if (b != nullptr && b->Kind == 1101) {
+                    const std::string s = Resolve(b->SourceName.GetText(), t);
+                    if (s == n) return true;
+                    const QDXObject* g = Find(s);
+                    b = g != nullptr ? At(*g, b->RefNumber1) : nullptr;
+                }
+                if (b == nullptr || b->Kind != 1110) return false;
+                const int64_t count = b->Targets.GetCount();
+                const int64_t end = f.ForeachLast >= 0    ? std::min<int64_t>(f.ForeachLast + 1, count)
+                                    : f.ForeachLast == -2 ? std::min<int64_t>(f.ForeachFirst + 1, count)
+                                                          : count;
+                for (int64_t i = 0; i < count; ++i) {
+                    const QDXForeachTargetInfo& e = *b->Targets.GetAt(static_cast<uint32_t>(i));
+                    if (m_onlyEnabled && (f.ForeachFirst < 0 || i < f.ForeachFirst || i >= end || !e.Enabled)) continue;
+                    for (const CStr_base<64>& name : e.Names)
+                        if (Resolve(name.GetText(), t) == n) return true;
+                }
+                return false;
+            }
+            default:
+                return FactorKindNamesSourceObject(f.Kind) && Resolve(f.SourceName.GetText(), t) == n;
+        }
+    }
+
+    CQDXCtrl& m_doc;
+    bool m_onlyEnabled;
+    int32_t m_counter = 0;
+};
+
+// A ghost chain longer than the nesting bound, walked first, reaches object
+// G40 at the bound; the second factor reaches G40 two calls deep, from where
+// Z lies within the bound. The second route decides: a walk that took G40 as
+// done at the bound would miss Z.
+TEST_F(DependenciesTest, AShorterRouteToAGhostMetAtTheBoundStillCounts) {
+    Add("G0", {"Copy(0,0,1,1,\"Z\",0,0)"});
+    for (int i = 1; i <= 130; ++i)
+        Add("G" + std::to_string(i), {"GhostObject(\"G" + std::to_string(i - 1) + "\",\"\",\"\",\"\",\"\")"});
+    Add("O", {"GhostObject(\"G130\",\"\",\"\",\"\",\"\")", "GhostObject(\"G40\",\"\",\"\",\"\",\"\")"});
+    Add("R", {"Copy(0,0,1,1,\"O\",0,0)"});
+    // The same through GhostFactor and through a Foreach repeating one.
+    Add("F", {"GhostFactor(\"G130\",0)", "GhostFactor(\"G40\",0)"});
+    Add("E", {"GhostObject(\"G130\",\"\",\"\",\"\",\"\")", "Foreach(2,0)", "GhostFactor(\"G40\",0)"});
+
+    for (const bool onlyEnabled : {false, true}) {
+        SCOPED_TRACE(onlyEnabled);
+        UnmemorisedWalk walk(doc, onlyEnabled);
+        for (const char* object : {"O", "F", "E"}) {
+            ASSERT_TRUE(walk.ObjectDependsOn(Get(object), "Z")) << object;
+            EXPECT_TRUE(Get(object).DependsOn("Z", onlyEnabled)) << object;
+        }
+        EXPECT_FALSE(Get("G130").DependsOn("Z", onlyEnabled)) << "the chain alone is too deep";
+        const std::vector<std::string> expected = walk.Dependents("Z");
+        EXPECT_EQ(Dependents(doc, "Z", onlyEnabled, true), expected);
+        EXPECT_NE(std::find(expected.begin(), expected.end(), "R"), expected.end());
+    }
+    DrawAll(doc);
+    EXPECT_TRUE(doc.InvalidateDependents("Z"));
+    for (const char* object : {"O", "R", "F", "E"}) EXPECT_EQ(Get(object).RenderState, QDXObject::kNotDrawn) << object;
+}
+
+// Random documents of ghost chains around the nesting bound, with shortcuts
+// into them from several depths, template arguments that make different
+// tuples of the same ghost, cycles and disabled factors: every test, the
+// invalidation and the dependents set answer as the walk without memory.
+TEST_F(DependenciesTest, RandomDeepGhostingAgreesWithTheWalkWithoutMemory) {
+    std::mt19937 rng(23);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        doc.Clear();
+        const int chain = 90 + static_cast<int>(rng() % 40);
+        std::vector<std::string> names;
+        auto mark = [&] { return rng() % 8 == 0 ? std::string("!") : std::string(); };
+        Add("C0", {"Copy(0,0,1,1,\"_Template1\",0,0)", "Copy(0,0,1,1,\"Z\",0,0)"});
+        names.push_back("C0");
+        for (int i = 1; i <= chain; ++i) {
+            const std::string previous = "\"C" + std::to_string(i - 1) + "\"";
+            std::vector<std::string> factors;
+            switch (rng() % 4) {
+                case 0:
+                    factors.push_back(mark() + "GhostFactor(" + previous + ",0)");
+                    break;
+                case 1:
+                    factors.push_back(mark() + "GhostObject(" + previous + ",\"_Template1\",\"\",\"\",\"\")");
+                    break;
+                default:
+                    factors.push_back(mark() + "GhostObject(" + previous + ",\"T" + std::to_string(rng() % 3) +
+                                      "\",\"\",\"\",\"\")");
+                    break;
+            }
+            if (rng() % 16 == 0) factors.push_back("Copy(0,0,1,1,\"Y" + std::to_string(i) + "\",0,0)");
+            Add("C" + std::to_string(i), factors);
+            names.push_back("C" + std::to_string(i));
+        }
+        // Entry points: each ghosts two chain objects, the deeper one first,
+        // and some ghost another entry point or themselves.
+        for (int k = 0; k < 8; ++k) {
+            const int deep = chain - static_cast<int>(rng() % 10);
+            const int shallow = static_cast<int>(rng() % static_cast<uint32_t>(chain));
+            std::vector<std::string> factors = {
+                mark() + "GhostObject(\"C" + std::to_string(deep) + "\",\"T" + std::to_string(rng() % 3) +
+                    "\",\"\",\"\",\"\")",
+                mark() + "GhostObject(\"C" + std::to_string(shallow) + "\",\"T" + std::to_string(rng() % 3) +
+                    "\",\"\",\"\",\"\")"};
+            if (k > 0 && rng() % 3 == 0)
+                factors.push_back("GhostObject(\"P" + std::to_string(rng() % static_cast<uint32_t>(k + 1)) +
+                                  "\",\"\",\"\",\"\",\"\")");
+            Add("P" + std::to_string(k), factors);
+            names.push_back("P" + std::to_string(k));
+        }
+        Add("User", {"Copy(0,0,1,1,\"P0\",0,0)"});
+        names.push_back("User");
+        const std::vector<std::string> targets = {"Z", "T0", "T1", "T2", "C0", "C5", "C50", "Y30", "P1"};
+
+        for (const bool onlyEnabled : {false, true}) {
+            UnmemorisedWalk walk(doc, onlyEnabled);
+            for (const std::string& object : names) {
+                for (const std::string& target : targets) {
+                    ASSERT_EQ(Get(object).DependsOn(target.c_str(), onlyEnabled), walk.ObjectDependsOn(Get(object), target))
+                        << object << " on " << target << (onlyEnabled ? " (enabled)" : "");
+                }
+            }
+            for (const std::string& target : {std::string("Z"), std::string("T1"), std::string("C40")}) {
+                EXPECT_EQ(Dependents(doc, target, onlyEnabled, true), walk.Dependents(target)) << target;
+            }
+        }
+        for (const std::string& target : {std::string("Z"), std::string("T2"), std::string("C60")}) {
+            CQDXCtrl& a = doc;
+            DrawAll(a);
+            const bool reset = a.InvalidateDependents(target.c_str());
+            const std::vector<int32_t> after = States(a);
+            DrawAll(a);
+            UnmemorisedWalk walk(a, true);
+            EXPECT_EQ(walk.ResetDependents(target), reset) << target;
+            EXPECT_EQ(States(a), after) << target;
+        }
+    }
 }
 
 // ---- size and depth ----
