@@ -317,7 +317,7 @@ TEST_F(GradientRenderTest, ColourPointsFollowThePalette) {
                           ")");
         for (const uint32_t code : {0x00123456u, 0x40000000u | (240u << 18) | (256u << 9) | 256u}) {
             doc.PaletteTables->Palette1[5] = code;
-            const uint32_t rgb = DecodeColorCode(code);
+            const uint32_t rgb = DecodeColorSpaceColor(code);
             points[0].red = rgb >> 16;
             points[0].green = (rgb >> 8) & 0xFF;
             points[0].blue = rgb & 0xFF;
