@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <vector>
 
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
@@ -125,19 +126,7 @@ double WaveAngleAt(double phase, double step, int64_t skip) noexcept {
     return angle;
 }
 
-// Pixels p[0], p[s], ... p[(n - 1) s] moved k places on (back for k < 0).
-void WaveShiftRun(uint32_t* p, int64_t s, int64_t n, int64_t k) noexcept {
-    if (k >= n || k <= -n) {
-        for (int64_t j = 0; j < n; ++j) p[j * s] = 0;
-    } else if (k > 0) {
-        for (int64_t j = n - 1; j >= k; --j) p[j * s] = p[(j - k) * s];
-        for (int64_t j = 0; j < k; ++j) p[j * s] = 0;
-    } else if (k < 0) {
-        for (int64_t j = 0; j < n + k; ++j) p[j * s] = p[(j - k) * s];
-        for (int64_t j = n + k; j < n; ++j) p[j * s] = 0;
-    }
-}
-
+// A row of n pixels moved k places right (left for k < 0), 0 coming in.
 void WaveShiftRow(uint32_t* p, int64_t n, int64_t k) noexcept {
     if (k >= n || k <= -n) {
         std::memset(p, 0, static_cast<size_t>(n) * 4);
@@ -170,11 +159,31 @@ void ConfinedWaveFrom(CSprite& scratch, int32_t w, int32_t h, int64_t left, int6
         }
     }
     if (columns.amplitude != 0 && columns.period > 0) {
+        // Each column moves by its own shift. The pixels are walked along the
+        // rows (a column walk strides a whole row per pixel, which the cache
+        // punishes): bottom-up for the columns that move down, top-down for
+        // those that move up, so that each source is read before it is
+        // overwritten. Shifts beyond the height empty the column.
+        std::vector<int32_t> shifts(static_cast<size_t>(w));
         const double step = kWaveTwoPi / columns.period;
         double angle = WaveAngleAt(columns.phase, step, left);
+        bool down = false, up = false;
         for (int64_t c = 0; c < w; ++c, angle += step) {
-            const int64_t k = WaveShiftAt(angle, columns.amplitude);
-            if (k != 0) WaveShiftRun(pixels + c, stride, h, k);
+            const int64_t k = std::clamp<int64_t>(WaveShiftAt(angle, columns.amplitude), -int64_t{h}, h);
+            shifts[static_cast<size_t>(c)] = static_cast<int32_t>(k);
+            down |= k > 0;
+            up |= k < 0;
+        }
+        const int32_t* k = shifts.data();
+        for (int64_t j = h - 1; down && j >= 0; --j) {
+            uint32_t* row = pixels + j * stride;
+            for (int64_t c = 0; c < w; ++c)
+                if (k[c] > 0) row[c] = j >= k[c] ? row[c - k[c] * stride] : 0;
+        }
+        for (int64_t j = 0; up && j < h; ++j) {
+            uint32_t* row = pixels + j * stride;
+            for (int64_t c = 0; c < w; ++c)
+                if (k[c] < 0) row[c] = j - k[c] < h ? row[c - k[c] * stride] : 0;
         }
     }
 }
