@@ -5,7 +5,11 @@
 // reaches more than 8256 pixels a byte (a 1-bit PNG inflating at deflate's
 // best ratio). A breach aborts; the sanitizers catch memory faults and
 // undefined behaviour, and libFuzzer's -malloc_limit_mb catches a large
-// allocation even when the decode then fails.
+// allocation even when the decode then fails. The program sets that limit to
+// 500 MB itself unless the command line gives one: no image an input of the
+// fuzzer's size can describe needs a tenth of that, while libFuzzer's own
+// default (the 2 GB RSS limit) let a 44-byte PNG whose text chunk claimed
+// 1.9 GB pass.
 //
 // Seeds (fuzz/corpus/image_decode/): small files of every PNG colour type and
 // depth, interlaced and 16-bit; baseline, progressive, greyscale and CMYK
@@ -13,6 +17,8 @@
 // that claimed gigapixels.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/image/ImageCodec.h"
 
@@ -22,7 +28,25 @@ constexpr uint64_t kMostPixelsPerByte = 8256;
 
 volatile uint32_t g_sink = 0;
 
+constexpr char kMallocLimitFlag[] = "-malloc_limit_mb=";
+char g_mallocLimit[] = "-malloc_limit_mb=500";
+
 }  // namespace
+
+// Runs before libFuzzer reads its flags: adds the malloc limit to the
+// command line unless it is there already.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], kMallocLimitFlag, sizeof kMallocLimitFlag - 1) == 0) return 0;
+    }
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, g_mallocLimit);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::DecodedPixels image;

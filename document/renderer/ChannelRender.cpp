@@ -4,8 +4,8 @@
 // Primary keeps the pixel of greater alpha, ChannelCopy mixes each channel by
 // its own weight (the opacity byte for alpha, then the three weight bytes for
 // red, green and blue), the composites 931-934 take components of the source
-// inside the colour model the option value names (a model outside 0..2 fails
-// the factor), and the alpha-only kinds change the destination alpha alone.
+// inside the colour model the option value names (a model outside 0..2 draws
+// nothing), and the alpha-only kinds change the destination alpha alone.
 #include "document/renderer/RenderTable.h"
 #include "document/renderer/SourceDraw.h"
 
@@ -23,8 +23,7 @@ bool ChannelCopyDraw(FactorFrame& frame) {
 template <source_draw::PlainKernel Hsv, source_draw::PlainKernel Hsl, source_draw::PlainKernel Hsly>
 bool ChannelComposite(FactorFrame& frame) {
     const source_draw::PlainKernel kernel = source_draw::ChooseColourModel(frame, Hsv, Hsl, Hsly);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const source_draw::Rect r = source_draw::DrawRect(frame);
     (frame.Canvas().*kernel)(r.x, r.y, *frame.SourceCanvas, r.sx, r.sy, r.w, r.h);
     return true;

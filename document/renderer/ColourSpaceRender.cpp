@@ -4,7 +4,8 @@
 // The compositing kinds 391-394 draw the source rectangle at its own size,
 // mixing inside the colour model the option value names (0 HSV, 1 HSL,
 // 2 HSLY); the range forms change only destination pixels inside the six
-// component windows. A model outside 0..2 fails the factor.
+// component windows. A model outside 0..2 draws nothing and succeeds, as for
+// every colour-model kind.
 #include <algorithm>
 #include <cstdint>
 
@@ -20,8 +21,7 @@ using RangeKernel = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t,
 template <source_draw::OpacityKernel Hsv, source_draw::OpacityKernel Hsl, source_draw::OpacityKernel Hsly>
 bool ColourModelBlend(FactorFrame& frame) {
     const source_draw::OpacityKernel kernel = source_draw::ChooseColourModel(frame, Hsv, Hsl, Hsly);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const source_draw::Rect r = source_draw::DrawRect(frame);
     (frame.Canvas().*kernel)(r.x, r.y, *frame.SourceCanvas, r.sx, r.sy, r.w, r.h, frame.Opacity);
     return true;
@@ -32,8 +32,7 @@ bool ColourModelBlend(FactorFrame& frame) {
 template <RangeKernel Hsv, RangeKernel Hsl, RangeKernel Hsly>
 bool ColourModelRangeBlend(FactorFrame& frame) {
     const RangeKernel kernel = source_draw::ChooseColourModel(frame, Hsv, Hsl, Hsly);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const source_draw::Rect r = source_draw::DrawRect(frame);
     const QDXFactor& f = frame.Factor;
     (frame.Canvas().*kernel)(r.x, r.y, *frame.SourceCanvas, r.sx, r.sy, r.w, r.h, f.SpaceParam1, f.RangeParam1,

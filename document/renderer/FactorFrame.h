@@ -65,7 +65,7 @@ struct FactorFrame {
 };
 
 // A kind's branch: draws the prepared factor; false after appending its
-// message (failures are the branch Parts' own).
+// message (each branch decides and reports its own failures).
 using FactorBranch = bool (*)(FactorFrame& frame);
 
 // Draws one factor (the whole factor renderer: ghost objects, preparation,

@@ -2,14 +2,19 @@
 //
 // Most kinds are one kernel call on the canvas. The raster scrolls, when not
 // drawn fast, run on the renderer's scratch canvas at two or four times the
-// size and are reduced back, so that the sine shifts fall between pixels; the
+// size and are reduced back, so that the sine shifts fall between pixels
+// (never more of a rectangle than lies on the canvas); the
 // conversions to and from colour-space planes read a copy of the rectangle.
 // Every kernel that needs memory (the work sprite of the blurs and of the
 // distance grid, the scratch canvas, the raster scratch block) fails with the
 // out-of-memory message instead of counting as drawn.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <numbers>
+#include <vector>
 
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
@@ -57,6 +62,150 @@ void FilterReduce(CSprite& scratch, int32_t scale, int32_t w, int32_t h) {
         scratch.Downsample2x2(0, 0, w, h);
 }
 
+// The part of a confined scroll's rectangle that lies on the canvas's image,
+// and how far into the rectangle it starts. Only this part is enlarged into
+// the scratch: a rectangle far larger than its canvas must not cost the
+// scratch of its whole size. The image's bounds, not the canvas's clip, since
+// the pixels outside the clip feed the wave all the same.
+struct ScrollPart {
+    int32_t x = 0, y = 0, w = 0, h = 0;  // on the canvas
+    int64_t left = 0, top = 0;           // into the factor's rectangle
+};
+
+bool ScrollPartOnCanvas(const CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h, ScrollPart& part) {
+    part.x = x, part.y = y, part.w = w, part.h = h;
+    if (ClipRectToBounds(0, 0, canvas.GetWidth(), canvas.GetHeight(), part.x, part.y, part.w, part.h) <= 0 ||
+        part.h <= 0)
+        return false;
+    part.left = int64_t{part.x} - x;
+    part.top = int64_t{part.y} - y;
+    return true;
+}
+
+// The canvas part enlarged s times into the scratch, cleared around it as
+// the rectangle's part off the canvas would be.
+bool FilterEnlargePart(CSprite& scratch, const CSprite& canvas, const ScrollPart& part, int32_t s) {
+    const int32_t sw = part.w * s, sh = part.h * s;
+    if (!scratch.ResizeUncleared(sw, sh)) return false;
+    scratch.FillRect(0, 0, sw, sh, 0);
+    scratch.DrawCopyStretched(0, 0, sw, sh, canvas, part.x, part.y, part.w, part.h);
+    return true;
+}
+
+// Reduces the scratch and puts it back over the canvas part.
+void FilterReturnPart(CSprite& scratch, CSprite& canvas, const ScrollPart& part, int32_t s) {
+    FilterReduce(scratch, s, part.w * s, part.h * s);
+    canvas.DrawCopy(part.x, part.y, scratch, 0, 0, part.w, part.h);
+}
+
+// ---- the confined wave counted from the rectangle's start ----
+//
+// The scratch holds only the canvas part of the rectangle, yet every row and
+// column must keep the shift it has in the whole rectangle, so that no pixel
+// on the canvas depends on how far the rectangle reaches past it. The raster
+// kernel, cut at the start, restarts the wave from a shifted phase, which
+// rounds differently from stepping the angle row by row; so the wave is run
+// here with the kernel's own arithmetic (angle = phase x 2 pi, one addition of
+// 2 pi / period a row or column, shift = sin x amplitude truncated), stepped
+// from the rectangle's first row and column. Rows and columns shift inside
+// the scratch with 0 coming in, as they would inside the rectangle: the
+// rectangle's pixels off the canvas are 0 in the enlarged copy.
+
+constexpr double kWaveTwoPi = 2.0 * std::numbers::pi;
+
+inline int64_t WaveShiftAt(double angle, int32_t amplitude) noexcept {
+    const double v = std::sin(angle) * amplitude;
+    if (!(v == v)) return 0;
+    return static_cast<int64_t>(v);
+}
+
+// The angle of row (column) `skip` of the rectangle.
+double WaveAngleAt(double phase, double step, int64_t skip) noexcept {
+    double angle = phase * kWaveTwoPi;
+    for (int64_t i = 0; i < skip; ++i) angle += step;
+    return angle;
+}
+
+// A row of n pixels moved k places right (left for k < 0), 0 coming in.
+void WaveShiftRow(uint32_t* p, int64_t n, int64_t k) noexcept {
+    if (k >= n || k <= -n) {
+        std::memset(p, 0, static_cast<size_t>(n) * 4);
+    } else if (k > 0) {
+        std::memmove(p + k, p, static_cast<size_t>(n - k) * 4);
+        std::memset(p, 0, static_cast<size_t>(k) * 4);
+    } else if (k < 0) {
+        std::memmove(p, p - k, static_cast<size_t>(n + k) * 4);
+        std::memset(p + n + k, 0, static_cast<size_t>(-k) * 4);
+    }
+}
+
+struct WaveAxis {
+    double phase;
+    int32_t amplitude, period;
+};
+
+// The wave on the scratch's w x h pixels, whose first row and column are row
+// `top` and column `left` of the enlarged rectangle.
+void ConfinedWaveFrom(CSprite& scratch, int32_t w, int32_t h, int64_t left, int64_t top, const WaveAxis& rows,
+                      const WaveAxis& columns) {
+    uint32_t* pixels = scratch.GetPixels();
+    const int64_t stride = scratch.GetStride();
+    if (rows.amplitude != 0 && rows.period > 0) {
+        const double step = kWaveTwoPi / rows.period;
+        double angle = WaveAngleAt(rows.phase, step, top);
+        for (int64_t r = 0; r < h; ++r, angle += step) {
+            const int64_t k = WaveShiftAt(angle, rows.amplitude);
+            if (k != 0) WaveShiftRow(pixels + r * stride, w, k);
+        }
+    }
+    if (columns.amplitude != 0 && columns.period > 0) {
+        // Each column moves by its own shift. The pixels are walked along the
+        // rows (a column walk strides a whole row per pixel, which the cache
+        // punishes): bottom-up for the columns that move down, top-down for
+        // those that move up, so that each source is read before it is
+        // overwritten. Shifts beyond the height empty the column.
+        std::vector<int32_t> shifts(static_cast<size_t>(w));
+        const double step = kWaveTwoPi / columns.period;
+        double angle = WaveAngleAt(columns.phase, step, left);
+        bool down = false, up = false;
+        for (int64_t c = 0; c < w; ++c, angle += step) {
+            const int64_t k = std::clamp<int64_t>(WaveShiftAt(angle, columns.amplitude), -int64_t{h}, h);
+            shifts[static_cast<size_t>(c)] = static_cast<int32_t>(k);
+            down |= k > 0;
+            up |= k < 0;
+        }
+        const int32_t* k = shifts.data();
+        for (int64_t j = h - 1; down && j >= 0; --j) {
+            uint32_t* row = pixels + j * stride;
+            for (int64_t c = 0; c < w; ++c)
+                if (k[c] > 0) row[c] = j >= k[c] ? row[c - k[c] * stride] : 0;
+        }
+        for (int64_t j = 0; up && j < h; ++j) {
+            uint32_t* row = pixels + j * stride;
+            for (int64_t c = 0; c < w; ++c)
+                if (k[c] < 0) row[c] = j - k[c] < h ? row[c - k[c] * stride] : 0;
+        }
+    }
+}
+
+// The phase that makes RasterScroll2 start its tiles of `period` (as the
+// kernel takes it: at least 1) where they stand at position `skip` of a
+// rectangle drawn with `phase`. The kernel starts the tiles at
+// (period - trunc((1 - f) x period) mod period) with f the phase's fraction;
+// cut at the start it would shift the phase, whose rounding can move the
+// tiles by a pixel. The phase returned lies half a pixel inside the wanted
+// tile position, far from any rounding.
+double TilePhaseFrom(double phase, int32_t period, int64_t skip) noexcept {
+    if (skip == 0) return phase;
+    if (period < 1) period = 1;
+    double f = phase - std::trunc(phase);
+    if (!std::isfinite(f)) f = 0.0;
+    const int64_t span = static_cast<int64_t>(std::trunc((1.0 - f) * period)) % period;
+    const int64_t start = ((period - span) % period + skip % period) % period;
+    const int64_t wantedSpan = (period - start) % period;
+    return (static_cast<double>(period - wantedSpan) - 0.5) / period;
+}
+
 // DistAlpha 1401: near and far distance (first and second real), near and far
 // factor (opacity byte, second byte).
 bool FilterDistAlpha(FactorFrame& frame) {
@@ -93,8 +242,9 @@ bool FilterBlur(FactorFrame& frame) {
 
 // RasterScroll 1406: row wave (first real, x2, x3), column wave (second real,
 // y2, y3), confined to the rectangle when the option value is not 0. Not
-// fast, the wave runs at s times the size: over the rectangle alone when
-// confined, else over the whole canvas (the scroll pulls pixels in from
+// fast, the wave runs at s times the size: over the rectangle's part on the
+// canvas when confined (s chosen by the whole rectangle, the wave counted from
+// its start), else over the whole canvas (the scroll pulls pixels in from
 // around the rectangle). Phases are in turns and are not scaled.
 bool FilterRasterScroll(FactorFrame& frame) {
     if (!IsRasterReady()) return true;
@@ -120,13 +270,13 @@ bool FilterRasterScroll(FactorFrame& frame) {
                 scrollOn(canvas, x, y, 1);
                 return true;
             }
-            const int32_t sw = w * s, sh = h * s;
-            if (!scratch.ResizeUncleared(sw, sh)) return false;
-            scratch.FillRect(0, 0, sw, sh, 0);
-            scratch.DrawCopyStretched(0, 0, sw, sh, canvas, x, y, w, h);
-            scrollOn(scratch, 0, 0, s);
-            FilterReduce(scratch, s, sw, sh);
-            canvas.DrawCopy(x, y, scratch, 0, 0, w, h);
+            ScrollPart part;
+            if (!ScrollPartOnCanvas(canvas, x, y, w, h, part)) return true;
+            if (!FilterEnlargePart(scratch, canvas, part, s)) return false;
+            const WaveAxis rows{f.Real4, FilterScaled(frame.X[2], s), FilterScaled(frame.X[3], s)};
+            const WaveAxis columns{f.Real5, FilterScaled(frame.Y[2], s), FilterScaled(frame.Y[3], s)};
+            ConfinedWaveFrom(scratch, part.w * s, part.h * s, part.left * s, part.top * s, rows, columns);
+            FilterReturnPart(scratch, canvas, part, s);
             return true;
         }
         const int32_t cw = canvas.GetWidth(), ch = canvas.GetHeight();
@@ -147,6 +297,8 @@ bool FilterRasterScroll(FactorFrame& frame) {
 // RasterScroll2 1407: tiles of x2 x y2 resampled through sine position maps
 // (phases first and second real, shape flags = option value). Periods beyond
 // 2048 would pass the kernel's limit of 4096 when enlarged: drawn directly.
+// Supersampled, only the rectangle's part on the canvas is enlarged, its tiles
+// where they stand in the whole rectangle.
 bool FilterRasterScroll2(FactorFrame& frame) {
     if (!IsRasterReady()) return true;
     const QDXFactor& f = frame.Factor;
@@ -162,14 +314,13 @@ bool FilterRasterScroll2(FactorFrame& frame) {
             return true;
         }
         CSprite& scratch = frame.Context().Scratch;
-        const int32_t sw = w * s, sh = h * s;
-        if (!scratch.ResizeUncleared(sw, sh)) return false;
-        scratch.FillRect(0, 0, sw, sh, 0);
-        scratch.DrawCopyStretched(0, 0, sw, sh, canvas, x, y, w, h);
-        scratch.RasterScroll2(0, 0, sw, sh, f.Real4, FilterScaled(periodX, s), f.Real5, FilterScaled(periodY, s),
-                              f.Options);
-        FilterReduce(scratch, s, sw, sh);
-        canvas.DrawCopy(x, y, scratch, 0, 0, w, h);
+        ScrollPart part;
+        if (!ScrollPartOnCanvas(canvas, x, y, w, h, part)) return true;
+        if (!FilterEnlargePart(scratch, canvas, part, s)) return false;
+        const int32_t scaledX = FilterScaled(periodX, s), scaledY = FilterScaled(periodY, s);
+        scratch.RasterScroll2(0, 0, part.w * s, part.h * s, TilePhaseFrom(f.Real4, scaledX, part.left * s), scaledX,
+                              TilePhaseFrom(f.Real5, scaledY, part.top * s), scaledY, f.Options);
+        FilterReturnPart(scratch, canvas, part, s);
         return true;
     });
 }

@@ -4,16 +4,13 @@
 // The rectangle is the prepared x0, y0 (position) and x1, y1 (width, height),
 // already scaled by the frame; every kernel clips it to the canvas. A branch
 // calls its kernel only while the raster library is ready and answers true: a
-// clipped-away rectangle or one too narrow for a ramp leave the canvas as it
-// was. The one failure is a colour-model number the kernels do not know (a
-// fault of the document, reported like the other colour-model kinds rather
-// than drawing nothing in silence).
+// clipped-away rectangle, one too narrow for a ramp and a colour-model number
+// other than 0, 1 and 2 leave the canvas as it was. No gradient fails.
 #include <algorithm>
 #include <cstdint>
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXPalette.h"
-#include "document/renderer/SourceDraw.h"
 #include "document/renderer/RenderTable.h"
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/gradient/MixGradation.h"
@@ -114,21 +111,18 @@ constexpr GradientModels<GradientInterpolation> kGradientInterpolationVC = {
     &CSprite::InterpolationGradationHSVVC, &CSprite::InterpolationGradationHSLVC,
     &CSprite::InterpolationGradationHSLYVC};
 
-// The member of the factor's model; for a model the kernels lack, null after
-// the message.
+// The member of the factor's model; null for a model the kernels lack, which
+// draws nothing.
 template <class Kernel>
-Kernel GradientModelKernel(const GradientModels<Kernel>& kernels, FactorFrame& frame) {
+Kernel GradientModelKernel(const GradientModels<Kernel>& kernels, const FactorFrame& frame) noexcept {
     const uint32_t model = frame.Factor.Options;
-    if (model < 3) return kernels[model];
-    AppendNamedText(frame.ErrorText(), frame.Name(), source_draw::kInvalidColourModel);
-    return nullptr;
+    return model < 3 ? kernels[model] : nullptr;
 }
 
 template <const GradientModels<GradientSpaceTwo>& kKernels>
 bool GradientSpaceTwoColours(FactorFrame& frame) {
     const GradientSpaceTwo kernel = GradientModelKernel(kKernels, frame);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const GradientRect r = GradientRectOf(frame);
     const ColorCodeComponents a = SplitColorCode(frame.C[0]);
     const ColorCodeComponents b = SplitColorCode(frame.C[1]);
@@ -140,8 +134,7 @@ bool GradientSpaceTwoColours(FactorFrame& frame) {
 template <const GradientModels<GradientSpaceTwoC>& kKernels>
 bool GradientSpaceTwoColoursC(FactorFrame& frame) {
     const GradientSpaceTwoC kernel = GradientModelKernel(kKernels, frame);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const GradientRect r = GradientRectOf(frame);
     const ColorCodeComponents a = SplitColorCode(frame.C[0]);
     const ColorCodeComponents b = SplitColorCode(frame.C[1]);
@@ -151,8 +144,7 @@ bool GradientSpaceTwoColoursC(FactorFrame& frame) {
 
 bool GradientSpaceFourCorners(FactorFrame& frame) {
     const GradientSpaceFour kernel = GradientModelKernel(kGradientSpaceHV, frame);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const GradientRect r = GradientRectOf(frame);
     const QDXFactor& f = frame.Factor;
     const ColorCodeComponents c0 = SplitColorCode(frame.C[0]);
@@ -167,8 +159,7 @@ bool GradientSpaceFourCorners(FactorFrame& frame) {
 
 bool GradientSpaceFourCornersC(FactorFrame& frame) {
     const GradientSpaceFourC kernel = GradientModelKernel(kGradientSpaceHVC, frame);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const GradientRect r = GradientRectOf(frame);
     const ColorCodeComponents c0 = SplitColorCode(frame.C[0]);
     const ColorCodeComponents c1 = SplitColorCode(frame.C[1]);
@@ -184,8 +175,7 @@ bool GradientSpaceFourCornersC(FactorFrame& frame) {
 template <const GradientModels<GradientInterpolation>& kKernels>
 bool GradientSpaceInterpolation(FactorFrame& frame) {
     const GradientInterpolation kernel = GradientModelKernel(kKernels, frame);
-    if (kernel == nullptr) return false;
-    if (!IsRasterReady()) return true;
+    if (kernel == nullptr || !IsRasterReady()) return true;
     const GradientRect r = GradientRectOf(frame);
     (frame.Canvas().*kernel)(r.x, r.y, r.w, r.h, frame.Factor.SpaceParam1);
     return true;

@@ -17,10 +17,6 @@
 
 namespace source_draw {
 
-// "の色モデルの指定が無効です。\n" (the colour model is not 0, 1 or 2)
-inline constexpr char kInvalidColourModel[] =
-    "\x82\xCC\x90\x46\x83\x82\x83\x66\x83\x8B\x82\xCC\x8Ew\x92\xE8\x82\xAA\x96\xB3\x8C\xF8\x82\xC5\x82\xB7\x81\x42\n";
-
 using PlainKernel = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t);
 using OpacityKernel = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t,
                                         uint8_t);
@@ -56,19 +52,16 @@ bool DrawWithOpacity(FactorFrame& frame) {
 }
 
 // The member of a colour-model triple that the factor's option value selects
-// (0 HSV, 1 HSL, 2 HSLY). Any other value is a fault of the document: the
-// message is appended and null returned, so that the factor fails instead of
-// silently drawing nothing.
+// (0 HSV, 1 HSL, 2 HSLY); null for any other value, for which every
+// colour-model kind draws nothing and succeeds.
 template <class Kernel>
-Kernel ChooseColourModel(FactorFrame& frame, Kernel hsv, Kernel hsl, Kernel hsly) {
+Kernel ChooseColourModel(const FactorFrame& frame, Kernel hsv, Kernel hsl, Kernel hsly) noexcept {
     switch (frame.Factor.Options) {
     case 0: return hsv;
     case 1: return hsl;
     case 2: return hsly;
-    default: break;
+    default: return nullptr;
     }
-    AppendNamedText(frame.ErrorText(), frame.Name(), kInvalidColourModel);
-    return nullptr;
 }
 
 }  // namespace source_draw

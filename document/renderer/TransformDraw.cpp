@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "document/renderer/RenderMessages.h"
-#include "document/renderer/SourceDraw.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -308,17 +307,14 @@ bool ResizeColourSpace(FactorFrame& frame, DrawKind kind) {
 bool Rotate(FactorFrame& frame, DrawKind kind) { return RotateOnto(frame, kind, *frame.SourceCanvas, true); }
 
 // The whole source shifted in the model into the second scratch canvas, then
-// rotated from there. A model other than 0, 1 and 2 would draw nothing at all:
-// the document is at fault, so the factor fails with its message, as the other
-// colour-model draws do.
+// rotated from there. A model other than 0, 1 and 2 draws nothing and
+// succeeds, as the same-size colour-model draws do (after sizing the scratch,
+// as they do, so that a size it cannot take fails them alike).
 bool RotateColourSpace(FactorFrame& frame, DrawKind kind) {
     const ShiftCopyFn shift = ModelShiftCopy(frame.Factor.Options);
-    if (shift == nullptr) {
-        AppendNamedText(frame.ErrorText(), frame.Name(), source_draw::kInvalidColourModel);
-        return false;
-    }
     CSprite& shifted = frame.Context().Scratch2;
     if (!SizeScratch(frame, shifted, frame.Source->Width, frame.Source->Height)) return false;
+    if (shift == nullptr) return true;
     if (IsRasterReady()) {
         const Shifts s = ShiftsOf(frame.Factor);
         (shifted.*shift)(0, 0, shifted.GetWidth(), shifted.GetHeight(), *frame.SourceCanvas, 0, 0, s.a, s.b, s.c);

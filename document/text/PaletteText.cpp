@@ -295,7 +295,7 @@ uint32_t QDXPalette::ResolveColor(uint32_t reference) const noexcept {
     const int32_t row = static_cast<int32_t>(reference & 0xFF);
     switch (reference >> 30) {
     case 1:
-        return DecodeColorCode(Palette1[index]) & 0xFFFFFFu;
+        return DecodeColorSpaceColor(Palette1[index]) & 0xFFFFFFu;
     case 2:
         // GetPixelRGB gives 0 before the raster library is started, for an
         // empty strip and outside the strip.

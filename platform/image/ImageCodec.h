@@ -62,7 +62,10 @@ struct DecodedPixels {
 // cannot describe, are refused before the pixels are allocated.
 //   PNG: every colour type and bit depth; palette and tRNS give alpha, 16-bit
 //        channels are scaled to 8 bits, interlaced files are read whole. No
-//        gamma correction: the stored values are the pixels.
+//        gamma correction: the stored values are the pixels. Only IHDR, PLTE,
+//        tRNS and the image data are read; every other chunk is skipped
+//        unstored, and a chunk that claims more bytes than the file holds
+//        refuses the file before anything is allocated for it.
 //   JPEG: baseline and progressive, greyscale, RGB/YCbCr, CMYK and YCCK (inks
 //        stored inverted, Adobe's convention) converted to RGB; alpha 255.
 //   BMP: 1/4/8-bit palettes, RLE4 and RLE8, 16-bit (5-5-5 or bit fields),

@@ -44,9 +44,45 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
     reader->position += count;
 }
 
+// Whether every chunk up to IEND lies whole inside the file. libpng sizes a
+// chunk's buffer from its claimed length before it reads the data (a 44-byte
+// file claiming a 1.9 GB text chunk had it allocate and clear 1.9 GB before
+// failing), while a chunk that runs past the end of the file fails as soon as
+// libpng reaches it, and so does a file that ends before IEND: the walk refuses
+// nothing libpng could read. What follows IEND is never read.
+bool ChunksFitInFile(const uint8_t* data, size_t size) noexcept {
+    constexpr size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+    size_t at = kSignature;
+    for (;;) {
+        if (size < at || size - at < kFrame) return false;
+        const uint8_t* chunk = data + at;
+        const uint32_t length = uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
+        if (length > PNG_UINT_31_MAX || length > size - at - kFrame) return false;
+        at += kFrame + length;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+    }
+}
+
+// What the chunks besides the image may cost. The decoder reads IHDR, PLTE,
+// tRNS and the image data alone; every other chunk (text, compressed text,
+// colour profiles, private chunks) is skipped without being stored, so that
+// neither a compressed text that inflates without end nor thousands of small
+// chunks cost memory. The malloc and cache limits bound whatever libpng still
+// buffers; the size limits refuse in the header what the size rule refuses.
+constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t(1) << 20;
+constexpr png_uint_32 kChunkCacheMax = 16;
+
+void LimitChunks(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, kChunkMallocMax);
+    png_set_chunk_cache_max(png, kChunkCacheMax);
+    png_set_user_limits(png, png_uint_32(kMaxStripWidth), png_uint_32(kDecodedSideLimit - 1));
+}
+
 // Reads the header and sets the transformations that give 8-bit B, G, R, A.
 bool ReadHeader(PngReader* r) {
     if (setjmp(png_jmpbuf(r->png))) return false;
+    LimitChunks(r->png);
     png_set_read_fn(r->png, r, ReadFromMemory);
     png_read_info(r->png, r->info);
     const int colorType = png_get_color_type(r->png, r->info);
@@ -157,6 +193,7 @@ private:
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedPixels& out) noexcept {
+    if (!ChunksFitInFile(data, size)) return false;
     PngReader reader;
     reader.data = data;
     reader.size = size;

@@ -53,7 +53,7 @@ void RGBToHSLY(uint32_t pixel, int32_t& hue, int32_t& saturation, int32_t& luma)
     luma = LumaOf(pixel);
 }
 
-uint32_t DecodeColorCode(uint32_t code) {
+uint32_t DecodeColorSpaceColor(uint32_t code) {
     const uint32_t model = code >> 30;
     if (model == 0) return code;
     const ColorCodeComponents c = SplitColorCode(code);

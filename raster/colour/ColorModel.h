@@ -43,7 +43,7 @@ inline int32_t LumaOf(uint32_t pixel) noexcept {
 // (31-30) and the unused bit 29: hue = bits 18-28 as a signed 11-bit number
 // (-1024..1023), saturation = bits 9-17 and third component = bits 0-8, each of
 // these 9-bit fields capped at 256. The colour-model kinds pass them to their
-// kernels as they are; DecodeColorCode converts them.
+// kernels as they are; DecodeColorSpaceColor converts them.
 struct ColorCodeComponents {
     int32_t hue;
     int32_t saturation;
@@ -60,4 +60,4 @@ inline ColorCodeComponents SplitColorCode(uint32_t code) noexcept {
 // The 32-bit colour code of documents: top two bits 0 = the code is the RGB
 // colour itself (returned whole, bits 24-29 included); 1 HSV, 2 HSL, 3 HSLY with
 // the components of SplitColorCode. Result 0x00RRGGBB for the model forms.
-uint32_t DecodeColorCode(uint32_t code);
+uint32_t DecodeColorSpaceColor(uint32_t code);

@@ -18,6 +18,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/platform/image/ChildMemory.h"
 
 namespace filter_render_test {
 
@@ -275,6 +276,120 @@ TEST(FilterRender, RasterScrollStepsDownToAFittingScale) {
          RandomPixels(5), 4100, 70},
     };
     RunCases(cases, std::size(cases));
+}
+
+// A confined scroll whose rectangle reaches past the canvas enlarges only
+// the part on the canvas, yet draws every canvas pixel as the enlarged whole
+// rectangle did (ScrollConfined, kept here as the reference): the wave's rows
+// and columns and the tiles count from the rectangle's own start. Amplitude 2
+// over period 12 puts shifts exactly on whole pixels, and phase 0.1 over
+// period 10 tiles exactly on a pixel two columns in, where a phase moved to
+// the canvas's edge would round to the neighbour.
+TEST(FilterRender, ConfinedScrollsPastTheCanvasKeepEveryCanvasPixel) {
+    struct Shape {
+        const char* name;
+        int32_t x, y, w, h;
+    };
+    const Shape shapes[] = {
+        {"inside", 2, 1, 26, 17},          {"past the right and bottom", 9, 6, 40, 31},
+        {"past the left and top", -7, -5, 30, 22}, {"two past the left and top", -2, -2, 30, 20},
+        {"past every side", -9, -6, 50, 33},
+        {"starting far up and left", -300, -200, 320, 215},
+    };
+    struct Wave {
+        double rowPhase;
+        int32_t rowAmplitude, rowPeriod;
+        double columnPhase;
+        int32_t columnAmplitude, columnPeriod;
+    };
+    const Wave waves[] = {{0.0, 2, 12, 0.0, 2, 12}, {0.25, 3, 7, 0.5, 2, 5}, {-0.3, 9, 23, 1.7, -4, 11}};
+    struct Tiles {
+        double phaseX;
+        int32_t periodX;
+        double phaseY;
+        int32_t periodY;
+        uint32_t flags;
+    };
+    const Tiles tiles[] = {{0.1, 8, 0.3, 6, 4353}, {0.1, 10, 0.1, 10, 4353}, {-0.45, 7, 2.6, 13, 17},
+                           {0.0, 1500, 0.7, 5, 4096}};
+    std::vector<KindCase> cases;
+    auto number = [](double v) { return std::to_string(v); };
+    for (const Shape& r : shapes) {
+        const std::string rect = std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+                                 std::to_string(r.h) + ",";
+        for (const Wave& v : waves) {
+            KindCase c;
+            c.name = r.name;
+            c.factor = "RasterScroll(" + rect + number(v.rowPhase) + "," + std::to_string(v.rowAmplitude) + "," +
+                       std::to_string(v.rowPeriod) + "," + number(v.columnPhase) + "," +
+                       std::to_string(v.columnAmplitude) + "," + std::to_string(v.columnPeriod) + ",1)";
+            c.kernel = [r, v](CSprite& canvas, const CSprite&) {
+                ScrollConfined(canvas, r.x, r.y, r.w, r.h, 4, [r, v](CSprite& t, int32_t k) {
+                    t.RasterScroll(0, 0, r.w * k, r.h * k, v.rowPhase, v.rowAmplitude * k, v.rowPeriod * k,
+                                   v.columnPhase, v.columnAmplitude * k, v.columnPeriod * k, 1);
+                });
+            };
+            cases.push_back(c);
+        }
+        for (const Tiles& t : tiles) {
+            KindCase c;
+            c.name = r.name;
+            c.factor = "RasterScroll2(" + rect + number(t.phaseX) + "," + std::to_string(t.periodX) + "," +
+                       number(t.phaseY) + "," + std::to_string(t.periodY) + "," + std::to_string(t.flags) + ")";
+            const int32_t n = t.periodX > 1024 ? 2 : 4;
+            c.kernel = [r, t, n](CSprite& canvas, const CSprite&) {
+                ScrollConfined(canvas, r.x, r.y, r.w, r.h, n, [r, t](CSprite& s, int32_t k) {
+                    s.RasterScroll2(0, 0, r.w * k, r.h * k, t.phaseX, t.periodX * k, t.phaseY, t.periodY * k,
+                                    t.flags);
+                });
+            };
+            cases.push_back(c);
+        }
+    }
+    // Above 4194304 pixels the rectangle is enlarged 2x, whatever part of it
+    // lies on the canvas.
+    KindCase wide;
+    wide.name = "2x: a rectangle of more than 4194304 pixels";
+    wide.factor = "RasterScroll(-2030,-2040,2060,2070,0.0,2,12,0.2,3,9,1)";
+    wide.kernel = [](CSprite& canvas, const CSprite&) {
+        ScrollConfined(canvas, -2030, -2040, 2060, 2070, 2, [](CSprite& t, int32_t k) {
+            t.RasterScroll(0, 0, 2060 * k, 2070 * k, 0.0, 2 * k, 12 * k, 0.2, 3 * k, 9 * k, 1);
+        });
+    };
+    cases.push_back(wide);
+    RunCases(cases.data(), cases.size());
+}
+
+// A 1 x 1 object with a confined scroll of 8191 x 8191 enlarged the whole
+// rectangle (1 GB) before. Each case renders in a child that reports how far
+// its peak of mapped memory rose.
+TEST(FilterRender, ConfinedScrollsPastASmallCanvasCostLittle) {
+    ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());
+    const std::string fixture = std::string(OC_SOURCE_DIR) + "/tests/document/data/hostile/render-rasterscroll-1x1.qdx";
+    const char* const factors[] = {
+        "RasterScroll(0,0,8191,8191,1.5,5,7,0.75,6,8,1)",
+        "RasterScroll(-8190,-8190,8191,8191,1.5,5,7,0.75,6,8,1)",
+        "RasterScroll2(0,0,8191,8191,0.1,8,0.3,6,4353)",
+        "RasterScroll2(-8190,-8190,8191,8191,0.1,8,0.3,6,4353)",
+    };
+    constexpr int64_t kBudgetKb = 32 * 1024;
+    for (size_t i = 0; i <= std::size(factors); ++i) {
+        const bool fromFile = i == std::size(factors);
+        SCOPED_TRACE(fromFile ? fixture : factors[i]);
+        CQDXCtrl doc;
+        if (fromFile)
+            ASSERT_EQ(doc.LoadFile(fixture.c_str()), 0);
+        else
+            ASSERT_TRUE(doc.AddObjectFromText("A", rendertest::Recipe(1, 1, factors[i], "0xFF336699").c_str()));
+        QDXObject& object = doc.Objects.Find("A")->GetValue();
+        const testsupport::ChildOutcome outcome = testsupport::RunInChild([&object] {
+            CStr_base<64> error;
+            return object.Render(false, &error) && std::string(error.GetText()).empty();
+        });
+        ASSERT_TRUE(outcome.finished) << "the rendering child died";
+        EXPECT_TRUE(outcome.result);
+        EXPECT_LT(outcome.peakGrowthKb, kBudgetKb);
+    }
 }
 
 class FilterRenderFailures : public rendertest::RenderTest {};

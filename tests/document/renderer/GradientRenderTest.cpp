@@ -263,30 +263,6 @@ TEST_F(GradientRenderTest, ColourModelKindsPassTheSplitCodes) {
     }
 }
 
-// A model number the kernels lack: nothing drawn, and the factor fails with
-// the colour-model message.
-TEST_F(GradientRenderTest, UnknownModelsFailWithoutDrawing) {
-    const std::vector<uint32_t> before = Pixels(canvas);
-    for (const char* model : {"3", "4294967295", "-1"}) {
-        const std::string m = model;
-        for (const std::string& text :
-             {"GradationColorSpaceH(0,0,23,17," + m + ",1,255,2,255)",
-              "GradationColorSpaceV(0,0,23,17," + m + ",1,255,2,255)",
-              "GradationColorSpaceHV(0,0,23,17," + m + ",1,255,2,255,3,255,4,255)",
-              "GradationColorSpaceHC(0,0,23,17," + m + ",1,2)", "GradationColorSpaceVC(0,0,23,17," + m + ",1,2)",
-              "GradationColorSpaceHVC(0,0,23,17," + m + ",1,2,3,4)",
-              "InterpolationGradationColorSpaceH(0,0,23,17," + m + ",0)",
-              "InterpolationGradationColorSpaceV(0,0,23,17," + m + ",0)",
-              "InterpolationGradationColorSpaceHC(0,0,23,17," + m + ",0)",
-              "InterpolationGradationColorSpaceVC(0,0,23,17," + m + ",0)"}) {
-            error.SetLength(0);
-            EXPECT_FALSE(Draw(text)) << text;
-            ASSERT_EQ(Pixels(canvas), before) << text;
-            EXPECT_NE(std::string(error.GetText()).find(source_draw::kInvalidColourModel), std::string::npos) << text;
-        }
-    }
-}
-
 // Before the raster library is started no kind touches the canvas and each
 // succeeds; the colour points still take their palette colours.
 TEST_F(GradientRenderTest, NothingIsDrawnBeforeTheLibraryIsReady) {
@@ -341,7 +317,7 @@ TEST_F(GradientRenderTest, ColourPointsFollowThePalette) {
                           ")");
         for (const uint32_t code : {0x00123456u, 0x40000000u | (240u << 18) | (256u << 9) | 256u}) {
             doc.PaletteTables->Palette1[5] = code;
-            const uint32_t rgb = DecodeColorCode(code);
+            const uint32_t rgb = DecodeColorSpaceColor(code);
             points[0].red = rgb >> 16;
             points[0].green = (rgb >> 8) & 0xFF;
             points[0].blue = rgb & 0xFF;

@@ -370,39 +370,6 @@ TEST_F(ObjectDrawRenderTest, LibraryNotReadyDrawsNothingAndSucceeds) {
     }
 }
 
-// A colour model outside 0..2 is a fault of the document: the factor fails
-// with its message instead of drawing nothing and reporting success.
-TEST_F(ObjectDrawRenderTest, ColourModelOutsideTheThreeFails) {
-    const char* const factors[] = {
-        "ColorSpaceAlphaBlend(" G ",3,255)",
-        "ColorSpaceRangeAlphaBlend(" G ",4294967295,0,359,0,256,0,256,255)",
-        "ColorSpaceAlphaBlendC(" G ",7,128)",
-        "ColorSpaceRangeAlphaBlendC(" G ",3,0,359,0,256,0,256,255)",
-        "Hue(2,1,10,8,3,\"Src\",1,1)",
-        "Saturation(2,1,10,8,100,\"Src\",1,1)",
-        "HueSaturation(2,1,10,8,3,\"Src\",1,1)",
-        "Luminosity(2,1,10,8,2147483648,\"Src\",1,1)",
-    };
-    for (const char* factor : factors) {
-        SCOPED_TRACE(factor);
-        DrawDocument d(factor, "", SourceForm{false});
-        QDXObject& dst = d.Object("Dst");
-        CSprite canvas;
-        CopyCanvas(d.Object("Bg").Canvas, canvas);
-        const std::vector<uint32_t> before = PixelsOf(canvas);
-        CStr_base<64> error;
-        EXPECT_FALSE(DrawSecondFactor(d.doc, dst, canvas, error));
-        EXPECT_EQ(std::string(error.GetText()), std::string("\"Dst?1\"") + source_draw::kInvalidColourModel);
-        EXPECT_EQ(PixelsOf(canvas), before);
-
-        // Through the object: the draw fails and the object is left stale.
-        error.SetLength(0);
-        EXPECT_FALSE(dst.Render(false, &error));
-        EXPECT_EQ(dst.RenderState, QDXObject::kNotDrawn);
-        EXPECT_NE(std::string(error.GetText()).find(source_draw::kInvalidColourModel), std::string::npos);
-    }
-}
-
 #undef G
 #undef GM
 

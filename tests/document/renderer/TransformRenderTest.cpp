@@ -477,18 +477,4 @@ TEST_F(TransformRenderTest, ScratchThatCannotBeSizedFailsWithTheMemoryMessage) {
     }
 }
 
-// A colour model other than 0, 1 and 2 is a fault of the document: the rotated
-// colour-model draw fails with its message instead of silently drawing nothing.
-TEST_F(TransformRenderTest, RotateColorSpaceWithAnUnknownModelFails) {
-    for (const bool fast : {false, true}) {
-        SCOPED_TRACE(fast ? "fast" : "normal");
-        TransformDocument d("RotateColorSpace(" + kRotateArgs + ",3,40,-20,30)");
-        CStr_base<64> error;
-        ASSERT_TRUE(d.Object("Base").Render(fast, &error));
-        EXPECT_FALSE(d.Object("Dst").Render(fast, &error));
-        EXPECT_NE(std::string(error.GetText()).find(source_draw::kInvalidColourModel), std::string::npos)
-            << error.GetText();
-    }
-}
-
 }  // namespace

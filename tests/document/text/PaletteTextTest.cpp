@@ -278,7 +278,7 @@ TEST(PaletteTextTest, ResolveColorReadsTheTables) {
         {0, 0},
         {0x3FFFFFFFu, 0},                                   // below 0x40000000: no reference
         {0x40000000u, 0x123456},                            // only 24 bits of an RGB code
-        {0x40000000u | (1023u << 16), DecodeColorCode(hsvCode)},
+        {0x40000000u | (1023u << 16), DecodeColorSpaceColor(hsvCode)},
         {0x7C000000u, 0x123456},                            // bits 29-26 unused
         {0x40000000u | (7u << 16), 0},                      // empty entry
         {p2 | (5u << 16) | (10u << 8), Pixel(palette->Palette2Strips[5], 10, 0) & 0xFFFFFF},

@@ -2,6 +2,8 @@
 // before the decoder allocates for them, and must not cost the process more
 // than a few tens of megabytes; large images whose data really is in the file
 // (flat colours at deflate's best ratio, noise, run-length bitmaps) still load.
+// A PNG chunk costs no more than the bytes it really holds, and the chunks the
+// decoder has no use for cost nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,11 +40,17 @@ void PutBe32(std::string& s, size_t at, uint32_t v) {
 }
 
 uint32_t Crc32(const char* p, size_t n) {
+    static const std::vector<uint32_t> table = [] {
+        std::vector<uint32_t> t(256);
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+            t[i] = c;
+        }
+        return t;
+    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= uint8_t(p[i]);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    for (size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ table[(crc ^ uint8_t(p[i])) & 0xFF];
     return ~crc;
 }
 
@@ -112,6 +120,96 @@ TEST(HostileImages, ClaimedSizesWithoutDataFailWithLittleMemory) {
         ASSERT_TRUE(outcome.finished) << "the decoding child died";
         EXPECT_FALSE(outcome.result);
         EXPECT_LT(outcome.peakGrowthKb, kRefusalBudgetKb);
+    }
+}
+
+// A chunk of `type` holding `data`, with its checksum.
+std::string Chunk(const char* type, const std::string& data) {
+    std::string c(8, '\0');
+    PutBe32(c, 0, uint32_t(data.size()));
+    c.replace(4, 4, type, 4);
+    c += data;
+    c += std::string(4, '\0');
+    PutBe32(c, c.size() - 4, Crc32(c.data() + 4, c.size() - 8));
+    return c;
+}
+
+// An 8 x 8 RGBA PNG written by the encoder, and its pixels.
+std::vector<uint32_t> SmallPixels() {
+    std::vector<uint32_t> pixels(64);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x80000000u | uint32_t(i * 0x030507u);
+    return pixels;
+}
+std::string SmallPng() {
+    const std::vector<uint32_t> pixels = SmallPixels();
+    platform::PixelRows rows;
+    rows.firstRow = pixels.data();
+    rows.stride = 8 * 4;
+    rows.width = rows.height = 8;
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(platform::EncodePng(rows, 6, out));
+    return std::string(out.begin(), out.end());
+}
+constexpr size_t kAfterHeader = 8 + 25;  // signature and IHDR
+
+TEST(HostileImages, PngChunksCostNoMoreThanTheirBytes) {
+    // The fixture: IHDR of 1 x 1, then a text chunk that claims 0x70000000
+    // bytes and holds 4. Cut or patched: the claim is checked against what
+    // the file holds, for every chunk, before libpng sizes a buffer by it.
+    const std::string fixture = Fixture("png-text-chunk-1879MB.png");
+    ASSERT_EQ(fixture.size(), 44u);
+    std::string idat = SmallPng();
+    const size_t idatAt = idat.find("IDAT") - 4;
+    PutBe32(idat, idatAt, 0x7FFFFFF0u);
+    std::string privateChunk = SmallPng();
+    privateChunk.insert(kAfterHeader, Chunk("prVt", "abc").substr(0, 14));
+    PutBe32(privateChunk, kAfterHeader, 0x40000000u);
+    const std::string cases[] = {fixture, idat, privateChunk};
+    for (const std::string& bytes : cases) {
+        const testsupport::ChildOutcome outcome = testsupport::RunInChild([&bytes] {
+            DecodedPixels image;
+            return DecodeImage(bytes.data(), bytes.size(), image) || image.pixels != nullptr;
+        });
+        ASSERT_TRUE(outcome.finished) << "the decoding child died";
+        EXPECT_FALSE(outcome.result);
+        EXPECT_LT(outcome.peakGrowthKb, kRefusalBudgetKb);
+    }
+}
+
+TEST(HostileImages, PngAncillaryChunksAreSkippedWithoutCost) {
+    // Chunks the decoder has no use for, present in full: a 12 MB text, an
+    // 8 MB private chunk and 20000 small texts; and bytes after the end. The
+    // image decodes to its pixels and the chunks cost no memory (libpng would
+    // otherwise buffer each whole).
+    std::string huge = SmallPng();
+    huge.insert(kAfterHeader, Chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(12 << 20, 'x')));
+    std::string privateChunk = SmallPng();
+    privateChunk.insert(kAfterHeader, Chunk("prVt", std::string(8 << 20, 'p')));
+    std::string many = SmallPng();
+    const std::string small = Chunk("tEXt", std::string("Title") + '\0' + "a line of text");
+    std::string texts;
+    for (int i = 0; i < 20000; ++i) texts += small;
+    many.insert(kAfterHeader, texts);
+    const std::string trailing = SmallPng() + "\x7F\xFF\xFF\xFFjunk";
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+    };
+    const Case cases[] = {{"12 MB text", huge},
+                          {"private chunk", privateChunk},
+                          {"20000 texts", many},
+                          {"a claim after the end", trailing}};
+    constexpr int64_t kBudgetKb = 4 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ChildOutcome outcome = testsupport::RunInChild([&c] {
+            DecodedPixels image;
+            return DecodeImage(c.bytes.data(), c.bytes.size(), image) && image.width == 8 && image.height == 8 &&
+                   std::vector<uint32_t>(image.pixels.get(), image.pixels.get() + 64) == SmallPixels();
+        });
+        ASSERT_TRUE(outcome.finished) << "the decoding child died";
+        EXPECT_TRUE(outcome.result);
+        EXPECT_LT(outcome.peakGrowthKb, kBudgetKb);
     }
 }
 

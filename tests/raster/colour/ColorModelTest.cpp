@@ -172,7 +172,7 @@ uint32_t Code(uint32_t model, uint32_t hueField, uint32_t s, uint32_t t) {
     return (model << 30) | ((hueField & 0x7FF) << 18) | ((s & 0x1FF) << 9) | (t & 0x1FF);
 }
 
-TEST(ColorModelTest, DecodeColorCode) {
+TEST(ColorModelTest, DecodeColorSpaceColor) {
     const struct {
         uint32_t code, expected;
     } cases[] = {
@@ -194,24 +194,24 @@ TEST(ColorModelTest, DecodeColorCode) {
         {Code(3, 240, 100, 0), 0x000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecodeColorCode(c.code), c.expected) << std::hex << c.code << " -> " << DecodeColorCode(c.code);
+        EXPECT_EQ(DecodeColorSpaceColor(c.code), c.expected) << std::hex << c.code << " -> " << DecodeColorSpaceColor(c.code);
 }
 
 // Every model reads its codes alike: hue bits 0 with the sign bit is -1024,
 // which the conversion takes as 56 degrees (-1024 = -3 x 360 + 56); a 9-bit
 // component above 256 is full strength.
-TEST(ColorModelTest, DecodeColorCodeEdgesInEveryModel) {
+TEST(ColorModelTest, DecodeColorSpaceColorEdgesInEveryModel) {
     for (uint32_t model = 1; model <= 3; ++model) {
         SCOPED_TRACE(model);
-        EXPECT_EQ(DecodeColorCode(Code(model, 0x400, 256, 128)), DecodeColorCode(Code(model, 56, 256, 128)));
-        EXPECT_EQ(DecodeColorCode(Code(model, 0x7FF, 200, 100)), DecodeColorCode(Code(model, 359, 200, 100)));
-        EXPECT_EQ(DecodeColorCode(Code(model, 40, 300, 100)), DecodeColorCode(Code(model, 40, 256, 100)));
-        EXPECT_EQ(DecodeColorCode(Code(model, 40, 180, 300)), DecodeColorCode(Code(model, 40, 180, 256)));
-        EXPECT_EQ(DecodeColorCode(Code(model, 40, 180, 90) | (1u << 29)), DecodeColorCode(Code(model, 40, 180, 90)));
+        EXPECT_EQ(DecodeColorSpaceColor(Code(model, 0x400, 256, 128)), DecodeColorSpaceColor(Code(model, 56, 256, 128)));
+        EXPECT_EQ(DecodeColorSpaceColor(Code(model, 0x7FF, 200, 100)), DecodeColorSpaceColor(Code(model, 359, 200, 100)));
+        EXPECT_EQ(DecodeColorSpaceColor(Code(model, 40, 300, 100)), DecodeColorSpaceColor(Code(model, 40, 256, 100)));
+        EXPECT_EQ(DecodeColorSpaceColor(Code(model, 40, 180, 300)), DecodeColorSpaceColor(Code(model, 40, 180, 256)));
+        EXPECT_EQ(DecodeColorSpaceColor(Code(model, 40, 180, 90) | (1u << 29)), DecodeColorSpaceColor(Code(model, 40, 180, 90)));
     }
     // The 56 degrees themselves: HSV at full saturation and value is red with
     // green 56/60 of full, give or take the integer steps.
-    const uint32_t hue56 = DecodeColorCode(Code(1, 0x400, 256, 256));
+    const uint32_t hue56 = DecodeColorSpaceColor(Code(1, 0x400, 256, 256));
     EXPECT_EQ(hue56 & 0xFF00FFu, 0xFF0000u);
     EXPECT_NEAR(static_cast<double>((hue56 >> 8) & 0xFF), 255.0 * 56 / 60, 2.0);
 }
