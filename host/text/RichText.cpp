@@ -394,10 +394,16 @@ struct CQRKTileFontCore::RichTextRun {
             const char16_t c = *p;
             if (c == 9) {
                 ++p;
-                const int64_t T = std::max<int64_t>(font.m_widths[9], 1);
+                // To the next stop of the zoomed tab width. The pen's distance
+                // from x is zoomed already: zooming the step to the stop again
+                // (as a formula of x + (r - r mod T + T) x zoom would) puts the
+                // pen left of where it was below 100 percent, over the text
+                // before the tab. A tab never moves the pen left; at a zoom
+                // that makes the tab width 0 it stays.
+                const int64_t T = Zoomed(std::max<int64_t>(font.m_widths[9], 1));
                 const int64_t r = st.penX - x;
                 const int64_t old = st.penX;
-                st.penX = ClampPen(x + Zoomed(r - r % T + T));
+                if (T > 0) st.penX = ClampPen(x + (r - r % T + T));
                 Grow(old, st.penY, st.penX + Zoomed(6), st.penY + Zoomed(font.m_cellHeight + 6));
                 continue;
             }

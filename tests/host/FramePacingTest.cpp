@@ -100,7 +100,7 @@ TEST_F(Pacing, ABacklogIsWorkedOffInOneMessagePumpingBeforeEachFrame) {
     LogScene scene("s", nullptr);
     host->ChangeScene(&scene);
     std::vector<uint8_t> keySeen;
-    scene.onUpdate = [&] { keySeen.push_back(host->GetInputTables().keyDown['A']); };
+    scene.onUpdate = [&] { keySeen.push_back(host->GetInputTables().keyDown[unsigned('A')]); };
     window.Queue(platform::WM_KEYDOWN, 'A');
     QRKFramePacing& p = host->GetPacing();
     p.accumulator = 3 * 4000 + 1000;

@@ -148,7 +148,8 @@ TEST_F(ShareSpriteTest, ReferencesCountTheirUsers) {
             CQRKSpriteMgr assigned;
             assigned = copy;
             EXPECT_EQ(Refs("pic"), 3);
-            assigned = assigned;
+            CQRKSpriteMgr& self = assigned;
+            assigned = self;
             EXPECT_EQ(Refs("pic"), 3);
             CSprite own;
             assigned.AttachSprite(&own);

@@ -78,6 +78,12 @@ bool EditLineIsInsideChar(const char* text, uint32_t pos) noexcept {
     return (leads & 1) != 0;
 }
 
+bool EditLineEndsWithStrayLead(const char* text, uint32_t length) noexcept {
+    uint32_t leads = 0;
+    for (uint32_t i = length; i > 0 && IsLead(text[i - 1]); --i) ++leads;
+    return (leads & 1) != 0;
+}
+
 bool EditLineDelete(CStr_base<64>& line, uint32_t pos, uint32_t count) {
     const uint32_t length = uint32_t(line.GetLength());
     if (pos >= length) return false;
@@ -278,12 +284,18 @@ bool CQRKEditCore::GetText(CStr_base<1024>& out) const {
 }
 
 bool CQRKEditCore::GetSelectedText(CStr_base<64>& out) const {
-    if (!HasSelection() || m_selStartLine >= GetLineCount() || m_selEndLine >= GetLineCount()) return false;
+    if (!HasSelection() || m_selStartLine >= GetLineCount() || m_selEndLine >= GetLineCount()) {
+        out.SetLength(0);
+        return false;
+    }
     return JoinLines(out, m_selStartLine, m_selStartColumn, m_selEndLine, m_selEndColumn, "\n");
 }
 
 bool CQRKEditCore::GetSelectedTextCRLF(CStr_base<1024>& out) const {
-    if (!HasSelection() || m_selStartLine >= GetLineCount() || m_selEndLine >= GetLineCount()) return false;
+    if (!HasSelection() || m_selStartLine >= GetLineCount() || m_selEndLine >= GetLineCount()) {
+        out.SetLength(0);
+        return false;
+    }
     return JoinLines(out, m_selStartLine, m_selStartColumn, m_selEndLine, m_selEndColumn, "\r\n");
 }
 
@@ -326,12 +338,31 @@ void CQRKEditCore::SplitLine(uint32_t line, uint32_t column, uint32_t tabs) {
 
 // ---- editing ----
 
+bool CQRKEditCore::PairsWithStrayLead(uint32_t line, uint32_t column, const char* text) const {
+    if (line >= GetLineCount() || text[0] == 0 || text[0] == '\r' || text[0] == '\n') return false;
+    const CStr_base<64>& target = *m_lines.GetAt(line);
+    return column == uint32_t(target.GetLength()) && EditLineEndsWithStrayLead(target.GetText(), column);
+}
+
 bool CQRKEditCore::InsertTextAt(uint32_t line, uint32_t column, const char* text) {
     if (!m_multiLine && (line != 0 || HasBreak(text))) return false;
     if (line >= GetLineCount()) return false;
     CStr_base<64>& target = LineAt(line);
     if (column > uint32_t(target.GetLength())) return false;
     if (EditLineIsInsideChar(target.GetText(), column)) --column;
+    // Neither end of the text may pair with a stray lead byte: not its first
+    // byte with one ending the line at column, not the line's tail with one
+    // ending the text's last piece.
+    if (PairsWithStrayLead(line, column, text)) return false;
+    if (column < uint32_t(target.GetLength())) {
+        const char* last = text;
+        const char* end = text;
+        for (const char* p = text; p != nullptr;) {
+            last = p;
+            end = PieceEnd(p, &p);
+        }
+        if (EditLineEndsWithStrayLead(last, uint32_t(end - last))) return false;
+    }
     m_selStartLine = line;
     m_selStartColumn = column;
 
@@ -398,6 +429,10 @@ bool CQRKEditCore::RemoveSelectedText() {
     if (sl == el) {
         if (ec > sc) EditLineDelete(LineAt(sl), sc, ec - sc);
     } else if (sl < el) {
+        // The end line's rest must not pair with a stray lead byte left
+        // ending the start line.
+        if (ec < uint32_t(LineAt(el).GetLength()) && EditLineEndsWithStrayLead(LineAt(sl).GetText(), sc))
+            return false;
         LineAt(sl).SetLength(int32_t(sc));
         RemoveLines(sl + 1, el - sl - 1);
         JoinNextLine(sl, ec);
@@ -530,7 +565,15 @@ bool CQRKEditCore::MoveCaret(int64_t line, int64_t column) {
 // ---- key edits ----
 
 bool CQRKEditCore::TypeChar(char code) {
-    if (HasSelection()) DeleteSelection();
+    // The byte goes where the caret is, or where the selection starts once
+    // the selection is deleted: refused before anything changes when it
+    // would pair with a stray lead byte there.
+    const char text[2] = {code, 0};
+    const bool selection = HasSelection();
+    if (PairsWithStrayLead(selection ? m_selStartLine : m_caretLine, selection ? m_selStartColumn : m_caretColumn,
+                           text))
+        return false;
+    if (selection && !DeleteSelection()) return false;
     UndoRedoInfo* record = PushUndoRecord();
     if (record == nullptr) return false;
     record->kind = kUndoTyped;
@@ -550,11 +593,15 @@ bool CQRKEditCore::DeleteAtCaret(bool keepTabs) {
     const uint32_t length = uint32_t(line.GetLength());
     const bool atEnd = m_caretColumn >= length;
     if (atEnd && m_caretLine + 1 >= count) return false;
+    const uint32_t tabs = atEnd && !keepTabs ? LeadingTabs(LineAt(m_caretLine + 1), UINT32_MAX) : 0;
+    // A joined line must not pair its first byte with a stray lead ending this one.
+    if (atEnd && uint32_t(LineAt(m_caretLine + 1).GetLength()) > tabs &&
+        EditLineEndsWithStrayLead(line.GetText(), length))
+        return false;
     UndoRedoInfo* record = PushUndoRecord();
     if (record == nullptr) return false;
     record->kind = kUndoDeletedChar;
     if (atEnd) {
-        const uint32_t tabs = keepTabs ? 0 : LeadingTabs(LineAt(m_caretLine + 1), UINT32_MAX);
         record->rangeEndColumn = tabs;
         record->character = '\n';
         JoinNextLine(m_caretLine, tabs);
@@ -585,6 +632,7 @@ bool CQRKEditCore::DeleteForward(bool keepTabs) {
 bool CQRKEditCore::DeleteBackward(bool keepTabs) {
     if (HasSelection()) return DeleteSelection();
     if (m_caretLine == 0 && m_caretColumn == 0) return false;
+    const uint32_t oldLine = m_caretLine, oldColumn = m_caretColumn;
     if (m_caretColumn > 0) {
         const char* text = LineAt(m_caretLine).GetText();
         const uint32_t c = m_caretColumn;
@@ -594,7 +642,11 @@ bool CQRKEditCore::DeleteBackward(bool keepTabs) {
         m_caretColumn = uint32_t(LineAt(m_caretLine).GetLength());
     }
     m_redraw = true;
-    return DeleteAtCaret(keepTabs);
+    if (DeleteAtCaret(keepTabs)) return true;
+    // Refused: the caret goes back to where it was.
+    m_caretLine = oldLine;
+    m_caretColumn = oldColumn;
+    return false;
 }
 
 bool CQRKEditCore::TypeTab(bool outdent) {
@@ -615,7 +667,7 @@ bool CQRKEditCore::TypeTab(bool outdent) {
 
 bool CQRKEditCore::BreakLine(bool noIndent) {
     if (!m_multiLine) return false;
-    if (HasSelection()) DeleteSelection();
+    if (HasSelection() && !DeleteSelection()) return false;
     UndoRedoInfo* record = PushUndoRecord();
     if (record == nullptr) return false;
     record->kind = kUndoTyped;
@@ -657,6 +709,13 @@ bool CQRKEditCore::DropSelection(uint32_t line, uint32_t column, bool copy) {
         }
     }
     if (!InsertTextAt(line, column, record->text.GetText())) {
+        if (!copy) {
+            // Put the removed text back: a refused drop loses nothing.
+            InsertTextAt(sl, sc, record->text.GetText());
+            m_caretLine = record->caretLine;
+            m_caretColumn = record->caretColumn;
+        }
+        SetSelection(sl, sc, el, ec);
         PopUndoRecord();
         return false;
     }

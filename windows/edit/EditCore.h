@@ -14,6 +14,13 @@
 // looking backwards (EditLineIsInsideChar). Every operation keeps caret and
 // selection on character starts inside the text.
 //
+// A lead byte at the end of a line (a stray lead: half of a character, as a
+// text cut short may end) would pair with whatever came after it, changing a
+// character that the edit never touched. So an edit never puts a byte right
+// after a stray lead: typing, inserting, dropping or joining lines there is
+// refused like any refused edit (nothing changes, no undo record); deleting
+// the stray byte first lets it through.
+//
 // Single-line mode treats CR and LF alike: a text for a single-line core that
 // holds either is refused (SetText, InsertText) or loses its breaks where the
 // text is joined on purpose (Paste), so a single-line core never grows a
@@ -42,6 +49,11 @@ class CQRKTileFontCore;
 // Whether byte position pos (0 < pos) of text lies between the two bytes of a
 // character: the lead-range bytes ending at pos - 1, counted backwards, are odd.
 bool EditLineIsInsideChar(const char* text, uint32_t pos) noexcept;
+// Whether the first length bytes of text end with a stray lead byte: a lead
+// byte that pairs with nothing because the text ends after it (the lead-range
+// bytes ending at length - 1, counted backwards, are odd). Whatever came after
+// such a byte would pair with it, so no edit puts anything there.
+bool EditLineEndsWithStrayLead(const char* text, uint32_t length) noexcept;
 // Deletes count bytes at pos: false when pos is not below the length; true
 // without change for count 0. The start snaps forward out of a character; a
 // range reaching the end cuts the line there; otherwise the end snaps back, so
@@ -178,7 +190,9 @@ public:
     // All lines joined with LF.
     bool GetText(CStr_base<64>& out) const;
     bool GetText(CStr_base<1024>& out) const;
-    // The selected text joined with LF / with CR LF; false for an empty selection.
+    // The selected text joined with LF / with CR LF; false for an empty
+    // selection, which leaves out empty (a reused undo record must not keep
+    // the text of its earlier use).
     bool GetSelectedText(CStr_base<64>& out) const;
     bool GetSelectedTextCRLF(CStr_base<1024>& out) const;
     // The undoable insertion (paste, IME result); the caret ends after the
@@ -323,6 +337,9 @@ private:
     void InsertEmptyLines(uint32_t after, uint32_t k);
     // Removes the lines [first, first + k), keeping their strings for reuse.
     void RemoveLines(uint32_t first, uint32_t k);
+    // Whether text inserted at (line, column) would pair its first byte with a
+    // stray lead byte ending the line there.
+    bool PairsWithStrayLead(uint32_t line, uint32_t column, const char* text) const;
     // The Delete rule at the caret (no selection).
     bool DeleteAtCaret(bool keepTabs);
     // Joins the line after `line` onto it, dropping `tabs` leading bytes of it.

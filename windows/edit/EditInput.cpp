@@ -311,7 +311,12 @@ void CQRKEditCore::OnImeComposition(IQRKEditIme* window, uint64_t /*wParam*/, in
     // A single-line field takes no line break: the selection stays rather
     // than being deleted for an insertion that would be refused.
     if (!m_multiLine && (text.FindChar('\n', 0) >= 0 || text.FindChar('\r', 0) >= 0)) return;
-    if (HasSelection()) DeleteSelection();
+    // Nor does a result that would pair with a stray lead byte where it goes.
+    const bool selection = HasSelection();
+    if (PairsWithStrayLead(selection ? m_selStartLine : m_caretLine, selection ? m_selStartColumn : m_caretColumn,
+                           text.GetText()))
+        return;
+    if (selection && !DeleteSelection()) return;
     InsertText(m_caretLine, m_caretColumn, text.GetText());
     if (ScrollToCaret()) RebuildRows();
     PlaceCompositionWindow(*this, window);

@@ -154,7 +154,7 @@ bool CQRKEditCore::HitTestColumn(uint32_t line, int32_t x, uint32_t& column) {
     const CStr_base<64>& target = LineAt(line);
     const char* text = target.GetText();
     const uint32_t length = uint32_t(target.GetLength());
-    const int32_t tab = m_font->GetWidthTable()['\t'];
+    const int32_t tab = m_font->GetWidthTable()[unsigned('\t')];
     int64_t e = -int64_t(m_offsetX);
     char one[3] = {0, 0, 0};
     for (uint32_t i = 0; i < length;) {

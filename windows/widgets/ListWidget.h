@@ -37,6 +37,7 @@
 // are explicit instantiations in ListWidget.cpp; the member definitions live
 // in ListWidget.inc.
 #include <cstdint>
+#include <type_traits>
 
 #include "foundation/containers/ArrayAuto.h"
 #include "foundation/strings/Str.h"
@@ -167,10 +168,14 @@ public:
 
         // Icon-and-text rows: copies the layout into the content, hands back
         // the icon and text parts (either output may be null) and marks the
-        // content for a full redraw. Owners call it right after AddRow.
-        void SetLayout(const QRKWListRowLayout& layout, typename Parts::Icon** icon, typename Parts::Text** text)
-            requires(Parts::kIconText)
-        {
+        // content for a full redraw. Owners call it right after AddRow. A
+        // member template, so that instantiating the list for another content
+        // type never instantiates it (clang does not skip an unsatisfied
+        // constrained member of a nested class there).
+        template <class C = T>
+            requires(std::is_same_v<C, T> && QRKWListContentParts<C>::kIconText)
+        void SetLayout(const QRKWListRowLayout& layout, typename QRKWListContentParts<C>::Icon** icon,
+                       typename QRKWListContentParts<C>::Text** text) {
             content.iconX = layout.iconX;
             content.iconWidth = layout.iconWidth;
             content.iconY = layout.iconY;

@@ -424,8 +424,8 @@ TEST_F(FrameTransformRenderTest, WideCanvasDrawsTheThreeDimensionalKindsAtOneX) 
     const char* const texts[] = {
         "3DSphere(\"Src\",2500,50,0,0,30.000000,40,0.30000000,-0.20000000,0.70000000,400.000000,0,0,12,10,210,1)",
         "HomographyTransform(\"Src\",2400,10,2600,20,2390,90,2620,80,190)",
-        "3DDraw(\"Src\",2490,40,8,6,10.000000,8.000000,6.000000,0.40000000,-0.30000000,0.20000000,1,-2,3,2,"
-        "60.000000,220,0)",
+        ("3DDraw(\"Src\",2490,40,8,6,10.000000,8.000000,6.000000,0.40000000,-0.30000000,0.20000000,1,-2,3,2,"
+        "60.000000,220,0)"),
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -1030,8 +1030,8 @@ TEST(FrameTransformRender, WithoutScratchMemoryTheKindsFailWithTheMemoryMessage)
         "Transform(\"Src\",3,2,30,4,2,25,33,27,0)",
         "Transform(\"Src\",3,2,12,3,2,9,11,10,0)",
         "HomographyTransform(\"Src\",3,2,30,4,2,25,33,27,190)",
-        "3DDraw(\"Src\",2,1,8,6,10.000000,1.200000,0.900000,0.40000000,-0.30000000,0.20000000,1,-2,3,2,"
-        "60.000000,220,0)",
+        ("3DDraw(\"Src\",2,1,8,6,10.000000,1.200000,0.900000,0.40000000,-0.30000000,0.20000000,1,-2,3,2,"
+        "60.000000,220,0)"),
         "DiagramTransform(0,\"Src\",2,1,9,8)",
         "DiagramTransform2(0,\"Src\",0)",
     };

@@ -267,8 +267,8 @@ std::vector<TransformCase> Cases() {
                            DrawRotated(k, c, toned, kRotation, 1, kOpacity);
                        }});
     }
-    const Kind& copy = kKinds[0];
-    const Kind& alpha = kKinds[1];
+    static const Kind& copy = kKinds[0];
+    static const Kind& alpha = kKinds[1];
     // ---- single source pixels ----
     const auto fill = [](uint32_t (*value)(uint32_t), bool skipClear, bool colourOnly) {
         return [=](CSprite& c, const CSprite& s, bool) {
@@ -288,7 +288,7 @@ std::vector<TransformCase> Cases() {
     out.push_back({"ResizeBlendC of one pixel", "ResizeBlendC(2,1,15,11,\"Src\",5,6,1,1,170)", fill(rgb, false, true)});
     out.push_back({"ResizeLayerC of one pixel", "ResizeLayerC(2,1,15,11,\"Src\",5,6,1,1,170)", fill(rgb, true, true)});
     out.push_back({"ResizeAlpha of one pixel resamples", "ResizeAlpha(2,1,15,11,\"Src\",5,6,1,1,170)",
-                   [&alpha](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        const Rect r = {2, 1, 15, 11, 5, 6, 1, 1};
                        DrawStretchedKind(alpha, c, r, s, kOpacity);  // 15 and 11 are whole multiples of 1
                        (void)fast;
@@ -314,13 +314,13 @@ std::vector<TransformCase> Cases() {
     // ---- models ----
     out.push_back({"ResizeColorSpace with model 3 draws the resampled source unshifted",
                    "ResizeColorSpace(" + ResizeArgs(kResize) + ",3,40,-20,30)",
-                   [&copy](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        CSprite r;
                        Resampled(r, s, kResize, fast ? 1 : 4, false);
                        DrawPlainKind(copy, c, kResize, r, 255);
                    }});
     out.push_back({"shifts are the low 16 bits, signed", "RotateColorSpace(" + kRotateArgs + ",0,65576,-65516,131072)",
-                   [&copy](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        CSprite shifted;
                        ASSERT_TRUE(shifted.Create(kSrcW, kSrcH, false));
                        shifted.AdjustHSVCopy(0, 0, kSrcW, kSrcH, s, 0, 0, 40, 20, 0);
@@ -330,19 +330,19 @@ std::vector<TransformCase> Cases() {
     // ---- the supersampling factor ----
     out.push_back({"Rotate with scale x 2.5 supersamples twice",
                    "Rotate(1,2,16,11,\"Src\",1,-2,33.000000000,2.500000000,1.000000000,2,3,11,9)",
-                   [&copy](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        const Rotation g = {1, 2, 16, 11, 1, -2, 33, 2.5, 1, 2, 3, 11, 9};
                        if (fast) return (void)DrawRotated(copy, c, s, g, 1, 255);
                        Supersampled(c, 2, [&](CSprite& big, int32_t n) { DrawRotated(copy, big, s, g, n, 255); });
                    }});
     out.push_back({"Rotate with scale x 5 draws directly",
                    "Rotate(1,2,16,11,\"Src\",1,-2,33.000000000,5.000000000,1.000000000,2,3,11,9)",
-                   [&copy](CSprite& c, const CSprite& s, bool) {
+                   [](CSprite& c, const CSprite& s, bool) {
                        DrawRotated(copy, c, s, {1, 2, 16, 11, 1, -2, 33, 5, 1, 2, 3, 11, 9}, 1, 255);
                    }});
     out.push_back({"Rotate with scale x -3 supersamples 4 times",
                    "Rotate(1,2,16,11,\"Src\",1,-2,33.000000000,-3.000000000,1.000000000,2,3,11,9)",
-                   [&copy](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        const Rotation g = {1, 2, 16, 11, 1, -2, 33, -3, 1, 2, 3, 11, 9};
                        if (fast) return (void)DrawRotated(copy, c, s, g, 1, 255);
                        Supersampled(c, 4, [&](CSprite& big, int32_t n) { DrawRotated(copy, big, s, g, n, 255); });
@@ -350,7 +350,7 @@ std::vector<TransformCase> Cases() {
     // ---- a scaled object: rectangle and offset scaled, source rectangle not ----
     out.push_back({"Rotate in a scaled object",
                    "RotateAlpha(1,2,8,11,\"Src\",3,-2,33.000000000,1.300000000,-0.800000000,2,3,11,9,170)",
-                   [&alpha](CSprite& c, const CSprite& s, bool fast) {
+                   [](CSprite& c, const CSprite& s, bool fast) {
                        const Rotation g = {2, 1, 16, 6, 6, -1, 33, 1.3, -0.8, 2, 3, 11, 9};
                        if (fast) return (void)DrawRotated(alpha, c, s, g, 1, kOpacity);
                        Supersampled(c, 4, [&](CSprite& big, int32_t n) { DrawRotated(alpha, big, s, g, n, kOpacity); });

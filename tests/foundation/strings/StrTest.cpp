@@ -250,7 +250,8 @@ TEST(StrTest, CopyAndMove) {
 
     a = c;
     EXPECT_STREQ(a.GetText(), "hello!");
-    a = a;
+    CStr_base<64>& self = a;
+    a = self;
     EXPECT_STREQ(a.GetText(), "hello!");
     a = std::move(c);
     EXPECT_EQ(a.GetText(), buffer);
@@ -396,8 +397,8 @@ std::string ModelReplace(const std::string& t, const std::string& pat, const std
 
 TEST(StrTest, ReplaceAllMatchesAModelOnGeneratedTexts) {
     // Trail bytes that look like pattern bytes make the boundaries matter.
-    const char* pieces[] = {"a", "b", "\x82", "\x82" "a", "\x82\x82", "\\"};
-    const char* patterns[] = {"a", "ab", "\x82" "a", "a\x82", "\\", "\x82\x82", "aa"};
+    const char* pieces[] = {"a", "b", "\x82", ("\x82" "a"), "\x82\x82", "\\"};
+    const char* patterns[] = {"a", "ab", ("\x82" "a"), "a\x82", "\\", "\x82\x82", "aa"};
     const char* replacements[] = {"", "x", "xy", "xyz", "aaaa", "\x82\x82\x82"};
     std::mt19937 rng(12345);
     for (int round = 0; round < 3000; ++round) {

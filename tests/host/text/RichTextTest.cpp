@@ -183,6 +183,9 @@ TEST_F(RichTextTest, BoundsOfLaidOutText) {
         {u"%z[200]A", 0, 0, {0, 0, 32, 42}},
         {u"\t", 0, 0, {0, 0, 24, 21}},       // a lone tab: its own extent
         {u"%x[500]A", 0, 0, {500, 0, 516, 21}},  // beyond the rectangle: still counted
+        // A tab below 100 percent extends the bounds to its stop, never left of them.
+        {u"%x[100]%z[50]\t", 0, 0, {100, 0, 111, 10}},  // stops of 9: to 108, plus 3
+        {u"%lc%z[0]\t", 0, 0, {51, 0, 51, 0}},
     };
     for (const Row& row : rows) {
         platform::Rect r{};
@@ -213,7 +216,8 @@ TEST_F(RichTextTest, TypeZeroAdvancesDrawnGlyphsFourMore) {
     }
 }
 
-// Tabs move to the next multiple of the tab width (entry 9, three spaces).
+// Tabs move to the next multiple of the tab width (entry 9, three spaces),
+// zoomed once.
 TEST(RichTextTabTest, TabsAndAZeroTabWidth) {
     struct Row {
         int32_t advance;  // the face's advance, so the tab width is three times it
@@ -224,6 +228,15 @@ TEST(RichTextTabTest, TabsAndAZeroTabWidth) {
         {10, u"%x[30]\tA", 60},
         {10, u"\t\tA", 60},
         {0, u"%x[5]\tA", 6},  // tab width 0 taken as 1
+        // Zoomed, the stops are multiples of the zoomed width (15 at 50
+        // percent, 60 at 200): the pen never goes back over what it passed.
+        {10, u"%z[50]A\tA", 15},
+        {10, u"%z[50]AAAA\tA", 30},     // the pen at 20: the next stop, not 15
+        {10, u"%z[50]AAA\tA", 30},      // at 15, a stop: a whole width on
+        {10, u"%z[200]AAA\tA", 120},    // at 60: to 120, not 180
+        {10, u"%x[100]%z[50]\tA", 105},
+        {10, u"%x[7]%z[0]\tA", 7},      // no width at zoom 0: the pen stays
+        {10, u"%z[1]AA\tA", 0},         // nor at 1 percent
     };
     for (const Row& row : rows) {
         CQRKTileFontCore font;
@@ -231,8 +244,10 @@ TEST(RichTextTabTest, TabsAndAZeroTabWidth) {
         CSprite target;
         CQRKTileFontDetailList details;
         ASSERT_TRUE(font.DrawRichText(row.text, target, 0, 0, 400, 100, -1, nullptr, &details, 128));
-        ASSERT_EQ(details.GetCount(), 1u);
-        EXPECT_EQ(details.GetAt(0)->x, row.x) << row.advance << " " << Utf8(CUStr_base<64>(row.text));
+        // The last record is the glyph after the tab.
+        ASSERT_GE(details.GetCount(), 1u);
+        EXPECT_EQ(details.GetAt(details.GetCount() - 1)->x, row.x)
+            << row.advance << " " << Utf8(CUStr_base<64>(row.text));
     }
 }
 

@@ -25,8 +25,11 @@ struct ColorsysFromRGB {
 };
 struct ColorsysToRGB {
     int32_t hue, saturation, third;  // the system's units
-    double hsv[3];                   // hsv_to_rgb(hue / 360, s / 256, third / 256) x 255
-    double hls[3];                   // hls_to_rgb(hue / 360, third / 256, s / 256) x 255
+    // hsv_to_rgb(hue / 360, s / 256, third / 256) x 255 and hls_to_rgb(hue /
+    // 360, third / 256, s / 256) x 255, red, green, blue each (single fields,
+    // as the generated rows list them without inner braces).
+    double hsvR, hsvG, hsvB;
+    double hlsR, hlsG, hlsB;
 };
 #include "tests/raster/colour/data/ColorsysReference.inc"
 
@@ -116,10 +119,12 @@ TEST(ColorsysReferenceTest, ToRGBWithinThreeLevels) {
         const uint32_t hsl = HSLToRGB(r.hue, r.saturation, r.third);
         EXPECT_EQ(hsv >> 24, 0u);
         EXPECT_EQ(hsl >> 24, 0u);
+        const double hsvRef[3] = {r.hsvR, r.hsvG, r.hsvB};
+        const double hlsRef[3] = {r.hlsR, r.hlsG, r.hlsB};
         for (int c = 0; c < 3; ++c) {
             const int shift = 16 - 8 * c;
-            const double hsvError = std::fabs(static_cast<double>((hsv >> shift) & 0xFF) - r.hsv[c]);
-            const double hslError = std::fabs(static_cast<double>((hsl >> shift) & 0xFF) - r.hls[c]);
+            const double hsvError = std::fabs(static_cast<double>((hsv >> shift) & 0xFF) - hsvRef[c]);
+            const double hslError = std::fabs(static_cast<double>((hsl >> shift) & 0xFF) - hlsRef[c]);
             EXPECT_LT(hsvError, 3.0) << "HSV channel " << c << " 0x" << std::hex << hsv;
             EXPECT_LT(hslError, 3.0) << "HSL channel " << c << " 0x" << std::hex << hsl;
             worst[0] = std::max(worst[0], hsvError);

@@ -3,6 +3,8 @@
 // joins and Returns, block indent, drops).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/windows/edit/EditTestSupport.h"
 
 namespace {
@@ -384,6 +386,81 @@ TEST(EditCoreModelTest, DropMovesOrCopiesTheSelection) {
         EXPECT_EQ(LinesOf(core), (Lines{"abcd", "1", "2", "3", "4"}));
         ASSERT_TRUE(core.Redo());
         EXPECT_EQ(LinesOf(core), row.after);
+    }
+}
+
+// A lead byte ending a line pairs with nothing; whatever came after it would
+// pair with it and turn it into another character. So an edit that would put
+// a byte there is refused whole (text, caret, selection and ring as they
+// were), and an edit that keeps it at a line's end goes through.
+TEST(EditCoreModelTest, NothingPairsWithAStrayLeadByte) {
+    using Edit = std::function<bool(CQRKEditCore&)>;
+    const Edit type = [](CQRKEditCore& c) { return c.TypeChar('a'); };
+    const Edit del = [](CQRKEditCore& c) { return c.DeleteForward(false); };
+    const Edit back = [](CQRKEditCore& c) { return c.DeleteBackward(false); };
+    struct Row {
+        const char* name;
+        std::string text;
+        Pos caret;
+        Pos selStart, selEnd;  // equal: no selection
+        Edit edit;
+        bool ok;
+        std::string after;
+    } rows[] = {
+        {"typing after it", "x\x81", {0, 2}, {0, 0}, {0, 0}, type, false, "x\x81"},
+        {"a tab after it", "\x81", {0, 1}, {0, 0}, {0, 0}, [](CQRKEditCore& c) { return c.TypeTab(false); }, false,
+         "\x81"},
+        {"typing over a selection that starts after it", "\x81\nab", {1, 2}, {0, 1}, {1, 2}, type, false,
+         "\x81\nab"},
+        {"typing before it", "\x81", {0, 0}, {0, 0}, {0, 0}, type, true, "a\x81"},
+        {"after an odd run of leads", S({kLeadTrail, "\x83"}), {0, 3}, {0, 0}, {0, 0}, type, false,
+         S({kLeadTrail, "\x83"})},
+        {"after a whole character", kLeadTrail, {0, 2}, {0, 0}, {0, 0}, type, true, S({kLeadTrail, "a"})},
+        {"inserting after it", "\x81", {0, 1}, {0, 0}, {0, 0},
+         [](CQRKEditCore& c) { return c.InsertText(0, 1, "bc"); }, false, "\x81"},
+        {"inserting a break after it", "\x81", {0, 1}, {0, 0}, {0, 0},
+         [](CQRKEditCore& c) { return c.InsertText(0, 1, "\nbc"); }, true, "\x81\nbc"},
+        {"inserting text that ends with one", "ab", {0, 1}, {0, 0}, {0, 0},
+         [](CQRKEditCore& c) { return c.InsertText(0, 1, "x\x81"); }, false, "ab"},
+        {"inserting it at a line's end", "ab", {0, 2}, {0, 0}, {0, 0},
+         [](CQRKEditCore& c) { return c.InsertText(0, 2, "x\x81"); }, true, "abx\x81"},
+        {"joining the next line with Delete", "\x81\nab", {0, 1}, {0, 0}, {0, 0}, del, false, "\x81\nab"},
+        {"joining it with Backspace", "\x81\nab", {1, 0}, {0, 0}, {0, 0}, back, false, "\x81\nab"},
+        {"joining a line of tabs that go", "\x81\n\t\t", {0, 1}, {0, 0}, {0, 0}, del, true, "\x81"},
+        {"Backspace takes it", "\x81\nab", {0, 1}, {0, 0}, {0, 0}, back, true, "\nab"},
+        {"deleting to the middle of the next line", "\x81\nab", {1, 1}, {0, 1}, {1, 1},
+         [](CQRKEditCore& c) { return c.DeleteSelection(); }, false, "\x81\nab"},
+        {"deleting to the end of the next line", "\x81\nab", {1, 2}, {0, 1}, {1, 2},
+         [](CQRKEditCore& c) { return c.DeleteSelection(); }, true, "\x81"},
+        {"Return after it", "\x81", {0, 1}, {0, 0}, {0, 0}, [](CQRKEditCore& c) { return c.BreakLine(false); },
+         true, "\x81\n"},
+        {"copying it before a byte", "ab\x81\ncd", {0, 3}, {0, 2}, {0, 3},
+         [](CQRKEditCore& c) { return c.DropSelection(1, 1, true); }, false, "ab\x81\ncd"},
+        {"moving it before a byte", "ab\x81\ncd", {0, 3}, {0, 2}, {0, 3},
+         [](CQRKEditCore& c) { return c.DropSelection(1, 1, false); }, false, "ab\x81\ncd"},
+        {"moving it to a line's end", "ab\x81\ncd", {0, 3}, {0, 2}, {0, 3},
+         [](CQRKEditCore& c) { return c.DropSelection(1, 2, false); }, true, "ab\ncd\x81"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQRKEditCore core;
+        Make(core, row.text);
+        ASSERT_TRUE(core.MoveCaret(row.caret.line, row.caret.column));
+        core.SetSelection(row.selStart.line, row.selStart.column, row.selEnd.line, row.selEnd.column);
+        EXPECT_EQ(row.edit(core), row.ok);
+        EXPECT_EQ(TextOf(core), row.after);
+        for (const Pos p : {Caret(core), SelStart(core), SelEnd(core)})
+            EXPECT_FALSE(EditLineIsInsideChar(core.GetLine(p.line).GetText(), p.column));
+        if (!row.ok) {
+            EXPECT_EQ(Caret(core), row.caret);
+            EXPECT_EQ(SelStart(core), row.selStart);
+            EXPECT_EQ(SelEnd(core), row.selEnd);
+            EXPECT_EQ(core.GetUndoCount(), 0u);
+            continue;
+        }
+        while (core.Undo()) {
+        }
+        EXPECT_EQ(TextOf(core), row.text);
     }
 }
 

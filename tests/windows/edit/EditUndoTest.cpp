@@ -284,6 +284,74 @@ TEST(EditClipboardTest, PasteInsertsOrReplacesAndJoinsLinesInOneLineFields) {
     EXPECT_FALSE(core.Paste());  // no text
 }
 
+// Found by random edits: typing or pasting after a stray lead byte at a
+// line's end joined it into another character and undo could not take the
+// byte out again; an undone empty paste kept the text of its ring slot's
+// earlier record, which redo then inserted.
+TEST(EditUndoTest, KeySequencesFromRandomEditsUndoToTheStart) {
+    constexpr uint32_t kEnd = 0x23;
+    struct Row {
+        const char* name;
+        bool multi;
+        std::string text;
+        std::u16string clip;
+        std::function<void(CQRKEditCore&)> keys;
+        std::string after;
+    } rows[] = {
+        {"typing after a stray lead", true, "\x81", u"",
+         [](CQRKEditCore& c) {
+             c.OnKeyDown(kEnd, false, false);
+             c.OnChar('a');
+             c.OnChar(26);
+         },
+         "\x81"},
+        {"pasting after a stray lead", false, "x\x81", u"ab",
+         [](CQRKEditCore& c) {
+             c.OnKeyDown(kEnd, false, false);
+             c.OnChar(22);
+             c.OnChar(26);
+         },
+         "x\x81"},
+        {"an empty paste undone and redone", true, "abc", u"",
+         [](CQRKEditCore& c) {
+             c.OnChar(1);
+             c.OnKeyDown(0x2E, false, false);
+             c.OnChar(26);
+             c.OnKeyDown(kEnd, false, false);
+             c.OnChar(22);
+             c.OnChar(26);
+             c.OnChar(25);
+         },
+         "abc"},
+        {"a CR LF pasted into one line, undone and redone", false, "abc", u"\r\n",
+         [](CQRKEditCore& c) {
+             c.OnChar(1);
+             c.OnKeyDown(0x2E, false, false);
+             c.OnChar(26);
+             c.OnKeyDown(kEnd, false, false);
+             c.OnChar(22);
+             c.OnChar(26);
+             c.OnChar(25);
+         },
+         "abc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQRKEditCore core;
+        FakeClipboard clip;
+        clip.text = row.clip;
+        clip.has = true;
+        Make(core, row.text, row.multi);
+        core.SetClipboard(&clip);
+        row.keys(core);
+        EXPECT_EQ(TextOf(core), row.after);
+        EXPECT_FALSE(EditLineIsInsideChar(core.GetLine(0).GetText(), core.GetCaretColumn()));
+        while (core.Undo()) {
+        }
+        EXPECT_EQ(TextOf(core), row.text);
+    }
+}
+
 // ---- context menu ----
 
 TEST(EditMenuTest, BuildsItsItemsOnceAndEnablesByState) {

@@ -172,7 +172,7 @@ TEST(EditViewGuardTest, ZeroLineHeightDividesNothing) {
 
 TEST(EditViewGuardTest, ZeroTabWidthStepsNowhere) {
     CQRKTileFontCore font;
-    if (!tilefont_test::MakeFont(font, 10, 23, 0x100, 0) || font.GetWidthTable()['\t'] != 0)
+    if (!tilefont_test::MakeFont(font, 10, 23, 0x100, 0) || font.GetWidthTable()[unsigned('\t')] != 0)
         GTEST_SKIP() << "no font without a tab width";
     CQRKEditCore core;
     ASSERT_TRUE(core.Create(&font, 0, 0, 100, 50, "\t\tb", false, 10));

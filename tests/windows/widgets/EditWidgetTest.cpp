@@ -95,23 +95,23 @@ TEST_F(EditWidgetTest, TheFocusedFieldTakesTheKeyboardThroughTheHostsHook) {
     EXPECT_EQ(field.core.GetLineHeight(), 21);
     // Keys held when the focus arrives are taken from the scene (Shift stays).
     QRKHostInputTables& keys = host.GetInputTables();
-    keys.keyDown['Q'] = 1;
-    keys.keyDown['W'] = keys.keyPressed['W'] = 1;
+    keys.keyDown[unsigned('Q')] = 1;
+    keys.keyDown[unsigned('W')] = keys.keyPressed[unsigned('W')] = 1;
     keys.keyDown[0x10] = keys.keyPressed[0x10] = 1;
     ASSERT_TRUE(mgr.SetFocusWindow(&field));
     EXPECT_TRUE(host.IsTextInputHookActive());
     EXPECT_EQ(host.GetTextInputHookData(), &field);
-    EXPECT_EQ(keys.keyDown['Q'], 0);
-    EXPECT_EQ(keys.keyReleased['Q'], 0);
-    EXPECT_EQ(keys.keyDown['W'] + keys.keyPressed['W'], 0);
-    EXPECT_EQ(keys.keyReleased['W'], 1);
+    EXPECT_EQ(keys.keyDown[unsigned('Q')], 0);
+    EXPECT_EQ(keys.keyReleased[unsigned('Q')], 0);
+    EXPECT_EQ(keys.keyDown[unsigned('W')] + keys.keyPressed[unsigned('W')], 0);
+    EXPECT_EQ(keys.keyReleased[unsigned('W')], 1);
     EXPECT_EQ(keys.keyDown[0x10], 1);
     keys.keyDown[0x10] = keys.keyPressed[0x10] = 0;
 
     Type("hi");
     EXPECT_EQ(TextOf(field), "hi");
     // The keys reached the field, not the scene's tables.
-    EXPECT_EQ(keys.keyPressed['H'], 0);
+    EXPECT_EQ(keys.keyPressed[unsigned('H')], 0);
     Frame();
     EXPECT_TRUE(field.PollCommitted());
     EXPECT_FALSE(field.PollCommitted());
@@ -143,7 +143,7 @@ TEST_F(EditWidgetTest, TheFocusedFieldTakesTheKeyboardThroughTheHostsHook) {
     EXPECT_EQ(host.GetTextInputHookData(), nullptr);
     Type("x");
     EXPECT_EQ(TextOf(other), "q");
-    EXPECT_EQ(keys.keyPressed['X'], 1);
+    EXPECT_EQ(keys.keyPressed[unsigned('X')], 1);
 }
 
 TEST_F(EditWidgetTest, AFocusedFieldDestroyedWithoutCloseGivesTheHookBack) {
@@ -158,7 +158,7 @@ TEST_F(EditWidgetTest, AFocusedFieldDestroyedWithoutCloseGivesTheHookBack) {
     // The host's entry no longer reaches the destroyed field.
     Type("a");
     window.Send(platform::WM_CHAR, 1);
-    EXPECT_EQ(host.GetInputTables().keyPressed['A'], 1);
+    EXPECT_EQ(host.GetInputTables().keyPressed[unsigned('A')], 1);
 }
 
 TEST_F(EditWidgetTest, TheCaretShowsOnlyWithTheFocusAndBlinks) {
