@@ -25,7 +25,7 @@
 #include "foundation/containers/MemoryBlock.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 
 namespace rendertest {
 
