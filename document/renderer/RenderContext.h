@@ -1,16 +1,24 @@
 #pragma once
-// Everything the renderer keeps while it draws, in one object passed down
-// every call: the nesting counters that bound recursion, and the scratch
-// canvases the factor branches share.
+// Everything one render keeps while it draws, in one object passed down every
+// call: the nesting counters that bound recursion, and the render's workspace
+// (the scratch canvases and the stroke record the factor branches share, and
+// the raster library's workspace).
 //
-// Drawing is single-threaded and re-entered only through its own recursion
-// (sources drawn on demand, ghost objects, Foreach, links into other
-// documents). Each counter is raised by a RenderDepthGuard, so an exception
-// passing through leaves it where it was before.
+// A render is one draw begun through QDXObject::Render or an editor-preview
+// entry (RenderScope in ObjectRender.h); everything it draws on the way
+// (sources drawn on demand, ghost objects, Foreach) recurses with the same
+// context. A render begun inside another (a linked document's object, a
+// preview drawn from inside a factor) has a context of its own, so two renders
+// never share a counter or scratch. The raster operations find their
+// workspace through the binding of the calling thread, which RenderScope sets
+// to Raster for the render's duration. Each counter is raised by a
+// RenderDepthGuard, so an exception passing through leaves it where it was
+// before.
 #include <cstdint>
 
 #include "platform/fonts/FontEngine.h"
 #include "raster/surface/shape/DiagramInfo.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 struct RenderContext {
@@ -32,6 +40,10 @@ struct RenderContext {
     // the path and FrameRef kinds), so that no stroke falls back on the
     // rasteriser's own process-wide record.
     DiagramInfo StrokeScratch;
+    // The raster library's part: the work sprite, scratch block, scaling
+    // sprite, outline records, span queue and warp patches the raster
+    // operations of this render use.
+    CRasterWorkspace Raster;
     // The font service of the text factors: the faces they open for the
     // documents' font maps. Cheap to make; faces are found on first use.
     platform::FontEngine Fonts;
