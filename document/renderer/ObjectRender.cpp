@@ -278,6 +278,9 @@ void RenderContextDeleter::operator()(RenderContext* context) const noexcept { d
 
 namespace {
 
+// The innermost render open on this thread, or null.
+thread_local RenderScope* t_innermostRender = nullptr;
+
 KeptRenderContext TakeRenderContext(CQDXCtrl* document) {
     if (document != nullptr && document->IdleRenderContext()) return std::move(document->IdleRenderContext());
     return KeptRenderContext(new RenderContext());
@@ -286,9 +289,17 @@ KeptRenderContext TakeRenderContext(CQDXCtrl* document) {
 }  // namespace
 
 RenderScope::RenderScope(CQDXCtrl* document)
-    : m_document(document), m_context(TakeRenderContext(document)), m_binding(m_context->Raster) {}
+    : m_document(document),
+      m_context(TakeRenderContext(document)),
+      m_binding(m_context->Raster),
+      m_outer(t_innermostRender) {
+    m_context->BorrowFonts(m_outer != nullptr ? &m_outer->Context().Fonts() : nullptr);
+    t_innermostRender = this;
+}
 
 RenderScope::~RenderScope() {
+    t_innermostRender = m_outer;
+    m_context->BorrowFonts(nullptr);
     // Every counter is back at zero here (the guards saw to it), so the context
     // is fit for the document's next draw.
     if (m_document != nullptr && !m_document->IdleRenderContext()) m_document->IdleRenderContext() = std::move(m_context);

@@ -69,7 +69,8 @@ private:
 // is free (CQDXCtrl::IdleRenderContext), else a new one (the document's first
 // draw, a draw begun inside another draw of the same document, an object of no
 // document). For its duration the context's raster workspace is the one bound
-// to the thread; at the end the binding goes back to what it was and the
+// to the thread, and a render begun inside it (on the same thread) borrows its
+// font service; at the end the binding goes back to what it was and the
 // context to the document, when the document holds none by then.
 class RenderScope {
 public:
@@ -84,6 +85,7 @@ private:
     CQDXCtrl* m_document;
     KeptRenderContext m_context;
     RasterWorkspaceScope m_binding;
+    RenderScope* m_outer;  // the render this one runs inside, or null
 };
 
 // The document's renderer, as QDXObject::Render calls it: RenderObject within

@@ -45,14 +45,23 @@ struct RenderContext {
     // operations of this render use.
     CRasterWorkspace Raster;
     // The font service of the text factors: the faces they open for the
-    // documents' font maps. Cheap to make; faces are found on first use.
-    platform::FontEngine Fonts;
+    // documents' font maps. A render begun inside another uses the outer
+    // render's (RenderScope lends it), so that a document drawn from inside
+    // another's render does not start a service of its own; the faces keep
+    // what they need of it alive.
+    platform::FontEngine& Fonts() noexcept { return m_borrowedFonts != nullptr ? *m_borrowedFonts : m_fonts; }
+    void BorrowFonts(platform::FontEngine* fonts) noexcept { m_borrowedFonts = fonts; }
 
     static constexpr int32_t kMaxGhostDepth = 100;
     // Room for the 101 nested ghost expansions a document may use (two draws
     // each) and deep chains of distinct objects, far below what the stack
     // holds.
     static constexpr int32_t kMaxRenderDepth = 1000;
+
+private:
+    // Cheap to make; fontconfig and FreeType start on the first face opened.
+    platform::FontEngine m_fonts;
+    platform::FontEngine* m_borrowedFonts = nullptr;
 };
 
 // Raises a counter for one scope and lowers it again on every way out.

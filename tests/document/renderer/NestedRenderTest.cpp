@@ -3,8 +3,8 @@
 // of A, the factors of the sources A draws on demand among them) leaves both
 // documents with the same pixels as rendering each apart, in normal and fast
 // mode, over the golden documents; every factor draws with its own render's
-// context and raster workspace, and A's are bound again once B's render is
-// over.
+// context and raster workspace (the font service is lent down), and A's are
+// bound again once B's render is over.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +58,8 @@ struct Nesting {
     int innerMismatches = 0;
     int rebindFailures = 0;      // the outer workspace not bound again after B's render
     int unboundFactors = 0;      // a factor drawing with another workspace than its context's
+    platform::FontEngine* outerFonts = nullptr;
+    int ownFontServices = 0;     // B's factors with a font service other than A's
     std::set<const RenderContext*> outerContexts;
     std::set<const RenderContext*> innerContexts;
     FactorBranch original[vocabulary::kMaxFactorKind + 1] = {};
@@ -70,8 +72,10 @@ bool NestingBranch(FactorFrame& frame) {
     if (&CurrentRasterWorkspace() != &context.Raster) ++n.unboundFactors;
     if (n.insideInner) {
         n.innerContexts.insert(&context);
+        if (&context.Fonts() != n.outerFonts) ++n.ownFontServices;
     } else {
         n.outerContexts.insert(&context);
+        n.outerFonts = &context.Fonts();
         n.insideInner = true;
         const auto drawn = DrawAll(*n.inner, n.fast);
         n.insideInner = false;
@@ -134,6 +138,7 @@ TEST_P(NestedRenderTest, ADocumentDrawnInsideAFactorOfAnotherDrawsAsApart) {
     EXPECT_EQ(g_nesting.innerMismatches, 0) << "B drawn inside A differs from B drawn apart";
     EXPECT_EQ(g_nesting.rebindFailures, 0);
     EXPECT_EQ(g_nesting.unboundFactors, 0);
+    EXPECT_EQ(g_nesting.ownFontServices, 0) << "B's render borrows the font service of A's";
     for (const RenderContext* inner : g_nesting.innerContexts)
         EXPECT_EQ(g_nesting.outerContexts.count(inner), 0u) << "A and B drew with one context";
     // The documents keep their contexts for the next draw, all counters at zero.
