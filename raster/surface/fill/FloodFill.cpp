@@ -65,7 +65,16 @@ struct ColourRule {
 template <class Rule>
 void ScanlineFill(CSprite& sprite, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t seedX,
                   int32_t seedY, const Rule& rule) {
-    CSpanQueue& queue = CurrentRasterWorkspace().SpanQueue();
+    // The workspace's queue is worked on as a local object and handed back on
+    // every way out: a queue the compiler knows no pixel pointer can reach
+    // stays in registers through the pixel loops.
+    struct Borrowed {
+        CSpanQueue& owner;
+        CSpanQueue local;
+        explicit Borrowed(CSpanQueue& q) noexcept : owner(q) { local.Swap(owner); }
+        ~Borrowed() { local.Swap(owner); }
+    } borrowed(CurrentRasterWorkspace().SpanQueue());
+    CSpanQueue& queue = borrowed.local;
     queue.Clear();
     const auto fillSpan = [&](uint32_t* row, int32_t a, int32_t b) {
         for (int32_t i = a; i <= b; ++i) row[i] = rule.Paint(row[i]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 // "Row y, columns left..right, next to the filled span left..right of row
 // y - dir" (see FloodFill.cpp).
@@ -57,6 +58,14 @@ public:
     uint64_t PeakBytes() const noexcept { return uint64_t{m_peak} * sizeof(ScanJob); }
     uint64_t CapacityBytes() const noexcept { return uint64_t{m_capacity} * sizeof(ScanJob); }
     const ScanJob* Storage() const noexcept { return m_jobs; }
+
+    void Swap(CSpanQueue& other) noexcept {
+        std::swap(m_jobs, other.m_jobs);
+        std::swap(m_head, other.m_head);
+        std::swap(m_count, other.m_count);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_peak, other.m_peak);
+    }
 
     // Back to the start-up state: no jobs, nothing reserved.
     void Release() noexcept {
