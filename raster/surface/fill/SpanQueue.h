@@ -75,18 +75,30 @@ public:
     }
 
 private:
+    struct Ring {
+        ScanJob* jobs;
+        uint32_t capacity;
+    };
+
     // Doubles the ring (a power of two), the jobs moved to its start in order;
     // on failure the queue stays as it was.
     void Grow() {
-        const uint64_t wanted = m_capacity == 0 ? 1024 : uint64_t{m_capacity} * 2;
+        const Ring grown = Grown(m_jobs, m_head, m_count, m_capacity);
+        std::free(m_jobs);
+        m_jobs = grown.jobs;
+        m_head = 0;
+        m_capacity = grown.capacity;
+    }
+    // The doubled ring holding the count jobs from head on. Takes and gives
+    // values only, never the queue's address, so that a queue the fill keeps
+    // as a local object stays in registers.
+    static Ring Grown(const ScanJob* jobs, uint32_t head, uint32_t count, uint32_t capacity) {
+        const uint64_t wanted = capacity == 0 ? 1024 : uint64_t{capacity} * 2;
         if (wanted > (uint64_t{1} << 28)) throw std::bad_alloc();
         auto* grown = static_cast<ScanJob*>(std::malloc(wanted * sizeof(ScanJob)));
         if (grown == nullptr) throw std::bad_alloc();
-        for (uint32_t i = 0; i < m_count; ++i) grown[i] = m_jobs[(m_head + i) & (m_capacity - 1)];
-        std::free(m_jobs);
-        m_jobs = grown;
-        m_head = 0;
-        m_capacity = static_cast<uint32_t>(wanted);
+        for (uint32_t i = 0; i < count; ++i) grown[i] = jobs[(head + i) & (capacity - 1)];
+        return Ring{grown, static_cast<uint32_t>(wanted)};
     }
 
     ScanJob* m_jobs = nullptr;
