@@ -24,7 +24,8 @@
 //
 // The affected-object walk's working lists belong to the preparation (they
 // live in the walk object and go with it); the renderer's nesting counters
-// and scratch canvases are the document renderer's context.
+// and scratch canvases are the render context each entry holds for its
+// duration (RenderScope, ObjectRender.h).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

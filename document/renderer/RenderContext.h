@@ -37,8 +37,7 @@ struct RenderContext {
     CSprite Scratch;
     CSprite Scratch2;
     // The outline each segment of a stroked path is built in (the strokes of
-    // the path and FrameRef kinds), so that no stroke falls back on the
-    // rasteriser's own process-wide record.
+    // the path and FrameRef kinds), handed to the stroke drivers explicitly.
     DiagramInfo StrokeScratch;
     // The raster library's part: the work sprite, scratch block, scaling
     // sprite, outline records, span queue and warp patches the raster
