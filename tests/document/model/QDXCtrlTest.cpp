@@ -511,6 +511,7 @@ struct FakeRenderer : IObjectRenderer {
 };
 
 TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
+    RasterState started(true);  // so the built-ins have their 1 x 1 canvases
     CQDXCtrl doc;
     EXPECT_EQ(doc.GetObjectRenderer(), nullptr) << "a document starts with its own renderer";
     QDXObject* vector = nullptr;
@@ -526,7 +527,6 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
 
     {
         SCOPED_TRACE("the document's own renderer draws a vector object");
-        RasterState state(true);
         EXPECT_TRUE(doc.RenderObject("Body", &canvas, false, &error)) << error.GetText();
         EXPECT_EQ(canvas, &vector->Canvas);
         EXPECT_STREQ(error.GetText(), "");
@@ -535,7 +535,6 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
     }
     {
         SCOPED_TRACE("built-ins draw through their callback");
-        RasterState state(true);
         QDXObject* prev = doc.FindObject("_PrevObject", nullptr, "_PrevObject");
         EXPECT_TRUE(doc.RenderObject("_PrevObject", &canvas, false, nullptr));
         EXPECT_EQ(canvas, &prev->Canvas);
@@ -543,7 +542,7 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
         EXPECT_EQ(prev->Width, 1);
     }
     {
-        SCOPED_TRACE("library not started");
+        SCOPED_TRACE("library stopped: the built-in's callback answers");
         RasterState state(false);
         QDXObject* t1 = doc.FindObject("_Template1", nullptr, "_PrevObject");
         EXPECT_FALSE(doc.RenderObject("_Template1", nullptr, false, &error));
@@ -571,7 +570,6 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
             EXPECT_EQ(renderer.lastFast, c.expected) << c.fast << c.forceFast << c.fastDraw;
         }
         EXPECT_EQ(renderer.calls, 4);
-        RasterState state(true);
         CQDXCtrl other;
         EXPECT_TRUE(other.RenderObject("_PrevObject", nullptr, false, nullptr));
         EXPECT_EQ(renderer.calls, 4) << "another document keeps its own renderer";
