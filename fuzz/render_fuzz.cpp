@@ -23,8 +23,10 @@ namespace {
 constexpr int64_t kMaxPixels = int64_t{1} << 22;
 
 void CheckQuiet(CQDXCtrl& doc, const CStrArray_base<64>& names) {
-    const RenderContext& context = DefaultDocumentRenderer().Context();
-    if (context.GhostDepth != 0 || context.ForeachDepth != 0 || context.RenderDepth != 0) std::abort();
+    // The context the document keeps for its next draw: every counter back at zero.
+    if (const RenderContext* context = doc.IdleRenderContext().get()) {
+        if (context->GhostDepth != 0 || context->ForeachDepth != 0 || context->RenderDepth != 0) std::abort();
+    }
     for (uint32_t i = 0; i < names.GetCount(); ++i) {
         auto* element = doc.Objects.Find(names.GetAt(i)->GetText());
         if (element != nullptr && element->GetValue().RenderState == QDXObject::kDrawing) std::abort();

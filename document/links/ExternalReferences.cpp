@@ -211,6 +211,7 @@ bool CQDXCtrl::RenderExternalObject(const char* reference, CSprite& canvas, CStr
         loaded->document = std::make_unique<CQDXCtrl>();
         loaded->document->ExternalDepth = ExternalDepth + 1;
         loaded->document->m_externalDraw = context;
+        loaded->document->SetObjectRenderer(GetObjectRenderer());
         // The load sets the other document's folder, so its own links resolve
         // against the place it lives in.
         loaded->loadResult = loaded->document->LoadFile(fullPath.GetText());

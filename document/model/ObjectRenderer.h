@@ -1,10 +1,13 @@
 #pragma once
-// The seam through which the document reaches its renderer. Process-wide; the
-// document's own renderer (document/renderer/ObjectRender.h) from the start.
-// Tests install their own to watch or fake the drawing of objects.
+// The seam between a document and what draws its objects.
 //
-// With none installed (null) QDXObject::Render draws only the built-in objects
-// (through their callbacks) and fails for every other kind, appending nothing.
+// QDXObject::Render calls the document's own renderer
+// (document/renderer/ObjectRender.h) directly. A document may be given
+// another renderer instead (CQDXCtrl::SetObjectRenderer): tests put in their
+// own to watch or fake the drawing of that document's objects. Nothing of
+// this is process-wide.
+#include <memory>
+
 #include "foundation/strings/Str.h"
 
 class QDXObject;
@@ -19,6 +22,10 @@ public:
     virtual bool Render(QDXObject& object, bool fast, CStr_base<64>* errorText) = 0;
 };
 
-// Installs the renderer (null: none); returns the one it replaces.
-IObjectRenderer* SetObjectRenderer(IObjectRenderer* renderer) noexcept;
-IObjectRenderer* GetObjectRenderer() noexcept;
+// The render context (document/renderer/RenderContext.h) that the document's
+// renderer keeps with a document between its draws.
+struct RenderContext;
+struct RenderContextDeleter {
+    void operator()(RenderContext* context) const noexcept;  // ObjectRender.cpp
+};
+using KeptRenderContext = std::unique_ptr<RenderContext, RenderContextDeleter>;

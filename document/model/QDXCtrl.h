@@ -19,7 +19,9 @@
 // Reading, writing and linked-file operations join this class as virtual
 // members of their own; the destructor is virtual already.
 #include <cstdint>
+#include <utility>
 
+#include "document/model/ObjectRenderer.h"
 #include "document/model/QDXObject.h"
 #include "document/model/QDXPalette.h"
 #include "foundation/containers/MemoryBlock.h"
@@ -84,6 +86,24 @@ public:
     // ending in a lone lead byte) or taken; false, the half-made object removed
     // again, when the text does not parse.
     bool AddObjectFromText(const char* name, const char* text);
+
+    // ---- drawing (document/renderer/ObjectRender.cpp) ----
+
+    // The renderer of the document's objects: null (from construction on) for
+    // the document's own, which QDXObject::Render calls directly; a test puts
+    // in its own to watch or fake the drawing. The documents opened to draw an
+    // object of a linked file take the renderer of the document that opened
+    // them. Returns the renderer it replaces.
+    IObjectRenderer* SetObjectRenderer(IObjectRenderer* renderer) noexcept {
+        return std::exchange(m_renderer, renderer);
+    }
+    IObjectRenderer* GetObjectRenderer() const noexcept { return m_renderer; }
+    // The render context the document's renderer keeps between draws of the
+    // document's objects, so that its scratch keeps its size from one draw to
+    // the next. A draw takes it for its duration and a draw begun meanwhile
+    // makes its own, so no two draws ever share it. Null before the first draw
+    // and while a draw holds it.
+    KeptRenderContext& IdleRenderContext() noexcept { return m_idleRenderContext; }
 
     // ---- dependencies and invalidation ----
 
@@ -207,6 +227,8 @@ private:
     // the loaded files and the links being drawn, shared down the nesting (see
     // ExternalReferences.cpp). Not owned; null for every other document.
     ExternalDrawContext* m_externalDraw = nullptr;
+    IObjectRenderer* m_renderer = nullptr;
+    KeptRenderContext m_idleRenderContext;
 };
 
 // The callback of the document's built-ins: a transparent 1 x 1 canvas (Width

@@ -1,32 +1,15 @@
 #include "document/model/QDXObject.h"
 
-#include "foundation/util/ServiceSlot.h"
-
 #include "document/model/ObjectRenderer.h"
 #include "document/model/QDXCtrl.h"
 #include "document/renderer/ObjectRender.h"
 
-extern DocumentRenderer g_documentRenderer;
-
-namespace {
-
-// The document's own renderer from the start; tests put in their own.
-constinit CServiceSlot<IObjectRenderer> g_renderer(&g_documentRenderer);
-
-}  // namespace
-
-IObjectRenderer* SetObjectRenderer(IObjectRenderer* renderer) noexcept { return g_renderer.Install(renderer); }
-
-IObjectRenderer* GetObjectRenderer() noexcept { return g_renderer.Get(); }
-
 bool QDXObject::Render(bool fast, CStr_base<64>* errorText) {
     if (FastDraw || (Owner != nullptr && Owner->ForceFast)) fast = true;
-    if (IObjectRenderer* renderer = g_renderer.Get()) return renderer->Render(*this, fast, errorText);
-    // No renderer yet: only a built-in can draw itself.
-    if (Kind != kBuiltIn || RenderCallback == nullptr) return false;
-    if (!RenderCallback(this, fast, errorText)) return false;
-    RenderState = kDrawn;
-    return true;
+    if (Owner != nullptr) {
+        if (IObjectRenderer* renderer = Owner->GetObjectRenderer()) return renderer->Render(*this, fast, errorText);
+    }
+    return RenderDocumentObject(*this, fast, errorText);
 }
 
 bool QDXObject::EndMask() {

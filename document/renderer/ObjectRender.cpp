@@ -274,19 +274,46 @@ bool BeginMaskFromObject(RenderContext& context, QDXObject& object, QDXFactor& f
                      errorText);
 }
 
-bool DocumentRenderer::Render(QDXObject& object, bool fast, CStr_base<64>* errorText) {
+void RenderContextDeleter::operator()(RenderContext* context) const noexcept { delete context; }
+
+namespace {
+
+// The innermost render open on this thread, or null.
+thread_local RenderScope* t_innermostRender = nullptr;
+
+KeptRenderContext TakeRenderContext(CQDXCtrl* document) {
+    if (document != nullptr && document->IdleRenderContext()) return std::move(document->IdleRenderContext());
+    return KeptRenderContext(new RenderContext());
+}
+
+}  // namespace
+
+RenderScope::RenderScope(CQDXCtrl* document)
+    : m_document(document),
+      m_context(TakeRenderContext(document)),
+      m_binding(m_context->Raster),
+      m_outer(t_innermostRender) {
+    m_context->BorrowFonts(m_outer != nullptr ? &m_outer->Context().Fonts() : nullptr);
+    t_innermostRender = this;
+}
+
+RenderScope::~RenderScope() {
+    t_innermostRender = m_outer;
+    m_context->BorrowFonts(nullptr);
+    // Every counter is back at zero here (the guards saw to it), so the context
+    // is fit for the document's next draw.
+    if (m_document != nullptr && !m_document->IdleRenderContext()) m_document->IdleRenderContext() = std::move(m_context);
+}
+
+bool RenderDocumentObject(QDXObject& object, bool fast, CStr_base<64>* errorText) {
     try {
-        return RenderObject(m_context, object, fast, errorText);
+        RenderScope scope(object.Owner);
+        return RenderObject(scope.Context(), object, fast, errorText);
     } catch (...) {
         // Allocation refused somewhere below (a kernel's work area, an
-        // outline): the draw ends here; the guards have put every counter and
-        // render state back.
+        // outline, the context itself): the draw ends here; the guards have
+        // put every counter and render state back.
         AppendRenderText(errorText, render_text::kNoMemoryToDraw);
         return false;
     }
 }
-
-// The renderer the document starts with (see QDXObject.cpp).
-DocumentRenderer g_documentRenderer;
-
-DocumentRenderer& DefaultDocumentRenderer() noexcept { return g_documentRenderer; }

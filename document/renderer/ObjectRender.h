@@ -2,10 +2,11 @@
 // The object renderer: brings one object's canvas up to date by its kind and
 // render state, and opens and closes the draw masks of a recipe object.
 //
-// Everything outside the renderer reaches it through QDXObject::Render (the
-// document's renderer, installed by default). Inside, the renderer calls
-// RenderObject with its context, so the nesting counters follow the whole
-// chain of draws.
+// Everything outside the renderer reaches it through QDXObject::Render, which
+// calls RenderDocumentObject (or the editor-preview entries of
+// PreviewCache.cpp): each is one render, with a RenderScope that lends it a
+// render context of its own. Inside, the renderer calls RenderObject with that
+// context, so the nesting counters follow the whole chain of draws.
 #include <cstdint>
 
 #include "document/model/ObjectRenderer.h"
@@ -64,18 +65,31 @@ private:
     bool m_succeeded = false;
 };
 
-// The document's renderer: answers QDXObject::Render with RenderObject over a
-// context of its own. Failures that escape a draw (an allocation refused deep
-// inside a kernel) end that draw with the out-of-memory message instead of
-// leaving the program.
-class DocumentRenderer : public IObjectRenderer {
+// One render's hold on a render context: the document's kept context when it
+// is free (CQDXCtrl::IdleRenderContext), else a new one (the document's first
+// draw, a draw begun inside another draw of the same document, an object of no
+// document). For its duration the context's raster workspace is the one bound
+// to the thread, and a render begun inside it (on the same thread) borrows its
+// font service; at the end the binding goes back to what it was and the
+// context to the document, when the document holds none by then.
+class RenderScope {
 public:
-    bool Render(QDXObject& object, bool fast, CStr_base<64>* errorText) override;
-    RenderContext& Context() noexcept { return m_context; }
+    explicit RenderScope(CQDXCtrl* document);
+    ~RenderScope();
+    RenderScope(const RenderScope&) = delete;
+    RenderScope& operator=(const RenderScope&) = delete;
+
+    RenderContext& Context() noexcept { return *m_context; }
 
 private:
-    RenderContext m_context;
+    CQDXCtrl* m_document;
+    KeptRenderContext m_context;
+    RasterWorkspaceScope m_binding;
+    RenderScope* m_outer;  // the render this one runs inside, or null
 };
 
-// The renderer installed from the start.
-DocumentRenderer& DefaultDocumentRenderer() noexcept;
+// The document's renderer, as QDXObject::Render calls it: RenderObject within
+// a RenderScope of the object's document. Failures that escape a draw (an
+// allocation refused deep inside a kernel) end that draw with the
+// out-of-memory message instead of leaving the program.
+bool RenderDocumentObject(QDXObject& object, bool fast, CStr_base<64>* errorText);

@@ -24,7 +24,8 @@
 //
 // The affected-object walk's working lists belong to the preparation (they
 // live in the walk object and go with it); the renderer's nesting counters
-// and scratch canvases are the document renderer's context.
+// and scratch canvases are the render context each entry holds for its
+// duration (RenderScope, ObjectRender.h).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -736,7 +737,8 @@ bool QDXFactor::IsIndependentOf(CQDXCtrl& document, const QDXFactor* editedFacto
 bool QDXObject::RenderEditable(CMapSingle<QDXObject*, 64, 32>& affectedSet, bool fast, CStr_base<64>* errorText) {
     if (!CacheActive) return Render(fast, errorText);
     try {
-        return PreviewRender(DefaultDocumentRenderer().Context(), *this, affectedSet, fast, errorText);
+        RenderScope scope(Owner);
+        return PreviewRender(scope.Context(), *this, affectedSet, fast, errorText);
     } catch (...) {
         AppendRenderText(errorText, render_text::kNoMemoryToDraw);
         return false;
@@ -753,7 +755,8 @@ bool QDXObject::BuildAffectedCache(CMapSingle<QDXObject*, 64, 32>& affectedSet,
     CacheEditIndex = -1;
     CacheStartIndex = -1;
     try {
-        RenderContext& context = DefaultDocumentRenderer().Context();
+        RenderScope scope(&document);
+        RenderContext& context = scope.Context();
         FactorCall call = PreviewCall(context, *this, fast, errorText);
         PreviewPreviousName previous;
         bool firstCanvas = true;
@@ -825,7 +828,8 @@ bool CQDXCtrl::RenderForEditor(const char* name, uint32_t position, bool fast, C
     try {
         EditedFactorGhosted = PreviewAffectedWalk(*this).Run(*object);
         if (object->Kind != QDXObject::kVector) return true;
-        return PreviewBuildEditedCache(DefaultDocumentRenderer().Context(), *object, position, fast, errorText);
+        RenderScope scope(this);
+        return PreviewBuildEditedCache(scope.Context(), *object, position, fast, errorText);
     } catch (...) {
         PreviewAbandon(*object);
         AppendRenderText(errorText, render_text::kNoMemoryToDraw);

@@ -1,16 +1,24 @@
 #pragma once
-// Everything the renderer keeps while it draws, in one object passed down
-// every call: the nesting counters that bound recursion, and the scratch
-// canvases the factor branches share.
+// Everything one render keeps while it draws, in one object passed down every
+// call: the nesting counters that bound recursion, and the render's workspace
+// (the scratch canvases and the stroke record the factor branches share, and
+// the raster library's workspace).
 //
-// Drawing is single-threaded and re-entered only through its own recursion
-// (sources drawn on demand, ghost objects, Foreach, links into other
-// documents). Each counter is raised by a RenderDepthGuard, so an exception
-// passing through leaves it where it was before.
+// A render is one draw begun through QDXObject::Render or an editor-preview
+// entry (RenderScope in ObjectRender.h); everything it draws on the way
+// (sources drawn on demand, ghost objects, Foreach) recurses with the same
+// context. A render begun inside another (a linked document's object, a
+// preview drawn from inside a factor) has a context of its own, so two renders
+// never share a counter or scratch. The raster operations find their
+// workspace through the binding of the calling thread, which RenderScope sets
+// to Raster for the render's duration. Each counter is raised by a
+// RenderDepthGuard, so an exception passing through leaves it where it was
+// before.
 #include <cstdint>
 
 #include "platform/fonts/FontEngine.h"
 #include "raster/surface/shape/DiagramInfo.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 struct RenderContext {
@@ -29,18 +37,30 @@ struct RenderContext {
     CSprite Scratch;
     CSprite Scratch2;
     // The outline each segment of a stroked path is built in (the strokes of
-    // the path and FrameRef kinds), so that no stroke falls back on the
-    // rasteriser's own process-wide record.
+    // the path and FrameRef kinds), handed to the stroke drivers explicitly.
     DiagramInfo StrokeScratch;
+    // The raster library's part: the work sprite, scratch block, scaling
+    // sprite, outline records, span queue and warp patches the raster
+    // operations of this render use.
+    CRasterWorkspace Raster;
     // The font service of the text factors: the faces they open for the
-    // documents' font maps. Cheap to make; faces are found on first use.
-    platform::FontEngine Fonts;
+    // documents' font maps. A render begun inside another uses the outer
+    // render's (RenderScope lends it), so that a document drawn from inside
+    // another's render does not start a service of its own; the faces keep
+    // what they need of it alive.
+    platform::FontEngine& Fonts() noexcept { return m_borrowedFonts != nullptr ? *m_borrowedFonts : m_fonts; }
+    void BorrowFonts(platform::FontEngine* fonts) noexcept { m_borrowedFonts = fonts; }
 
     static constexpr int32_t kMaxGhostDepth = 100;
     // Room for the 101 nested ghost expansions a document may use (two draws
     // each) and deep chains of distinct objects, far below what the stack
     // holds.
     static constexpr int32_t kMaxRenderDepth = 1000;
+
+private:
+    // Cheap to make; fontconfig and FreeType start on the first face opened.
+    platform::FontEngine m_fonts;
+    platform::FontEngine* m_borrowedFonts = nullptr;
 };
 
 // Raises a counter for one scope and lowers it again on every way out.

@@ -90,7 +90,7 @@ CQRKFont* TextFindOrCreateFont(FactorFrame& frame, CQDXCtrl& document, const cha
     font->Flags = 0;
     font->TextFormat = CQRKFont::kNoPrefix;
 
-    platform::FontEngine& engine = frame.Context().Fonts;
+    platform::FontEngine& engine = frame.Context().Fonts();
     CUStr_base<64> face16;
     face16.FromCP932(parsed.Face.GetText(), false);
     std::string faceUtf8;

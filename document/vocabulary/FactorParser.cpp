@@ -20,6 +20,16 @@ namespace {
 
 // The argument items of one factor. Object texts hold thousands of factors, so
 // the array and its item buffers are kept from one call to the next.
+//
+// This and the other per-thread scratches of the readers and writers of the
+// document text (the split arrays, the escape strings, the scratch factor
+// below) are not render state: each is in use only inside one parse or write
+// call, which draws nothing and never calls itself with the same scratch (a
+// list's items go to the path nodes' and target entries' own), and its
+// contents mean nothing once the call returns. A render that reads a linked
+// document parses it between two of its own raster calls, so no two renders,
+// and no render and parse, ever hold one of them at the same time; and no two
+// threads share one.
 CStrArray_base<64>& ArgumentItems() {
     thread_local CStrArray_base<64> items;
     return items;

@@ -31,6 +31,7 @@
 #include "raster/blend/Avx2Rows.h"
 #include "raster/colour/MatrixRows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace colour_matrix {
@@ -250,8 +251,10 @@ inline uint32_t Transform(uint32_t p, const int32_t* m) noexcept {
 
 // ---- The 32-bit rows ----
 
-// The row kind limit of the test hook; kAvx2 is no limit.
-RowKind rowKindLimit = RowKind::kAvx2;
+// The row kind limit of the test hook (the bound raster workspace's); kAvx2 is
+// no limit.
+static_assert(static_cast<uint8_t>(RowKind::kAvx2) == 3, "the workspace's default limit");
+RowKind CurrentRowKindLimit() { return static_cast<RowKind>(CurrentRasterWorkspace().ColourMatrixRowLimit); }
 
 RowKind BestRowKind() noexcept {
     if (blend::avx2::Available()) return RowKind::kAvx2;
@@ -311,7 +314,7 @@ RowKind Narrow(const Shape& shape, const int32_t* packed, NarrowMatrix& m) noexc
         m.lowBlueRed[r] = pair(low[2], low[0]);
         m.lowGreenAlpha[r] = pair(low[1], low[3]);
     }
-    return std::min(BestRowKind(), rowKindLimit);
+    return std::min(BestRowKind(), CurrentRowKindLimit());
 }
 
 // One pixel through the narrowed matrix: sums in 32 bits (they fit), the
@@ -556,7 +559,8 @@ colour_matrix::RowKind colour_matrix::KernelRowKind(const Shape& shape, const in
 }
 
 colour_matrix::RowKind colour_matrix::LimitRowKind(RowKind fastest) noexcept {
-    return std::exchange(rowKindLimit, fastest);
+    uint8_t& limit = CurrentRasterWorkspace().ColourMatrixRowLimit;
+    return static_cast<RowKind>(std::exchange(limit, static_cast<uint8_t>(fastest)));
 }
 
 #define OC_MATRIX_SHAPE_DEFINITIONS(Family, Label, Count)                                                            \

@@ -49,9 +49,9 @@ enum class RowKind : uint8_t { kWide, kScalar, kSse2, kAvx2 };
 // The kind the kernels run for this packed matrix of this shape.
 RowKind KernelRowKind(const Shape& shape, const int32_t* packed) noexcept;
 
-// Test hook: the fastest kind the kernels may choose (kAvx2, no limit, at
-// start); a kind the build or the processor lacks falls back to the next one
-// down. Returns the previous limit.
+// Test hook: the fastest kind the kernels drawing with the bound raster
+// workspace may choose (kAvx2, no limit, at start); a kind the build or the
+// processor lacks falls back to the next one down. Returns the previous limit.
 RowKind LimitRowKind(RowKind fastest) noexcept;
 
 }  // namespace colour_matrix

@@ -2,7 +2,7 @@
 //
 // One pass over the source rectangle counts, per key value k, how often each
 // value v of every chosen channel X occurs with it (H_X[k][v], four 256 x 256
-// tables of 32-bit counts in the shared scratch block) and how many pixels
+// tables of 32-bit counts in the raster scratch block) and how many pixels
 // have k at all. The mode of each row (the smallest value among equal counts)
 // becomes the replacement M_X[k]; key values without a source pixel take the
 // row of the occurring key value on their side of the midpoint (the lower
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace replace_factor {
@@ -63,7 +63,7 @@ void CSprite::ReplaceFactor(int32_t x, int32_t y, int32_t w, int32_t h, const CS
     // Grown before the selector is judged, as every call with something to
     // do grows it; throws std::bad_alloc (block left empty) when it cannot.
     uint32_t* const histograms =
-        reinterpret_cast<uint32_t*>(RasterScratch().ScratchBytes(kHistogramBytes, kHistogramBytes));
+        reinterpret_cast<uint32_t*>(CurrentRasterWorkspace().ScratchBytes(kHistogramBytes, kHistogramBytes));
 
     const int32_t key = KeyChannel(selector);
     if (key < 0) return;

@@ -24,8 +24,8 @@
 // The four drivers share the walk and differ only in their target (the
 // Target structs below): which segment strokes and which fill of the Arc ring
 // they reach, and how a stroke below full opacity is laid on. Below full
-// opacity the stroke is drawn opaque into the raster library's work sprite,
-// cleared first, and composited onto the target once at the opacity, so that
+// opacity the stroke is drawn opaque into the work sprite of the bound raster
+// workspace, cleared first, and composited onto the target once at the opacity, so that
 // a pixel where segments overlap is weighted once, not once per segment.
 #include <cmath>
 #include <cstdint>
@@ -33,7 +33,7 @@
 #include "raster/diagram/DiagramFillTable.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/surface/shape/DiagramInfo.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -232,9 +232,10 @@ bool WalkOutline(CSprite& sprite, const Area& area, DiagramInfo& outline, int32_
 
 template <class Target>
 bool StrokeOutline(CSprite& target, Area area, DiagramInfo& outline, int32_t width, uint32_t colour, int32_t level,
-                   DiagramInfo* scratch, uint8_t opacity, DiagramInfo& own) {
+                   DiagramInfo* scratch, uint8_t opacity) {
     if (width < 1) return false;
-    DiagramInfo& record = scratch != nullptr ? *scratch : own;
+    CRasterWorkspace& workspace = CurrentRasterWorkspace();
+    DiagramInfo& record = scratch != nullptr ? *scratch : workspace.StrokeSegments();
     // Every segment resets the scratch record: it cannot be the outline that
     // is being walked.
     if (&record == &outline) return false;
@@ -243,7 +244,7 @@ bool StrokeOutline(CSprite& target, Area area, DiagramInfo& outline, int32_t wid
     if (opacity == 255) return WalkOutline<Target>(target, area, outline, width, colour, level, record);
 
     if (target.ClipRect(area.x, area.y, area.w, area.h) == 0) return false;
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = workspace.WorkSprite();
     // Resizing the work sprite would pull the target's own pixels away.
     if (&work == &target) return false;
     // The outline's coordinates are absolute in the target, so the work
@@ -262,24 +263,20 @@ bool StrokeOutline(CSprite& target, Area area, DiagramInfo& outline, int32_t wid
 
 bool CSprite::StrokeDiagram(int32_t x, int32_t y, int32_t w, int32_t h, DiagramInfo& record, int32_t width,
                             uint32_t colour, int32_t level, DiagramInfo* scratch, uint8_t opacity) {
-    static DiagramInfo own;
-    return StrokeOutline<PlainTarget>(*this, {x, y, w, h}, record, width, colour, level, scratch, opacity, own);
+    return StrokeOutline<PlainTarget>(*this, {x, y, w, h}, record, width, colour, level, scratch, opacity);
 }
 
 bool CSprite::StrokeDiagramColor(int32_t x, int32_t y, int32_t w, int32_t h, DiagramInfo& record, int32_t width,
                                  uint32_t colour, int32_t level, DiagramInfo* scratch, uint8_t opacity) {
-    static DiagramInfo own;
-    return StrokeOutline<ColourOnlyTarget>(*this, {x, y, w, h}, record, width, colour, level, scratch, opacity, own);
+    return StrokeOutline<ColourOnlyTarget>(*this, {x, y, w, h}, record, width, colour, level, scratch, opacity);
 }
 
 bool CSprite::StrokeDiagramAlpha(int32_t x, int32_t y, int32_t w, int32_t h, DiagramInfo& record, int32_t width,
                                  int32_t level, DiagramInfo* scratch, uint8_t opacity) {
-    static DiagramInfo own;
-    return StrokeOutline<AlphaTarget>(*this, {x, y, w, h}, record, width, 0, level, scratch, opacity, own);
+    return StrokeOutline<AlphaTarget>(*this, {x, y, w, h}, record, width, 0, level, scratch, opacity);
 }
 
 bool CSprite::StrokeDiagramMask(int32_t x, int32_t y, int32_t w, int32_t h, DiagramInfo& record, int32_t width,
                                 int32_t level, DiagramInfo* scratch, uint8_t value) {
-    static DiagramInfo own;
-    return StrokeOutline<MaskTarget>(*this, {x, y, w, h}, record, width, 0, level, scratch, value, own);
+    return StrokeOutline<MaskTarget>(*this, {x, y, w, h}, record, width, 0, level, scratch, value);
 }

@@ -30,7 +30,7 @@
 #include <type_traits>
 
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "raster/filter/BlurSupport.h"
 
@@ -57,7 +57,7 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     // per row).
     const uint64_t slots = uint64_t(w) + uint64_t(h);
     const uint64_t count = uint64_t(w) + 4 * slots;
-    Sum* const col = reinterpret_cast<Sum*>(RasterScratch().ScratchBytes(count * sizeof(Sum), count * sizeof(Sum)));
+    Sum* const col = reinterpret_cast<Sum*>(CurrentRasterWorkspace().ScratchBytes(count * sizeof(Sum), count * sizeof(Sum)));
     Sum* const upLeftStore = col + w;     // keyed by the right tip: rimR's upper edge
     Sum* const downLeftStore = upLeftStore + slots;  // rimR's lower edge
     Sum* const upRightStore = downLeftStore + slots;  // keyed by the left tip: rimL's upper edge
@@ -198,7 +198,7 @@ static void CopyClampedToWork(CSprite& work, const CSprite& s, int32_t ox, int32
 }
 
 CSprite* blur_support::PaddedWorkCopy(const CSprite& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t reach) {
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     if (&work == &s) return nullptr;  // it cannot hold its own padded copy
     const int64_t pw = int64_t(w) + 2 * int64_t(reach) + 1, ph = int64_t(h) + 2 * int64_t(reach) + 1;
     if (pw > INT32_MAX || ph > INT32_MAX) return nullptr;

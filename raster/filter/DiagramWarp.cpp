@@ -33,6 +33,7 @@
 
 #include "raster/diagram/WarpPath.h"
 #include "raster/surface/shape/DiagramInfo.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -257,7 +258,7 @@ bool CSprite::DiagramTransform(int32_t x, int32_t y, int32_t width, int32_t heig
                                const CSprite& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     if (ClipRect(x, y, width, height) == 0) return false;
     if (source.ClipRect(sx, sy, sw, sh) == 0) return false;
-    static WarpPathPatch patch;
+    WarpPathPatch& patch = CurrentRasterWorkspace().WarpTarget();
     const uint32_t m = static_cast<uint32_t>(sw), o = static_cast<uint32_t>(sh);
     if (!BuildDiagramSegments(patch, path)) return false;
     ResampleWarpPath(patch, path, m, o);
@@ -271,7 +272,9 @@ bool CSprite::DiagramTransform(int32_t x, int32_t y, int32_t width, int32_t heig
 bool CSprite::DiagramTransform2(int32_t x, int32_t y, int32_t width, int32_t height, DiagramInfo& path,
                                 const CSprite& source, DiagramInfo& sourcePath) {
     if (ClipRect(x, y, width, height) == 0) return false;
-    static WarpPathPatch target, from;
+    CRasterWorkspace& workspace = CurrentRasterWorkspace();
+    WarpPathPatch& target = workspace.WarpTarget();
+    WarpPathPatch& from = workspace.WarpSource();
     if (!BuildDiagramSegments(target, path) || !BuildDiagramSegments(from, sourcePath)) return false;
     uint32_t m, o;
     TwoPathCellCounts(target, from, 16.0, WarpMeshLimit(*this, source), m, o);
@@ -304,7 +307,7 @@ bool CSprite::DiagramTransformToMap(int32_t x, int32_t y, int32_t width, int32_t
     const int64_t limit = WarpMapSourceLimit(*this);
     if (w > limit || h > limit) return false;
 
-    static WarpPathPatch patch;
+    WarpPathPatch& patch = CurrentRasterWorkspace().WarpTarget();
     if (!BuildDiagramSegments(patch, path)) return false;
     ResampleWarpPath(patch, path, static_cast<uint32_t>(m), static_cast<uint32_t>(o));
 
@@ -318,7 +321,9 @@ bool CSprite::DiagramTransform2ToMap(int32_t x, int32_t y, int32_t width, int32_
                                      DiagramInfo& sourcePath, int32_t precision) {
     if (ClipRect(x, y, width, height) == 0) return false;
     const uint32_t k = MapPrecision(precision);
-    static WarpPathPatch target, from;
+    CRasterWorkspace& workspace = CurrentRasterWorkspace();
+    WarpPathPatch& target = workspace.WarpTarget();
+    WarpPathPatch& from = workspace.WarpSource();
     if (!BuildDiagramSegments(target, path) || !BuildDiagramSegments(from, sourcePath)) return false;
     uint32_t m, o;
     TwoPathCellCounts(target, from, double(16 >> k), WarpMapMeshLimit(*this, k), m, o);

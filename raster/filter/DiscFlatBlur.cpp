@@ -21,7 +21,7 @@
 
 #include "raster/filter/BlurSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -79,7 +79,7 @@ void DiscBlurFromSource(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src
 
     const uint64_t side = 2 * uint64_t(c) + 1;
     const uint64_t entries = side * side;
-    unsigned char* block = RasterScratch().ScratchBytes(8 * entries, 8 * entries);
+    unsigned char* block = CurrentRasterWorkspace().ScratchBytes(8 * entries, 8 * entries);
     int32_t* const offsets = reinterpret_cast<int32_t*>(block);
     int32_t* const weights = offsets + entries;
     uint32_t total = 0;

@@ -16,7 +16,7 @@
 #include "raster/surface/fill/DisplacementSampling.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -140,7 +140,7 @@ bool DisplaceCanvas(CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
                     uint32_t selectors, uint16_t weights, uint16_t gains) {
     canvas.ClipRect(x, y, w, h);
     if (w <= 0 || h <= 0) return true;
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     if (work.GetWidth() < w || work.GetHeight() < h) {
         try {
             if (!work.ResizeUncleared(w, h)) return false;

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool CSprite::DistAlpha(int32_t x, int32_t y, int32_t w, int32_t h, double d0, d
     if (!std::isfinite(d0) || !std::isfinite(d1)) return true;
     if (m_pixels == nullptr || ClipRect(x, y, w, h) == 0 || h <= 0) return true;
 
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     if (&work == this) return false;  // the grid would overwrite the pixels
     const int64_t gw = int64_t(w) + 2, gh = int64_t(h) + 2;
     if (int64_t(work.GetWidth()) * work.GetHeight() < gw * gh || work.GetStride() != work.GetWidth()) {

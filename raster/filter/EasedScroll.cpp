@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "raster/filter/Easing.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -73,7 +73,7 @@ inline T RampEntry(const ScrollCurve& c, int32_t t, int32_t n) noexcept {
     }
 }
 
-// Ramps over the clipped rectangle; the two column ramps in the shared scratch
+// Ramps over the clipped rectangle; the two column ramps in the raster scratch
 // block, the row values computed per row.
 template <class T>
 struct ScrollEasedTables {
@@ -84,7 +84,7 @@ struct ScrollEasedTables {
 
     void Prepare(int32_t, int32_t, int32_t w, int32_t h) {
         const uint64_t bytes = static_cast<uint64_t>(w) * 2 * sizeof(T);
-        colX = reinterpret_cast<T*>(RasterScratch().ScratchBytes(bytes, bytes));
+        colX = reinterpret_cast<T*>(CurrentRasterWorkspace().ScratchBytes(bytes, bytes));
         colY = colX + w;
         for (int32_t j = 0; j < w; ++j) {
             colX[j] = RampEntry<T>(colXCurve, j, w);

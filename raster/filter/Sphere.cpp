@@ -18,7 +18,7 @@
 #include "raster/filter/TrigTables.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -200,7 +200,7 @@ void SphereOrtho(CSprite& dst, const Rule& rule, int32_t x, int32_t y, int32_t w
 
     // Per column the x products of the three texture axes, shared by every row.
     const uint64_t needed = uint64_t(w) * 24;
-    int64_t* cache = reinterpret_cast<int64_t*>(RasterScratch().ScratchBytes(needed, (uint64_t(w) + 256) * 24));
+    int64_t* cache = reinterpret_cast<int64_t*>(CurrentRasterWorkspace().ScratchBytes(needed, (uint64_t(w) + 256) * 24));
     for (int32_t j = 0; j < w; ++j) {
         const int64_t kdx = K * (dx0 + j);
         cache[3 * j] = m[0] * kdx;

@@ -16,7 +16,7 @@
 // most three jobs, and every region pixel next to a written one lies in the
 // columns of a queued job until that job has run.
 //
-// Memory: the queue holds the jobs of the fill's front, 16 bytes each. Jobs
+// Memory: the queue (the bound raster workspace's, RasterWorkspace.h) holds the jobs of the fill's front, 16 bytes each. Jobs
 // are taken oldest first, so the front stays about the outline of what is
 // filled so far: a few jobs for a plain region, one per tooth for a comb, a
 // handful for serpentines and mazes, and about (width + height) / 2 on
@@ -35,84 +35,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "raster/surface/fill/SpanQueue.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
-
-struct ScanJob {
-    int32_t y;
-    int32_t left;
-    int32_t right;
-    int32_t dir;
-};
-
-// The process-wide span queue: a ring of jobs, emptied by every fill and
-// never shrunk. Jobs are taken oldest first, so the fill spreads out
-// breadth-first and the queue holds its front rather than every side branch
-// it passed on the way (a depth-first stack keeps those, and on noisy regions
-// grows with the area).
-class SpanQueue {
-public:
-    ~SpanQueue() { std::free(m_jobs); }
-
-    void Clear() noexcept {
-        m_head = 0;
-        m_count = 0;
-        m_peak = 0;
-    }
-    bool Empty() const noexcept { return m_count == 0; }
-    uint32_t Count() const noexcept { return m_count; }
-    ScanJob Take() noexcept {
-        const ScanJob job = m_jobs[m_head];
-        m_head = (m_head + 1) & (m_capacity - 1);
-        --m_count;
-        return job;
-    }
-    void Push(int32_t y, int32_t left, int32_t right, int32_t dir) {
-        if (m_count == m_capacity) Grow();
-        m_jobs[(m_head + m_count) & (m_capacity - 1)] = ScanJob{y, left, right, dir};
-        if (++m_count > m_peak) m_peak = m_count;
-    }
-    // Keeps only the jobs for which keep() is true, in their order.
-    template <class Keep>
-    void Filter(const Keep& keep) noexcept {
-        const uint32_t mask = m_capacity - 1;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < m_count; ++i) {
-            const ScanJob& job = m_jobs[(m_head + i) & mask];
-            if (keep(job)) m_jobs[(m_head + kept++) & mask] = job;
-        }
-        m_count = kept;
-    }
-    uint64_t PeakBytes() const noexcept { return uint64_t{m_peak} * sizeof(ScanJob); }
-    uint64_t CapacityBytes() const noexcept { return uint64_t{m_capacity} * sizeof(ScanJob); }
-
-private:
-    // Doubles the ring (a power of two), the jobs moved to its start in order;
-    // on failure the queue stays as it was.
-    void Grow() {
-        const uint64_t wanted = m_capacity == 0 ? 1024 : uint64_t{m_capacity} * 2;
-        if (wanted > (uint64_t{1} << 28)) throw std::bad_alloc();
-        auto* grown = static_cast<ScanJob*>(std::malloc(wanted * sizeof(ScanJob)));
-        if (grown == nullptr) throw std::bad_alloc();
-        for (uint32_t i = 0; i < m_count; ++i) grown[i] = m_jobs[(m_head + i) & (m_capacity - 1)];
-        std::free(m_jobs);
-        m_jobs = grown;
-        m_head = 0;
-        m_capacity = static_cast<uint32_t>(wanted);
-    }
-
-    ScanJob* m_jobs = nullptr;
-    uint32_t m_head = 0;
-    uint32_t m_count = 0;
-    uint32_t m_capacity = 0;
-    uint32_t m_peak = 0;
-};
-
-SpanQueue& Queue() {
-    static SpanQueue queue;
-    return queue;
-}
 
 // Whole-pixel fill: region = matches the seed and differs from the value.
 struct ValueRule {
@@ -138,7 +65,16 @@ struct ColourRule {
 template <class Rule>
 void ScanlineFill(CSprite& sprite, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t seedX,
                   int32_t seedY, const Rule& rule) {
-    SpanQueue& queue = Queue();
+    // The workspace's queue is worked on as a local object and handed back on
+    // every way out: a queue the compiler knows no pixel pointer can reach
+    // stays in registers through the pixel loops.
+    struct Borrowed {
+        CSpanQueue& owner;
+        CSpanQueue local;
+        explicit Borrowed(CSpanQueue& q) noexcept : owner(q) { local.Swap(owner); }
+        ~Borrowed() { local.Swap(owner); }
+    } borrowed(CurrentRasterWorkspace().SpanQueue());
+    CSpanQueue& queue = borrowed.local;
     queue.Clear();
     const auto fillSpan = [&](uint32_t* row, int32_t a, int32_t b) {
         for (int32_t i = a; i <= b; ++i) row[i] = rule.Paint(row[i]);
@@ -221,5 +157,5 @@ void CSprite::FloodFillC(int32_t x, int32_t y, int32_t w, int32_t h, int32_t see
     ScanlineFill(*this, x, y, x + w, y + h, seedX, seedY, rule);
 }
 
-uint64_t raster_test::FloodFillLastPeakBytes() noexcept { return Queue().PeakBytes(); }
-uint64_t raster_test::FloodFillStackCapacityBytes() noexcept { return Queue().CapacityBytes(); }
+uint64_t raster_test::FloodFillLastPeakBytes() { return CurrentRasterWorkspace().SpanQueue().PeakBytes(); }
+uint64_t raster_test::FloodFillStackCapacityBytes() { return CurrentRasterWorkspace().SpanQueue().CapacityBytes(); }

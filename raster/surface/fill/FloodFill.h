@@ -3,8 +3,9 @@
 #include <cstdint>
 
 namespace raster_test {
-// Largest byte size the span queue held during the most recent flood fill.
-uint64_t FloodFillLastPeakBytes() noexcept;
-// Bytes the span queue keeps reserved between fills (it never shrinks).
-uint64_t FloodFillStackCapacityBytes() noexcept;
+// Largest byte size the span queue of the bound raster workspace held during
+// its most recent flood fill.
+uint64_t FloodFillLastPeakBytes();
+// Bytes that queue keeps reserved between fills (it never shrinks).
+uint64_t FloodFillStackCapacityBytes();
 }  // namespace raster_test

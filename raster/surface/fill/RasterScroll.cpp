@@ -19,7 +19,7 @@
 #include <numbers>
 #include <vector>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -98,7 +98,7 @@ void CSprite::RasterScroll(int32_t x, int32_t y, int32_t w, int32_t h, double ro
         tableTop = std::max<int64_t>(0, Y - reach);
         tableBottom = std::min<int64_t>(spriteH, Y + H + reach);
         const uint64_t bytes = static_cast<uint64_t>(tableBottom - tableTop) * 4;
-        outsideShift = reinterpret_cast<int32_t*>(RasterScratch().ScratchBytes(bytes, ((bytes >> 12) + 1) * 4096));
+        outsideShift = reinterpret_cast<int32_t*>(CurrentRasterWorkspace().ScratchBytes(bytes, ((bytes >> 12) + 1) * 4096));
         for (int64_t r = tableTop; r < tableBottom; ++r) {
             const bool inside = r >= Y && r < Y + H;
             // |shift| = 2^31 does not fit 32 bits; any shift beyond the sprite's
@@ -211,7 +211,7 @@ void CSprite::RasterScroll2(int32_t x, int32_t y, int32_t w, int32_t h, double p
     // Table of source positions in the first half of the scratch block, the
     // tile copy in the second.
     const uint64_t cells = uint64_t(periodX) * uint64_t(periodY);
-    unsigned char* block = RasterScratch().ScratchBytes(cells * 8, ((cells / 4096) + 1) * 32768);
+    unsigned char* block = CurrentRasterWorkspace().ScratchBytes(cells * 8, ((cells / 4096) + 1) * 32768);
     uint32_t* table = reinterpret_cast<uint32_t*>(block);
     uint32_t* tile = table + cells;
     for (int32_t v = 0; v < periodY; ++v) {

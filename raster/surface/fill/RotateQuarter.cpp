@@ -1,6 +1,6 @@
 // Whole-sprite quarter turn through the raster library's work sprite.
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 void CSprite::RotateQuarter(int32_t type) {
@@ -9,7 +9,7 @@ void CSprite::RotateQuarter(int32_t type) {
     // write whatever the work sprite held: do nothing instead.
     if (RasterPixelMode != 1) return;
     const int32_t width = m_width, height = m_height;
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     if (&work == this) return;  // it cannot hold its own copy
     if (!work.ResizeUncleared(width, height)) return;
     work.DrawCopy(0, 0, *this, 0, 0, width, height);

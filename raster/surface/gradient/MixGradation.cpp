@@ -25,6 +25,7 @@
 // fraction gives the point no weight and a NaN channel becomes 0.
 #include "raster/surface/gradient/MixGradation.h"
 
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -297,20 +298,18 @@ void MixRect(uint32_t* row, int32_t stride, int32_t x, int32_t y, int32_t w, int
 #endif
 }
 
-bool g_baselineOnly = false;
-
 }  // namespace
 
 bool gradient_detail::UseWideVectors() noexcept {
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 && !g_baselineOnly;
+    return hasAvx2 && !CurrentRasterWorkspace().BaselineVectorsOnly;
 #else
     return false;
 #endif
 }
 
-void raster_test::UseBaselineGradientVectors(bool on) { g_baselineOnly = on; }
+void raster_test::UseBaselineGradientVectors(bool on) { CurrentRasterWorkspace().BaselineVectorsOnly = on; }
 
 void CSprite::MixGradation(int32_t x, int32_t y, int32_t w, int32_t h, const MixGradationPoint* points,
                            uint32_t count, uint32_t base) {

@@ -30,12 +30,13 @@ enum MixGradationMode : int32_t { kMixGradationMix = 0, kMixGradationAdd = 1, kM
 
 namespace gradient_detail {
 // True when the gradients may use 256-bit vectors: the processor has AVX2 and
-// no test asked for the baseline paths.
+// the bound raster workspace does not ask for the baseline paths.
 bool UseWideVectors() noexcept;
 }  // namespace gradient_detail
 
 namespace raster_test {
-// on: the gradients take their baseline vector paths even where the processor
-// has AVX2, so that tests reach both; off: chosen by the processor again.
+// on: the gradients drawn with the bound raster workspace take their baseline
+// vector paths even where the processor has AVX2, so that tests reach both;
+// off: chosen by the processor again.
 void UseBaselineGradientVectors(bool on);
 }  // namespace raster_test

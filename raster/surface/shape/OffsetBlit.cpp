@@ -19,7 +19,7 @@
 
 #include "raster/filter/Easing.h"
 #include "raster/surface/sprite/PixelRules.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -92,7 +92,7 @@ inline int64_t EaseEntry(const Curve<int64_t>& c, int64_t t, int64_t n) noexcept
 }
 
 // Tables built from curves over the clipped rectangle; the two column tables
-// live in the shared scratch block, the row values are computed per row.
+// live in the raster scratch block, the row values are computed per row.
 template <class T>
 struct EasedTables {
     using Value = T;
@@ -103,7 +103,7 @@ struct EasedTables {
 
     void Prepare(int32_t, int32_t, int32_t w, int32_t h) {
         const uint64_t bytes = static_cast<uint64_t>(w) * 2 * sizeof(T);
-        colX = reinterpret_cast<T*>(RasterScratch().ScratchBytes(bytes, bytes));
+        colX = reinterpret_cast<T*>(CurrentRasterWorkspace().ScratchBytes(bytes, bytes));
         colY = colX + w;
         for (int32_t j = 0; j < w; ++j) {
             colX[j] = EaseEntry(colXCurve, j, w);

@@ -2,12 +2,14 @@
 // segments, box frames and pies as closed outlines in a DiagramInfo, handed to
 // the diagram rasteriser at an anti-alias level.
 //
-// Every builder runs the same frame: take the caller's record or the
-// builder's own static one; refuse a bad width or an empty box before the
-// reset (the caller's record keeps its outline); reset; refuse equal angles
-// after it; append the outline; then pick the kernel of the level and the
-// target, only while the raster library is started. The geometry of a shape
-// is written once (Build... below); the Mask, plain and Alpha members (and the
+// Every builder runs the same frame: take the caller's record or, when it
+// passes none, the shape outline of the bound raster workspace
+// (RasterWorkspace.h), so that renders nested in one another never build in
+// one record; refuse a bad width or an empty box before the reset (the
+// caller's record keeps its outline); reset; refuse equal angles after it;
+// append the outline; then pick the kernel of the level and the target, only
+// while the raster library is started. The geometry of a shape is written
+// once (Build... below); the Mask, plain and Alpha members (and the
 // colour-only segment strokes of the stroke drivers) differ only in the
 // kernel they reach.
 //
@@ -29,6 +31,7 @@
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -303,8 +306,9 @@ bool RasteriseColourOnly(CSprite& sprite, int32_t level, int32_t x, int32_t y, i
     return diagram_fill::FillAtLevel(diagram_fill::kColourOnly, sprite, level, x, y, w, h, record, colour, opacity);
 }
 
-// The record in use: the caller's, else the builder's own.
-DiagramInfo& Use(DiagramInfo* record, DiagramInfo& own) { return record != nullptr ? *record : own; }
+// The record in use: the caller's, else the shape outline of the bound raster
+// workspace.
+DiagramInfo& Use(DiagramInfo* record) { return record != nullptr ? *record : CurrentRasterWorkspace().ShapeOutline(); }
 
 }  // namespace
 
@@ -313,16 +317,14 @@ DiagramInfo& Use(DiagramInfo* record, DiagramInfo& own) { return record != nullp
 bool CSprite::FillEllipseMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                               int32_t bottom, int32_t cx, int32_t cy, int32_t level, DiagramInfo* record,
                               uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildEllipse(r, left, top, right, bottom, cx, cy) && RasteriseMask(*this, level, x, y, w, h, r, value);
 }
 
 bool CSprite::FillEllipse(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                           int32_t bottom, int32_t cx, int32_t cy, uint32_t colour, int32_t level, DiagramInfo* record,
                           uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildEllipse(r, left, top, right, bottom, cx, cy) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -330,8 +332,7 @@ bool CSprite::FillEllipse(int32_t x, int32_t y, int32_t w, int32_t h, int32_t le
 bool CSprite::FillEllipseAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                                int32_t bottom, int32_t cx, int32_t cy, int32_t level, DiagramInfo* record,
                                uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildEllipse(r, left, top, right, bottom, cx, cy) && RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
 
@@ -340,8 +341,7 @@ bool CSprite::FillEllipseAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32
 bool CSprite::StrokeLineMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2,
                              int32_t y2, int32_t width, int32_t level, DiagramInfo* record, uint8_t startPointed,
                              uint8_t endPointed, uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickLine(r, x1, y1, x2, y2, width, startPointed, endPointed) &&
            RasteriseMask(*this, level, x, y, w, h, r, value);
 }
@@ -349,8 +349,7 @@ bool CSprite::StrokeLineMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t
 bool CSprite::StrokeLine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          int32_t width, uint32_t colour, int32_t level, DiagramInfo* record, uint8_t startPointed,
                          uint8_t endPointed, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickLine(r, x1, y1, x2, y2, width, startPointed, endPointed) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -358,8 +357,7 @@ bool CSprite::StrokeLine(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1,
 bool CSprite::StrokeLineColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2, int32_t width, uint32_t colour, int32_t level, DiagramInfo* record,
                               uint8_t startPointed, uint8_t endPointed, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickLine(r, x1, y1, x2, y2, width, startPointed, endPointed) &&
            RasteriseColourOnly(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -367,8 +365,7 @@ bool CSprite::StrokeLineColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_
 bool CSprite::StrokeLineAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2, int32_t width, int32_t level, DiagramInfo* record, uint8_t startPointed,
                               uint8_t endPointed, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickLine(r, x1, y1, x2, y2, width, startPointed, endPointed) &&
            RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
@@ -379,8 +376,7 @@ bool CSprite::StrokeCircleCurveMask(int32_t x, int32_t y, int32_t w, int32_t h, 
                                     int32_t y2, int32_t cx, int32_t cy, uint8_t direction, int32_t width,
                                     int32_t level, DiagramInfo* record, uint8_t startPointed, uint8_t endPointed,
                                     uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickCircleCurve(r, x1, y1, x2, y2, cx, cy, direction, width, startPointed, endPointed) &&
            RasteriseMask(*this, level, x, y, w, h, r, value);
 }
@@ -389,8 +385,7 @@ bool CSprite::StrokeCircleCurve(int32_t x, int32_t y, int32_t w, int32_t h, int3
                                 int32_t y2, int32_t cx, int32_t cy, uint8_t direction, int32_t width, uint32_t colour,
                                 int32_t level, DiagramInfo* record, uint8_t startPointed, uint8_t endPointed,
                                 uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickCircleCurve(r, x1, y1, x2, y2, cx, cy, direction, width, startPointed, endPointed) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -399,8 +394,7 @@ bool CSprite::StrokeCircleCurveColor(int32_t x, int32_t y, int32_t w, int32_t h,
                                      int32_t x2, int32_t y2, int32_t cx, int32_t cy, uint8_t direction, int32_t width,
                                      uint32_t colour, int32_t level, DiagramInfo* record, uint8_t startPointed,
                                      uint8_t endPointed, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickCircleCurve(r, x1, y1, x2, y2, cx, cy, direction, width, startPointed, endPointed) &&
            RasteriseColourOnly(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -409,8 +403,7 @@ bool CSprite::StrokeCircleCurveAlpha(int32_t x, int32_t y, int32_t w, int32_t h,
                                      int32_t y2, int32_t cx, int32_t cy, uint8_t direction, int32_t width,
                                      int32_t level, DiagramInfo* record, uint8_t startPointed, uint8_t endPointed,
                                      uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildThickCircleCurve(r, x1, y1, x2, y2, cx, cy, direction, width, startPointed, endPointed) &&
            RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
@@ -420,8 +413,7 @@ bool CSprite::StrokeCircleCurveAlpha(int32_t x, int32_t y, int32_t w, int32_t h,
 bool CSprite::FillRingSegmentMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0,
                                   double a1, int32_t width, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                   int32_t level, DiagramInfo* record, uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingSegment(r, cx, cy, a0, a1, width, left, top, right, bottom) &&
            RasteriseMask(*this, level, x, y, w, h, r, value);
 }
@@ -429,8 +421,7 @@ bool CSprite::FillRingSegmentMask(int32_t x, int32_t y, int32_t w, int32_t h, in
 bool CSprite::FillRingSegment(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0,
                               double a1, int32_t width, int32_t left, int32_t top, int32_t right, int32_t bottom,
                               uint32_t colour, int32_t level, DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingSegment(r, cx, cy, a0, a1, width, left, top, right, bottom) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -438,8 +429,7 @@ bool CSprite::FillRingSegment(int32_t x, int32_t y, int32_t w, int32_t h, int32_
 bool CSprite::FillRingSegmentAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0,
                                    double a1, int32_t width, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                    int32_t level, DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingSegment(r, cx, cy, a0, a1, width, left, top, right, bottom) &&
            RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
@@ -450,8 +440,7 @@ bool CSprite::FillEllipseRingScaledMask(int32_t x, int32_t y, int32_t w, int32_t
                                         double a0, double a1, int32_t width, int32_t left, int32_t top, int32_t right,
                                         int32_t bottom, double sLeft, double sTop, double sRight, double sBottom,
                                         int32_t level, DiagramInfo* record, uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingScaled(r, cx, cy, a0, a1, width, left, top, right, bottom, sLeft, sTop, sRight, sBottom) &&
            RasteriseMask(*this, level, x, y, w, h, r, value);
 }
@@ -460,8 +449,7 @@ bool CSprite::FillEllipseRingScaled(int32_t x, int32_t y, int32_t w, int32_t h, 
                                     double a1, int32_t width, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom, double sLeft, double sTop, double sRight, double sBottom,
                                     uint32_t colour, int32_t level, DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingScaled(r, cx, cy, a0, a1, width, left, top, right, bottom, sLeft, sTop, sRight, sBottom) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -470,8 +458,7 @@ bool CSprite::FillEllipseRingScaledAlpha(int32_t x, int32_t y, int32_t w, int32_
                                          double a0, double a1, int32_t width, int32_t left, int32_t top,
                                          int32_t right, int32_t bottom, double sLeft, double sTop, double sRight,
                                          double sBottom, int32_t level, DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildRingScaled(r, cx, cy, a0, a1, width, left, top, right, bottom, sLeft, sTop, sRight, sBottom) &&
            RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
@@ -480,16 +467,14 @@ bool CSprite::FillEllipseRingScaledAlpha(int32_t x, int32_t y, int32_t w, int32_
 
 bool CSprite::FillBoxFrameMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                                int32_t bottom, int32_t width, int32_t level, DiagramInfo* record, uint8_t value) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildBoxFrame(r, left, top, right, bottom, width) && RasteriseMask(*this, level, x, y, w, h, r, value);
 }
 
 bool CSprite::FillBoxFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                            int32_t bottom, int32_t width, uint32_t colour, int32_t level, DiagramInfo* record,
                            uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildBoxFrame(r, left, top, right, bottom, width) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -497,8 +482,7 @@ bool CSprite::FillBoxFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t l
 bool CSprite::FillBoxFrameAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t left, int32_t top,
                                 int32_t right, int32_t bottom, int32_t width, int32_t level, DiagramInfo* record,
                                 uint8_t opacity) {
-    static DiagramInfo own;
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildBoxFrame(r, left, top, right, bottom, width) && RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }
 
@@ -507,19 +491,17 @@ bool CSprite::FillBoxFrameAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int3
 bool CSprite::FillPieMask(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0, double a1,
                           int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t level,
                           DiagramInfo* record, uint8_t value) {
-    static DiagramInfo own;
     if (IsFullTurn(a0, a1)) return FillEllipseMask(x, y, w, h, left, top, right, bottom, cx, cy, level, record, value);
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildPie(r, cx, cy, a0, a1, left, top, right, bottom) && RasteriseMask(*this, level, x, y, w, h, r, value);
 }
 
 bool CSprite::FillPie(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0, double a1,
                       int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour, int32_t level,
                       DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
     if (IsFullTurn(a0, a1))
         return FillEllipse(x, y, w, h, left, top, right, bottom, cx, cy, colour, level, record, opacity);
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildPie(r, cx, cy, a0, a1, left, top, right, bottom) &&
            RasteriseColour(*this, level, x, y, w, h, r, colour, opacity);
 }
@@ -527,10 +509,9 @@ bool CSprite::FillPie(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, in
 bool CSprite::FillPieAlpha(int32_t x, int32_t y, int32_t w, int32_t h, int32_t cx, int32_t cy, double a0, double a1,
                            int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t level,
                            DiagramInfo* record, uint8_t opacity) {
-    static DiagramInfo own;
     if (IsFullTurn(a0, a1))
         return FillEllipseAlpha(x, y, w, h, left, top, right, bottom, cx, cy, level, record, opacity);
-    DiagramInfo& r = Use(record, own);
+    DiagramInfo& r = Use(record);
     return BuildPie(r, cx, cy, a0, a1, left, top, right, bottom) &&
            RasteriseAlpha(*this, level, x, y, w, h, r, opacity);
 }

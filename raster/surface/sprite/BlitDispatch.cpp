@@ -7,14 +7,15 @@
 // drawn source ends up mirrored.
 //
 // The high-quality stretched path scales the source with nearest sampling into
-// a scaling sprite at four times the destination size, averages it down with a
-// 4 x 4 box filter, and draws the result one-to-one with the mode's kernel.
+// the scaling sprite of the bound raster workspace at four times the
+// destination size, averages it down with a 4 x 4 box filter, and draws the
+// result one-to-one with the mode's kernel.
 #include <cmath>
-#include <new>
 #include <limits>
 
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 
 namespace {
 
@@ -334,32 +335,6 @@ void CSprite::DrawAlphaOpacityIfReady(int32_t dx, int32_t dy, const CSprite& sou
     else DrawAlphaOpacity(dx, dy, source, sx, sy, w, h, opacity);
 }
 
-// ---- Scaling sprite ----
-
-CSprite* CBlitDispatchContext::PrepareScalingSprite(int32_t w, int32_t h) {
-    const int64_t w4 = static_cast<int64_t>(w) * 4;
-    const int64_t h4 = static_cast<int64_t>(h) * 4;
-    if (w4 <= 0 || h4 <= 0 || w4 > std::numeric_limits<int32_t>::max() || h4 > std::numeric_limits<int32_t>::max())
-        return nullptr;
-    try {
-        // The first use makes the initial image; later ones reuse the block,
-        // which only grows.
-        if (!m_scaling.HasImage() && !m_scaling.Create(2560, 1920, true)) return nullptr;
-        if (!m_scaling.ResizeUncleared(static_cast<int32_t>(w4), static_cast<int32_t>(h4))) return nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    m_scaling.FillRect(0, 0, static_cast<int32_t>(w4), static_cast<int32_t>(h4), 0);
-    return &m_scaling;
-}
-
-CBlitDispatchContext& BlitDispatchContext() {
-    static CBlitDispatchContext context;
-    return context;
-}
-
-void raster_test::ResetBlitDispatch() { BlitDispatchContext().Reset(); }
-
 // ---- Dispatchers ----
 
 void CSprite::BlitByMode(int32_t dx, int32_t dy, const CSprite& source, int32_t sx, int32_t sy, int32_t w, int32_t h,
@@ -396,7 +371,7 @@ void CSprite::BlitByModeStretched(int32_t dx, int32_t dy, int32_t dw, int32_t dh
     const Extras extras = Decode(opacity, toneColour, tonePacked);
     if ((mode & 0xF0000080u) == 0x70000080u) {
         if (dw < 1 || dw > 2048 || dh < 1 || dh > 1536) return;
-        CSprite* scaling = BlitDispatchContext().PrepareScalingSprite(dw, dh);
+        CSprite* scaling = CurrentRasterWorkspace().PrepareScalingSprite(dw, dh);
         if (scaling == nullptr) return;
         if (mirror != 0 && !PrepareMirror(*this, mirror, dx, dy, dw, dh, sx, sy, sw, sh)) return;
         scaling->DrawCopyStretched(0, 0, 4 * dw, 4 * dh, source, sx, sy, sw, sh);

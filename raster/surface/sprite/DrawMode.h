@@ -54,24 +54,3 @@ void DrawSpriteMixAlpha(CSprite& destination, int32_t dx, int32_t dy, const CSpr
 void DrawSpriteMixLayer(CSprite& destination, int32_t dx, int32_t dy, const CSprite& source, int32_t sx, int32_t sy,
                         int32_t w, int32_t h);
 
-// The state of the stretched dispatcher: the scaling sprite of its high-quality
-// path, made on first use and kept (its block only grows) until exit or Reset.
-class CBlitDispatchContext {
-public:
-    // The scaling sprite sized for a 4x supersampled draw of w x h pixels
-    // (cleared to 0), or null when it cannot be had.
-    CSprite* PrepareScalingSprite(int32_t w, int32_t h);
-    const CSprite& ScalingSprite() const noexcept { return m_scaling; }
-    void Reset() noexcept { m_scaling.Release(); }
-
-private:
-    CSprite m_scaling;
-};
-
-// The process-wide context used by CSprite::BlitByModeStretched.
-CBlitDispatchContext& BlitDispatchContext();
-
-namespace raster_test {
-// Releases the scaling sprite, as at program start.
-void ResetBlitDispatch();
-}  // namespace raster_test

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -117,13 +117,13 @@ template <size_t K>
 void GlyphOutline(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t effect,
                   const Offset (&offsets)[K], int32_t border) {
     if (sprite.ClipRect(x, y, w, h) == 0) return;
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     if (work.GetWidth() < w || work.GetHeight() < h) {
         if (!IsSpriteSizeAllowed(w, h) || !IsReady()) return;
         work.Release();
         if (!work.Create(w, h, true)) return;
     }
-    // The work sprite is shared: its clip rectangle may be anyone's.
+    // The work sprite serves every raster operation: its clip rectangle may be any of theirs.
     work.SetClipRect(0, 0, work.GetWidth(), work.GetHeight());
 
     const bool ready = IsReady();

@@ -135,11 +135,6 @@ protected:
         if (RasterPixelMode != 1) {
             ASSERT_TRUE(InitRasterLibrary(1));
         }
-        m_old = SetObjectRenderer(&m_renderer);
-    }
-    void TearDown() override {
-        SetObjectRenderer(m_old);
-        TempFolderTest::TearDown();
     }
 
     void WriteDoc(const std::string& name, const std::vector<std::string>& lines) {
@@ -164,6 +159,7 @@ protected:
     // Draws a link in a document whose folder is the temporary folder.
     bool DrawLink(const std::string& reference, CSprite& canvas, std::string& error) {
         CQDXCtrl doc;
+        doc.SetObjectRenderer(&m_renderer);
         doc.BaseFolder.Assign(m_folder.c_str());
         CStr_base<64> text;
         const bool ok = doc.RenderExternalObject(reference.c_str(), canvas, &text);
@@ -171,8 +167,9 @@ protected:
         return ok;
     }
 
+    // Given to the documents the tests draw with; the documents opened for
+    // their links take it from them.
     FakeRenderer m_renderer;
-    IObjectRenderer* m_old = nullptr;
 };
 
 TEST(ExtractFileNameTest, NameAfterTheLastSeparator) {
@@ -392,6 +389,7 @@ TEST_F(ExternalReferencesTest, SelfLinksEndAtOnceAndReadTheFileOncePerDraw) {
     m_renderer.strictSources = false;
 
     CQDXCtrl doc;
+    doc.SetObjectRenderer(&m_renderer);
     ASSERT_EQ(doc.LoadFile(Path("self.qdx").c_str()), 0);
     CStr_base<64> error;
     EXPECT_TRUE(doc.RenderObject("X", nullptr, false, &error));
@@ -409,6 +407,7 @@ TEST_F(ExternalReferencesTest, SelfLinksEndAtOnceAndReadTheFileOncePerDraw) {
     // With the refusal passed on, the reason is the depth message.
     m_renderer.strictSources = true;
     CQDXCtrl strict;
+    strict.SetObjectRenderer(&m_renderer);
     ASSERT_EQ(strict.LoadFile(Path("self.qdx").c_str()), 0);
     EXPECT_FALSE(strict.RenderObject("L1", nullptr, false, &error));
     EXPECT_EQ(std::string(error.GetText()), Inside("self.qdx", "X") + kRenderFailed + kTooDeep);
@@ -488,6 +487,7 @@ protected:
     std::string Link(CQDXCtrl& doc, const char* name) { return doc.Objects.Find(name)->GetValue().LinkPath.GetText(); }
     // Both links of doc reach their files.
     void ExpectLinksWork(CQDXCtrl& doc) {
+        doc.SetObjectRenderer(&m_renderer);
         CSprite canvas;
         CStr_base<64> error;
         EXPECT_TRUE(doc.LoadExternalImage(Link(doc, "Img").c_str(), canvas, &error)) << error.GetText();

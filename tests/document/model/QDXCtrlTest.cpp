@@ -34,13 +34,14 @@ private:
     bool m_wasReady;
 };
 
-// Installs a renderer for one test.
+// Gives the document another renderer for one scope.
 class RendererScope {
 public:
-    explicit RendererScope(IObjectRenderer* renderer) : m_old(SetObjectRenderer(renderer)) {}
-    ~RendererScope() { SetObjectRenderer(m_old); }
+    RendererScope(CQDXCtrl& doc, IObjectRenderer* renderer) : m_doc(doc), m_old(doc.SetObjectRenderer(renderer)) {}
+    ~RendererScope() { m_doc.SetObjectRenderer(m_old); }
 
 private:
+    CQDXCtrl& m_doc;
     IObjectRenderer* m_old;
 };
 
@@ -510,13 +511,9 @@ struct FakeRenderer : IObjectRenderer {
 };
 
 TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
-    // The fallback without a renderer; the document's own renderer is
-    // installed by default and tested with the renderer.
-    struct NoRenderer {
-        IObjectRenderer* old = SetObjectRenderer(nullptr);
-        ~NoRenderer() { SetObjectRenderer(old); }
-    } noRenderer;
+    RasterState started(true);  // so the built-ins have their 1 x 1 canvases
     CQDXCtrl doc;
+    EXPECT_EQ(doc.GetObjectRenderer(), nullptr) << "a document starts with its own renderer";
     QDXObject* vector = nullptr;
     ASSERT_TRUE(doc.Objects.Insert("Body", &vector));
     vector->Kind = QDXObject::kVector;
@@ -529,15 +526,15 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
     EXPECT_STREQ(error.GetText(), "") << "no message for a missing object";
 
     {
-        SCOPED_TRACE("no renderer: a vector object fails silently");
-        EXPECT_FALSE(doc.RenderObject("Body", &canvas, false, &error));
+        SCOPED_TRACE("the document's own renderer draws a vector object");
+        EXPECT_TRUE(doc.RenderObject("Body", &canvas, false, &error)) << error.GetText();
         EXPECT_EQ(canvas, &vector->Canvas);
         EXPECT_STREQ(error.GetText(), "");
-        EXPECT_EQ(vector->RenderState, QDXObject::kNotDrawn);
+        EXPECT_EQ(vector->RenderState, QDXObject::kDrawn);
+        EXPECT_NE(doc.IdleRenderContext(), nullptr) << "the render context is kept for the next draw";
     }
     {
-        SCOPED_TRACE("no renderer: built-ins draw through their callback");
-        RasterState state(true);
+        SCOPED_TRACE("built-ins draw through their callback");
         QDXObject* prev = doc.FindObject("_PrevObject", nullptr, "_PrevObject");
         EXPECT_TRUE(doc.RenderObject("_PrevObject", &canvas, false, nullptr));
         EXPECT_EQ(canvas, &prev->Canvas);
@@ -545,7 +542,7 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
         EXPECT_EQ(prev->Width, 1);
     }
     {
-        SCOPED_TRACE("no renderer, library not started");
+        SCOPED_TRACE("library stopped: the built-in's callback answers");
         RasterState state(false);
         QDXObject* t1 = doc.FindObject("_Template1", nullptr, "_PrevObject");
         EXPECT_FALSE(doc.RenderObject("_Template1", nullptr, false, &error));
@@ -557,7 +554,7 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
     {
         SCOPED_TRACE("with a renderer: the fast flag is forced by ForceFast and FastDraw");
         FakeRenderer renderer;
-        RendererScope scope(&renderer);
+        RendererScope scope(doc, &renderer);
         struct Case {
             bool fast, forceFast, fastDraw, expected;
         };
@@ -573,6 +570,9 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
             EXPECT_EQ(renderer.lastFast, c.expected) << c.fast << c.forceFast << c.fastDraw;
         }
         EXPECT_EQ(renderer.calls, 4);
+        CQDXCtrl other;
+        EXPECT_TRUE(other.RenderObject("_PrevObject", nullptr, false, nullptr));
+        EXPECT_EQ(renderer.calls, 4) << "another document keeps its own renderer";
     }
 }
 

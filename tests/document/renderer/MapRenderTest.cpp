@@ -21,7 +21,7 @@
 #include "document/renderer/FactorFrame.h"
 #include "document/renderer/RenderContext.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
 

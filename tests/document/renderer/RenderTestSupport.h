@@ -25,7 +25,7 @@
 #include "foundation/containers/MemoryBlock.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 
 namespace rendertest {
 
@@ -201,10 +201,13 @@ protected:
         g_seen.clear();
     }
     void TearDown() override {
-        const RenderContext& context = DefaultDocumentRenderer().Context();
-        EXPECT_EQ(context.RenderDepth, 0);
-        EXPECT_EQ(context.GhostDepth, 0);
-        EXPECT_EQ(context.ForeachDepth, 0);
+        // The context the document keeps for its next draw (none when nothing
+        // was drawn).
+        if (const RenderContext* context = doc.IdleRenderContext().get()) {
+            EXPECT_EQ(context->RenderDepth, 0);
+            EXPECT_EQ(context->GhostDepth, 0);
+            EXPECT_EQ(context->ForeachDepth, 0);
+        }
     }
 
     void Add(const char* name, const std::string& text) { ASSERT_TRUE(doc.AddObjectFromText(name, text.c_str())) << text; }
@@ -228,7 +231,7 @@ protected:
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Draws factor 1 of `object` through RenderFactor, with a fresh render context
-// and an empty raster scratch block, after taking away all memory but a
+// (so an empty raster workspace), after taking away all memory but a
 // little (an address-space limit, then every 64 KiB block that malloc still
 // gives): how a kind behaves when an allocation fails. The process has no
 // memory left afterwards, so run it in a child (EXPECT_EXIT). Answers 0 when
@@ -236,8 +239,8 @@ protected:
 // was; 3 when the limit could not be set; 4, 5, 6 for the failed checks.
 inline int RenderSecondFactorWithoutMemory(CQDXCtrl& doc, QDXObject& object) {
     const std::vector<uint32_t> before = PixelsOf(object.Canvas);
-    raster_test::ResetRasterScratch();
     RenderContext context;
+    const RasterWorkspaceScope bind(context.Raster);
     FactorCall call;
     call.Context = &context;
     call.Canvas = &object.Canvas;

@@ -260,8 +260,9 @@ TEST_F(ShapeRenderTest, NothingDrawnWithoutTheRasterLibrary) {
     raster_test::ResetRasterLibrary();
     CStr_base<64> text;
     QDXFactor& circle = *object.Factors.GetAt(0);
+    RenderContext context;
     FactorCall call;
-    call.Context = &DefaultDocumentRenderer().Context();
+    call.Context = &context;
     call.Canvas = &object.Canvas;
     call.Document = &m_doc;
     call.Object = &object;

@@ -72,17 +72,18 @@ inline void PrintTo(const Element& e, std::ostream* os) {
 }
 
 // A document of its own per test, with the raster library started (and
-// started again afterwards, in case a test stopped it) and the default
-// renderer's counters back at zero.
+// started again afterwards, in case a test stopped it) and the counters of the
+// render context the document keeps back at zero.
 class ShapeDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override { InitRasterLibrary(1); }
     void TearDown() override {
         InitRasterLibrary(1);
-        const RenderContext& context = DefaultDocumentRenderer().Context();
-        EXPECT_EQ(context.ForeachDepth, 0);
-        EXPECT_EQ(context.GhostDepth, 0);
-        EXPECT_EQ(context.RenderDepth, 0);
+        if (const RenderContext* context = m_doc.IdleRenderContext().get()) {
+            EXPECT_EQ(context->ForeachDepth, 0);
+            EXPECT_EQ(context->GhostDepth, 0);
+            EXPECT_EQ(context->RenderDepth, 0);
+        }
     }
 
     // Adds the object, replacing one of the same name.

@@ -151,7 +151,8 @@ TEST_F(TargetListRenderTest, NestingLimit) {
     std::string expected = Named("Obj?0", kForeachTooComplex);
     for (int i = 0; i < 11; ++i) expected += Named("Obj?0", kForeachApplyFailed);
     EXPECT_EQ(Text(), expected);
-    EXPECT_EQ(DefaultDocumentRenderer().Context().ForeachDepth, 0);
+    ASSERT_NE(m_doc.IdleRenderContext(), nullptr);
+    EXPECT_EQ(m_doc.IdleRenderContext()->ForeachDepth, 0);
 
     // A chain of distinct Foreach factors, each repeating the one before it
     // and the first the square: eleven levels draw, twelve fail at the

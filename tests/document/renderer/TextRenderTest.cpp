@@ -175,8 +175,9 @@ TEST_F(TextRenderTest, FontThatCannotBeMadeLeavesTheMap) {
     CSprite canvas;
     ASSERT_TRUE(canvas.Create(40, 24, false));
     CStr_base<64> error;
+    RenderContext context;
     FactorCall call;
-    call.Context = &DefaultDocumentRenderer().Context();
+    call.Context = &context;
     call.Canvas = &canvas;
     call.Document = &doc;
     call.Object = &object;

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 
@@ -133,7 +133,7 @@ TEST_F(ReplaceFactorTest, RefusalsLeaveTheDestination) {
         CopyPixels(base, s);
         s.ReplaceFactor(0, 0, 6, 5, src, 0, 0, 9, 7, c.selector, c.mask, c.opacity);
         EXPECT_EQ(Pixels(s), Pixels(base)) << c.name;
-        EXPECT_EQ(RasterScratchBlock().GetCount(), c.grows ? kHistogramBytes : 0u) << c.name;
+        EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), c.grows ? kHistogramBytes : 0u) << c.name;
     }
     // Empty rectangles take nothing either.
     raster_test::ResetRasterScratch();
@@ -142,18 +142,18 @@ TEST_F(ReplaceFactorTest, RefusalsLeaveTheDestination) {
     s.ReplaceFactor(6, 0, 4, 4, src, 0, 0, 9, 7, 1, 6, 255);
     s.ReplaceFactor(0, 0, 6, 5, src, 9, 0, 4, 4, 1, 6, 255);
     EXPECT_EQ(Pixels(s), Pixels(base));
-    EXPECT_EQ(RasterScratchBlock().GetCount(), 0u);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), 0u);
 }
 
 TEST_F(ReplaceFactorTest, ALargerScratchBlockIsUsedAsItIs) {
     raster_test::ResetRasterScratch();
-    unsigned char* big = RasterScratch().ScratchBytes(3 * kHistogramBytes, 3 * kHistogramBytes);
+    unsigned char* big = CurrentRasterWorkspace().ScratchBytes(3 * kHistogramBytes, 3 * kHistogramBytes);
     std::mt19937 rng(52);
     const CSprite src = raster_test::RandomWords(9, 7, rng);
     CSprite s = raster_test::RandomWords(6, 5, rng);
     s.ReplaceFactor(0, 0, 6, 5, src, 0, 0, 9, 7, 1, 6, 255);
-    EXPECT_EQ(RasterScratchBlock().GetBuffer(), big);
-    EXPECT_EQ(RasterScratchBlock().GetCount(), 3 * kHistogramBytes);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetBuffer(), big);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), 3 * kHistogramBytes);
 }
 
 // ---- brute-force model ----

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "raster/surface/shape/DiagramInfo.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 #include "tests/raster/surface/shape/OutlineTestSupport.h"
@@ -512,7 +512,7 @@ TEST_F(DiagramStroke, ResultsAndRefusals) {
 
     // The work sprite itself cannot be stroked below full opacity: that needs
     // it as the scratch image.
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     ASSERT_TRUE(work.ResizeUncleared(W, H));
     work.FillRect(0, 0, W, H, kBack);
     EXPECT_FALSE(work.StrokeDiagram(0, 0, W, H, line, 32, kInk, 4, nullptr, 100));

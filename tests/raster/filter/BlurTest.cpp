@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "tests/raster/RasterTestSupport.h"
 
 namespace blur_test {

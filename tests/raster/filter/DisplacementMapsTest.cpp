@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "tests/raster/RasterTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "raster/filter/Easing.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 
@@ -254,9 +254,9 @@ TEST_F(EasedScrollTest, EasedRampsLiveInTheScratchBlock) {
     CSprite source = raster_test::Filled(4, 4, 0xFF000000u);
     CSprite target = raster_test::Filled(10, 2, kUntouched);
     target.RasterScrollProductEased(0, 0, 10, 2, source, 0, 0, 4, 4, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0);
-    EXPECT_GE(RasterScratchBlock().GetCount(), 10u * 2 * 8);
+    EXPECT_GE(CurrentRasterWorkspace().ScratchBlock().GetCount(), 10u * 2 * 8);
     target.RasterScrollSumEased(0, 0, 10, 2, source, 0, 0, 4, 4, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0);
-    EXPECT_GE(RasterScratchBlock().GetCount(), 10u * 2 * 8);  // it never shrinks
+    EXPECT_GE(CurrentRasterWorkspace().ScratchBlock().GetCount(), 10u * 2 * 8);  // it never shrinks
 }
 
 }  // namespace

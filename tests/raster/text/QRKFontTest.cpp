@@ -15,7 +15,7 @@
 
 #include "platform/fonts/FontEngine.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "raster/text/QRKFont.h"
 #include "tests/platform/fonts/SyntheticGlyphs.h"

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/surface/fill/FillTestSupport.h"
 
@@ -332,7 +332,7 @@ TEST_F(WarpTest, RasterScroll2LargestPeriod) {
     const std::vector<uint32_t> expected = ReferenceRasterScroll2(s, arg, 0.3, 4096, 0.7, 4096, 0x1010);
     s.RasterScroll2(0, 0, 40, 30, 0.3, 4096, 0.7, 4096, 0x1010);
     EXPECT_EQ(Pixels(s), expected);
-    EXPECT_GE(RasterScratchBlock().GetCount(), uint64_t{4096} * 4096 * 8);
+    EXPECT_GE(CurrentRasterWorkspace().ScratchBlock().GetCount(), uint64_t{4096} * 4096 * 8);
     raster_test::ResetRasterScratch();
 }
 

@@ -11,7 +11,7 @@
 
 #include "raster/filter/Easing.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 
@@ -427,11 +427,11 @@ TEST_F(OffsetBlitTest, EasedFormsUseTheSharedScratchBlock) {
     Make(source, 50, 4);
     Make(dest, 50, 4);
     dest.BlitOffsetSumEased(0, 0, 50, 4, source, 0, 0, 50, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(RasterScratchBlock().GetCount(), 50u * 8);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), 50u * 8);
     dest.BlitOffsetProductEased(0, 0, 50, 4, source, 0, 0, 50, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(RasterScratchBlock().GetCount(), 50u * 16);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), 50u * 16);
     dest.BlitOffsetSumEased(0, 0, 10, 4, source, 0, 0, 50, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(RasterScratchBlock().GetCount(), 50u * 16);
+    EXPECT_EQ(CurrentRasterWorkspace().ScratchBlock().GetCount(), 50u * 16);
     raster_test::ResetRasterScratch();
 }
 

@@ -11,6 +11,7 @@
 
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/blend/BlendTestSupport.h"
 
@@ -334,7 +335,7 @@ TEST_F(BlitDispatchTest, NothingHappensBeforeTheLibraryIsStarted) {
     scene.destination.DrawCopyCIfReady(0, 0, scene.source);
     InitRasterLibrary(1);
     EXPECT_EQ(Pixels(scene.destination), before);
-    EXPECT_FALSE(BlitDispatchContext().ScalingSprite().HasImage());
+    EXPECT_FALSE(CurrentRasterWorkspace().ScalingSprite().HasImage());
 }
 
 TEST_F(BlitDispatchTest, EmptySourceActsAsTransparent) {
@@ -416,22 +417,22 @@ TEST_F(BlitDispatchTest, HighQualitySizeLimitsAndScalingSpriteReuse) {
     destination.BlitByModeStretched(0, 0, 10, 1537, source, 0, 0, 64, 48, 0x70000081u, 255, 0, 0);
     destination.BlitByModeStretched(0, 0, 0, 10, source, 0, 0, 64, 48, 0x70000081u, 255, 0, 0);
     EXPECT_EQ(*destination.PixelAt(0, 0), 0u);
-    EXPECT_FALSE(BlitDispatchContext().ScalingSprite().HasImage());
+    EXPECT_FALSE(CurrentRasterWorkspace().ScalingSprite().HasImage());
 
     // The largest allowed destination is drawn.
     destination.BlitByModeStretched(0, 0, 2048, 1536, source, 0, 0, 64, 48, 0x70000081u, 255, 0, 0);
     EXPECT_EQ(*destination.PixelAt(0, 0), 0xFF204080u);
     EXPECT_EQ(*destination.PixelAt(2047, 1535), 0xFF204080u);
     EXPECT_EQ(*destination.PixelAt(2048, 1535), 0u);
-    const CSprite& scaling = BlitDispatchContext().ScalingSprite();
+    const CSprite& scaling = CurrentRasterWorkspace().ScalingSprite();
     EXPECT_GE(scaling.GetWidth(), 4 * 2048);
     EXPECT_GE(scaling.GetHeight(), 4 * 1536);
     const uint32_t block = scaling.GetStorageSize();
 
     // A smaller draw reuses the block.
     destination.BlitByModeStretched(0, 0, 100, 50, source, 0, 0, 64, 48, 0x70000081u, 255, 0, 0);
-    EXPECT_EQ(BlitDispatchContext().ScalingSprite().GetStorageSize(), block);
-    EXPECT_EQ(BlitDispatchContext().ScalingSprite().GetWidth(), 400);
+    EXPECT_EQ(CurrentRasterWorkspace().ScalingSprite().GetStorageSize(), block);
+    EXPECT_EQ(CurrentRasterWorkspace().ScalingSprite().GetWidth(), 400);
 }
 
 TEST_F(BlitDispatchTest, ToneAmountFollowsTheOpacity) {

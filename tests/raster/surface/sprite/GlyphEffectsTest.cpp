@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "raster/surface/sprite/RasterScratch.h"
+#include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 
@@ -314,7 +314,7 @@ TEST_F(GlyphEffectsTest, OutlinesMatchTheNeighbourhoodModelOnRandomGlyphs) {
 }
 
 TEST_F(GlyphEffectsTest, OutlineWorkSpriteIsReusedWhenLargeAndRecreatedAtTheClippedSize) {
-    CSprite& work = RasterWorkSprite();
+    CSprite& work = CurrentRasterWorkspace().WorkSprite();
     ASSERT_TRUE(work.Create(64, 40, false));
     const uint32_t* block = work.GetPixels();
     CSprite s = Blank(30, 30);
@@ -344,7 +344,7 @@ TEST_F(GlyphEffectsTest, OutlineDoesNothingBeforeTheLibraryIsStarted) {
         RunOutline(s, kind, 0, 0, 12, 12, kEffect);
         EXPECT_EQ(Pixels(s), before);
     }
-    EXPECT_FALSE(RasterWorkSprite().HasImage());
+    EXPECT_FALSE(CurrentRasterWorkspace().WorkSprite().HasImage());
 }
 
 }  // namespace
