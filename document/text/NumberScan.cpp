@@ -55,20 +55,18 @@ const unsigned char* CollectInteger(const unsigned char* p, bool hex, CollectedI
         p += 2;
     }
     const uint64_t base = hex ? 16 : 10;
-    const uint64_t limit = std::numeric_limits<uint64_t>::max();
     uint64_t magnitude = 0;
     bool overflow = false;
     for (;; ++p) {
         const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
         if (digit >= base) break;
         gotDigit = true;
-        if (!overflow) {
-            if (magnitude > (limit - digit) / base) {
-                overflow = true;
-            } else {
-                magnitude = magnitude * base + digit;
-            }
-        }
+        // Every item of a document goes through here: the overflow test is the
+        // multiplication's own, not a division per digit.
+        uint64_t next;
+        if (!overflow && (__builtin_mul_overflow(magnitude, base, &next) || __builtin_add_overflow(next, digit, &next)))
+            overflow = true;
+        if (!overflow) magnitude = next;
     }
     if (!gotDigit) return nullptr;
     out.magnitude = magnitude;
