@@ -56,13 +56,20 @@ const unsigned char* CollectInteger(const unsigned char* p, bool hex, CollectedI
     }
     const uint64_t base = hex ? 16 : 10;
     uint64_t magnitude = 0;
+    // Every item of a document goes through here. The first 15 digits of
+    // either base cannot pass 64 bits, so they are taken without a test; the
+    // later ones are tested by the multiplication itself.
+    for (const unsigned char* const fast = p + 15; p != fast; ++p) {
+        const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
+        if (digit >= base) break;
+        gotDigit = true;
+        magnitude = magnitude * base + digit;
+    }
     bool overflow = false;
     for (;; ++p) {
         const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
         if (digit >= base) break;
         gotDigit = true;
-        // Every item of a document goes through here: the overflow test is the
-        // multiplication's own, not a division per digit.
         uint64_t next;
         if (!overflow && (__builtin_mul_overflow(magnitude, base, &next) || __builtin_add_overflow(next, digit, &next)))
             overflow = true;
