@@ -19,6 +19,15 @@ void* CommitPages(size_t bytes) noexcept {
     return p == MAP_FAILED ? nullptr : p;
 }
 
+void AdviseLargePages(void* pages, size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+    if (pages != nullptr) madvise(pages, bytes, MADV_HUGEPAGE);
+#else
+    (void)pages;
+    (void)bytes;
+#endif
+}
+
 void ReleasePages(void* pages, size_t bytes) noexcept {
     if (pages != nullptr) munmap(pages, bytes);
 }

@@ -12,6 +12,11 @@ size_t PageSize() noexcept;
 // null when the system refuses or `bytes` is 0.
 void* CommitPages(size_t bytes) noexcept;
 
+// Asks for committed pages to be backed by huge pages where the system offers
+// them (fewer page faults and TLB misses for large, densely used memory). Only
+// a hint: nothing changes for the caller whether it is taken or not.
+void AdviseLargePages(void* pages, size_t bytes) noexcept;
+
 // Gives back memory from CommitPages; `bytes` is the size it was committed with.
 // Null does nothing.
 void ReleasePages(void* pages, size_t bytes) noexcept;

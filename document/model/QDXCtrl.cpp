@@ -81,12 +81,22 @@ bool CQDXCtrl::RenderObject(const char* name, CSprite** canvas, bool fast, CStr_
 }
 
 void CQDXCtrl::RemoveAllObjects() {
-    // The map's safe walk moves on before the element it hands out is removed.
-    Objects.ForEach([this](const char* key, QDXObject& object) {
-        if (object.Kind == QDXObject::kBuiltIn) return;
-        object.ReleaseAll();
-        Objects.Remove(key);
-    });
+    RemoveObjectsKeepingStorage();
+    m_factorArena.Release();
+}
+
+void CQDXCtrl::RemoveObjectsKeepingStorage() {
+    // Released in the order the objects were added (the order of the map's
+    // element array), which is the order their memory was taken in: the
+    // records are read front to back, and the string pools get their chunks
+    // back in runs, so that the next read takes them in address order again.
+    for (auto* element : Objects.GetStore()) {
+        QDXObject& object = element->GetValue();
+        if (object.Kind != QDXObject::kBuiltIn) object.ReleaseAll();
+    }
+    Objects.RemoveWhere([](const QDXObject& object) noexcept { return object.Kind != QDXObject::kBuiltIn; });
+    // Every record placed in the arena belonged to an object just released.
+    m_factorArena.Reset();
 }
 
 void CQDXCtrl::Clear() {

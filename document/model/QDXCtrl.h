@@ -24,6 +24,7 @@
 #include "document/model/ObjectRenderer.h"
 #include "document/model/QDXObject.h"
 #include "document/model/QDXPalette.h"
+#include "foundation/containers/BlockArena.h"
 #include "foundation/containers/MemoryBlock.h"
 #include "foundation/maps/Map.h"
 #include "foundation/settings/IniExCtrl.h"
@@ -34,6 +35,13 @@
 class ExternalDrawContext;
 
 class CQDXCtrl {
+    // The factor records of the objects read from a text (LoadText), freed
+    // together when the objects go (RemoveAllObjects, Clear, the next load).
+    // Objects added or edited later take their records from the heap, so that
+    // the arena never holds more than one read's records. Declared first so
+    // that it goes last, after the objects whose records it holds.
+    CBlockArena m_factorArena;
+
 public:
     // An empty document: no objects but the five built-ins, zero palettes, empty
     // metadata, base folder and options. Throws std::bad_alloc when the palette
@@ -220,6 +228,10 @@ public:
 
 private:
     friend class QDXRenderState;  // keeps m_drawnObjects
+
+    // Removes every object but the built-ins as RemoveAllObjects does, keeping
+    // the factor arena's blocks for the objects read next.
+    void RemoveObjectsKeepingStorage();
 
     QDXDrawnList m_drawnObjects;
     uint64_t m_objectsWalked = 0;

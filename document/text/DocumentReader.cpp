@@ -16,6 +16,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/text/NumberScan.h"
+#include "document/text/ObjectText.h"
 #include "document/text/TextLexer.h"
 #include "foundation/files/SFile.h"
 #include "foundation/strings/UStr.h"
@@ -133,7 +134,9 @@ int32_t CQDXCtrl::LoadText(char* text) {
             Clear();
             return kNotADocument;
         }
-        RemoveAllObjects();
+        // The factor records of the objects read before are dead now; their
+        // memory takes the records read next.
+        RemoveObjectsKeepingStorage();
 
         char* section = objectMarker + sizeof kObjectMarker - 1;
         char* metaData = nullptr;
@@ -171,7 +174,7 @@ int32_t CQDXCtrl::LoadText(char* text) {
                 object->Owner = this;
                 object->CompleteSave = true;
                 const char* definition = equals + 1;
-                if (!(legacy ? object->ParseLegacyText(definition) : object->ParseText(definition))) {
+                if (!ReadObjectDefinition(*object, definition, legacy, &m_factorArena)) {
                     DeleteObject(name.GetText());
                     Clear();
                     return kNotADocument;
@@ -181,6 +184,7 @@ int32_t CQDXCtrl::LoadText(char* text) {
             }
         }
 
+        m_factorArena.ReleaseUnused();
         BaseFolder.Free();
         if (metaData == nullptr) {
             MetaData.Free();

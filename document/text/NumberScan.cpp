@@ -55,20 +55,25 @@ const unsigned char* CollectInteger(const unsigned char* p, bool hex, CollectedI
         p += 2;
     }
     const uint64_t base = hex ? 16 : 10;
-    const uint64_t limit = std::numeric_limits<uint64_t>::max();
     uint64_t magnitude = 0;
+    // Every item of a document goes through here. The first 15 digits of
+    // either base cannot pass 64 bits, so they are taken without a test; the
+    // later ones are tested by the multiplication itself.
+    for (const unsigned char* const fast = p + 15; p != fast; ++p) {
+        const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
+        if (digit >= base) break;
+        gotDigit = true;
+        magnitude = magnitude * base + digit;
+    }
     bool overflow = false;
     for (;; ++p) {
         const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
         if (digit >= base) break;
         gotDigit = true;
-        if (!overflow) {
-            if (magnitude > (limit - digit) / base) {
-                overflow = true;
-            } else {
-                magnitude = magnitude * base + digit;
-            }
-        }
+        uint64_t next;
+        if (!overflow && (__builtin_mul_overflow(magnitude, base, &next) || __builtin_add_overflow(next, digit, &next)))
+            overflow = true;
+        if (!overflow) magnitude = next;
     }
     if (!gotDigit) return nullptr;
     out.magnitude = magnitude;

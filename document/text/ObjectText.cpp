@@ -104,7 +104,43 @@ private:
     ArgumentSpan* m_spans = m_inline;
 };
 
-bool ParseRender(QDXObject& object, const char* args, bool legacy) {
+// The leading arguments of a definition (at most 7), each a NUL-terminated
+// copy for the number scanners. They are a few digits each, so they go into one
+// buffer in place; only unusually long ones take one from the heap.
+class LeadingItems {
+public:
+    // Copies the first count spans of args; false when one is longer than an
+    // item may be.
+    bool Copy(const char* args, const ArgumentSpan* spans, uint32_t count) {
+        size_t total = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (spans[i].length > kMaxItemLength) return false;
+            total += spans[i].length + 1;
+        }
+        char* out = m_inline;
+        if (total > sizeof m_inline) {
+            m_heap = std::make_unique_for_overwrite<char[]>(total);
+            out = m_heap.get();
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            m_items[i] = out;
+            std::memcpy(out, args + spans[i].offset, spans[i].length);
+            out += spans[i].length;
+            *out++ = 0;
+        }
+        return true;
+    }
+    // Item i of the last Copy (i below its count).
+    const char* operator[](uint32_t i) const noexcept { return m_items[i]; }
+
+private:
+    static constexpr uint32_t kMaxItems = 7;
+    char m_inline[192];
+    const char* m_items[kMaxItems] = {};
+    std::unique_ptr<char[]> m_heap;
+};
+
+bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* factorArena) {
     // The arguments are found in place; only the short leading ones are copied
     // for the number scanners, never the factor list. On the usual shape the
     // factor list is scanned once, for its items, which also tells where the
@@ -131,20 +167,17 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy) {
     }
     if (!factorsFound) count = FindArguments(args, spans, 9);
     if (count != 4 && count != 7 && !(count == 8 && !legacy)) return false;
-    CStr_base<64> items[7];
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-        if (spans[i].length > kMaxItemLength) return false;
-        items[i].AssignBytesN(args + spans[i].offset, int32_t(spans[i].length));
-    }
+    LeadingItems items;
+    if (!items.Copy(args, spans, count - 1)) return false;
 
     int32_t width = 0;
     int32_t height = 0;
-    if (!ScanInt(items[0].GetText(), width) || !ScanInt(items[1].GetText(), height)) return false;
+    if (!ScanInt(items[0], width) || !ScanInt(items[1], height)) return false;
     if (width < 1 || height < 1) return false;
     object.Canvas.Release();
     object.Width = width;
     object.Height = height;
-    if (!ScanHex(items[2].GetText(), object.Background)) return false;
+    if (!ScanHex(items[2], object.Background)) return false;
     object.Factors.RemoveAll();
 
     // FastDraw changes only once its own step is reached: with the scales for
@@ -154,13 +187,13 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy) {
         object.FastDraw = false;
     } else {
         // Drawing scales sizes by these; "inf" and "nan" are refused.
-        if (!ScanFiniteReal(items[3].GetText(), object.ScaleX) ||
-            !ScanFiniteReal(items[4].GetText(), object.ScaleY) ||
-            !ScanFiniteReal(items[5].GetText(), object.ScaleThickness))
+        if (!ScanFiniteReal(items[3], object.ScaleX) ||
+            !ScanFiniteReal(items[4], object.ScaleY) ||
+            !ScanFiniteReal(items[5], object.ScaleThickness))
             return false;
         if (count == 8) {
             uint32_t flags = 0;
-            if (!ScanHex(items[6].GetText(), flags)) return false;
+            if (!ScanHex(items[6], flags)) return false;
             object.FastDraw = (flags & 1) != 0;
         }
     }
@@ -178,13 +211,18 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy) {
     const bool emptyList = !legacy && factorCount == 1 && factors[0].length == 0;
 
     // One chunk of records made to measure, instead of chunks by growth steps
-    // that leave unused records behind.
-    object.Factors.Grow(factorCount);
+    // that leave unused records behind. Records made here are new, in their
+    // reset state already; records the list held before are reset.
+    const uint32_t oldRecords = object.Factors.GetReserved();
+    if (factorArena != nullptr)
+        object.Factors.GrowIn(factorCount, *factorArena);
+    else
+        object.Factors.Grow(factorCount);
     const char* name = object.Name.GetText();
     CStr_base<64> factorText;
     for (uint32_t j = 0; j < factorCount; ++j) {
         QDXFactor* factor = object.Factors.AddNew();
-        factor->Reset();
+        if (j < oldRecords) factor->Reset();
         factor->AssignName(name, int32_t(j));
         if (emptyList)
             factorText.Assign(kEmptyListFactor);
@@ -314,8 +352,8 @@ bool ParseLink(QDXObject& object, const char* args, int32_t kind) {
     return true;
 }
 
-bool ParseDefinition(QDXObject& object, const char* text, bool legacy) {
-    if (KeywordPrefixMatch(text, "Render(")) return ParseRender(object, text + 7, legacy);
+bool ParseDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena) {
+    if (KeywordPrefixMatch(text, "Render(")) return ParseRender(object, text + 7, legacy, factorArena);
     if (KeywordPrefixMatch(text, "Bitmap(")) return ParseBitmap(object, text + 7);
     if (!legacy) {
         if (KeywordPrefixMatch(text, "WebP(")) return ParseWebP(object, text + 5, false);
@@ -383,9 +421,13 @@ bool WriteBitmap(QDXObject& object, CStr_base<16384>& out) {
 
 }  // namespace
 
-bool QDXObject::ParseText(const char* text) { return ParseDefinition(*this, text, false); }
+bool QDXObject::ParseText(const char* text) { return ParseDefinition(*this, text, false, nullptr); }
 
-bool QDXObject::ParseLegacyText(const char* text) { return ParseDefinition(*this, text, true); }
+bool QDXObject::ParseLegacyText(const char* text) { return ParseDefinition(*this, text, true, nullptr); }
+
+bool ReadObjectDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena) {
+    return ParseDefinition(object, text, legacy, factorArena);
+}
 
 bool WriteLinkDefinition(int32_t kind, const char* path, CStr_base<16384>& out) {
     out.Assign(kind == QDXObject::kImageLink ? "LinkPath(\"" : "QDXLinkPath(\"");

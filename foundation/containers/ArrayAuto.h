@@ -11,6 +11,9 @@
 // and the same object, with its old content, is handed out by the next addition.
 // Class-type elements are default-constructed once, when their chunk is made, and
 // destroyed when their chunk goes; plain elements are never initialised by the array.
+// A chunk is one allocation, its header and its elements together; GrowIn places
+// one in a block arena instead of the heap (for arrays filled in bulk and freed
+// together, such as a read document's factor lists).
 //
 // Two virtual hooks run when elements enter (OnAdd, which may refuse) and leave
 // (OnRemove) use. By default they call the optional owner callbacks with the
@@ -18,10 +21,13 @@
 //
 // Bad positions throw the position as uint32_t; a refused addition throws the
 // requested count as uint32_t; GetLast on an empty array throws the int 0.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <type_traits>
+
+#include "foundation/containers/BlockArena.h"
 
 template <class T>
 class CArrayAuto {
@@ -103,40 +109,18 @@ public:
         if (m_reserved >= n) return;
         uint32_t k = n - m_reserved;
         if (k < m_growthStep) k = m_growthStep;
-        const uint64_t newReserved = uint64_t(m_reserved) + k;
-        if (newReserved > UINT32_MAX) throw std::bad_alloc();
-
-        std::unique_ptr<Chunk> chunk(new Chunk);
-        chunk->block = new T[k];
-        chunk->size = k;
-
-        if (newReserved > m_indexSize) {
-            // The index at least doubles, so that filling an array one element at
-            // a time copies each slot a bounded number of times; a first index
-            // fits its first chunk exactly, so an array that stays small (the
-            // common case) pays for no slots it never uses.
-            uint64_t slots = uint64_t(m_indexSize) * 2;
-            if (slots < newReserved) slots = newReserved;
-            if (slots > UINT32_MAX) slots = UINT32_MAX;
-            T** index = new T*[slots];  // on failure the chunk goes with its elements
-            if (m_reserved != 0) std::memcpy(index, m_index, sizeof(T*) * m_reserved);
-            delete[] m_index;
-            m_index = index;
-            m_indexSize = static_cast<uint32_t>(slots);
-        }
-
-        Chunk* c = chunk.release();
-        if (m_lastChunk != nullptr)
-            m_lastChunk->next = c;
-        else
-            m_firstChunk = c;
-        m_lastChunk = c;
-
-        T** slot = m_index + m_reserved;
-        for (uint32_t e = 0; e < k; ++e) slot[e] = &c->block[e];
-        m_reserved = static_cast<uint32_t>(newReserved);
-
+        AddChunk(k, nullptr);
         if (uint64_t(m_growthStep) * 10 < m_reserved) m_growthStep *= 5;
+    }
+
+    // Grow, with the elements made in one chunk of exactly the missing number
+    // and that chunk (and a first index) placed in arena. The array never frees
+    // arena memory: FreeAll and destruction destroy the chunk's elements and
+    // leave the memory to the arena, which must outlive them (see
+    // BlockArena.h). The growth step is not changed.
+    void GrowIn(uint32_t n, CBlockArena& arena) {
+        if (m_reserved >= n) return;
+        AddChunk(n - m_reserved, &arena);
     }
 
     // Makes at least n elements in use; never shrinks. Returns the new Count.
@@ -207,6 +191,15 @@ public:
         m_index[j] = t;
     }
 
+    // Count becomes n (not above Count): the elements from position n on leave
+    // use, as RemoveAll does for all of them.
+    void RemoveFrom(uint32_t n) {
+        if (n > m_count) throw static_cast<uint32_t>(n);
+        const uint32_t old = m_count;
+        m_count = n;
+        OnRemove(m_index + n, old - n);
+    }
+
     // Count becomes 0; the elements, chunks and index stay for reuse.
     void RemoveAll() {
         const uint32_t old = m_count;
@@ -232,12 +225,97 @@ public:
     }
 
 private:
+    // A chunk is one piece of memory: this header, then its elements.
     struct Chunk {
-        T* block = nullptr;
-        uint32_t size = 0;
-        Chunk* next = nullptr;
-        ~Chunk() { delete[] block; }
+        Chunk* next;
+        uint32_t size;
+        bool inArena;  // the memory belongs to an arena
+
+        T* Elements() noexcept { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + kElementsOffset); }
     };
+    static constexpr size_t kElementsOffset = (sizeof(Chunk) + alignof(T) - 1) / alignof(T) * alignof(T);
+    static constexpr size_t kChunkAlign = alignof(T) > alignof(Chunk) ? alignof(T) : alignof(Chunk);
+
+    static void* AllocateHeap(size_t bytes) {
+        if constexpr (kChunkAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            return ::operator new(bytes, std::align_val_t(kChunkAlign));
+        else
+            return ::operator new(bytes);
+    }
+    static void FreeHeap(void* p) noexcept {
+        if constexpr (kChunkAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(p, std::align_val_t(kChunkAlign));
+        else
+            ::operator delete(p);
+    }
+
+    // Makes a chunk of k default-initialised elements (from arena when given,
+    // else the heap), grows the index when needed and puts the new elements
+    // in it after the old ones. On failure nothing has changed.
+    void AddChunk(uint32_t k, CBlockArena* arena) {
+        const uint64_t newReserved = uint64_t(m_reserved) + k;
+        if (newReserved > UINT32_MAX || k > (SIZE_MAX - kElementsOffset) / sizeof(T)) throw std::bad_alloc();
+        const size_t bytes = kElementsOffset + sizeof(T) * size_t(k);
+        void* memory = arena != nullptr ? arena->Allocate(bytes, kChunkAlign) : AllocateHeap(bytes);
+        Chunk* const c = ::new (memory) Chunk{nullptr, k, arena != nullptr};
+        T* const elements = c->Elements();
+        uint32_t made = 0;
+        try {
+            for (; made < k; ++made) ::new (static_cast<void*>(elements + made)) T;
+            if (newReserved > m_indexSize) GrowIndex(newReserved, arena);
+        } catch (...) {
+            DestroyElements(elements, made);
+            if (arena == nullptr) FreeHeap(c);
+            throw;
+        }
+
+        if (m_lastChunk != nullptr)
+            m_lastChunk->next = c;
+        else
+            m_firstChunk = c;
+        m_lastChunk = c;
+
+        T** slot = m_index + m_reserved;
+        for (uint32_t e = 0; e < k; ++e) slot[e] = elements + e;
+        m_reserved = static_cast<uint32_t>(newReserved);
+    }
+
+    // An index of at least `needed` slots holding the old slots. The index at
+    // least doubles, so that filling an array one element at a time copies
+    // each slot a bounded number of times; a first index fits its first chunk
+    // exactly, so an array that stays small (the common case) pays for no
+    // slots it never uses. Only a first index goes in an arena: a later one
+    // would leave the old one behind there.
+    void GrowIndex(uint64_t needed, CBlockArena* arena) {
+        uint64_t slots = uint64_t(m_indexSize) * 2;
+        if (slots < needed) slots = needed;
+        if (slots > UINT32_MAX) slots = UINT32_MAX;
+        T** index;
+        bool inArena = false;
+        if (arena != nullptr && m_index == nullptr) {
+            index = static_cast<T**>(arena->Allocate(sizeof(T*) * size_t(slots), alignof(T*)));
+            inArena = true;
+        } else {
+            index = new T*[slots];
+        }
+        if (m_reserved != 0) std::memcpy(index, m_index, sizeof(T*) * m_reserved);
+        FreeIndex();
+        m_index = index;
+        m_indexSize = static_cast<uint32_t>(slots);
+        m_indexInArena = inArena;
+    }
+
+    void FreeIndex() noexcept {
+        if (!m_indexInArena) delete[] m_index;
+        m_index = nullptr;
+        m_indexInArena = false;
+    }
+
+    static void DestroyElements(T* elements, uint32_t count) noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (uint32_t e = 0; e < count; ++e) elements[e].~T();
+        }
+    }
 
     void Release(bool virtualHook) {
         const uint32_t old = m_count;
@@ -246,8 +324,7 @@ private:
             OnRemove(m_index, old);
         else
             CArrayAuto::OnRemove(m_index, old);
-        delete[] m_index;
-        m_index = nullptr;
+        FreeIndex();
         m_indexSize = 0;
         Chunk* c = m_firstChunk;
         m_firstChunk = nullptr;
@@ -255,7 +332,8 @@ private:
         m_reserved = 0;
         while (c != nullptr) {
             Chunk* next = c->next;
-            delete c;
+            DestroyElements(c->Elements(), c->size);
+            if (!c->inArena) FreeHeap(c);
             c = next;
         }
     }
@@ -268,6 +346,7 @@ private:
         m_firstChunk = other.m_firstChunk;
         m_lastChunk = other.m_lastChunk;
         m_index = other.m_index;
+        m_indexInArena = other.m_indexInArena;
         m_addCallback = other.m_addCallback;
         m_removeCallback = other.m_removeCallback;
         m_userValue = other.m_userValue;
@@ -277,6 +356,7 @@ private:
         other.m_firstChunk = nullptr;
         other.m_lastChunk = nullptr;
         other.m_index = nullptr;
+        other.m_indexInArena = false;
     }
 
     uint32_t m_reserved = 0;
@@ -286,6 +366,7 @@ private:
     Chunk* m_firstChunk = nullptr;
     Chunk* m_lastChunk = nullptr;
     T** m_index = nullptr;
+    bool m_indexInArena = false;
     AddCallback m_addCallback = nullptr;
     RemoveCallback m_removeCallback = nullptr;
     uint64_t m_userValue = 0;

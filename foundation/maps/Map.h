@@ -467,6 +467,55 @@ public:
         m_store.RemoveAll();
     }
 
+    // Removes every element for which remove(const T& value) answers true; the
+    // others keep their elements, their order and their values. remove is asked
+    // once per element, in the order of the element array, and must not throw.
+    // The removed elements go back to the array as Remove gives them back
+    // (their values kept for reuse). Emptying most of a large map this way
+    // costs a pass over the array and a walk of only the chains that keep
+    // something, not a lookup per key.
+    template <class F>
+    void RemoveWhere(F&& remove) {
+        using Element = typename CMap_base<T, NB, K>::Element;
+        constexpr uint32_t kRemoved = UINT32_MAX;
+        // The elements that stay move to the front of the array, in their order.
+        Element** const slots = m_store.GetIndex();
+        const uint32_t count = m_store.GetCount();
+        bool bucketKeeps[NB] = {};
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            Element* const e = slots[i];
+            if (remove(static_cast<const T&>(e->GetValue()))) {
+                e->m_index = kRemoved;
+                continue;
+            }
+            slots[i] = slots[kept];
+            slots[kept] = e;
+            e->m_index = kept++;
+            bucketKeeps[this->BucketOf(e->m_hash)] = true;
+        }
+        if (kept == count) return;
+        // The table is made again for what stays, which is cheaper than taking
+        // each removed element out of it.
+        this->m_lookup.Free();
+        for (uint32_t b = 0; b < NB; ++b) {
+            Element** link = &this->m_buckets[b];
+            if (!bucketKeeps[b]) {
+                *link = nullptr;
+                continue;
+            }
+            while (Element* const e = *link) {
+                if (e->m_index == kRemoved)
+                    *link = e->m_next;
+                else
+                    link = &e->m_next;
+            }
+        }
+        this->m_keyCount = kept;
+        m_store.RemoveFrom(kept);
+        if (kept > this->m_lookupThreshold) this->BuildLookup(kept);
+    }
+
     // Number of keys (every element in use of the own array belongs to this map).
     uint32_t GetCount() const noexcept { return m_store.GetCount(); }
 

@@ -26,6 +26,8 @@
 
 template <class T, unsigned NB, unsigned K>
 class CMap_base;
+template <class T, unsigned NB, unsigned K>
+class CMapSingle;
 
 namespace detail {
 
@@ -110,6 +112,8 @@ public:
 private:
     template <class, unsigned, unsigned>
     friend class CMap_base;
+    template <class, unsigned, unsigned>
+    friend class CMapSingle;
 
     static constexpr char kInternedMark = 1;
     static constexpr char kForeignHashMark = 2;

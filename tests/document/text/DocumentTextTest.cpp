@@ -91,6 +91,50 @@ TEST(DocumentTextTest, RoundTripIsAFixedPoint) {
     EXPECT_STREQ(second.ExtOptions.FindValue("/Key")->GetText(), "Value");
 }
 
+// A document read again into the same document object reuses the storage of
+// the objects read before (the factor records, the map's elements): whatever
+// came before, each read gives exactly what a new document gives, and each
+// later change works on it as on a new one.
+TEST(DocumentTextTest, ReadingAgainIntoTheSameDocument) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        many += "Many_Objects_With_A_Long_Shared_Prefix_" + std::to_string(i) + "=Render(8,8,0,1,1,1,0,array(";
+        for (int k = 0; k <= i % 9; ++k) many += (k != 0 ? "," : "") + kLine;
+        if (i % 4 == 1) many += ",Copy(0,0,8,8,\"Many_Objects_With_A_Long_Shared_Prefix_0\",0,0)";
+        many += "))\n";
+    }
+    many.pop_back();
+    const std::string few = "A=Render(4,4,0,1,1,1,0,array(" + kLine + "," + kLine + "))\nB=WebP(\"0123\")";
+    const std::string shapes =
+        "S=Render(8,8,0,1,1,1,0,array(Diagram(0,0,ff,200,qdxpath(Line(0,0),Line(16,0))),!Box(0,0,4,4,16,P40010000,9)))";
+    const std::string empty = kHeader + kPalette + "\n[QDXObject]\n[MetaData]\n";
+    const std::string texts[] = {Doc(many), Doc(few), Doc(many), Doc(shapes), Doc(many), Doc(many), empty, Doc(few)};
+    CQDXCtrl doc;
+    for (const std::string& text : texts) {
+        CQDXCtrl fresh;
+        ASSERT_EQ(fresh.LoadString(text.c_str()), 0);
+        ASSERT_EQ(doc.LoadString(text.c_str()), 0);
+        EXPECT_EQ(Save(doc), Save(fresh));
+        EXPECT_EQ(Names(doc), Names(fresh));
+        // Changes between reads: a deleted object, an added one, a factor
+        // appended to a read object.
+        const std::vector<std::string> names = Names(doc);
+        if (names.size() >= 2) {
+            EXPECT_TRUE(doc.DeleteObject(names.front().c_str()));
+            QDXObject& last = doc.Objects.Find(names.back().c_str())->GetValue();
+            if (last.Kind == QDXObject::kVector) {
+                EXPECT_TRUE(last.AppendFactor(kLine.c_str()));
+            }
+        }
+        EXPECT_TRUE(doc.AddObjectFromText("Added", ("Render(2,2,0,array(" + kLine + "))").c_str()));
+    }
+    // A failed read after all that leaves an empty document, as ever.
+    EXPECT_EQ(doc.LoadString(Doc("Bad=Render(1,1,0,array(Nonsense(1)))").c_str()), 4);
+    EXPECT_TRUE(Names(doc).empty());
+    ASSERT_EQ(doc.LoadString(Doc(many).c_str()), 0);
+    EXPECT_EQ(Names(doc).size(), 300u);
+}
+
 TEST(DocumentTextTest, WriterBytesInBucketOrder) {
     // Names in distinct buckets, created in an order that is not the bucket order.
     const std::vector<std::string> names = {"Zeta", "alpha", "M", "q7"};

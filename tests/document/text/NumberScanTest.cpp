@@ -47,6 +47,8 @@ const std::vector<std::string>& TrickyItems() {
         "ffffffffffffffffffff", "-ffffffffffffffffffff", "1e", "1e+", "1e-", "1e5", "1E5", "1e+5", "1e-5",
         "1e+-5", "1.5e2xyz", ".5", "5.", ".", "..5", "-.", "-.5", "+.e5", "e5", "1.2.3", "1e5.3", "1e5e6",
         "0.1", "0.30000000000000004", "123456789012345", "1234567890123456", "12345678901234567890",
+        "999999999999999", "9999999999999999", "-999999999999999", "fffffffffffffff", "fffffffffffffff0",
+        "1000000000000000", "0x1000000000000000", "0xfffffffffffffffff",
         "0.000000000000000000000000000001", "1e308", "1e309", "-1e309", "1e-320", "1e-400", "4.9e-324",
         "2.2250738585072011e-308", "inf", "INF", "-inf", "+Inf", "infinity", "Infinity", "INFINITY",
         "infinit", "infin", "infi", "infx", "infinityx", "in", "i", "nan", "NaN", "-nan", "+nan", "nan(abc)",

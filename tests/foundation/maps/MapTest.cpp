@@ -382,6 +382,74 @@ TEST(MapTest, ElementAddressesSurviveInsertionsAndRemovals) {
     ExpectIndexFieldsConsistent(map);
 }
 
+// RemoveWhere against removing the same keys one at a time: the same keys
+// left, in the same iteration order, at the same addresses, with a lookup
+// table (or none) that finds them; removed elements are handed out again.
+TEST(MapTest, RemoveWhereEqualsRemovingOneByOne) {
+    struct Case {
+        const char* name;
+        int keys;
+        int keepEvery;  // keep the values divisible by this; 0 keeps none
+    };
+    const Case cases[] = {
+        {"small map, keep a third", 40, 3},
+        {"large map, keep one in a thousand", 5000, 1000},
+        {"large map, keep half (table stays)", 5000, 2},
+        {"keep none", 700, 0},
+        {"keep all", 300, 1},
+    };
+    for (const Case& c : cases) {
+        Map64 byWhere;
+        Map64 byRemove;
+        std::vector<std::string> keys;
+        for (int i = 0; i < c.keys; ++i)
+            keys.push_back((i % 5 == 0 ? LongKey("where", 40) : "w") + std::to_string(i));
+        for (int i = 0; i < c.keys; ++i) {
+            Put(byWhere, keys[size_t(i)].c_str(), i);
+            Put(byRemove, keys[size_t(i)].c_str(), i);
+        }
+        const auto kept = [&c](int value) { return c.keepEvery != 0 && value % c.keepEvery == 0; };
+        std::vector<CMapElement<int, 32>*> addresses;
+        for (const std::string& key : keys) addresses.push_back(byWhere.Find(key.c_str()));
+
+        int asked = 0;
+        byWhere.RemoveWhere([&](const int& value) {
+            ++asked;
+            return !kept(value);
+        });
+        for (int i = 0; i < c.keys; ++i)
+            if (!kept(i)) {
+                ASSERT_TRUE(byRemove.Remove(keys[size_t(i)].c_str()));
+            }
+
+        EXPECT_EQ(asked, c.keys) << c.name << ": asked once per element";
+        EXPECT_EQ(IterationKeys(byWhere), IterationKeys(byRemove)) << c.name;
+        EXPECT_EQ(byWhere.GetCount(), byRemove.GetCount()) << c.name;
+        EXPECT_EQ(byWhere.HasLookupTable(), byRemove.HasLookupTable()) << c.name;
+        EXPECT_TRUE(byWhere.CheckLookupTable()) << c.name;
+        ExpectIndexFieldsConsistent(byWhere);
+        for (int i = 0; i < c.keys; ++i) {
+            auto* found = byWhere.Find(keys[size_t(i)].c_str());
+            if (kept(i))
+                EXPECT_EQ(found, addresses[size_t(i)]) << c.name << ": " << keys[size_t(i)];
+            else
+                EXPECT_EQ(found, nullptr) << c.name << ": " << keys[size_t(i)];
+        }
+        // The removed elements come back, values kept, before new ones are made.
+        const uint32_t reserved = byWhere.GetElementArray()->GetReserved();
+        for (int i = 0; i < c.keys; ++i) {
+            if (kept(i)) continue;
+            int* slot = nullptr;
+            ASSERT_TRUE(byWhere.Insert(("again" + std::to_string(i)).c_str(), &slot));
+            EXPECT_FALSE(kept(*slot)) << c.name << ": a removed element's value";
+        }
+        EXPECT_EQ(byWhere.GetElementArray()->GetReserved(), reserved) << c.name;
+        EXPECT_EQ(byWhere.GetCount(), uint32_t(c.keys)) << c.name;
+        EXPECT_TRUE(byWhere.CheckLookupTable()) << c.name;
+        ExpectIndexFieldsConsistent(byWhere);
+    }
+}
+
 // A, B, C, D sit in buckets 1 to 4 and iterate in that order.
 TEST(MapTest, IteratingSafely) {
     struct Case {
