@@ -16,6 +16,7 @@
 
 namespace colour_model_code_test {
 
+using rendertest::FillWithRandomPixels;
 using rendertest::PixelsOf;
 
 // "Src" 24 x 18 and "Bg" 20 x 14 of random pixels; "Base" is Bg copied,
@@ -32,23 +33,11 @@ public:
             EXPECT_TRUE(doc.AddObjectFromText("Ref", (head + "," + reference + "))").c_str())) << reference;
         }
         std::mt19937 rng(931);
-        Fill(Object("Src"), 24, 18, rng);
-        Fill(Object("Bg"), 20, 14, rng);
+        FillWithRandomPixels(Object("Src"), 24, 18, rng);
+        FillWithRandomPixels(Object("Bg"), 20, 14, rng);
     }
     QDXObject& Object(const char* name) { return doc.Objects.Find(name)->GetValue(); }
     CQDXCtrl doc;
-
-private:
-    static void Fill(QDXObject& o, int32_t w, int32_t h, std::mt19937& rng) {
-        EXPECT_TRUE(o.CreateSurface(w, h));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                uint32_t a = rng() & 0xFF;
-                if ((rng() & 3) == 0) a = (rng() & 1) ? 255 : 0;
-                *o.Canvas.PixelAt(x, y) = (a << 24) | (rng() & 0xFFFFFFu);
-            }
-        o.RenderState = QDXObject::kImageReady;
-    }
 };
 
 // A factor text around its model code; `reference` (for the resized forms)

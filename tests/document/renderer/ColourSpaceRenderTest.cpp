@@ -17,6 +17,7 @@
 namespace {
 
 using rendertest::CopyCanvas;
+using rendertest::FillWithRandomPixels;
 using rendertest::PixelsOf;
 
 class ColourSpaceDocument {
@@ -29,23 +30,11 @@ public:
         EXPECT_TRUE(doc.AddObjectFromText("CsBase", (head + "))").c_str()));
         EXPECT_TRUE(doc.AddObjectFromText("CsDst", (head + "," + factor + "))").c_str())) << factor;
         std::mt19937 rng(301);
-        Fill(Object("CsSrc"), 24, 18, rng);
-        Fill(Object("CsBg"), 20, 14, rng);
+        FillWithRandomPixels(Object("CsSrc"), 24, 18, rng);
+        FillWithRandomPixels(Object("CsBg"), 20, 14, rng);
     }
     QDXObject& Object(const char* name) { return doc.Objects.Find(name)->GetValue(); }
     CQDXCtrl doc;
-
-private:
-    static void Fill(QDXObject& o, int32_t w, int32_t h, std::mt19937& rng) {
-        EXPECT_TRUE(o.CreateSurface(w, h));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                uint32_t a = rng() & 0xFF;
-                if ((rng() & 3) == 0) a = (rng() & 1) ? 255 : 0;
-                *o.Canvas.PixelAt(x, y) = (a << 24) | (rng() & 0xFFFFFFu);
-            }
-        o.RenderState = QDXObject::kImageReady;
-    }
 };
 
 using S = CSprite;

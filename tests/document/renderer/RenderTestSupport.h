@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@
 #include "raster/surface/sprite/RasterWorkspace.h"
 
 namespace rendertest {
+
+// Gives an object a w x h canvas of random pixels (a quarter of them fully
+// opaque or fully transparent, so that the kernels' fast paths are reached) and
+// marks it ready, so that drawing it uses these pixels as they are.
+inline void FillWithRandomPixels(QDXObject& o, int32_t w, int32_t h, std::mt19937& rng) {
+    EXPECT_TRUE(o.CreateSurface(w, h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t a = rng() & 0xFF;
+            if ((rng() & 3) == 0) a = (rng() & 1) ? 255 : 0;
+            *o.Canvas.PixelAt(x, y) = (a << 24) | (rng() & 0xFFFFFFu);
+        }
+    o.RenderState = QDXObject::kImageReady;
+}
 
 // Every pixel of a sprite, row after row.
 inline std::vector<uint32_t> PixelsOf(const CSprite& s) {
