@@ -602,21 +602,12 @@ TEST_F(DependenciesTest, RandomDocumentsAgreeWithNameByNameWalks) {
 // of what was walked. Factor numbers can still make cycles inside an object
 // (a Foreach repeating itself); a walk deeper than 12 marks the answer
 // unusable instead.
-class PlainRelation {
-public:
-    PlainRelation(CQDXCtrl& doc, bool onlyEnabled) : m_doc(doc), m_onlyEnabled(onlyEnabled) {}
+// What the two reference walks below share: the document, whether disabled
+// factors count, and the relation's reading of names and factor numbers.
+class ReferenceWalkBase {
+protected:
+    ReferenceWalkBase(CQDXCtrl& doc, bool onlyEnabled) : m_doc(doc), m_onlyEnabled(onlyEnabled) {}
 
-    Names OfObject(const QDXObject& o) {
-        Names out;
-        for (uint32_t i = 0; i < o.Factors.GetCount(); ++i) {
-            const QDXFactor& f = *o.Factors.GetAt(i);
-            if (!m_onlyEnabled || f.Enabled) Add(f, o, nullptr, out, 0);
-        }
-        return out;
-    }
-    bool Truncated() const { return m_truncated; }
-
-private:
     using Args = std::vector<std::string>;
 
     static std::string Resolve(const std::string& name, const Args* t) {
@@ -635,6 +626,25 @@ private:
         return n >= 0 && static_cast<uint32_t>(n) < o.Factors.GetCount() ? o.Factors.GetAt(n) : nullptr;
     }
 
+    CQDXCtrl& m_doc;
+    bool m_onlyEnabled;
+};
+
+class PlainRelation : ReferenceWalkBase {
+public:
+    PlainRelation(CQDXCtrl& doc, bool onlyEnabled) : ReferenceWalkBase(doc, onlyEnabled) {}
+
+    Names OfObject(const QDXObject& o) {
+        Names out;
+        for (uint32_t i = 0; i < o.Factors.GetCount(); ++i) {
+            const QDXFactor& f = *o.Factors.GetAt(i);
+            if (!m_onlyEnabled || f.Enabled) Add(f, o, nullptr, out, 0);
+        }
+        return out;
+    }
+    bool Truncated() const { return m_truncated; }
+
+private:
     void Add(const QDXFactor& f, const QDXObject& o, const Args* t, Names& out, int depth) {
         if (depth > 12) {
             m_truncated = true;
@@ -698,8 +708,6 @@ private:
         }
     }
 
-    CQDXCtrl& m_doc;
-    bool m_onlyEnabled;
     bool m_truncated = false;
 };
 
@@ -800,9 +808,9 @@ TEST_F(DependenciesTest, RandomDocumentsAgreeWithThePlainRelation) {
 // counter (a call that finds it above 100 answers false) and no memory of what
 // it walked, so it may walk the same ghost many times. forInvalidate is the
 // invalidation's walk: only enabled ghost factors and Foreach entries in range.
-class UnmemorisedWalk {
+class UnmemorisedWalk : ReferenceWalkBase {
 public:
-    UnmemorisedWalk(CQDXCtrl& doc, bool onlyEnabled) : m_doc(doc), m_onlyEnabled(onlyEnabled) {}
+    UnmemorisedWalk(CQDXCtrl& doc, bool onlyEnabled) : ReferenceWalkBase(doc, onlyEnabled) {}
 
     // QDXObject::DependsOn.
     bool ObjectDependsOn(const QDXObject& o, const std::string& n) {
@@ -839,8 +847,6 @@ public:
     }
 
 private:
-    using Args = std::vector<std::string>;
-
     void CollectDependents(const std::string& n, CMapSingle<QDXObject*, 64, 32>& set) {
         std::vector<std::pair<std::string, QDXObject*>> objects;
         m_doc.Objects.ForEach([&](const char* key, QDXObject& o) { objects.push_back({key, &o}); });
@@ -853,21 +859,6 @@ private:
         }
     }
 
-    static std::string Resolve(const std::string& name, const Args* t) {
-        if (name == "_PrevObject") return "";
-        if (t != nullptr && name.size() >= 10 && name.compare(0, 9, "_Template") == 0 && name[9] >= '1' &&
-            name[9] <= '4')
-            return (*t)[name[9] - '1'];
-        return name;
-    }
-    QDXObject* Find(const std::string& name) {
-        if (name.empty()) return nullptr;
-        auto* e = m_doc.Objects.Find(name.c_str());
-        return e != nullptr ? &e->GetValue() : nullptr;
-    }
-    static const QDXFactor* At(const QDXObject& o, int32_t n) {
-        return n >= 0 && static_cast<uint32_t>(n) < o.Factors.GetCount() ? o.Factors.GetAt(n) : nullptr;
-    }
 
     bool FactorDependsOn(const QDXFactor& f, const std::string& n, const QDXObject& o, const Args* t) {
         if (m_counter > 100) return false;
@@ -937,8 +928,6 @@ private:
         }
     }
 
-    CQDXCtrl& m_doc;
-    bool m_onlyEnabled;
     int32_t m_counter = 0;
 };
 
