@@ -42,8 +42,33 @@ uint32_t QDXFactor::*const kColourRefs[4] = {&QDXFactor::ColorRef1, &QDXFactor::
 
 }  // namespace
 
-bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>& itemText) {
-    const char* item = itemText.GetText();
+namespace {
+
+// The fields whose scan stops at the first byte that cannot continue its
+// number or flag: an item of one of these reads the same whether a NUL, a
+// comma or the closing bracket follows it, so it can be read in place.
+bool ReadsInPlace(ArgType type) noexcept {
+    switch (type) {
+    case ArgType::kInt:
+    case ArgType::kReal:
+    case ArgType::kHex:
+    case ArgType::kULong:
+    case ArgType::kULongInt:
+    case ArgType::kColour:
+    case ArgType::kAlpha:
+    case ArgType::kFlag:
+        return true;
+    case ArgType::kAColour:
+    case ArgType::kName:
+    case ArgType::kList:
+        return false;
+    }
+    return false;
+}
+
+// An item of a field that ReadsInPlace: length bytes at item, followed by a
+// NUL or by the byte that ended the item in the argument list.
+bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, size_t length) {
     switch (field.type) {
     case ArgType::kInt:
         return ScanInt(item, factor.*field.slot.i);
@@ -58,9 +83,32 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         // "P%x" needs the P as the very first byte; the hex scan then skips
         // blanks after it, as the literal-then-conversion scan does.
         const uint32_t n = field.slot.colour - 1;
-        if (item[0] == 'P' && ScanHex(item + 1, factor.*kColourRefs[n])) return true;
+        if (length != 0 && item[0] == 'P' && ScanHex(item + 1, factor.*kColourRefs[n])) return true;
         return ScanHex(item, factor.*kColours[n]);
     }
+    case ArgType::kAlpha: {
+        int32_t value;
+        if (!ScanInt(item, value) || value < 0 || value > 255) return false;
+        factor.*field.slot.b = uint8_t(value);
+        return true;
+    }
+    case ArgType::kFlag:
+        factor.*field.slot.f = length == 1 && item[0] == 't';
+        return true;
+    case ArgType::kAColour:
+    case ArgType::kName:
+    case ArgType::kList:
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>& itemText) {
+    const char* item = itemText.GetText();
+    if (ReadsInPlace(field.type)) return ScanInPlace(factor, field, item, size_t(itemText.GetLength()));
+    switch (field.type) {
     case ArgType::kAColour: {
         const uint32_t n = field.slot.colour - 1;
         uint32_t& colour = factor.*kColours[n];
@@ -75,12 +123,6 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         }
         return ScanHex(item, colour);
     }
-    case ArgType::kAlpha: {
-        int32_t value;
-        if (!ScanInt(item, value) || value < 0 || value > 255) return false;
-        factor.*field.slot.b = uint8_t(value);
-        return true;
-    }
     case ArgType::kName: {
         const char* begin;
         int32_t length;
@@ -88,14 +130,20 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         (factor.*field.slot.s).AssignN(begin, length);
         return true;
     }
-    case ArgType::kFlag:
-        factor.*field.slot.f = itemText.GetLength() == 1 && item[0] == 't';
-        return true;
     case ArgType::kList: {
         const ListCodec& codec = *field.slot.list;
         if (!KeywordPrefixMatch(item, codec.opening)) return false;
         return codec.parse(factor, item + std::strlen(codec.opening));
     }
+    case ArgType::kInt:
+    case ArgType::kReal:
+    case ArgType::kHex:
+    case ArgType::kULong:
+    case ArgType::kULongInt:
+    case ArgType::kColour:
+    case ArgType::kAlpha:
+    case ArgType::kFlag:
+        break;  // read in place above
     }
     return false;
 }
@@ -131,31 +179,13 @@ void StoreDefault(QDXFactor& factor, const FactorField& field) {
     }
 }
 
-bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
-    CStrArray_base<64>& items = ArgumentItems();
-    uint32_t count = 0;
-    bool shortForm = false;
-    if (row.rule != CountRule::kNone) {
-        count = SplitArguments(items, arguments);
-        switch (row.rule) {
-        case CountRule::kExact:
-            if (count != row.full) return false;
-            break;
-        case CountRule::kFullOrShort:
-            if (count == row.short_)
-                shortForm = true;
-            else if (count != row.full)
-                return false;
-            break;
-        case CountRule::kAtLeast:
-            if (count < row.full) return false;
-            break;
-        case CountRule::kNone:
-        case CountRule::kCustom:
-            break;
-        }
-    }
+namespace {
 
+// The fields of a row in scan order after the count rule: defaults for the
+// optional ones the short form leaves out, scanItem(field, index) for the
+// others. False when an item is refused or missing.
+template <class ScanItem>
+bool ScanFields(QDXFactor& factor, const FactorRow& row, uint32_t count, bool shortForm, ScanItem scanItem) {
     const FactorField* const fields = row.fields.data;
     const uint32_t fieldCount = row.fields.count;
     bool lateDefaults = false;
@@ -176,7 +206,7 @@ bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* argumen
             }
         }
         if (index >= count) return false;  // only a custom count rule can get here
-        if (!ScanField(factor, field, *items.GetAt(index))) return false;
+        if (!scanItem(field, index)) return false;
     }
     if (lateDefaults) {
         for (uint32_t k = 0; k < fieldCount; ++k) {
@@ -186,6 +216,70 @@ bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* argumen
                 StoreDefault(factor, field);
         }
     }
+    return true;
+}
+
+// Whether the count rule accepts count items; shortForm tells which form.
+bool CountAccepted(const FactorRow& row, uint32_t count, bool& shortForm) noexcept {
+    shortForm = false;
+    switch (row.rule) {
+    case CountRule::kExact:
+        return count == row.full;
+    case CountRule::kFullOrShort:
+        shortForm = count == row.short_;
+        return shortForm || count == row.full;
+    case CountRule::kAtLeast:
+        return count >= row.full;
+    case CountRule::kNone:
+    case CountRule::kCustom:
+        break;
+    }
+    return true;
+}
+
+// The item spans a factor read in place keeps.
+constexpr uint32_t kInPlaceItems = 64;
+
+// Whether every item the row reads can be read in place in the argument text,
+// with nothing else needing the items as strings.
+bool ReadsRowInPlace(const FactorRow& row) noexcept {
+    if (row.parseHook != nullptr || row.rule == CountRule::kNone) return false;
+    for (uint32_t k = 0; k < row.fields.count; ++k) {
+        const FactorField& field = row.fields.data[k];
+        if (!ReadsInPlace(field.type) || field.position >= kInPlaceItems) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+    bool shortForm = false;
+    if (ReadsRowInPlace(row)) {
+        // Most factors of a document are numbers only: their items are read
+        // where they lie, without copying each into a string first.
+        ArgumentSpan spans[kInPlaceItems];
+        const uint32_t count = FindArguments(arguments, spans, kInPlaceItems);
+        if (!CountAccepted(row, count, shortForm)) return false;
+        const bool scanned = ScanFields(factor, row, count, shortForm, [&](const FactorField& field, uint32_t index) {
+            // Every field of the row lies among the spans kept.
+            return ScanInPlace(factor, field, arguments + spans[index].offset, spans[index].length);
+        });
+        if (!scanned) return false;
+        factor.Kind = row.kind;
+        return true;
+    }
+
+    CStrArray_base<64>& items = ArgumentItems();
+    uint32_t count = 0;
+    if (row.rule != CountRule::kNone) {
+        count = SplitArguments(items, arguments);
+        if (!CountAccepted(row, count, shortForm)) return false;
+    }
+    const bool scanned = ScanFields(factor, row, count, shortForm, [&](const FactorField& field, uint32_t index) {
+        return ScanField(factor, field, *items.GetAt(index));
+    });
+    if (!scanned) return false;
     if (row.parseHook != nullptr && !row.parseHook(factor, items, count)) return false;
 
     factor.Kind = row.kind;
@@ -220,8 +314,8 @@ void StartFrame(QDXFactor& factor, bool enabled) {
 bool QDXFactor::ParseText(const char* text) {
     const bool enabled = *text != '!';
     if (!enabled) ++text;  // one mark only: a second "!" matches no keyword
-    const vocabulary::FactorRow* row = vocabulary::FindFactorKeyword(text);
-    const char* arguments = row != nullptr ? text + std::strlen(row->keyword) : nullptr;
+    const char* arguments = nullptr;
+    const vocabulary::FactorRow* row = vocabulary::FindFactorKeyword(text, arguments);
     if (row == nullptr || !vocabulary::ParsesWhole(*row)) {
         vocabulary::StartFrame(*this, enabled);
         return row != nullptr && vocabulary::ParseArguments(*this, *row, arguments);

@@ -60,7 +60,17 @@ struct Slot {
     const FactorRow* row = nullptr;
     uint32_t hash = 0;
     uint32_t keyLength = 0;
+    uint32_t keywordLength = 0;  // the whole keyword, after its "(" too
 };
+
+// Whether length bytes are alike. Keys are a few bytes long and every factor of
+// a document is looked up, so the bytes are compared in place rather than by a
+// call.
+inline bool SameKey(const char* a, const char* b, uint32_t length) noexcept {
+    for (uint32_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -102,7 +112,7 @@ struct FactorIndex::Data {
                 return;
             }
         }
-        slots[i] = Slot{keyword, row, hash, length};
+        slots[i] = Slot{keyword, row, hash, length, uint32_t(total)};
         order.push_back(KeywordEntry{keyword, row});
     }
 
@@ -209,15 +219,22 @@ FactorIndex::FactorIndex(const FactorFamily* const* families, uint32_t familyCou
 FactorIndex::~FactorIndex() { delete m_data; }
 
 const FactorRow* FactorIndex::Find(const char* text) const noexcept {
+    const char* arguments;
+    return Find(text, arguments);
+}
+
+const FactorRow* FactorIndex::Find(const char* text, const char*& arguments) const noexcept {
     const uint32_t length = KeyLength(text);
     if (length == 0) return nullptr;
     const uint32_t hash = HashKey(text, length);
     for (uint32_t i = hash & (kHashSize - 1), probes = 0; probes < kHashSize; i = (i + 1) & (kHashSize - 1), ++probes) {
         const Slot& slot = m_data->slots[i];
         if (slot.keyword == nullptr) return nullptr;
-        if (slot.hash == hash && slot.keyLength == length && std::memcmp(slot.keyword, text, length) == 0) {
+        if (slot.hash == hash && slot.keyLength == length && SameKey(slot.keyword, text, length)) {
             // The bytes after the "(" of a "Name()" form must follow too.
-            return KeywordPrefixMatch(text + length, slot.keyword + length) ? slot.row : nullptr;
+            if (!KeywordPrefixMatch(text + length, slot.keyword + length)) return nullptr;
+            arguments = text + slot.keywordLength;
+            return slot.row;
         }
     }
     return nullptr;

@@ -227,6 +227,9 @@ public:
     // The row whose keyword begins text, or null; for an alias, the alias's
     // own reading row.
     const FactorRow* Find(const char* text) const noexcept;
+    // The same, with where the arguments begin (after the whole keyword) when
+    // a row is found.
+    const FactorRow* Find(const char* text, const char*& arguments) const noexcept;
     // The row of a kind code, or null.
     const FactorRow* FindKind(uint32_t kind) const noexcept;
     // The fields of a row of this index in position (write) order.
@@ -248,6 +251,9 @@ private:
 const FactorIndex& GetFactorIndex();
 
 inline const FactorRow* FindFactorKeyword(const char* text) { return GetFactorIndex().Find(text); }
+inline const FactorRow* FindFactorKeyword(const char* text, const char*& arguments) {
+    return GetFactorIndex().Find(text, arguments);
+}
 inline const FactorRow* FindFactorKind(uint32_t kind) { return GetFactorIndex().FindKind(kind); }
 inline const FactorField* const* WriteOrder(const FactorRow& row) { return GetFactorIndex().WriteOrder(row); }
 inline const KeywordEntry* GetKeywordOrder(uint32_t& count) { return GetFactorIndex().Order(count); }

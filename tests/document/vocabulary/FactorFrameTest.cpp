@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "document/model/QDXFactor.h"
@@ -284,3 +285,63 @@ TEST(FactorWriterTest, RealAndIntegerForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Accepts whatever it is given: a row with it reads its items as copies.
+bool AcceptItems(QDXFactor&, const CStrArray_base<64>&, uint32_t) { return true; }
+
+}  // namespace
+
+// Rows of numbers, colours and flags read their items where they lie in the
+// text; the same row made to copy its items first (a hook forces the copies)
+// must read every item to the same fields, accept and refuse the same texts,
+// whatever byte ends an item.
+TEST(FactorFrameTest, ItemsReadInPlaceReadAsTheirCopiesDo) {
+    const char* const kItems[] = {"12",   " -7",   "+",    "",     "0x1F", "0x",    "1e5",  "1.5e",  "-0.25",
+                                  "P1f",  "P",     "t",    "f",    "tt",   "12abc", "'5'",  "(1,2)", "\"3\"",
+                                  "255",  "256",   "-1",   "99999999999999999999",  "ffffff", "0x7fffffff",
+                                  "1e400", "nan",  " 3 ",  "\t4"};
+    uint32_t orderCount = 0;
+    const KeywordEntry* order = GetKeywordOrder(orderCount);
+    std::mt19937 rng(5);
+    uint32_t rowsTried = 0;
+    for (uint32_t r = 0; r < orderCount; ++r) {
+        const FactorRow& row = *order[r].row;
+        if (row.parseHook != nullptr || row.rule == CountRule::kNone || row.rule == CountRule::kCustom) continue;
+        bool numbersOnly = true;
+        for (uint32_t k = 0; k < row.fields.count; ++k) {
+            const ArgType type = row.fields.data[k].type;
+            if (type == ArgType::kName || type == ArgType::kList || type == ArgType::kAColour) numbersOnly = false;
+        }
+        if (!numbersOnly) continue;
+        ++rowsTried;
+        FactorRow copying = row;
+        copying.parseHook = AcceptItems;
+        for (int trial = 0; trial < 40; ++trial) {
+            const uint32_t counts[] = {row.full, row.short_, uint32_t(row.full + 1), row.full > 0 ? row.full - 1u : 0u};
+            const uint32_t count = counts[rng() % 4];
+            std::string arguments;
+            for (uint32_t i = 0; i < count; ++i) {
+                if (i != 0) arguments += ',';
+                // Mostly acceptable numbers, so that parses get past the first item.
+                arguments += rng() % 3 != 0 ? std::to_string(int(rng() % 300)) : kItems[rng() % std::size(kItems)];
+            }
+            arguments += trial % 5 == 0 ? "" : ")tail";
+            QDXFactor inPlace, copied;
+            inPlace.Reset();
+            copied.Reset();
+            const bool readInPlace = ParseArguments(inPlace, row, arguments.c_str());
+            const bool readCopied = ParseArguments(copied, copying, arguments.c_str());
+            ASSERT_EQ(readInPlace, readCopied) << order[r].keyword << arguments;
+            EXPECT_EQ(inPlace.Kind, copied.Kind) << order[r].keyword << arguments;
+            inPlace.Kind = copied.Kind = row.kind;
+            CStr_base<1024> a, b;
+            ASSERT_EQ(WriteRow(inPlace, row, a), WriteRow(copied, row, b)) << order[r].keyword << arguments;
+            EXPECT_STREQ(a.GetText(), b.GetText()) << order[r].keyword << arguments;
+            EXPECT_EQ(inPlace.ColorRef1, copied.ColorRef1);
+            EXPECT_EQ(inPlace.ColorRef2, copied.ColorRef2);
+        }
+    }
+    EXPECT_GT(rowsTried, 50u);
+}
