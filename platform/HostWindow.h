@@ -31,6 +31,7 @@ inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr uint32_t WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
+inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -44,6 +45,7 @@ inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t WM_SIZING = 0x0214;
+inline constexpr uint32_t WM_DROPFILES = 0x0233;
 inline constexpr uint32_t WM_IME_NOTIFY = 0x0282;
 inline constexpr uint32_t WM_IME_CHAR = 0x0286;
 // WM_IME_COMPOSITION parts (lParam).
@@ -67,6 +69,15 @@ inline constexpr uint32_t WMSZ_BOTTOM = 6;
 inline constexpr uint32_t WMSZ_BOTTOMLEFT = 7;
 inline constexpr uint32_t WMSZ_BOTTOMRIGHT = 8;
 
+// One file of a drop on the window (WM_DROPFILES).
+struct DroppedFile {
+    // The full path in code page 932, NUL-terminated.
+    const char* path = nullptr;
+    // False when the name has characters that code page 932 cannot hold:
+    // path then shows them in the system's escape form and names no file.
+    bool representable = true;
+};
+
 // A rectangle: left and top inclusive, right and bottom exclusive.
 struct Rect {
     int32_t left = 0;
@@ -88,6 +99,9 @@ struct Rect {
 // IME messages carry their text, when they have one, in `text`: the
 // composition message (WM_IME_COMPOSITION) the committed result when lParam
 // has GCS_RESULTSTR, the text being composed when it has GCS_COMPSTR.
+// WM_COMMAND carries a menu item's id in wParam. WM_DROPFILES carries the
+// dropped files, in the order the desktop gave them, in `files` (valid for the
+// call only) and their number in `fileCount`.
 struct WindowMessage {
     uint32_t code = 0;
     uintptr_t wParam = 0;
@@ -95,6 +109,8 @@ struct WindowMessage {
     Rect* rect = nullptr;
     const char16_t* text = nullptr;
     int32_t textLength = 0;
+    const DroppedFile* files = nullptr;
+    int32_t fileCount = 0;
 };
 
 // The window's client: the host. The window gives every message first to
