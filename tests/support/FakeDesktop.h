@@ -1,0 +1,140 @@
+#pragma once
+// Scripted stand-ins for the desktop services the program's commands use: the
+// menu bar (a tree of items that records check marks and graying), the file
+// dialogs (answers queued by the test, requests recorded) and the busy cursor
+// (counts). Plain objects: no toolkit.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/FileDialog.h"
+#include "platform/MenuBar.h"
+#include "platform/WaitCursor.h"
+
+namespace testsupport {
+
+class FakeMenuBar : public platform::IMenuBar {
+public:
+    struct Item {
+        uint32_t id = 0;  // 0 for separators and popups
+        std::string text;
+        bool separator = false;
+        bool checked = false;
+        bool enabled = true;
+        std::vector<Item> children;  // a popup's items
+        bool popup = false;
+    };
+
+    std::vector<Item> bar;  // the top-level popups
+
+    bool BeginPopup(const char* text) override {
+        Item popup;
+        popup.text = text;
+        popup.popup = true;
+        std::vector<Item>& into = m_open.empty() ? bar : Current().children;
+        into.push_back(popup);
+        m_open.push_back(&into.back());
+        return true;
+    }
+    bool EndPopup() override {
+        if (m_open.empty()) return false;
+        m_open.pop_back();
+        return true;
+    }
+    bool AppendItem(uint32_t id, const char* text) override {
+        if (m_open.empty()) return false;
+        Item item;
+        item.id = id;
+        item.text = text;
+        Current().children.push_back(item);
+        return true;
+    }
+    bool AppendSeparator() override {
+        if (m_open.empty()) return false;
+        Item item;
+        item.separator = true;
+        Current().children.push_back(item);
+        return true;
+    }
+    bool CheckItem(uint32_t popup, uint32_t position, bool checked) override {
+        Item* item = Command(popup, position);
+        if (item == nullptr) return false;
+        item->checked = checked;
+        return true;
+    }
+    bool EnableItem(uint32_t popup, uint32_t position, bool enabled) override {
+        Item* item = Command(popup, position);
+        if (item == nullptr) return false;
+        item->enabled = enabled;
+        return true;
+    }
+    bool IsItemChecked(uint32_t popup, uint32_t position) override {
+        const Item* item = Command(popup, position);
+        return item != nullptr && item->checked;
+    }
+    bool IsItemEnabled(uint32_t popup, uint32_t position) override {
+        const Item* item = Command(popup, position);
+        return item != nullptr && item->enabled;
+    }
+
+    // A bar of `popups` top-level popups with `items` plain items each (ids
+    // 1000 * popup + position), for code that only checks and grays.
+    void BuildPlain(uint32_t popups, uint32_t items) {
+        for (uint32_t p = 0; p < popups; ++p) {
+            BeginPopup("popup");
+            for (uint32_t i = 0; i < items; ++i) AppendItem(1000 * p + i, "item");
+            EndPopup();
+        }
+    }
+
+private:
+    Item& Current() { return *m_open.back(); }
+    Item* Command(uint32_t popup, uint32_t position) {
+        if (popup >= bar.size() || position >= bar[popup].children.size()) return nullptr;
+        Item& item = bar[popup].children[position];
+        return item.separator || item.popup ? nullptr : &item;
+    }
+
+    // Pointers into vectors that only grow at their back while the popup
+    // above them is open: the items of an open popup are not moved.
+    std::vector<Item*> m_open;
+};
+
+class FakeFileDialogs : public platform::IFileDialogs {
+public:
+    struct Answer {
+        platform::FileDialogResult result = platform::FileDialogResult::Cancelled;
+        std::string path;
+    };
+    struct Request {
+        bool save;
+        std::string defaultExtension, initialName, filter;
+        uint32_t flags;
+    };
+    std::deque<Answer> answers;  // taken front first; none left: cancelled
+    std::vector<Request> requests;
+
+    platform::FileDialogResult Run(const platform::FileDialogRequest& request, std::string& path) override {
+        requests.push_back({request.save, request.defaultExtension, request.initialName, request.filter,
+                            request.flags});
+        if (answers.empty()) return platform::FileDialogResult::Cancelled;
+        Answer answer = answers.front();
+        answers.pop_front();
+        path = answer.path;
+        return answer.result;
+    }
+};
+
+class FakeWaitCursor : public platform::IWaitCursor {
+public:
+    int32_t shows = 0;
+    int32_t depth = 0;
+    void Show() override {
+        ++shows;
+        ++depth;
+    }
+    void Restore() override { --depth; }
+};
+
+}  // namespace testsupport
