@@ -1,16 +1,25 @@
 #pragma once
 // COutlinecrafterDlg: the program's main dialog, derived from the host. It
-// holds the scenes, makes the start-up scene current before the host starts,
-// and gives the window its title.
+// holds the scenes and the application's document state (path, title,
+// modified flag, busy count), builds the menu bar from its table, dispatches
+// the menu's commands by a table of handlers, keeps the client area at least
+// 640 x 625 with a width that is a multiple of 4, shows the About box from the
+// system menu and asks to save a modified document before the program ends.
 //
-// Until the editor exists, the start-up scene hands over to an empty scene on
-// its tenth update, and there is no document: the title names an untitled one.
+// The desktop services (menu bar, file dialogs, busy cursor) are interfaces:
+// the window's own in the program, scripted ones in tests.
+//
+// Until the editor scene is wired, the start-up scene hands over to an empty
+// scene, and the commands that work on the editor's document or switches
+// have empty bodies, each named for what it will do.
 #include <cstdint>
+#include <span>
 
 #include "foundation/strings/Str.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
 #include "host/WindowCtrl.h"
+#include "platform/DesktopServices.h"
 
 namespace platform {
 class QtHostWindow;
@@ -21,33 +30,138 @@ class SC_Empty final : public IScene {};
 
 class COutlinecrafterDlg : public CQRKWindowCtrl {
 public:
+    // With the window's own desktop services.
     explicit COutlinecrafterDlg(platform::QtHostWindow& window);
+    COutlinecrafterDlg(platform::QtHostWindow& window, const platform::DesktopServices& services);
     ~COutlinecrafterDlg() override;
 
     // Shows the window, initialises the dialog and runs its modal loop until
     // Quit; returns the result (the cancel result after Quit).
     int32_t DoModal();
 
-    // The main dialog's shutdown. Asking to save a modified document comes
-    // with the editor; until then it is the host's own sequence.
+    // ---- the application's document state ----
+    // Full path of the document file (code page 932); empty until the
+    // document is loaded from or saved to a file.
+    CStr_base<64> DocumentPath;
+    // The file title of DocumentPath, or "未保存の新規イメージ".
+    CStr_base<64> DocumentTitle;
+    // The document has changes that are not saved.
+    uint8_t Modified = 0;
+    // Modal interactions open inside the editor; while above 0 the
+    // document-level commands do nothing.
+    int32_t BusyCount = 0;
+
+    // ---- overrides of the host ----
+    // The program's end: asks to save a modified document first (Cancel, or a
+    // save that fails, keeps the program running), then the host's shutdown.
+    // Reached from the Exit command, the close box and the cancel command.
     void Quit() override;
-    // "FPS:%d WAIT:%d " (whatever the FPS-info mode), the document title (or
-    // "無題"), " *" when modified, " - Tarn Outline Crafter Tool".
+    // "FPS:%d WAIT:%d " with the presented frames and the wait figure, the
+    // document title, " *" when modified, " - Tarn Outline Crafter Tool".
     void MakeTitle(CStr_base<64>& out, int32_t presents, int32_t updates, int32_t wait) override;
+    // The host's processing first, then the dialog's own messages: menu
+    // commands, system commands (the About box), sizing, dropped files.
+    intptr_t WindowProc(const platform::WindowMessage& message) override;
 
-    // The document shown in the title (code page 932; empty: untitled).
-    void SetDocumentTitle(const char* title) { m_documentTitle.Assign(title); }
-    void SetDocumentModified(bool modified) noexcept { m_modified = modified; }
+    // ---- window messages ----
+    // Runs a menu command by the dispatch table; false for an id without a
+    // handler.
+    bool OnCommand(uint32_t id);
+    // The About box for the system ids 16..31 (id AND 0xFFF0 equal to 16).
+    void OnSysCommand(uint32_t id);
+    // Keeps the client area at least 640 x 625 and its width a multiple of 4,
+    // moving the dragged edge; rect is the proposed window rectangle.
+    void OnSizing(uint32_t edge, platform::Rect& rect);
+    // F1: no help. Always true.
+    bool OnHelpInfo() { return true; }
+    // Files dropped on the window: images become image-link objects, a
+    // document is opened. Needs the editor scene (empty until it is wired).
+    void OnDropFiles(const platform::DroppedFile* files, int32_t count);
 
+    // ---- document commands ----
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // True: go on (saved, or not to be saved); false: stop.
+    bool ConfirmSaveChanges();
+    // Always true: a failure is shown here and leaves an untitled document.
+    bool LoadDocument(const char* path);
+    // True when the document was written to path.
+    bool SaveDocument(const char* path);
+    // True when a file was chosen and written.
+    bool SaveDocumentAs();
+
+    // ---- menu commands ----
+    void OnAppExit() { Quit(); }
+    void OnAppAbout();
+    void OnFileRasterize();
+    void OnAddPredictionModel();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnToggleCoordinateGuide();
+    void OnToggleTrackFrame();
+    void OnToggleTraceOnTop();
+    void OnTogglePredictionFrame1();
+    void OnTogglePredictionFrame2();
+    void OnTogglePredictionFrame3();
+    void OnApplyPrediction1();
+    void OnApplyPrediction2();
+    void OnApplyPrediction3();
+    void OnChangeModelList();
+    void OnToggleQuarterSensitivity();
+    void OnToggleEighthSensitivity();
+    void OnToggleProvisionalDraw();
+    void OnToggleFullScreen() { ToggleFullScreen(); }
+    void OnRefreshAllObjects();
+    void OnBulkAddLinks();
+    void OnToggleHighQualityDraw();
+    void OnToggleAnimationPreview();
+    void OnAnimationPreviewSettings();
+    void OnToggleGrid();
+    void OnGridSettings();
+
+    // A switch command's common part: inverts the switch and sets the check
+    // mark of the menu item at (popup, position) to its new value.
+    void ToggleSwitch(bool& value, uint32_t popup, uint32_t position);
+    // Runs the About box modally.
+    void RunAboutBox();
+
+    // One row of the command dispatch table.
+    struct CommandRow {
+        uint32_t id;
+        void (*run)(COutlinecrafterDlg& dialog);
+    };
+    static std::span<const CommandRow> CommandTable();
+
+    const platform::DesktopServices& Services() const noexcept { return m_services; }
     SC_Startup& GetStartupScene() noexcept { return m_startup; }
     SC_Empty& GetEmptyScene() noexcept { return m_empty; }
 
 private:
     void OnInitDialog();
 
+    // ---- the editor's parts of the document commands (empty until the
+    // editor scene is wired) ----
+    // Settles the editor before a command shows a dialog or replaces the
+    // document: bitmap-tool state 0, a floating paste committed, the draw
+    // area's refresh; with takeFocus, the focus taken from text fields.
+    void SettleEditor(bool takeFocus);
+    // New: the document cleared with its settings, "Master" created, the
+    // editor view reset, the trace settings at their defaults.
+    void StartNewDocument();
+    // Load: the file read into the document; its error code (0 success).
+    int32_t ReadDocumentFile(const char* path);
+    // Load, after success or failure: the settings parsed from the metadata,
+    // empty vector objects filled, "Master" made sure of, the editor view
+    // reset, the trace settings read.
+    void AfterDocumentRead(bool succeeded);
+    // Save: the editor settled, the settings written into the metadata, the
+    // document written to path; true when written.
+    bool WriteDocumentFile(const char* path);
+
     platform::QtHostWindow& m_hostWindow;
+    platform::DesktopServices m_services;
     SC_Empty m_empty;
     SC_Startup m_startup;
-    CStr_base<64> m_documentTitle;
-    bool m_modified = false;
 };

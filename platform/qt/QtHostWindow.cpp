@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethod>
@@ -11,15 +13,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/Cp932Path.h"
 #include "platform/qt/QtEnvironmentDialog.h"
 #include "platform/qt/QtKeyMap.h"
 #include "platform/qt/QtPopupMenu.h"
@@ -191,6 +197,8 @@ QtHostWindow::QtHostWindow() {
     m_systemMenu = m_menuBar->addMenu(QStringFromCp932(kSystemMenuTitle));
     m_clientArea = new QtClientArea(*this);
     m_clientArea->setFocus();
+    // Files dropped anywhere on the window (the client area passes them up).
+    setAcceptDrops(true);
     // Installed after the menu bar's own filters, so it runs before them.
     qApp->installEventFilter(this);
     LayOut();
@@ -303,6 +311,23 @@ QtHostWindow::Margins QtHostWindow::FrameMargins() const {
                    frame.bottom() - inner.bottom()};
 }
 
+QtHostWindow::Margins QtHostWindow::NormalFrameMargins() const {
+    return IsShownNormally() ? FrameMargins() : m_normalFrame;
+}
+
+bool QtHostWindow::IsShownNormally() const {
+    return (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+}
+
+void QtHostWindow::NoteNormalFrame() {
+    if (isVisible() && IsShownNormally()) m_normalFrame = FrameMargins();
+}
+
+void QtHostWindow::LayOutMenu() {
+    LayOut();
+    ReportClientSize();
+}
+
 void QtHostWindow::LayOut() {
     const int menuHeight = m_menuBar->heightForWidth(width()) > 0 ? m_menuBar->heightForWidth(width())
                                                                    : m_menuBar->sizeHint().height();
@@ -321,13 +346,13 @@ void QtHostWindow::ReportClientSize() {
 }
 
 Rect QtHostWindow::AdjustWindowRect(const Rect& client) {
-    const Margins m = FrameMargins();
+    const Margins m = NormalFrameMargins();
     const int32_t menu = m_menuBar->height();
     return Rect{client.left - m.left, client.top - menu - m.top, client.right + m.right, client.bottom + m.bottom};
 }
 
 Rect QtHostWindow::ClientFromWindowRect(const Rect& window) {
-    const Margins m = FrameMargins();
+    const Margins m = NormalFrameMargins();
     const int32_t menu = m_menuBar->height();
     return Rect{window.left + m.left, window.top + m.top + menu, window.right - m.right, window.bottom - m.bottom};
 }
@@ -335,6 +360,18 @@ Rect QtHostWindow::ClientFromWindowRect(const Rect& window) {
 bool QtHostWindow::GetWindowRect(Rect& rect) {
     const QRect frame = frameGeometry();
     rect = Rect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    return true;
+}
+
+bool QtHostWindow::GetNormalWindowRect(Rect& rect) {
+    if (IsShownNormally()) return GetWindowRect(rect);
+    // The toolkit keeps the geometry of the normal window while it is
+    // maximised or full screen; the frame is the one it had then.
+    const QRect inner = normalGeometry();
+    if (!inner.isValid()) return GetWindowRect(rect);
+    const Margins m = m_normalFrame;
+    rect = Rect{inner.left() - m.left, inner.top() - m.top, inner.left() + inner.width() + m.right,
+                inner.top() + inner.height() + m.bottom};
     return true;
 }
 
@@ -395,7 +432,8 @@ ShowState QtHostWindow::GetShowState() {
 }
 
 void QtHostWindow::EnterFullScreen() {
-    if (!isFullScreen()) m_frameBeforeFullScreen = FrameMargins();
+    if (!isFullScreen()) m_frameBeforeFullScreen = NormalFrameMargins();
+    NoteNormalFrame();
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr && windowHandle() != nullptr)
         windowHandle()->setScreen(primary);
     showFullScreen();
@@ -480,7 +518,51 @@ void QtHostWindow::closeEvent(QCloseEvent* e) {
     if (!m_ended) Deliver(WindowMessage{WM_CLOSE, 0, 0, nullptr, nullptr, 0});
 }
 
+void QtHostWindow::moveEvent(QMoveEvent* e) {
+    NoteNormalFrame();
+    QWidget::moveEvent(e);
+}
+
+void QtHostWindow::dragEnterEvent(QDragEnterEvent* e) {
+    const QMimeData* data = e->mimeData();
+    if (data == nullptr || !data->hasUrls()) return;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            e->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void QtHostWindow::dropEvent(QDropEvent* e) {
+    const QMimeData* data = e->mimeData();
+    if (data == nullptr || !data->hasUrls()) return;
+    // The paths first, then the records that point into them: the strings
+    // must not move while the records are taken.
+    std::vector<std::string> paths;
+    std::vector<bool> representable;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QByteArray utf8 = url.toLocalFile().toUtf8();
+        if (utf8.isEmpty()) continue;
+        std::string path;
+        const PathConversion conversion = Cp932FromUtf8Path(utf8.constData(), size_t(utf8.size()), path);
+        if (conversion == PathConversion::Invalid) path.assign(utf8.constData(), size_t(utf8.size()));
+        paths.push_back(std::move(path));
+        representable.push_back(conversion == PathConversion::Exact);
+    }
+    if (paths.empty()) return;
+    std::vector<DroppedFile> files(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) files[i] = DroppedFile{paths[i].c_str(), representable[i]};
+    e->acceptProposedAction();
+    WindowMessage message{WM_DROPFILES, 0, 0, nullptr, nullptr, 0};
+    message.files = files.data();
+    message.fileCount = static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX));
+    Deliver(message);
+}
+
 void QtHostWindow::resizeEvent(QResizeEvent*) {
+    NoteNormalFrame();
     LayOut();
     if (m_inMove || isFullScreen() || isMaximized() || isMinimized() || m_client == nullptr) return;
     // The toolkit reports a resize after the fact and without the dragged edge:

@@ -24,6 +24,16 @@
 // loop could not deliver in time are delivered late but not lost. The frame
 // message is one posted event; at most one is waiting at a time.
 //
+// Local files dropped on the window reach the client as one WM_DROPFILES with
+// their full paths in code page 932, in the order the desktop gave them; a
+// name that code page 932 cannot hold comes marked not representable.
+//
+// Geometry: the frame around the window is the window manager's, measured
+// while the window is shown normally; maximised, minimised or full screen,
+// the window rectangles and their conversions keep using that frame, so that
+// the normal rectangle (GetNormalWindowRect) and the client size of the
+// normal window can still be told.
+//
 // The window ends when its client calls EndDialog; closing it from the window
 // manager asks the client (WM_CLOSE), which may refuse.
 #include <QElapsedTimer>
@@ -34,9 +44,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DesktopServices.h"
 #include "platform/HostWindow.h"
+#include "platform/qt/QtFileDialogs.h"
+#include "platform/qt/QtMenuBar.h"
 #include "platform/qt/QtTextClipboard.h"
+#include "platform/qt/QtWaitCursor.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QInputMethodEvent;
 class QMenu;
 class QMenuBar;
@@ -113,6 +129,7 @@ public:
     Rect AdjustWindowRect(const Rect& client) override;
     Rect ClientFromWindowRect(const Rect& window) override;
     bool GetWindowRect(Rect& rect) override;
+    bool GetNormalWindowRect(Rect& rect) override;
     void MoveWindow(const Rect& window, bool repaint) override;
     void CenterWindow() override;
     bool GetWorkArea(const Rect& window, Rect& workArea) override;
@@ -146,6 +163,15 @@ public:
     QVariant AnswerInputMethod(Qt::InputMethodQuery query) const;
     bool IsImeComposing() const noexcept { return m_imeComposing; }
 
+    // The desktop services that go with the window.
+    DesktopServices Services() noexcept { return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor}; }
+    QtMenuBar& Menu() noexcept { return m_menu; }
+    QtFileDialogs& FileDialogs() noexcept { return m_fileDialogs; }
+    QtWaitCursor& WaitCursor() noexcept { return m_waitCursor; }
+    // Lays the menu bar and the client area out again (the bar's height may
+    // change when popups are added).
+    void LayOutMenu();
+
     QMenuBar* MenuBar() const noexcept { return m_menuBar; }
     QMenu* SystemMenu() const noexcept { return m_systemMenu; }
     QWidget* ClientArea() const noexcept { return m_clientArea; }
@@ -159,6 +185,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class QtClientDevice;
@@ -184,6 +213,12 @@ private:
     };
     // The frame as it is now (window frame minus widget geometry).
     Margins FrameMargins() const;
+    // The frame of the window shown normally: the current one while it is,
+    // else the one last measured then.
+    Margins NormalFrameMargins() const;
+    bool IsShownNormally() const;
+    // Measures the frame while the window is shown normally.
+    void NoteNormalFrame();
     // Places the window so that its frame, taken to be `margins`, covers `window`.
     void PlaceWindow(const Rect& window, const Margins& margins, bool repaint);
 
@@ -201,6 +236,7 @@ private:
     // The frame the window had when it went to full screen: a full-screen
     // window has none, and the way back must not measure it then.
     Margins m_frameBeforeFullScreen;
+    Margins m_normalFrame;
     int32_t m_reportedWidth = -1;
     int32_t m_reportedHeight = -1;
 
@@ -211,6 +247,9 @@ private:
     int32_t m_imeFontHeight = 16;
     bool m_imeComposing = false;
     QtTextClipboard m_clipboard;
+    QtMenuBar m_menu{*this};
+    QtFileDialogs m_fileDialogs{this};
+    QtWaitCursor m_waitCursor;
 
     // The periodic tick.
     QTimer* m_timer = nullptr;

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "app/dialog/AboutDlg.h"
+#include "tests/support/FakeDesktop.h"
 
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
+#include "platform/qt/QtText.h"
 #include "tests/app/QtTestSupport.h"
 
 namespace {
@@ -61,7 +71,8 @@ TEST(OutlinecrafterDlgTest, TheProgramRunsShowsItsRateAndQuitsCleanly) {
     g_teardown = nullptr;
 
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(title.endsWith(QString::fromUtf8(" 無題 - Tarn Outline Crafter Tool"))) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QString::fromUtf8(" 未保存の新規イメージ - Tarn Outline Crafter Tool")))
+        << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral(" WAIT:"))) << title.toStdString();
     // The tenth start-up update handed over to the empty scene.
     EXPECT_EQ(dialog.GetStartupScene().GetUpdateCount(), 10);
@@ -82,21 +93,28 @@ TEST(OutlinecrafterDlgTest, TheTitleNamesTheDocument) {
     app_test::Application();
     QtHostWindow window;
     COutlinecrafterDlg dialog(window);
+    // A new dialog names an untitled document.
+    EXPECT_STREQ(dialog.DocumentTitle.GetText(), "\x96\xA2\x95\xDB\x91\xB6\x82\xCC\x90V\x8BK\x83\x43\x83\x81\x81[\x83W");
+    EXPECT_EQ(dialog.Modified, 0);
+    EXPECT_EQ(dialog.BusyCount, 0);
+    EXPECT_TRUE(dialog.DocumentPath.IsEmpty());
     const struct {
-        const char* document;
-        bool modified;
-        const char* expected;
+        const char* document;  // null: as constructed
+        uint8_t modified;
+        int32_t presents, wait;
+        const char* expected;  // UTF-8
     } cases[] = {
-        {"", false, "FPS:62 WAIT:1 \x96\xB3\x91\xE8 - Tarn Outline Crafter Tool"},
-        {"a.qdx", false, "FPS:62 WAIT:1 a.qdx - Tarn Outline Crafter Tool"},
-        {"a.qdx", true, "FPS:62 WAIT:1 a.qdx * - Tarn Outline Crafter Tool"},
+        {nullptr, 0, 62, 1, "FPS:62 WAIT:1 未保存の新規イメージ - Tarn Outline Crafter Tool"},
+        {nullptr, 1, 62, 1, "FPS:62 WAIT:1 未保存の新規イメージ * - Tarn Outline Crafter Tool"},
+        {"sample", 1, 60, 0, "FPS:60 WAIT:0 sample * - Tarn Outline Crafter Tool"},
+        {"sample", 0, 60, 0, "FPS:60 WAIT:0 sample - Tarn Outline Crafter Tool"},
     };
     for (const auto& c : cases) {
-        dialog.SetDocumentTitle(c.document);
-        dialog.SetDocumentModified(c.modified);
+        if (c.document != nullptr) dialog.DocumentTitle.Assign(c.document);
+        dialog.Modified = c.modified;
         CStr_base<64> title;
-        dialog.MakeTitle(title, 62, 70, 1);  // the update count is not shown
-        EXPECT_STREQ(title.GetText(), c.expected);
+        dialog.MakeTitle(title, c.presents, 70, c.wait);  // the update count is never shown
+        EXPECT_EQ(QStringFromCp932(title.GetText()), QString::fromUtf8(c.expected));
     }
 }
 
@@ -140,6 +158,289 @@ TEST(OutlinecrafterDlgTest, InputReachesTheHostsTables) {
     QCoreApplication::sendEvent(window.ClientArea(), &release);
     EXPECT_EQ(in.keyDown[0x79], 0);
     EXPECT_EQ(in.keyReleased[0x79], 1);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::FakeFileDialogs;
+using testsupport::FakeMenuBar;
+using testsupport::FakeWaitCursor;
+
+// Answers message boxes from a queue (none left: Cancel) and records their
+// texts (UTF-8) and types.
+class ScriptedBoxes final : public IMessageBoxPresenter {
+public:
+    ScriptedBoxes() { m_previous = SetMessageBoxPresenter(this); }
+    ~ScriptedBoxes() override { SetMessageBoxPresenter(m_previous); }
+    std::deque<int32_t> answers;
+    std::vector<std::pair<std::string, uint32_t>> shown;
+    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t type) override {
+        shown.emplace_back(QString::fromUtf16(text).toStdString(), type);
+        if (answers.empty()) return IDCANCEL;
+        const int32_t answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+private:
+    IMessageBoxPresenter* m_previous = nullptr;
+};
+
+// A dialog on an offscreen window with scripted desktop services.
+struct FakeDesktopDialog {
+    FakeMenuBar menu;
+    FakeFileDialogs files;
+    FakeWaitCursor cursor;
+    QtHostWindow window;
+    COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor}};
+};
+
+constexpr char kUntitledUtf8[] = "未保存の新規イメージ";
+
+TEST(OutlinecrafterDlgTest, TheMenuIsBuiltAndEveryHandledCommandHasARow) {
+    app_test::Application();
+    FakeDesktopDialog d;
+    ASSERT_EQ(d.menu.bar.size(), 5u);
+    EXPECT_EQ(QStringFromCp932(d.menu.bar[4].text.c_str()), QString::fromUtf8("ヘルプ(&H)"));
+
+    // The commands of the dialog's message map, as the menu resource names them.
+    std::vector<uint32_t> expected = {32778, 32779, 32780, 32781, 32783, 32784, 32782, 32786, 32794, 32795, 32796,
+                                      32797, 32798, 32799, 32800, 32802, 32806, 32807, 32808, 32810, 32812, 32814,
+                                      32846, 32851, 32867, 32879, 32885, 32891, 32892, 32893, 32894};
+    std::vector<uint32_t> table;
+    for (const auto& row : COutlinecrafterDlg::CommandTable()) table.push_back(row.id);
+    std::sort(expected.begin(), expected.end());
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table, expected);
+
+    // Every handled id is an item of the menu (32851 only in a nested popup).
+    std::vector<uint32_t> menuIds;
+    auto walk = [&](auto&& self, const std::vector<FakeMenuBar::Item>& items) -> void {
+        for (const auto& item : items) {
+            if (item.popup) self(self, item.children);
+            else if (!item.separator) menuIds.push_back(item.id);
+        }
+    };
+    walk(walk, d.menu.bar);
+    for (uint32_t id : expected)
+        EXPECT_NE(std::find(menuIds.begin(), menuIds.end(), id), menuIds.end()) << id;
+
+    // An id without a handler (a reference-list item) does nothing.
+    EXPECT_FALSE(d.dialog.OnCommand(32827));
+    // Full screen through the command, there and back.
+    d.window.show();
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32851, 0, nullptr, nullptr, 0});
+    EXPECT_TRUE(d.dialog.IsFullScreen());
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32851, 0, nullptr, nullptr, 0});
+    EXPECT_FALSE(d.dialog.IsFullScreen());
+}
+
+TEST(OutlinecrafterDlgTest, ASwitchFlipsAndSetsItsCheckMarkByPosition) {
+    app_test::Application();
+    FakeDesktopDialog d;
+    bool guide = false;
+    d.dialog.ToggleSwitch(guide, 2, 0);
+    EXPECT_TRUE(guide);
+    EXPECT_TRUE(d.menu.IsItemChecked(2, 0));
+    d.dialog.ToggleSwitch(guide, 2, 0);  // J twice: as it was
+    EXPECT_FALSE(guide);
+    EXPECT_FALSE(d.menu.IsItemChecked(2, 0));
+}
+
+// Sizing by the mouse: the host's own correction first, then the dialog's.
+TEST(OutlinecrafterDlgTest, SizingKeepsTheMinimumClientAndAWidthOfFours) {
+    app_test::Application();
+    FakeDesktopDialog d;
+    d.window.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        uint32_t edge;
+        int32_t width, height;                // proposed client size
+        int32_t left, right, top, bottom;     // resulting client edges, proposed at (100, 100)
+    } cases[] = {
+        {"641 from the left", WMSZ_LEFT, 641, 700, 101, 741, 100, 800},
+        {"700 from the left", WMSZ_LEFT, 700, 700, 100, 800, 100, 800},
+        {"703 from the right", WMSZ_RIGHT, 703, 700, 100, 800, 100, 800},
+        {"703 from the top-left", WMSZ_TOPLEFT, 703, 700, 103, 803, 100, 800},
+        {"703 from the bottom-right", WMSZ_BOTTOMRIGHT, 703, 700, 100, 800, 100, 800},
+        {"703 from the top alone", WMSZ_TOP, 703, 700, 100, 803, 100, 800},
+        {"height 600", WMSZ_BOTTOM, 700, 600, 100, 800, 100, 725},
+        {"too narrow from the left", WMSZ_LEFT, 300, 700, 100, 740, 100, 800},
+    };
+    for (const auto& c : cases) {
+        Rect window = d.window.AdjustWindowRect(Rect{100, 100, 100 + c.width, 100 + c.height});
+        d.window.Deliver(WindowMessage{WM_SIZING, c.edge, 0, &window, nullptr, 0});
+        const Rect client = d.window.ClientFromWindowRect(window);
+        EXPECT_EQ(client.left, c.left) << c.name;
+        EXPECT_EQ(client.right, c.right) << c.name;
+        EXPECT_EQ(client.top, c.top) << c.name;
+        EXPECT_EQ(client.bottom, c.bottom) << c.name;
+    }
+}
+
+// The modal dialogs that open while commands run, by kind, each closed at once.
+struct ModalWatcher {
+    std::vector<std::string> opened;
+    QTimer timer;
+    ModalWatcher() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            auto* box = qobject_cast<QDialog*>(modal);
+            if (box == nullptr) return;
+            opened.push_back(dynamic_cast<CAboutDlg*>(modal) != nullptr ? "about" : "other");
+            box->reject();
+        });
+        timer.start();
+    }
+};
+
+TEST(OutlinecrafterDlgTest, TheAboutBoxOpensForSystemIds16To31AndItsCommand) {
+    app_test::Application();
+    FakeDesktopDialog d;
+    d.window.show();
+    ModalWatcher watcher;
+    for (uint32_t id = 16; id <= 31; ++id) d.window.Deliver(WindowMessage{WM_SYSCOMMAND, id, 0, nullptr, nullptr, 0});
+    EXPECT_EQ(watcher.opened, std::vector<std::string>(16, "about"));
+    watcher.opened.clear();
+    // 32 is the host's environment dialog, 0 and 15 nothing of ours.
+    for (uint32_t id : {0u, 15u, 32u}) d.window.Deliver(WindowMessage{WM_SYSCOMMAND, id, 0, nullptr, nullptr, 0});
+    EXPECT_EQ(watcher.opened, std::vector<std::string>{"other"});
+    watcher.opened.clear();
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32784, 0, nullptr, nullptr, 0});
+    EXPECT_EQ(watcher.opened, std::vector<std::string>{"about"});
+
+    // The box itself: its caption, the OK button (id 1) as the default.
+    CAboutDlg about(&d.window);
+    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Outlinecrafterのﾊﾞｰｼﾞｮﾝ情報"));
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(about.findChildren<QLabel*>().size(), 3);  // the icon and two texts
+}
+
+TEST(OutlinecrafterDlgTest, F1OpensNothing) {
+    app_test::Application();
+    FakeDesktopDialog d;
+    d.window.show();
+    ModalWatcher watcher;
+    EXPECT_TRUE(d.dialog.OnHelpInfo());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.window.ClientArea(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.window.ClientArea(), &release);
+    app_test::RunUntil([] { return false; }, 30);
+    EXPECT_TRUE(watcher.opened.empty());
+    EXPECT_EQ(d.dialog.GetInputTables().keyPressed[0x70], 1);  // the editor's key tables still see it
+}
+
+TEST(OutlinecrafterDlgTest, QuittingAModifiedDocumentAsksFirst) {
+    app_test::Application();
+    ScriptedBoxes boxes;
+    const std::string prompt = "イメージが更新されています。保存しますか？";
+    const std::string saveFailed = "ファイルの保存に失敗しました。";
+    {
+        // Cancel keeps the program running; so does Yes when the save dialog
+        // that follows for an untitled document is cancelled.
+        FakeDesktopDialog d;
+        d.dialog.Modified = 1;
+        boxes.answers = {IDCANCEL, IDYES};
+        d.dialog.Quit();
+        EXPECT_FALSE(d.dialog.IsClosing());
+        d.window.Deliver(WindowMessage{WM_COMMAND, 32783, 0, nullptr, nullptr, 0});  // the Exit command
+        EXPECT_FALSE(d.dialog.IsClosing());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0], (std::pair{prompt, MB_YESNOCANCEL}));
+        ASSERT_EQ(d.files.requests.size(), 1u);
+        const auto& save = d.files.requests[0];
+        EXPECT_TRUE(save.save);
+        EXPECT_EQ(save.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        EXPECT_EQ(save.defaultExtension, "");
+        EXPECT_EQ(QStringFromCp932(save.initialName.c_str()), QString::fromUtf8(kUntitledUtf8));
+        EXPECT_EQ(QStringFromCp932(save.filter.c_str()),
+                  QString::fromUtf8("Tarn Outline Crafter File(*.qdx)|*.qdx|全てのファイル(*.*)|*.*||"));
+        EXPECT_EQ(d.dialog.Modified, 1);
+
+        // A chosen name that no program text can hold is not saved.
+        boxes.shown.clear();
+        boxes.answers = {IDYES};
+        d.files.answers.push_back({FileDialogResult::NotRepresentable, "/tmp/%u[1F600].qdx"});
+        d.dialog.Quit();
+        EXPECT_FALSE(d.dialog.IsClosing());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].first, saveFailed);
+        EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
+
+        // No: the program ends without saving.
+        boxes.answers = {IDNO};
+        d.dialog.Quit();
+        EXPECT_TRUE(d.dialog.IsClosing());
+    }
+    {
+        // Unmodified: nothing asked.
+        FakeDesktopDialog d;
+        boxes.shown.clear();
+        d.dialog.Quit();
+        EXPECT_TRUE(d.dialog.IsClosing());
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(d.files.requests.empty());
+    }
+}
+
+TEST(OutlinecrafterDlgTest, OpenAsksForAnExistingDocumentAndWaitsForNoBusyEditor) {
+    app_test::Application();
+    ScriptedBoxes boxes;
+    FakeDesktopDialog d;
+    d.dialog.DocumentPath.Assign("/home/u/old.qdx");
+    d.dialog.DocumentTitle.Assign("old");
+
+    d.dialog.BusyCount = 1;  // a value drag in the editor: open and new do nothing
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32778, 0, nullptr, nullptr, 0});
+    EXPECT_TRUE(d.files.requests.empty());
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "old");
+    d.dialog.BusyCount = 0;
+
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});  // cancelled
+    ASSERT_EQ(d.files.requests.size(), 1u);
+    EXPECT_FALSE(d.files.requests[0].save);
+    EXPECT_EQ(d.files.requests[0].flags, 0x1004u);
+    EXPECT_EQ(d.files.requests[0].initialName, "");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_STREQ(d.dialog.DocumentPath.GetText(), "/home/u/old.qdx");
+
+    // A name no program text can hold: the read failure, the document kept.
+    d.files.answers.push_back({FileDialogResult::NotRepresentable, "/tmp/%u[1F600].qdx"});
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "ファイルの読み込みに失敗しました。\nエラーコード：3");
+    EXPECT_STREQ(d.dialog.DocumentPath.GetText(), "/home/u/old.qdx");
+    EXPECT_EQ(d.cursor.shows, 0);
+
+    // Save and Save As do not wait for the editor.
+    d.dialog.BusyCount = 2;
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32780, 0, nullptr, nullptr, 0});
+    ASSERT_EQ(d.files.requests.size(), 3u);
+    EXPECT_TRUE(d.files.requests[2].save);
+    EXPECT_EQ(d.files.requests[2].initialName, "old");
+}
+
+TEST(OutlinecrafterDlgTest, NewNamesAnUntitledDocument) {
+    app_test::Application();
+    ScriptedBoxes boxes;
+    FakeDesktopDialog d;
+    d.dialog.DocumentPath.Assign("/home/u/old.qdx");
+    d.dialog.DocumentTitle.Assign("old");
+    d.dialog.Modified = 1;
+    boxes.answers = {IDNO};
+    d.window.Deliver(WindowMessage{WM_COMMAND, 32778, 0, nullptr, nullptr, 0});
+    EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
+    EXPECT_EQ(QStringFromCp932(d.dialog.DocumentTitle.GetText()), QString::fromUtf8(kUntitledUtf8));
+    EXPECT_EQ(d.dialog.Modified, 0);
 }
 
 }  // namespace

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/QtEnvironmentDialog.h"
@@ -41,8 +47,13 @@ struct RecordingClient final : IWindowClient {
     // WM_SIZING: the width the window is held to (0: none).
     int32_t sizingWidth = 0;
 
+    // The files of every drop, taken while the message is delivered.
+    std::vector<std::pair<std::string, bool>> dropped;
+
     bool PreTranslateMessage(const WindowMessage& m) override {
         messages.push_back(m);
+        if (m.code == WM_DROPFILES)
+            for (int32_t i = 0; i < m.fileCount; ++i) dropped.emplace_back(m.files[i].path, m.files[i].representable);
         return consumeKeys && (m.code == WM_KEYDOWN || m.code == WM_KEYUP);
     }
     intptr_t WindowProc(const WindowMessage& m) override {
@@ -321,6 +332,192 @@ TEST_F(QtHostWindowTest, RunModalInitialisesShownAndEndsWithDestroy) {
 
     // Ended during initialisation: no loop at all.
     EXPECT_EQ(window->RunModal([&] { window->EndDialog(IDOK); }), IDOK);
+}
+
+// --- Menu bar -------------------------------------------------------------------
+
+TEST_F(QtHostWindowTest, MenuItemsSendTheirCommandsAndAreFoundByPosition) {
+    QtMenuBar& bar = window->Menu();
+    EXPECT_FALSE(bar.AppendItem(1, "no popup open"));
+    ASSERT_TRUE(bar.BeginPopup("&File"));
+    ASSERT_TRUE(bar.AppendItem(101, "&New"));
+    ASSERT_TRUE(bar.AppendSeparator());
+    ASSERT_TRUE(bar.AppendItem(102, "E&xit\tAlt+F4"));
+    ASSERT_TRUE(bar.EndPopup());
+    ASSERT_TRUE(bar.BeginPopup("&View"));
+    ASSERT_TRUE(bar.AppendItem(201, "Guide\tJ"));
+    ASSERT_TRUE(bar.BeginPopup("Keys"));  // nested: one position of its popup
+    ASSERT_TRUE(bar.AppendItem(301, "Copy && paste\tCtrl+A"));
+    ASSERT_TRUE(bar.EndPopup());
+    ASSERT_TRUE(bar.AppendItem(202, "Grid\t;"));
+    ASSERT_TRUE(bar.EndPopup());
+    EXPECT_FALSE(bar.EndPopup());
+
+    // The program's popups before the system items, which stay last.
+    const QList<QAction*> top = window->MenuBar()->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("&View"));
+    EXPECT_EQ(top[2]->menu(), window->SystemMenu());
+
+    // Texts as given: the menu shows "&" as the mnemonic and the text after
+    // the tab as the key; no action has a shortcut of its own.
+    ASSERT_NE(bar.Command(0, 2), nullptr);
+    EXPECT_EQ(bar.Command(0, 2)->text(), QStringLiteral("E&xit\tAlt+F4"));
+    EXPECT_TRUE(bar.Command(0, 2)->shortcut().isEmpty());
+    EXPECT_EQ(bar.Popup(1)->actions()[1]->menu()->actions()[0]->text(), QStringLiteral("Copy && paste\tCtrl+A"));
+
+    // Positions count separators and nested popups, which are no items.
+    const struct {
+        uint32_t popup, position;
+        uint32_t id;  // 0: no command there
+    } positions[] = {{0, 0, 101}, {0, 1, 0}, {0, 2, 102}, {0, 3, 0}, {1, 0, 201}, {1, 1, 0}, {1, 2, 202}, {2, 0, 0}};
+    for (const auto& p : positions) {
+        QAction* action = bar.Command(p.popup, p.position);
+        EXPECT_EQ(action != nullptr ? action->data().toUInt() : 0u, p.id) << p.popup << "/" << p.position;
+        EXPECT_EQ(bar.CheckItem(p.popup, p.position, true), p.id != 0);
+        EXPECT_EQ(bar.EnableItem(p.popup, p.position, true), p.id != 0);
+    }
+
+    // A chosen item reaches the client as WM_COMMAND with its id.
+    client.messages.clear();
+    bar.Command(1, 2)->trigger();
+    bar.Popup(1)->actions()[1]->menu()->actions()[0]->trigger();
+    const auto commands = client.Take(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam, 202u);
+    EXPECT_EQ(commands[1].wParam, 301u);
+
+    // Check marks and graying by position. A mark stays what the program set
+    // when the item is chosen: the command sets it, not the toolkit.
+    EXPECT_TRUE(bar.CheckItem(1, 0, true));
+    EXPECT_TRUE(bar.IsItemChecked(1, 0));
+    bar.Command(1, 0)->trigger();
+    EXPECT_TRUE(bar.IsItemChecked(1, 0));
+    EXPECT_TRUE(bar.CheckItem(1, 0, false));
+    EXPECT_FALSE(bar.IsItemChecked(1, 0));
+    bar.Command(1, 0)->trigger();
+    EXPECT_FALSE(bar.IsItemChecked(1, 0));
+    EXPECT_EQ(client.Take(WM_COMMAND).size(), 4u);
+
+    EXPECT_TRUE(bar.EnableItem(0, 0, false));
+    EXPECT_FALSE(bar.IsItemEnabled(0, 0));
+    EXPECT_TRUE(bar.IsItemEnabled(0, 2));
+    bar.Command(0, 0)->trigger();  // a grayed item sends nothing
+    EXPECT_EQ(client.Take(WM_COMMAND).size(), 4u);
+    EXPECT_TRUE(bar.EnableItem(0, 0, true));
+    EXPECT_TRUE(bar.IsItemEnabled(0, 0));
+}
+
+// --- Dropped files ----------------------------------------------------------------
+
+TEST_F(QtHostWindowTest, DroppedLocalFilesArriveAsCodePage932Paths) {
+    // A name longer than the 512 bytes a drop once allowed.
+    const std::string longName = "/tmp/" + std::string(600, 'a') + ".png";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/表/ソース.qdx")),
+                  QUrl(QStringLiteral("https://example.invalid/remote.png")),  // not a local file: left out
+                  QUrl::fromLocalFile(QString::fromUtf8("/tmp/😀.png")),
+                  QUrl::fromLocalFile(QString::fromUtf8("/tmp/a\\b.png")),
+                  QUrl::fromLocalFile(QString::fromStdString(longName))});
+
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+
+    ASSERT_EQ(client.Take(WM_DROPFILES).size(), 1u);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"/tmp/\x95\x5C/\x83\x5C\x81[\x83X.qdx", true},  // 表 and ソ end in the byte 0x5C
+        {"/tmp/%u[1F600].png", false},                   // no code page 932 form
+        {"/tmp/a\\b.png", false},                        // a backslash would read as a folder
+        {longName, true},
+    };
+    EXPECT_EQ(client.dropped, expected);
+
+    // A drag of nothing but remote files is refused, and so is its drop.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.invalid/x.png"))});
+    QDragEnterEvent enterRemote(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    enterRemote.setAccepted(false);
+    QCoreApplication::sendEvent(window.get(), &enterRemote);
+    EXPECT_FALSE(enterRemote.isAccepted());
+    QDropEvent dropRemote(QPointF(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &dropRemote);
+    EXPECT_EQ(client.Take(WM_DROPFILES).size(), 1u);
+}
+
+// --- The normal window's geometry ---------------------------------------------------
+
+// What the editor stores at its end and the host reads at its start: the
+// normal frame's place and the normal client size; placed back, the frame at
+// that place around a client of that size.
+struct StoredGeometry {
+    int32_t x, y, width, height;
+    bool operator==(const StoredGeometry&) const = default;
+};
+
+StoredGeometry StoreGeometry(IHostWindow& window) {
+    Rect normal;
+    EXPECT_TRUE(window.GetNormalWindowRect(normal));
+    const Rect frame = window.AdjustWindowRect(Rect{0, 0, 0, 0});
+    return StoredGeometry{normal.left, normal.top, normal.Width() - frame.Width(), normal.Height() - frame.Height()};
+}
+
+void RestoreGeometry(IHostWindow& window, const StoredGeometry& stored) {
+    const Rect frame = window.AdjustWindowRect(Rect{0, 0, stored.width, stored.height});
+    window.MoveWindow(Rect{stored.x, stored.y, stored.x + frame.Width(), stored.y + frame.Height()}, true);
+}
+
+TEST_F(QtHostWindowTest, TheNormalGeometryIsStoredAndRestoredTheSameInEveryState) {
+    const Rect first{120, 90, 120 + 400, 90 + 300};
+    window->MoveWindow(first, true);
+    QCoreApplication::processEvents();
+    StoredGeometry stored = StoreGeometry(*window);
+    const StoredGeometry expected = stored;
+    Rect client;
+    ASSERT_TRUE(window->GetClientRect(client));
+    EXPECT_EQ(stored.width, client.Width());
+    EXPECT_EQ(stored.height, client.Height());
+
+    // Each round is one run of the program: a new window placed from what the
+    // last one stored, then maximised, full screen or left alone, then stored.
+    for (int round = 0; round < 10; ++round) {
+        RecordingClient roundClient;
+        QtHostWindow next;
+        roundClient.window = &next;
+        next.SetClient(&roundClient);
+        next.show();
+        QCoreApplication::processEvents();
+        RestoreGeometry(next, stored);
+        QCoreApplication::processEvents();
+        Rect placed;
+        ASSERT_TRUE(next.GetWindowRect(placed));
+        EXPECT_EQ(placed.left, first.left) << round;
+        EXPECT_EQ(placed.top, first.top) << round;
+        EXPECT_EQ(placed.Width(), first.Width()) << round;
+        EXPECT_EQ(placed.Height(), first.Height()) << round;
+        switch (round % 3) {
+            case 0:
+                next.showMaximized();
+                break;
+            case 1:
+                next.EnterFullScreen();
+                break;
+            default:
+                break;
+        }
+        QCoreApplication::processEvents();
+        if (round % 3 != 2) {
+            Rect now;
+            ASSERT_TRUE(next.GetWindowRect(now));
+            EXPECT_NE(now.Width(), first.Width()) << "round " << round << " did not leave the normal state";
+        }
+        stored = StoreGeometry(next);
+        EXPECT_EQ(stored, expected) << "round " << round;
+        next.SetClient(nullptr);
+    }
 }
 
 // --- Dialogs ------------------------------------------------------------------

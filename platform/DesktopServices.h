@@ -1,0 +1,18 @@
+#pragma once
+// The desktop services that the main dialog's commands use besides the window
+// itself: the menu bar, the file dialogs and the busy cursor. The window glue
+// hands out its own (platform/qt/QtHostWindow::Services); tests hand out
+// scripted ones (tests/support/FakeDesktop.h). None is owned.
+#include "platform/FileDialog.h"
+#include "platform/MenuBar.h"
+#include "platform/WaitCursor.h"
+
+namespace platform {
+
+struct DesktopServices {
+    IMenuBar* menuBar = nullptr;
+    IFileDialogs* fileDialogs = nullptr;
+    IWaitCursor* waitCursor = nullptr;
+};
+
+}  // namespace platform

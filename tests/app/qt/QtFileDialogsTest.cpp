@@ -1,0 +1,187 @@
+#include "platform/qt/QtFileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/QtWaitCursor.h"
+#include "tests/app/QtTestSupport.h"
+
+namespace {
+
+using namespace platform;
+
+// "Tarn Outline Crafter File(*.qdx)|*.qdx|全てのファイル(*.*)|*.*||"
+constexpr char kDocumentFilter[] =
+    "Tarn Outline Crafter File(*.qdx)|*.qdx|\x91S\x82\xC4\x82\xCC\x83t\x83@\x83\x43\x83\x8B(*.*)|*.*||";
+
+TEST(QtFileDialogsTest, WindowsFiltersBecomeNameFilters) {
+    const struct {
+        const char* name;
+        const char* filter;
+        QStringList expected;
+    } cases[] = {
+        {"the document filter", kDocumentFilter,
+         {QStringLiteral("Tarn Outline Crafter File(*.qdx) (*.qdx)"),
+          QString::fromUtf8("全てのファイル(*.*) (*)")}},  // "*.*" is every file, as on Windows
+        {"several patterns", "Images|*.png;*.jpg; *.bmp|", {QStringLiteral("Images (*.png *.jpg *.bmp)")}},
+        {"no closing bars", "Text|*.txt", {QStringLiteral("Text (*.txt)")}},
+        {"a name without patterns is dropped", "A|*.a|B", {QStringLiteral("A (*.a)")}},
+        {"an empty part ends the list", "A|*.a||B|*.b||", {QStringLiteral("A (*.a)")}},
+        {"empty", "", {}},
+        {"only separators in the patterns", "A|;;|B|*.b||", {QStringLiteral("B (*.b)")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QtNameFilters(c.filter), c.expected) << c.name;
+    EXPECT_TRUE(QtNameFilters(nullptr).isEmpty());
+}
+
+TEST(QtFileDialogsTest, RequestsSetTheModeFlagsExtensionAndName) {
+    app_test::Application();
+    {
+        QFileDialog dialog;
+        FileDialogRequest open;
+        open.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+        open.filter = kDocumentFilter;
+        ConfigureFileDialog(dialog, open);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.nameFilters().size(), 2);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::HideNameFilterDetails));
+        EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+    }
+    {
+        QFileDialog dialog;
+        FileDialogRequest save;
+        save.save = true;
+        save.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        save.defaultExtension = "qdx";
+        save.initialName = "\x96\xA2\x95\xDB\x91\xB6";  // 未保存
+        save.filter = kDocumentFilter;
+        ConfigureFileDialog(dialog, save);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("qdx"));
+        ASSERT_EQ(dialog.selectedFiles().size(), 1);
+        // The initial name, with the default extension the dialog adds to it.
+        EXPECT_TRUE(dialog.selectedFiles()[0].endsWith(QString::fromUtf8("/未保存.qdx")))
+            << dialog.selectedFiles()[0].toStdString();
+    }
+    {
+        QFileDialog dialog;
+        FileDialogRequest save;
+        save.save = true;  // no overwrite prompt asked for
+        ConfigureFileDialog(dialog, save);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    }
+}
+
+TEST(QtFileDialogsTest, AChosenFileComesBackInCodePage932OrIsRefused) {
+    const struct {
+        const char* utf8;
+        FileDialogResult result;
+        const char* path;
+    } cases[] = {
+        {"/tmp/表.qdx", FileDialogResult::Chosen, "/tmp/\x95\x5C.qdx"},
+        {"/tmp/😀.qdx", FileDialogResult::NotRepresentable, "/tmp/%u[1F600].qdx"},
+        {"/tmp/a\\b.qdx", FileDialogResult::NotRepresentable, "/tmp/a\\b.qdx"},
+        {"", FileDialogResult::Cancelled, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        std::string path = "unchanged";
+        EXPECT_EQ(ChosenFileResult(QString::fromUtf8(c.utf8), path), c.result) << c.utf8;
+        EXPECT_EQ(path, c.path) << c.utf8;
+    }
+}
+
+// The whole round: the dialog shown, a file in it chosen, the answer given.
+TEST(QtFileDialogsTest, TheOpenDialogAnswersTheChosenExistingFile) {
+    app_test::Application();
+    const QString folder = QDir::tempPath() + QStringLiteral("/oc-filedialog-") + QString::number(getpid());
+    QDir().mkpath(folder);
+    const QString file = folder + QString::fromUtf8("/表.qdx");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QtFileDialogs dialogs(nullptr);
+    // Answers the dialog once it shows: the file chosen, or the dialog closed.
+    // Anything else that shows meanwhile (a warning) is recorded and closed.
+    std::vector<QString> others;
+    bool choose = true;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            others.push_back(QString::fromLatin1(modal->metaObject()->className()));
+            if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+            return;
+        }
+        if (choose) {
+            // Typed into the name field, as a user would.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) return;
+            if (dialog->directory().absolutePath() != folder) dialog->setDirectory(folder);
+            name->setText(QString::fromUtf8("表.qdx"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+    });
+    answer.start();
+    FileDialogRequest open;
+    open.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    open.filter = kDocumentFilter;
+    std::string path;
+    EXPECT_EQ(dialogs.Run(open, path), FileDialogResult::Chosen);
+    std::string expected;
+    expected.append(folder.toStdString()).append("/\x95\x5C.qdx");
+    EXPECT_EQ(path, expected);
+
+    choose = false;
+    path = "unchanged";
+    EXPECT_EQ(dialogs.Run(open, path), FileDialogResult::Cancelled);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_TRUE(others.empty()) << others.front().toStdString();
+    QDir(folder).removeRecursively();
+}
+
+TEST(QtWaitCursorTest, ShowsNestAndEveryShowIsUndone) {
+    app_test::Application();
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        QtWaitCursor cursor;
+        {
+            ScopedWaitCursor outer(&cursor);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            {
+                ScopedWaitCursor inner(&cursor);
+                EXPECT_EQ(cursor.Depth(), 2);
+            }
+            // The outer one still shows.
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(cursor.Depth(), 1);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        cursor.Restore();  // nothing shown: nothing undone
+        EXPECT_EQ(cursor.Depth(), 0);
+        cursor.Show();  // left shown: the cursor's end undoes it
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
