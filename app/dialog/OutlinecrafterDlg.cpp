@@ -1,12 +1,15 @@
 #include "app/dialog/OutlinecrafterDlg.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/dialog/AboutDlg.h"
 #include "app/dialog/AppIcon.h"
 #include "app/dialog/DialogTexts.h"
+#include "app/dialog/DropFiles.h"
 #include "app/dialog/MenuTable.h"
 #include "foundation/pattern/StrRegexMatch.h"
+#include "foundation/strings/UStr.h"
 #include "foundation/util/Utilities.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
@@ -186,9 +189,53 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
     rect = window.AdjustWindowRect(client);
 }
 
-void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile*, int32_t) {
-    // Needs the editor scene: the images become link objects, a document is
-    // opened (after the save prompt). While BusyCount is above 0 nothing.
+void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
+    if (BusyCount != 0 || files == nullptr) return;
+    TakeFocusFromTextFields();
+    for (int32_t i = 0; i < count; ++i) {
+        const platform::DroppedFile& file = files[i];
+        if (file.path == nullptr || std::strlen(file.path) < 4) continue;
+        if (!file.representable) {
+            // No program text can name the file: a document cannot be read,
+            // an image cannot be linked.
+            if (HasDocumentExtension(file.path)) {
+                CStr_base<64> text;
+                text.Format(dialog_text::kLoadFailed, 3);
+                Message(text.GetText(), platform::MB_OK);
+                return;
+            }
+            CStr_base<64> title;
+            ExtractFileTitle(file.path, title);
+            CStr_base<64> text;
+            text.Format(dialog_text::kRegisterFailed, title.GetText());
+            Message(text.GetText(), platform::MB_OK);
+            continue;
+        }
+        CStr_base<64> path;
+        if (!MakeFullPath(file.path, path)) continue;
+        if (IsImageFile(path.GetText())) {
+            CStr_base<64> name;
+            ExtractFileTitle(path.GetText(), name);
+            CStr_base<64> text;
+            if (ObjectExists(name.GetText())) {
+                text.Format(dialog_text::kAlreadyRegistered, name.GetText());
+                Message(text.GetText(), platform::MB_OK);
+                continue;
+            }
+            CStr_base<64> definition;
+            MakeLinkPathDefinition(path.GetText(), definition);
+            if (!AddLinkObject(name.GetText(), definition.GetText())) {
+                text.Format(dialog_text::kRegisterFailed, name.GetText());
+                Message(text.GetText(), platform::MB_OK);
+            }
+            continue;
+        }
+        if (HasDocumentExtension(path.GetText())) {
+            // A document ends the drop; the files after it are not looked at.
+            if (ConfirmSaveChanges()) LoadDocument(path.GetText());
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +364,14 @@ void COutlinecrafterDlg::ToggleSwitch(bool& value, uint32_t popup, uint32_t posi
 // ---------------------------------------------------------------------------
 // The editor's parts: empty until the editor scene is wired.
 
-void COutlinecrafterDlg::SettleEditor(bool) {}
+void COutlinecrafterDlg::SettleEditor(bool takeFocus) {
+    if (takeFocus) TakeFocusFromTextFields();
+}
+void COutlinecrafterDlg::TakeFocusFromTextFields() {}
+bool COutlinecrafterDlg::IsImageFile(const char*) { return false; }
+bool COutlinecrafterDlg::ObjectExists(const char*) { return false; }
+// No document to add to yet.
+bool COutlinecrafterDlg::AddLinkObject(const char*, const char*) { return false; }
 void COutlinecrafterDlg::StartNewDocument() {}
 // No document to read into yet: the file cannot be read.
 int32_t COutlinecrafterDlg::ReadDocumentFile(const char*) { return 3; }

@@ -74,8 +74,10 @@ public:
     void OnSizing(uint32_t edge, platform::Rect& rect);
     // F1: no help. Always true.
     bool OnHelpInfo() { return true; }
-    // Files dropped on the window: images become image-link objects, a
-    // document is opened. Needs the editor scene (empty until it is wired).
+    // Files dropped on the window, in order: an image becomes an image-link
+    // object named after the file (with its path's backslashes doubled in
+    // the definition); a document is opened after the save prompt and ends
+    // the drop; other files are skipped. Nothing while BusyCount is above 0.
     void OnDropFiles(const platform::DroppedFile* files, int32_t count);
 
     // ---- document commands ----
@@ -147,6 +149,15 @@ private:
     // document: bitmap-tool state 0, a floating paste committed, the draw
     // area's refresh; with takeFocus, the focus taken from text fields.
     void SettleEditor(bool takeFocus);
+    // The editor's background window takes the focus from text fields.
+    void TakeFocusFromTextFields();
+    // Drops: whether the file loads as an image (its pixels released at
+    // once); whether the document has an object of that name; creating the
+    // image-link object from its definition, recording the "NewObject" edit
+    // and rebuilding the object list (false when it cannot be created).
+    bool IsImageFile(const char* path);
+    bool ObjectExists(const char* name);
+    bool AddLinkObject(const char* name, const char* definition);
     // New: the document cleared with its settings, "Master" created, the
     // editor view reset, the trace settings at their defaults.
     void StartNewDocument();

@@ -444,3 +444,44 @@ TEST(OutlinecrafterDlgTest, NewNamesAnUntitledDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutlinecrafterDlgTest, DroppedFilesWaitForNoBusyEditorAndADocumentEndsTheDrop) {
+    app_test::Application();
+    ScriptedBoxes boxes;
+    FakeDesktopDialog d;
+    const DroppedFile files[] = {
+        {"ab", true},                        // too short to name anything
+        {"/tmp/%u[1F600].png", false},       // no program text names it
+        {"/tmp/doc.qdx", true},              // opened after the save prompt, and the end
+        {"/tmp/other.qdx", true},            // not looked at
+    };
+    WindowMessage drop{WM_DROPFILES, 0, 0, nullptr, nullptr, 0};
+    drop.files = files;
+    drop.fileCount = 4;
+
+    d.dialog.BusyCount = 1;
+    d.dialog.Modified = 1;
+    d.window.Deliver(drop);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    d.dialog.BusyCount = 0;
+    boxes.answers = {IDOK, IDCANCEL};
+    d.window.Deliver(drop);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].first, "%u[1F600]の登録に失敗しました。");
+    EXPECT_EQ(boxes.shown[1].first, "イメージが更新されています。保存しますか？");
+    EXPECT_EQ(d.dialog.Modified, 1);  // cancelled: the document stays
+
+    // A document whose name no program text can hold: the read failure.
+    boxes.shown.clear();
+    const DroppedFile unnamed[] = {{"/tmp/%u[1F600].qdx", false}, {"/tmp/doc.qdx", true}};
+    drop.files = unnamed;
+    drop.fileCount = 2;
+    d.window.Deliver(drop);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "ファイルの読み込みに失敗しました。\nエラーコード：3");
+}
+
+}  // namespace
