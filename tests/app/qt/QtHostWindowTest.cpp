@@ -476,6 +476,9 @@ TEST_F(QtHostWindowTest, TheNormalGeometryIsStoredAndRestoredTheSameInEveryState
     QCoreApplication::processEvents();
     StoredGeometry stored = StoreGeometry(*window);
     const StoredGeometry expected = stored;
+    // The offscreen windows have a frame (2 pixels a side) that they lose in
+    // full screen: the frame of the normal window must be the one counted.
+    EXPECT_GT(window->AdjustWindowRect(Rect{0, 0, 0, 0}).Width(), 0);
     Rect client;
     ASSERT_TRUE(window->GetClientRect(client));
     EXPECT_EQ(stored.width, client.Width());
