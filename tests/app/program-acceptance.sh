@@ -21,6 +21,8 @@
 #   --arg ARGUMENT    an argument of the program, after the script (repeatable)
 #   --file NAME=REF   after the run, work/NAME must equal REF (cmp; repeatable)
 #   --timeout S       the whole run within S seconds (default 90)
+#   --wm              a window manager (openbox) on the display, for scripts
+#                     that change the window's geometry (full screen)
 #
 # The photographs are the script's `photo NAME` lines, in order; the driver
 # holds each state until the harness has photographed it. A script without
@@ -41,6 +43,7 @@ timeout_s=90
 inputs=()
 args=()
 files=()
+wm=()
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
@@ -50,6 +53,7 @@ while [ $# -gt 0 ]; do
     --arg) args+=("$2"); shift 2 ;;
     --file) files+=("$2"); shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
+    --wm) wm=(--wm); shift ;;
     --*) echo "program-acceptance: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -79,7 +83,7 @@ for input in "${inputs[@]}"; do
   cp -- "$input" "$out/work/"
 done
 
-harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s")
+harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}")
 if [ ${#photos[@]} -gt 0 ]; then
   harness+=(--shots "$(IFS=,; echo "${photos[*]}")")
 fi
