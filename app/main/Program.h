@@ -23,9 +23,12 @@ struct ProgramSession {
 class IProgramHooks {
 public:
     virtual ~IProgramHooks() = default;
-    // The message boxes and file dialogs to show instead of the toolkit's
-    // (null: the toolkit's). Asked once, before the window exists.
+    // The message boxes to show instead of the toolkit's (null: the
+    // toolkit's). Asked once, before the window exists.
     virtual platform::IMessageBoxPresenter* MessageBoxes() { return nullptr; }
+    // The file dialogs of the main dialog's commands instead of the
+    // toolkit's (null: the toolkit's), handed to the dialog with its other
+    // desktop services.
     virtual platform::IFileDialogs* FileDialogs() { return nullptr; }
     // The window and the dialog exist; the window is not shown yet.
     virtual void Started(ProgramSession& /*session*/) {}

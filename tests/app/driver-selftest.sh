@@ -4,7 +4,9 @@
 # harness, a run whose script fails (an expectation that does not hold, a
 # script that ends while the program runs, an answer nobody asked for, the
 # program ending before the script) ends the program, names the line and
-# fails the harness; a good script passes.
+# fails the harness; a good script passes. The acceptance runner
+# (program-acceptance.sh) fails a photograph unlike its reviewed picture, a
+# missing reviewed picture and a file unlike its expected copy.
 #
 #   driver-selftest.sh DRIVER SCRATCH-FOLDER
 set -euo pipefail
@@ -40,8 +42,12 @@ expect syntax 2 "line 3: unknown key \"VK_NOSUCH\"" "$driver" "$(script syntax '
 expect missing 2 "cannot read the script" "$driver" "$scratch/no-such.script"
 expect usage 2 "usage:" "$driver"
 
-for tool in Xvfb xauth import xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit "$failed"; }
+for tool in Xvfb xauth import xwininfo xprop compare convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (the checks without a display ran)"
+    [ "$failed" -eq 0 ] && exit 77
+    exit 1
+  fi
 done
 
 # run NAME STATUS TEXT SCRIPT-TEXT: the driver under the harness, which waits
@@ -59,5 +65,23 @@ run expectation 1 "line 2: no message box saying \"nothing\"" 'frames 5\nexpect-
 run no-quit 1 "the script has ended and the program still runs" 'frames 5\n'
 run unasked 1 "line 1: this answer was queued for a file dialog that never came" 'answer-file x.qdx\nframes 5\nquit\n'
 run after-quit 1 "line 3: the program ended before the script reached this line" 'frames 5\nquit\nmenu 32780\n'
+
+# The acceptance runner's comparisons, on a script that photographs the
+# start-up window: a black picture is far from it, a missing one is named, a
+# file compares with itself and not with another.
+path=$(script shot 'frames 5\nphoto shown\nquit\n')
+mkdir -p "$scratch/black" "$scratch/none"
+convert -size 1024x768 xc:black "$scratch/black/shot-shown.png"
+printf 'one' >"$scratch/one.txt"
+printf 'two' >"$scratch/two.txt"
+acceptance() {
+  bash "$here/program-acceptance.sh" --out "$scratch/$1.out" --allow 1500 --input "$scratch/one.txt" "${@:2}" \
+    "$driver" "$path"
+}
+expect unlike-picture 1 "allowed 1500" acceptance unlike-picture --data "$scratch/black"
+expect no-picture 1 "no reviewed picture $scratch/none/shot-shown.png" acceptance no-picture --data "$scratch/none"
+expect same-file 1 "one.txt is as expected" acceptance same-file --data "$scratch/none" --file "one.txt=$scratch/one.txt"
+expect other-file 1 "differs from $scratch/two.txt" acceptance other-file --data "$scratch/black" \
+  --file "one.txt=$scratch/two.txt"
 
 exit "$failed"
