@@ -168,7 +168,8 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         errorText.Assign("");
     }
 
-    ++m_framesSinceChange;
+    // Counts on to the detail pass and stops; it never wraps.
+    if (m_framesSinceChange < INT32_MAX) ++m_framesSinceChange;
     if (repredictRequest) {
         redrawRequest = 1;
         repredictRequest = 0;
@@ -469,27 +470,40 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     DrawLayers(choice, srcX, srcY, srcW, srcH);
 }
 
+// The layers are drawn band by band. Above 100 percent, at a whole number k of
+// window pixels per image pixel, the k window rows of one image row are equal
+// as long as every layer drawn so far is a stretched draw of the same source
+// rows (the background, the trace image, the object); each band is then the
+// first window row of an image row, drawn once and copied to the k - 1 rows
+// below it, which makes a zoomed redraw cost about what a redraw at 100 percent
+// does. A grid behind the object makes the rows differ: the whole area is then
+// one band. At 100 percent the one-to-one kernels are used, the object through
+// its block opacity mask; the kernel tables keep each equal to its stretched
+// twin at scale 1.
 void QRKWDrawWnd::DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     SC_Main& scene = m_scene;
-    const CSprite& canvas = choice.object->Canvas;
     const int32_t w = m_imageWidth, h = m_imageHeight;
     const uint32_t frameColor = scene.modeWnd.frameColor;
     const int32_t Z = std::max(scene.zoom, 1);
-    const bool stamp = IsStampPreviewActive();
+    const int32_t k = Z % 100 == 0 ? Z / 100 : 0;
+    const bool gridBehind = !choice.density && grid.enabled && grid.drawBehind;
+    const bool repeatRows = k >= 2 && !gridBehind && int64_t{sh} * k == h;
 
-    if (!choice.density) {
-        m_cache.FillRect(0, 0, w, h, (scene.modeWnd.bgColor & 0xFFFFFFu) | 0xFF000000u);
-        if (choice.trace != nullptr && scene.traceOnTop == 0) DrawTraceImage(choice.trace, sx, sy, sw, sh);
-        if (grid.enabled && grid.drawBehind) DrawGrid(m_cache, w, h, sx, sy, Z, frameColor);
-        m_cache.DrawAlphaCStretched(0, 0, w, h, canvas, sx, sy, sw, sh);
-        if (stamp) DrawStampPreview(sx, sy, sw, sh);
-        if (choice.trace != nullptr && scene.traceOnTop != 0) DrawTraceImage(choice.trace, sx, sy, sw, sh);
-        if (grid.enabled && !grid.drawBehind) DrawGrid(m_cache, w, h, sx, sy, Z, frameColor);
+    if (repeatRows) {
+        const int32_t rows = std::min(h, m_cache.GetHeight());
+        const int32_t width = std::min(w, m_cache.GetWidth());
+        for (int32_t band = 0; band < sh; ++band) {
+            const int32_t y = band * k;
+            DrawBand(choice, y, 1, sx, sy + band, sw, 1);
+            if (width <= 0) continue;
+            const uint32_t* first = m_cache.PixelAt(0, y);
+            for (int32_t r = y + 1; r < y + k && r < rows; ++r)
+                std::memcpy(m_cache.PixelAt(0, r), first, size_t(width) * sizeof(uint32_t));
+        }
     } else {
-        m_cache.DrawCopyStretched(0, 0, w, h, canvas, sx, sy, sw, sh);
-        if (stamp) DrawStampPreview(sx, sy, sw, sh);
-        m_cache.AlphaToGray(0, 0, w, h);
+        DrawBand(choice, 0, h, sx, sy, sw, sh);
     }
+    if (!choice.density && grid.enabled && !grid.drawBehind) DrawGrid(m_cache, w, h, sx, sy, Z, frameColor);
 
     const QDXObject* current = scene.GetCurrentObject();
     const bool vector = current != nullptr && current->Kind == QDXObject::kVector;
@@ -502,12 +516,47 @@ void QRKWDrawWnd::DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32
     if (markOn) DrawMeasuringMark();
 }
 
-void QRKWDrawWnd::DrawTraceImage(QDXObject* trace, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+void QRKWDrawWnd::DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw,
+                           int32_t sh) {
+    SC_Main& scene = m_scene;
+    const CSprite& canvas = choice.object->Canvas;
+    const int32_t w = m_imageWidth;
+    const bool oneToOne = scene.zoom == 100;
+    const bool stamp = IsStampPreviewActive();
+
+    if (choice.density) {
+        if (oneToOne)
+            m_cache.DrawCopy(0, y, canvas, sx, sy, w, rows);
+        else
+            m_cache.DrawCopyStretched(0, y, w, rows, canvas, sx, sy, sw, sh);
+        if (stamp) DrawStampPreview(sx, sy, sw, sh);
+        m_cache.AlphaToGray(0, y, w, rows);
+        return;
+    }
+    m_cache.FillRect(0, y, w, rows, (scene.modeWnd.bgColor & 0xFFFFFFu) | 0xFF000000u);
+    if (choice.trace != nullptr && scene.traceOnTop == 0) DrawTraceImage(choice.trace, y, rows, sx, sy, sw, sh);
+    if (grid.enabled && grid.drawBehind)
+        DrawGrid(m_cache, w, rows, sx, sy, std::max(scene.zoom, 1), scene.modeWnd.frameColor);
+    if (!oneToOne)
+        m_cache.DrawAlphaCStretched(0, y, w, rows, canvas, sx, sy, sw, sh);
+    else if (canvas.GetOpacityMask() != nullptr)
+        m_cache.DrawAlphaCMasked(0, y, canvas, sx, sy, w, rows);
+    else
+        m_cache.DrawAlphaC(0, y, canvas, sx, sy, w, rows);
+    if (stamp) DrawStampPreview(sx, sy, sw, sh);
+    if (choice.trace != nullptr && scene.traceOnTop != 0) DrawTraceImage(choice.trace, y, rows, sx, sy, sw, sh);
+}
+
+void QRKWDrawWnd::DrawTraceImage(QDXObject* trace, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw,
+                                 int32_t sh) {
     SC_Main& scene = m_scene;
     if (trace->RenderState == QDXObject::kNotDrawn)
         scene.document.RenderObject(trace->Name.GetText(), nullptr, false, nullptr);
-    m_cache.DrawAlphaCStretchedOpacity(0, 0, m_imageWidth, m_imageHeight, trace->Canvas, sx, sy, sw, sh,
-                                       scene.modeWnd.traceAlphaLevel);
+    const uint8_t level = scene.modeWnd.traceAlphaLevel;
+    if (scene.zoom == 100)
+        m_cache.DrawAlphaCOpacity(0, y, trace->Canvas, sx, sy, m_imageWidth, rows, level);
+    else
+        m_cache.DrawAlphaCStretchedOpacity(0, y, m_imageWidth, rows, trace->Canvas, sx, sy, sw, sh, level);
 }
 
 void QRKWDrawWnd::FillOutside(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -185,7 +185,11 @@ private:
     void RenderNow(QDXObject* object, bool provisional);
     void Redraw(const Choice& choice);
     void DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
-    void DrawTraceImage(QDXObject* trace, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    // The layers up to the object and the trace image in front, over the
+    // window rows y .. y + rows of the image area, from the source rows sy ..
+    // sy + sh.
+    void DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    void DrawTraceImage(QDXObject* trace, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
     void DrawErrorText();
     void DrawMeasuringMark();
     void FillOutside(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -137,6 +137,69 @@ TEST_F(DrawWndTest, BarsOfA640x480ObjectIn600x500) {
     ExpectPixelsFollowTheView(100);
 }
 
+// The redraw draws an image row once and copies it to the window rows of the
+// same image row, and at 100 percent takes the one-to-one kernels: the image
+// area must equal the layers drawn as whole-area stretched draws.
+TEST_F(DrawWndTest, BandedRedrawEqualsWholeAreaDraws) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QDXObject* trace = MakePlaceObject("T", 150, 120);
+    for (int32_t y = 0; y < 120; ++y)
+        for (int32_t x = 0; x < 150; ++x) *trace->Canvas.PixelAt(x, y) = 0x80000000u | uint32_t(x * 977 + y * 131);
+    QDXObject* object = MakePlaceObject("R", 200, 150);
+    // Opaque on the left, transparent blocks, and every alpha in between.
+    for (int32_t y = 0; y < 150; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            uint32_t alpha = x < 50 ? 255u : (x < 80 && y < 40) ? 0u : uint32_t(x * 3 + y) & 0xFFu;
+            *object->Canvas.PixelAt(x, y) = (alpha << 24) | (PlacePixel(x, y) & 0xFFFFFFu);
+        }
+    object->Canvas.BuildOpacityMask();
+    ASSERT_NE(object->Canvas.GetOpacityMask(), nullptr);
+    s.modeWnd.traceName.Assign("T");
+    s.modeWnd.traceAlphaLevel = 200;
+    s.modeWnd.bgColor = 0x336699;
+    QRKWDrawWnd& d = s.drawWnd;
+    for (int32_t zoom : {100, 200, 300, 400, 800, 50, 25}) {
+        for (int32_t mode : {QRKWModeWnd::kModeTrace, QRKWModeWnd::kModeSelectedDensity}) {
+            for (uint8_t onTop : {uint8_t{0}, uint8_t{1}}) {
+                SCOPED_TRACE(std::to_string(zoom) + "% mode " + std::to_string(mode) + " on top " +
+                             std::to_string(onTop));
+                s.modeWnd.modeList.SelectRow(mode);
+                s.traceOnTop = onTop;
+                ASSERT_TRUE(d.SetZoom(zoom));
+                // Somewhere inside, not at the origin.
+                d.GetVerticalBar().SetPos(d.GetVerticalBar().GetMax() / 5);
+                d.GetHorizontalBar().SetPos(d.GetHorizontalBar().GetMax() / 7);
+                d.redrawRequest = 1;
+                Frames(1);
+                const int32_t w = d.GetImageAreaWidth(), h = d.GetImageAreaHeight();
+                ASSERT_GT(w, 0);
+                ASSERT_GT(h, 0);
+                const int32_t sx = d.GetScrollX() * 100 / zoom, sy = d.GetScrollY() * 100 / zoom;
+                const int32_t sw = w * 100 / zoom, sh = h * 100 / zoom;
+                CSprite expected;
+                ASSERT_TRUE(expected.Create(w, h, false));
+                if (mode == QRKWModeWnd::kModeSelectedDensity) {
+                    expected.DrawCopyStretched(0, 0, w, h, object->Canvas, sx, sy, sw, sh);
+                    expected.AlphaToGray(0, 0, w, h);
+                } else {
+                    expected.FillRect(0, 0, w, h, 0xFF336699u);
+                    if (onTop == 0) expected.DrawAlphaCStretchedOpacity(0, 0, w, h, trace->Canvas, sx, sy, sw, sh, 200);
+                    expected.DrawAlphaCStretched(0, 0, w, h, object->Canvas, sx, sy, sw, sh);
+                    if (onTop != 0) expected.DrawAlphaCStretchedOpacity(0, 0, w, h, trace->Canvas, sx, sy, sw, sh, 200);
+                }
+                const CSprite& cache = d.GetCache();
+                int32_t wrong = 0;
+                for (int32_t y = 0; y < std::min(h, cache.GetHeight()); ++y)
+                    for (int32_t x = 0; x < std::min(w, cache.GetWidth()); ++x)
+                        if (*cache.PixelAt(x, y) != *expected.PixelAt(x, y) && ++wrong < 4)
+                            ADD_FAILURE() << "(" << x << ", " << y << ")";
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+}
+
 TEST_F(DrawWndTest, SmallObjectHasNoHorizontalBarAndNoVerticalScrolling) {
     EnterWithDrawArea();
     MakePlaceObject("S", 300, 100);  // zoomed height 100 <= 484 / 4
