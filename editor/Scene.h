@@ -120,6 +120,12 @@ public:
     // path (the object being looked at while picking); false when none.
     bool GetHighlightedObjectName(CStr_base<64>& out);
 
+    // Empties both edit journals (a new or loaded document starts afresh).
+    void ClearJournals() {
+        while (!undoJournal.IsEmpty()) undoJournal.PopBack();
+        while (!redoJournal.IsEmpty()) redoJournal.PopBack();
+    }
+
     // ---- layout ----
     // Places every window for a client area of width x height, as after a
     // change of the client size.

@@ -124,6 +124,21 @@ public:
     bool DrawGrid(CSprite& target, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t zoom,
                   uint32_t colour) const;
 
+    // ---- operations of the canvas editing, the animation preview and the
+    // grid, which come with their own parts (each does nothing yet) ----
+    // The animation preview's and the grid's commands: toggle, or (edit) run
+    // the settings dialog; the "Q" and ";" keys and the view menu call them.
+    void AnimationTestCommand(bool edit) { (void)edit; }
+    void GridCommand(bool edit) { (void)edit; }
+    // Read "/AnimationTest" and "/GridInfo" of the per-document settings.
+    bool LoadAnimationTestSettings() { return true; }
+    bool LoadGridSettings() { return true; }
+    // Ends a floating paste into its bitmap, and a temporary edit of a
+    // bitmap, before anything else rewrites it; nothing while none is open.
+    void CommitFloatingPaste() {}
+    void ReleaseTemporaryObject() {}
+    bool HasTemporaryObject() const noexcept { return m_temporaryObject != nullptr; }
+
     // ---- state other parts read and set ----
     // Anyone who wants the view drawn again sets it; a full redraw clears it.
     uint8_t redrawRequest = 0;
@@ -213,9 +228,6 @@ private:
     bool StepAnimation() { return false; }
     // The animation preview box in the bottom-right corner.
     void DrawAnimationBox() {}
-    // The animation preview's and the grid's commands (edit: Ctrl held).
-    void AnimationTestCommand(bool edit) { (void)edit; }
-    void GridCommand(bool edit) { (void)edit; }
     // The stamp tool's preview under the mouse.
     void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh) { (void)sx, (void)sy, (void)sw, (void)sh; }
     // The outline of the selected vector factor, its predicted continuations
@@ -242,9 +254,8 @@ private:
     // The image area of the last redraw.
     int32_t m_imageWidth = 0;
     int32_t m_imageHeight = 0;
-    // Bitmap editing state (the canvas editing fills it in).
-    int32_t m_lastPaintedX = 0;
-    int32_t m_lastPaintedY = 0;
+    // Bitmap editing state (the canvas editing fills it in, with the last
+    // painted pixel).
     bool m_eraseMode = false;
     CSprite m_savedCanvas;
     QDXObject* m_temporaryObject = nullptr;

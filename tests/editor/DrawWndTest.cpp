@@ -480,6 +480,19 @@ TEST_F(DrawWndTest, TraceImageBehindOrInFront) {
     EXPECT_EQ(*cache.PixelAt(4, 4) & 0xFFFFFFu, 0xFF0000u) << "the trace over the object";
 }
 
+TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
+    EnterWithDrawArea();
+    Frames(1);
+    QRKWDrawWnd& d = scene->drawWnd;
+    d.redrawRequest = 1;
+    host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;  // three frames behind
+    scene->Update();
+    EXPECT_EQ(d.redrawRequest, 1) << "left for a frame that has the time";
+    host->GetPacing().accumulator = 0;
+    scene->Update();
+    EXPECT_EQ(d.redrawRequest, 0);
+}
+
 TEST_F(DrawWndTest, MeasuringMarkTogglesWithH) {
     EnterWithDrawArea();
     MakePlaceObject("R", 640, 480);

@@ -232,6 +232,22 @@ TEST_F(EditorSceneTest, ShortcutsRunTheDialogsCommands) {
     }
 }
 
+// Every row of the table: with its condition met, its key runs its command,
+// and that command alone.
+TEST_F(EditorSceneTest, EveryShortcutRowRunsItsCommand) {
+    Enter();
+    SC_Main& s = *scene;
+    ASSERT_EQ(s.GetCurrentObject()->Kind, QDXObject::kVector);
+    for (const SceneShortcut& row : kSceneShortcuts) {
+        const uint8_t key = row.input >= SC_Main::kFirstEditorInput
+                                ? kEditorInputKeys[row.input - SC_Main::kFirstEditorInput]
+                                : uint8_t('1' + (row.input - 18));
+        shell.commands.clear();
+        PressKey(key, row.condition == SceneShortcut::kCtrlHeld);
+        EXPECT_EQ(shell.commands, std::vector<uint32_t>{row.command}) << "input " << row.input;
+    }
+}
+
 TEST_F(EditorSceneTest, CommandLineOpensItsPath) {
     shell.commandLine = "\"C:\\my docs\\a b.qdx\" -x";
     Enter();
