@@ -204,9 +204,9 @@ public:
     virtual Rect AdjustWindowRect(const Rect& client) = 0;
     virtual Rect ClientFromWindowRect(const Rect& window) = 0;
     virtual bool GetWindowRect(Rect& rect) = 0;
-    // The window rectangle of the window shown normally, also while it is
-    // maximised, minimised or full screen (where the window rectangle is the
-    // maximised or full-screen one): what the window returns to.
+    // The window rectangle the window has when restored: while it is
+    // maximised, minimised or full screen, the rectangle it goes back to;
+    // otherwise its window rectangle.
     virtual bool GetNormalWindowRect(Rect& rect) { return GetWindowRect(rect); }
     virtual void MoveWindow(const Rect& window, bool repaint) = 0;
     // Centres the window on the screen it is on.

@@ -107,7 +107,6 @@ bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, 
 
 bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>& itemText) {
     const char* item = itemText.GetText();
-    if (ReadsInPlace(field.type)) return ScanInPlace(factor, field, item, size_t(itemText.GetLength()));
     switch (field.type) {
     case ArgType::kAColour: {
         const uint32_t n = field.slot.colour - 1;
@@ -135,17 +134,9 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         if (!KeywordPrefixMatch(item, codec.opening)) return false;
         return codec.parse(factor, item + std::strlen(codec.opening));
     }
-    case ArgType::kInt:
-    case ArgType::kReal:
-    case ArgType::kHex:
-    case ArgType::kULong:
-    case ArgType::kULongInt:
-    case ArgType::kColour:
-    case ArgType::kAlpha:
-    case ArgType::kFlag:
-        break;  // read in place above
+    default:
+        return ScanInPlace(factor, field, item, size_t(itemText.GetLength()));
     }
-    return false;
 }
 
 void StoreDefault(QDXFactor& factor, const FactorField& field) {

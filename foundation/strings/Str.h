@@ -238,6 +238,24 @@ public:
     // Removes the last character (one or two bytes).
     void DropLastChar() noexcept;
 
+    // Cuts the text to its first n bytes without splitting a character: when
+    // byte n - 1 starts a two-byte character, the cut moves behind it. Whether
+    // it does is told by the run of lead-range bytes that ends at n - 1 (a
+    // trail byte may lie in that range too): an odd run ends in a lead byte.
+    // A lone lead byte at the very end is kept alone. n above the length
+    // throws the int 0; n = 0 empties the text.
+    void Truncate(uint32_t n) {
+        if (n > uint32_t(m_length)) throw 0;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buffer);
+        uint32_t run = 0;
+        while (run < n && IsCp932Lead(p[n - 1 - run])) ++run;
+        uint32_t cut = n + (run & 1u);
+        if (cut > uint32_t(m_length)) cut = uint32_t(m_length);
+        if (m_capacity == 0) return;
+        m_length = int32_t(cut);
+        m_buffer[cut] = 0;
+    }
+
     // First byte equal to c at or after start, stepping by characters from start
     // (a character boundary); -1 when none or start is outside the text.
     int32_t FindChar(char c, int32_t start) const noexcept {

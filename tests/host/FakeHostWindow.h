@@ -30,6 +30,9 @@ public:
 
     // ---- what the test sets ----
     platform::Rect windowRect{100, 100, 100 + 640 + 2 * kFrameSide, 100 + 625 + kFrameTop + kFrameSide};
+    // The rectangle the window is restored to while it is maximised or full
+    // screen: follows every move made while it is neither.
+    platform::Rect normalWindowRect = windowRect;
     platform::Rect workArea{0, 0, 1920, 1040};
     bool hasMonitor = true;
     int32_t screenWidth = 1920;
@@ -180,9 +183,14 @@ public:
         rect = windowRect;
         return true;
     }
+    bool GetNormalWindowRect(platform::Rect& rect) override {
+        rect = m_fullScreen || showState != platform::ShowState::Normal ? normalWindowRect : windowRect;
+        return true;
+    }
     void MoveWindow(const platform::Rect& window, bool) override {
         moves.push_back(window);
         windowRect = window;
+        if (!m_fullScreen && showState == platform::ShowState::Normal) normalWindowRect = window;
         SendSize();
     }
     void CenterWindow() override {
@@ -221,6 +229,7 @@ public:
         ++fullScreenLeaves;
         m_fullScreen = false;
         windowRect = rect;
+        if (showState == platform::ShowState::Normal) normalWindowRect = rect;
         SendSize();
     }
     bool AppendSystemMenuItem(uint32_t flags, uint32_t id, const char* text) override {

@@ -290,6 +290,16 @@ TEST(EditClipboardTest, PasteInsertsOrReplacesAndJoinsLinesInOneLineFields) {
 // earlier record, which redo then inserted.
 TEST(EditUndoTest, KeySequencesFromRandomEditsUndoToTheStart) {
     constexpr uint32_t kEnd = 0x23;
+    // Select all, delete, undo, End, paste, undo, redo.
+    const auto pasteIntoEmptiedUndoRedo = [](CQRKEditCore& c) {
+        c.OnChar(1);
+        c.OnKeyDown(0x2E, false, false);
+        c.OnChar(26);
+        c.OnKeyDown(kEnd, false, false);
+        c.OnChar(22);
+        c.OnChar(26);
+        c.OnChar(25);
+    };
     struct Row {
         const char* name;
         bool multi;
@@ -313,26 +323,10 @@ TEST(EditUndoTest, KeySequencesFromRandomEditsUndoToTheStart) {
          },
          "x\x81"},
         {"an empty paste undone and redone", true, "abc", u"",
-         [](CQRKEditCore& c) {
-             c.OnChar(1);
-             c.OnKeyDown(0x2E, false, false);
-             c.OnChar(26);
-             c.OnKeyDown(kEnd, false, false);
-             c.OnChar(22);
-             c.OnChar(26);
-             c.OnChar(25);
-         },
+         pasteIntoEmptiedUndoRedo,
          "abc"},
         {"a CR LF pasted into one line, undone and redone", false, "abc", u"\r\n",
-         [](CQRKEditCore& c) {
-             c.OnChar(1);
-             c.OnKeyDown(0x2E, false, false);
-             c.OnChar(26);
-             c.OnKeyDown(kEnd, false, false);
-             c.OnChar(22);
-             c.OnChar(26);
-             c.OnChar(25);
-         },
+         pasteIntoEmptiedUndoRedo,
          "abc"},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,150 @@
+// The editor's settings in the host's settings tree: the switches, the display
+// mode and the colours under "/QDXEditor", and the main window's restored
+// placement at the root, read once by Enter and written once by Leave.
+#include <algorithm>
+#include <cstring>
+
+#include "editor/Scene.h"
+#include "editor/SceneTables.h"
+#include "host/WindowCtrl.h"
+#include "platform/HostWindow.h"
+#include "platform/MenuBar.h"
+
+namespace {
+
+using Settings = CIniExCtrl_base<32, 32, 64>;
+
+constexpr char kSection[] = "QDXEditor";
+
+bool IsSpace(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One "%d" item as the C library reads it: white space, an optional sign and
+// at least one digit; what follows is ignored. The value wraps to 32 bits.
+bool ScanDecimal(const char* text, int32_t& value) noexcept {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return false;
+    uint32_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) magnitude = magnitude * 10u + uint32_t(*p - '0');
+    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    return true;
+}
+
+int32_t HexDigit(unsigned char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One "%X" item: white space, an optional sign, an optional "0x", at least one
+// hexadecimal digit; the value wraps to 32 bits.
+bool ScanHex(const char* text, uint32_t& value) noexcept {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
+    if (HexDigit(*p) < 0) return false;
+    uint32_t v = 0;
+    for (int32_t d; (d = HexDigit(*p)) >= 0; ++p) v = (v << 4) | uint32_t(d);
+    value = negative ? 0u - v : v;
+    return true;
+}
+
+// "/QDXEditor" exists afterwards; the root is current.
+void MakeSection(Settings& ini) {
+    ini.ChangeSection("/");
+    ini.AddSection(kSection);
+    ini.ChangeSection("/");
+}
+
+const char* FindEditorValue(Settings& ini, const char* key, CStr_base<64>& path) {
+    path.Assign("/");
+    path.Append(kSection);
+    path.Append("/");
+    path.Append(key);
+    const Settings::Value* value = ini.FindValue(path.GetText());
+    return value != nullptr ? value->GetText() : nullptr;
+}
+
+int32_t ToInt32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+void SC_Main::ReadSettings() {
+    Settings& ini = Host().GetSettings();
+    MakeSection(ini);
+    platform::IMenuBar* menu = m_shell.GetMenuBar();
+    CStr_base<64> path;
+
+    for (const SceneSwitch& row : kSceneSwitches) {
+        const char* text = FindEditorValue(ini, row.key, path);
+        // On exactly when the value is "ON", case and blanks included.
+        const bool on = text != nullptr ? std::strcmp(text, "ON") == 0 : row.defaultOn;
+        if (row.field != nullptr)
+            this->*row.field = on ? 1 : 0;
+        else
+            document.ForceFast = !on;
+        // Items of switches that are off keep what the menu gave them.
+        if (on && menu != nullptr) menu->CheckItem(row.menuPopup, row.menuPosition, true);
+    }
+
+    int32_t mode = 1;
+    if (const char* text = FindEditorValue(ini, "Mode", path); text != nullptr && !ScanDecimal(text, mode)) mode = 1;
+    // A row the list does not have changes nothing.
+    modeWnd.modeList.SelectRow(mode);
+
+    uint32_t* const colours[kSceneColourCount] = {&modeWnd.bgColor, &modeWnd.frameColor, &helpWnd.predictColors[0],
+                                                  &helpWnd.predictColors[1], &helpWnd.predictColors[2]};
+    for (uint32_t i = 0; i < kSceneColourCount; ++i) {
+        const char* text = FindEditorValue(ini, kSceneColours[i].key, path);
+        uint32_t colour = 0;
+        // A text that is not hexadecimal leaves the colour as it was.
+        if (ScanHex(text != nullptr ? text : kSceneColours[i].defaultText, colour)) *colours[i] = colour & 0xFFFFFFu;
+    }
+    modeWnd.redraw = 1;
+    helpWnd.redraw = 1;
+}
+
+void SC_Main::WriteSettings() {
+    Settings& ini = Host().GetSettings();
+    MakeSection(ini);
+    ini.ChangeSection("/QDXEditor");
+
+    for (const SceneSwitch& row : kSceneSwitches) {
+        const bool on = row.field != nullptr ? this->*row.field != 0 : !document.ForceFast;
+        ini.SetString(row.key, on ? "ON" : "OFF");
+    }
+    CStr_base<64> text;
+    text.Format("%d", modeWnd.GetDisplayMode());
+    ini.SetString("Mode", text.GetText());
+    const uint32_t colours[kSceneColourCount] = {modeWnd.bgColor, modeWnd.frameColor, helpWnd.predictColors[0],
+                                                 helpWnd.predictColors[1], helpWnd.predictColors[2]};
+    for (uint32_t i = 0; i < kSceneColourCount; ++i) {
+        text.Format("%06X", colours[i]);
+        ini.SetString(kSceneColours[i].key, text.GetText());
+    }
+
+    // The restored placement, also while maximised or full screen: the
+    // frame's position and the client size inside it, as the host reads them.
+    platform::IHostWindow& window = Host().GetWindow();
+    platform::Rect normal;
+    if (!window.GetNormalWindowRect(normal)) return;
+    const platform::Rect frame = window.AdjustWindowRect(platform::Rect{0, 0, 0, 0});
+    const int64_t clientWidth = int64_t{normal.right} - normal.left - (int64_t{frame.right} - frame.left);
+    const int64_t clientHeight = int64_t{normal.bottom} - normal.top - (int64_t{frame.bottom} - frame.top);
+    const struct {
+        const char* key;
+        int32_t value;
+    } placement[] = {{"/WndX", normal.left},
+                     {"/WndY", normal.top},
+                     {"/WndSize", ToInt32(clientWidth)},
+                     {"/WndSizeY", ToInt32(clientHeight)}};
+    for (const auto& item : placement) {
+        text.Format("%d", item.value);
+        ini.SetString(item.key, text.GetText());
+    }
+}

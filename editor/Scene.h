@@ -1,0 +1,249 @@
+#pragma once
+// SC_Main: the editor scene, the one scene the program runs after the start-up
+// scene. It owns everything the editor screen is made of: the edited document
+// and the scratch document of the prediction, the two edit journals, the path
+// predictor, the per-document settings, the bitmap-tool and paste state, every
+// editor window, the skin resources that give frames and scroll bars their look,
+// and its own window manager and input manager.
+//
+// The main dialog embeds it and hands it the dialog's services (IEditorShell);
+// the editor's windows reach it through the reference each is built with, never
+// through a global.
+//
+// Enter (once): the keys, the skin, the windows, the default objects, the
+// editor settings and the command line. Update (every frame): input, the
+// keyboard shortcuts, the window manager's frame, the layout after a change of
+// the client size, composition and presenting. Leave (once, when the program
+// quits): the editor settings and the window placement are written and the
+// settings file saved. Nothing walks the document in a frame in which nothing
+// changed.
+//
+// Members are declared, and so built, in the editor's order; they are destroyed
+// in reverse. The window manager comes after every window, so it closes them
+// all before any of them goes, and after the skin resources, which outlive the
+// windows that show them.
+#include <cstdint>
+#include <optional>
+
+#include "document/model/QDXCtrl.h"
+#include "editor/EditorShell.h"
+#include "editor/fields/ColorLogSelectWindow.h"
+#include "editor/method/FactorMethodWnd.h"
+#include "editor/panels/DrawWnd.h"
+#include "editor/panels/FactorInfoWindow.h"
+#include "editor/panels/FactorWnd.h"
+#include "editor/panels/HelpWnd.h"
+#include "editor/panels/ModeWnd.h"
+#include "editor/panels/ObjectWnd.h"
+#include "editor/panels/PanelLists.h"
+#include "editor/subeditors/GridSelectWnd.h"
+#include "editor/subeditors/ModelListWnd.h"
+#include "editor/subeditors/PaletteWnd.h"
+#include "editor/subeditors/VectorScaleWnd.h"
+#include "foundation/containers/QueueCtrl.h"
+#include "foundation/settings/IniExCtrl.h"
+#include "foundation/strings/Str.h"
+#include "host/InputMgr.h"
+#include "host/Scene.h"
+#include "host/draw/FillInfo.h"
+#include "host/draw/FrameInfo.h"
+#include "host/draw/SpriteInfo.h"
+#include "prediction/Predict.h"
+#include "raster/surface/sprite/Sprite.h"
+#include "windows/WndMgr.h"
+#include "windows/widgets/FillWindow.h"
+#include "windows/widgets/FrameWindow.h"
+#include "windows/widgets/ListWindow.h"
+#include "windows/widgets/ScrollBar.h"
+
+class CQRKWindowCtrl;
+
+class SC_Main : public IScene {
+public:
+    // The size of each edit journal's ring.
+    static constexpr uint32_t kJournalCapacity = 4096;
+    // Logical inputs: the standard 41 and the editor's 41 to 69.
+    static constexpr uint32_t kEditorInputs = 29;
+    static constexpr uint32_t kFirstEditorInput = 41;
+    // The right-hand column's width and the bars' height.
+    static constexpr int32_t kColumnWidth = 200;
+    static constexpr int32_t kBarHeight = 35;
+
+    // Names of the objects the editor makes.
+    static const char* const kMasterName;         // "Master"
+    static const char* const kCopiedImageName;    // "(コピーした画像)"
+    static const char* const kPredictObjectName;  // "Predict" (scratch document)
+
+    // Builds every member; nothing is created on screen, no image loaded, the
+    // journals have no ring.
+    explicit SC_Main(IEditorShell& shell);
+    ~SC_Main() override;
+    SC_Main(const SC_Main&) = delete;
+    SC_Main& operator=(const SC_Main&) = delete;
+
+    // ---- the scene ----
+    void Enter() override;
+    void Update() override;
+    void Leave() override;
+    void PreUpdate() override {}
+    void Draw() override {}
+
+    // ---- editor settings ("/QDXEditor" and the window placement) ----
+    // Reads the switches, the display mode and the colours, and sets the menu
+    // check marks of the switches that are on. Makes the section exist first.
+    void ReadSettings();
+    // Writes the switches, the display mode, the colours and the main window's
+    // restored placement into the settings tree (not the file).
+    void WriteSettings();
+
+    // ---- shared operations ----
+    // Renders an object for the editors up to a factor, and with it the trace
+    // object when the trace view is chosen and the animation preview's object
+    // when it plays. False when the main render fails.
+    bool RedrawObject(const char* name, int32_t index);
+    // The render callback of the built-in object "(コピーした画像)": its canvas
+    // becomes the copied image (a transparent pixel while nothing is copied).
+    static bool RenderCopiedImageObject(QDXObject* object, bool fast, CStr_base<64>* message);
+    // Renders the paste source and makes the paste image of the selection's
+    // size from it, mirrored and turned by the paste options; a transparent
+    // pixel and false when the source is missing or does not render.
+    bool RefreshCopiedImage();
+    // Shows the factor list for a recipe object, hides it otherwise. True.
+    bool UpdateFactorWndVisibility();
+    // The object chosen in the object-list popup (its group path and the
+    // selected row's text); false, out untouched, when no row is selected.
+    bool GetSelectedObjectName(CStr_base<64>* out);
+    // Fills the object-list popup with the document's objects ("Master"
+    // first, then the others by map order).
+    void BuildObjectList();
+    // The name of the row under the object-list popup's cursor, with the group
+    // path (the object being looked at while picking); false when none.
+    bool GetHighlightedObjectName(CStr_base<64>& out);
+
+    // Empties both edit journals (a new or loaded document starts afresh).
+    void ClearJournals() {
+        while (!undoJournal.IsEmpty()) undoJournal.PopBack();
+        while (!redoJournal.IsEmpty()) redoJournal.PopBack();
+    }
+
+    // ---- layout ----
+    // Places every window for a client area of width x height, as after a
+    // change of the client size.
+    void PlaceWindows(int32_t width, int32_t height);
+
+    // ---- access ----
+    IEditorShell& Shell() noexcept { return m_shell; }
+    CQRKWindowCtrl& Host() noexcept { return m_shell.GetHost(); }
+    // The current object: the object attached to the factor list.
+    QDXObject* GetCurrentObject() const noexcept { return factorWnd.GetAttachedObject(); }
+    // The skin resources the panels' lists show.
+    QRKWPanelListStyle PanelListStyle() noexcept {
+        return QRKWPanelListStyle{&listSelectionFill, &listDisabledFill, &listCursorFrame};
+    }
+    bool IsEntered() const noexcept { return m_entered; }
+
+    // ---- members, in the editor's order ----
+    CQueueCtrl<CStr_base<1024>> undoJournal;
+    CQueueCtrl<CStr_base<1024>> redoJournal;
+    // Merge tag of the newest journal record.
+    CStr_base<64> mergeTag;
+    // The edited document.
+    CQDXCtrl document;
+    // Holds only the object "Predict" in which the candidates are drawn.
+    CQDXCtrl scratchDocument;
+    CPredict<3> predictor;
+    // The factor texts copied by the factor list.
+    CStr_base<1024> factorClipboard;
+    // What was last copied from a bitmap selection or pasted from the
+    // clipboard; the object "(コピーした画像)" shows it.
+    CSprite CopyBuffer;
+    // Per-document settings, kept in the document's metadata text.
+    CIniExCtrl_base<32, 32, 64> documentSettings;
+    // Bitmap-tool state: the tool operation (0 none) and the selection.
+    int32_t BitmapToolState = 0;
+    int32_t SelectionX = 0;
+    int32_t SelectionY = 0;
+    int32_t SelectionWidth = 0;
+    int32_t SelectionHeight = 0;
+    // The object whose image is pasted.
+    CStr_base<64> PasteSourceName;
+    // The paste source rendered with the paste transform.
+    CSprite PasteImage;
+    // Bits 0-1 mirror (1 left-right, 2 top-bottom, 3 both), bits 2-3 quarter
+    // turns clockwise, bits 8-15 the paste draw form.
+    uint32_t PasteFlags = 0x100;
+    uint8_t PasteDensity = 255;
+    // View switches.
+    uint8_t guide = 0;
+    uint8_t trackFrame = 0;
+    uint8_t traceOnTop = 0;
+    uint8_t detailCtrl = 0;
+    uint8_t detailCtrl2 = 0;
+    uint8_t predict1 = 0;
+    uint8_t predict2 = 0;
+    uint8_t predict3 = 0;
+    // The background under every panel.
+    QRKWFillWindow rootWnd;
+    QRKWModeWnd modeWnd;
+    QRKWHelpWnd helpWnd;
+    QRKWObjectWnd objectWnd;
+    QRKWFactorWnd factorWnd;
+    QRKWVectorScaleWnd vectorScaleWnd;
+    QRKWFactorMethodWnd methodWnd;
+    QRKWTempListWindow<QRKWFrame> objectListPopup;
+    QRKWColorLogSelectWindow<QRKWFrame> colorLogWnd;
+    QRKWGridSelectWnd gridSelectWnd;
+    // Where the object-list popup was last placed, and the "!"-separated group
+    // level it shows ("" at the top).
+    int32_t listX = 0;
+    int32_t listY = 0;
+    CStr_base<64> groupPath;
+    QRKWModelListWnd modelListWnd;
+    QRKWPaletteWnd paletteWnd;
+    QRKWPalettePreviewEditWnd palettePreviewWnd;
+    QRKWPalettePreviewEditWnd2 palettePreviewWnd2;
+    QRKWFactorInfoWindow factorInfoWnd;
+    // The draw area's scroll position kept while an object is picked (x = -1:
+    // none), the window that has the object list open to pick an object (null:
+    // no pick pending), the zoom percent and the "FastDraw" switch.
+    int32_t savedScrollX = -1;
+    int32_t savedScrollY = 0;
+    IQRKWnd* objectPickRequester = nullptr;
+    int32_t zoom = 100;
+    uint8_t fastDraw = 0;
+    QRKWDrawWnd drawWnd;
+    // Skin resources.
+    QRKWDRFillInfo listSelectionFill;
+    QRKWDRFillInfo listDisabledFill;
+    QRKWDRFrameInfo listCursorFrame;
+    QRKWDRFrameInfo defaultFrame;
+    QRKWDRFrameInfo thumbFrame;
+    QRKWDRSpriteInfo pieces[6];
+    // Three tiles cut from "frames" and the image "parts".
+    CSprite frameTiles[3];
+    CSprite parts;
+    CQRKWndMgr wndMgr;
+    CQRKInputMgr inputMgr;
+
+private:
+    // Withdraws the scroll bars' class-wide defaults when they are this
+    // scene's, so that no bar made later connects a resource that is gone.
+    struct ScrollBarDefaultsGuard {
+        SC_Main* scene = nullptr;
+        ~ScrollBarDefaultsGuard();
+    };
+
+    void SetUpInputs();
+    void BuildSkin();
+    void CreateWindows(int32_t width, int32_t height);
+    void TakeCommandLine();
+    void RunShortcuts();
+    void FollowClientSize();
+
+    IEditorShell& m_shell;
+    bool m_entered = false;
+    // The default frame of QRKWFrame while the scene lives (after the frame
+    // resource it names, so that it goes first).
+    std::optional<QRKWFrame::DefaultFrameRegistration> m_defaultFrameRegistration;
+    ScrollBarDefaultsGuard m_scrollBarDefaults;
+};

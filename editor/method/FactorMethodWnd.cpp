@@ -1,0 +1,30 @@
+#include "editor/method/FactorMethodWnd.h"
+
+#include "document/model/QDXCtrl.h"
+#include "editor/Scene.h"
+
+bool QRKWFactorMethodWnd::Setup() {
+    ResetBitmapPenColors();
+    return true;
+}
+
+bool QRKWFactorMethodWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    RebuildRows = true;
+    return CQRKWnd::ResizeWindow(x, y, width, height);
+}
+
+void QRKWFactorMethodWnd::BuildParameterRows() { RebuildRows = false; }
+
+int32_t QRKWFactorMethodWnd::ApplyBitmapTool(CSprite&, int32_t) { return 0; }
+
+void QRKWFactorMethodWnd::ResetBitmapPenColors() {
+    const QDXPalette* palette = m_scene.document.PaletteTables;
+    for (int32_t i = 0; i < kPenCount; ++i) {
+        const uint32_t code = 0x40000000u | (uint32_t(i) << 16);
+        PenCodes[i] = code;
+        PenColors[i] = (palette != nullptr ? palette->ResolveColor(code) : 0u) | 0xFF000000u;
+    }
+    CurrentPen = 0;
+    ReplacePenA = 0;
+    ReplacePenB = 1;
+}

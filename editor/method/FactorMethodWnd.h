@@ -1,0 +1,91 @@
+#pragma once
+// QRKWFactorMethodWnd: the factor method editor in the right-hand column. It is
+// bound to the current object and, for a recipe object, to one of its factors,
+// and carries the bitmap pens and options of the pixel editing.
+//
+// This holds the editor's state as the other panels read and write it: the
+// binding (object, factor, index, coordinate unit), the flags through which it
+// talks with the draw area and the factor list, the selected element row and
+// the pen panel state. Its widgets, rows and per-frame editing come with the
+// parameter editing; until then the operations the draw area calls are plain.
+#include <cstdint>
+
+#include "foundation/strings/Str.h"
+#include "windows/Window.h"
+
+class SC_Main;
+class QDXObject;
+class QDXFactor;
+class CSprite;
+
+class QRKWFactorMethodWnd : public CQRKWnd {
+public:
+    static constexpr int32_t kPenCount = 50;
+    // DrawTool values.
+    enum : int32_t { kToolPen = 0, kToolFill = 1, kToolStamp = 2 };
+
+    explicit QRKWFactorMethodWnd(SC_Main& scene) noexcept : m_scene(scene) {}
+    ~QRKWFactorMethodWnd() override = default;
+
+    // Fills the lists and prepares the sub-editors; resets the pens. Called
+    // once before the window is created; true.
+    bool Setup();
+    // Sets RebuildRows, then the base resize.
+    bool ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override;
+
+    // Lays out the parameter rows for the current factor's kind; clears
+    // RebuildRows.
+    void BuildParameterRows();
+    // Applies the pending bitmap-tool operation (-2: the hovered one) to a
+    // canvas in the scene's tool state; the answer is the tool's.
+    int32_t ApplyBitmapTool(CSprite& canvas, int32_t operation);
+    // The default pens: pen i refers to Palette1 entry i of the edited
+    // document, with that entry's colour made opaque; pens 0, 0 and 1 for the
+    // current pen and the two replace pens.
+    void ResetBitmapPenColors();
+
+    // ---- state, in the editor's order ----
+    // The parameter rows must be laid out again before the next drawing.
+    bool RebuildRows = true;
+    // Set by every commit of a parameter change; the draw area takes it and
+    // then predicts again and redraws.
+    bool CommitNotice = false;
+    bool CopyOnAdd = false;
+    int32_t Interaction = 0;
+    // 16 for factor kinds below 200 (geometry in 1/16 pixel), else 1.
+    int32_t CoordUnit = 1;
+    int32_t GradientListRaised = 0;
+    QDXObject* Object = nullptr;
+    QDXFactor* Factor = nullptr;
+    int32_t FactorIndex = 0;
+    uint32_t PointColor = 0;
+    const void* PointColorOwner = nullptr;
+    bool HoverDragBox = false;
+    bool HoverExtraBox = false;
+    tagPOINT SavedCursor{0, 0};
+    // Pen panel state.
+    uint32_t PenColors[kPenCount] = {};
+    uint32_t PenCodes[kPenCount] = {};
+    int32_t CurrentPen = 0;
+    int32_t ReplacePenA = 0;
+    int32_t ReplacePenB = 1;
+    uint32_t ReplaceFlags = 3;
+    int32_t DrawTool = kToolPen;
+    bool DrawSettingsChanged = true;
+    int32_t HoverDrawTool = -1;
+    bool ProcessAlpha = true;
+    CStr_base<64> StampSourceName;
+    int32_t StampCellX = 0;
+    int32_t StampCellY = 0;
+    int32_t StampWidth = 32;
+    int32_t StampHeight = 32;
+    int32_t HoverBitmapTool = -1;
+    // The selected path step, gradient point or target entry.
+    int32_t SelectedRow = 0;
+    uint32_t RowFlags = 0;
+    // The factor's text at the last commit.
+    CStr_base<64> BeforeText;
+
+private:
+    SC_Main& m_scene;
+};

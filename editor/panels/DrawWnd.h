@@ -1,0 +1,263 @@
+#pragma once
+// QRKWDrawWnd: the draw area, the large panel in the middle of the editor. It
+// shows one object of the edited document as a zoomed image, renders that
+// object when it changed, and draws the editing overlays over it.
+//
+// The view. With Z the zoom percent, window pixel (wx, wy) shows image pixel
+// ((scroll x + wx) x 100 / Z, (scroll y + wy) x 100 / Z); an image of w x h
+// pixels is (Z w + 99) / 100 x (Z h + 99) / 100 zoomed pixels. The two scroll
+// bars hold the scroll position in zoomed pixels; above 100 percent every
+// position and every visible width is a multiple of Z / 100, so a window pixel
+// never shows part of an image pixel. The vertical bar lets the view scroll on
+// until only the top quarter of the window shows the image. All view arithmetic
+// is done in 64 bits: a strip 500,000 pixels wide is 4,000,000 zoomed pixels at
+// 800 percent, and a centre scaled from one zoom to another passes 2^31.
+//
+// The frame. Process runs once per frame: it chooses the object to show (the
+// object being picked in the object list, the factor information's page, or
+// the display mode of the mode bar), renders it on demand (provisionally while
+// "FastDraw" is on, then once in full quality 10 or 30 frames after the change)
+// and repaints the cache only when its redraw request is set. The image and its
+// layers are composed by stretched draws over the visible area alone; the
+// object's canvas is never scaled into an intermediate image.
+//
+// Editing input on the canvas, the overlays of the factor being edited, the
+// prediction candidates, the single-factor preview, the animation preview and
+// the grid settings come with their own parts; they sit here as the named steps
+// the frame calls (see the private section), each doing nothing yet.
+#include <cstdint>
+
+#include "foundation/containers/StrArray.h"
+#include "foundation/strings/Str.h"
+#include "raster/surface/sprite/Sprite.h"
+#include "windows/Window.h"
+#include "windows/widgets/ScrollBar.h"
+
+class SC_Main;
+class QDXObject;
+
+class QRKWDrawWnd : public CQRKWnd {
+public:
+    static constexpr int32_t kBarThickness = 16;
+    // The background outside the image, and behind the error text.
+    static constexpr uint32_t kOutsideColour = 0xFFCCCCCC;
+    static constexpr uint32_t kErrorBackground = 0xFFD0D0D0;
+    // Frames after a change at which "FastDraw" renders once in full quality:
+    // soon while a fine-sensitivity drag is on, later otherwise.
+    static constexpr int32_t kDetailFrameFine = 10;
+    static constexpr int32_t kDetailFrame = 30;
+    // Nothing heavy runs while the frame loop is more than two frames behind
+    // (the host's accumulator, in 1/4000 frame).
+    static constexpr int32_t kBacklogLimit = 8000;
+    // One wheel notch scrolls 50 zoomed pixels.
+    static constexpr int32_t kWheelPixels = 50;
+
+    // Logical inputs read by the draw area.
+    static constexpr uint32_t kInputWheel = 3;
+    static constexpr uint32_t kInputCtrl = 15;
+    static constexpr uint32_t kInputShift = 16;
+    static constexpr uint32_t kInputMark = 65;  // H
+    static constexpr uint32_t kInputAnimation = 67;  // Q
+    static constexpr uint32_t kInputGrid = 68;  // ";"
+
+    // The animation preview's settings (stored per document).
+    struct AnimationSettings {
+        bool on = false;
+        CStr_base<64> objectName{"Master"};
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t sourceWidth = 32;
+        int32_t sourceHeight = 48;
+        bool syncScroll = false;
+        bool syncCentre = true;
+        int32_t zoom = 100;
+        int32_t sceneCount = 1;
+        int32_t framesPerScene = 30;
+        int32_t frameCounter = 0;
+        int32_t stepX = 32;
+        int32_t stepY = 0;
+        int32_t outputWidth = 32;
+        int32_t outputHeight = 48;
+        bool roundTrip = false;
+        CStrArray_base<64> presets;
+
+        // Back to the defaults above, no presets.
+        void Reset();
+    };
+
+    // The grid's settings (stored per document).
+    struct GridSettings {
+        bool enabled = false;
+        bool drawBehind = false;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        int32_t stepX = 1;
+        int32_t stepY = 1;
+    };
+
+    explicit QRKWDrawWnd(SC_Main& scene) noexcept : m_scene(scene) {}
+    ~QRKWDrawWnd() override = default;
+
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    // The wheel (zoom with Ctrl, horizontal with Shift, else vertical) and the
+    // bars' position messages; everything else goes to the base.
+    int32_t OnMessage(IQRKWnd* sender, uint32_t code, int32_t first, int32_t second, int32_t* point) override;
+    // The base window, then the two bars as children along the right and
+    // bottom edges; when a bar cannot be made the draw area closes itself.
+    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
+                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
+    // Sets the redraw request, then the base resize.
+    bool ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // True when the draw area or one of its bars has the focus.
+    bool HasFocus() override;
+
+    // ---- the scene's operations ----
+    // Called once before NewWindow: no previewed factor, frames since change
+    // 0, and the defaults of the animation preview and the grid. True.
+    bool Setup();
+    // Changes the zoom percent keeping the view's centre. True.
+    bool SetZoom(int32_t percent);
+    // Draws the grid lines into (0, 0, width, height) of target for a view
+    // whose top-left shows image pixel (sourceX, sourceY) at the zoom; false,
+    // nothing drawn, when a cell would be narrower than 4 window pixels.
+    bool DrawGrid(CSprite& target, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t zoom,
+                  uint32_t colour) const;
+
+    // ---- operations of the canvas editing, the animation preview and the
+    // grid, which come with their own parts (each does nothing yet) ----
+    // The animation preview's and the grid's commands: toggle, or (edit) run
+    // the settings dialog; the "Q" and ";" keys and the view menu call them.
+    void AnimationTestCommand(bool edit) { (void)edit; }
+    void GridCommand(bool edit) { (void)edit; }
+    // Read "/AnimationTest" and "/GridInfo" of the per-document settings.
+    bool LoadAnimationTestSettings() { return true; }
+    bool LoadGridSettings() { return true; }
+    // Ends a floating paste into its bitmap, and a temporary edit of a
+    // bitmap, before anything else rewrites it; nothing while none is open.
+    void CommitFloatingPaste() {}
+    void ReleaseTemporaryObject() {}
+    bool HasTemporaryObject() const noexcept { return m_temporaryObject != nullptr; }
+
+    // ---- state other parts read and set ----
+    // Anyone who wants the view drawn again sets it; a full redraw clears it.
+    uint8_t redrawRequest = 0;
+    // Predict again and re-apply the bitmap tool on the next frame.
+    uint8_t repredictRequest = 0;
+    // Predicted candidates of the last prediction (0..3).
+    int32_t candidateCount = 0;
+    // A path step to flash in the trail, -1 none.
+    int32_t highlightedStep = -1;
+    // Error texts of the last editor-path render of the trace object or the
+    // animation preview's object.
+    CStr_base<64> sideErrorText;
+    // Texts of a failed render of the shown object; while not empty the view
+    // shows them instead of the image.
+    CStr_base<64> errorText;
+    // The measuring mark (image pixels).
+    bool markOn = false;
+    int32_t markX = 0;
+    int32_t markY = 0;
+    GridSettings grid;
+    AnimationSettings animation;
+
+    // The zoom row the Ctrl + wheel goes to from `row` (rows of the help
+    // bar's zoom list): up (zoom in) two rows on, except 100 percent to 200
+    // and 800 staying; down two rows back, except 10 staying and 200 to 100.
+    static int32_t NextZoomRow(int32_t row, bool up) noexcept;
+
+    // ---- read-outs for tests and the bars ----
+    QDXObject* GetShownObject() const noexcept { return m_shownObject; }
+    int32_t GetScrollX() const noexcept { return m_scrollX; }
+    int32_t GetScrollY() const noexcept { return m_scrollY; }
+    int32_t GetZoomedHeight() const noexcept { return m_zoomedHeight; }
+    int32_t GetFramesSinceChange() const noexcept { return m_framesSinceChange; }
+    int32_t GetPreviewedFactor() const noexcept { return m_previewedFactor; }
+    QRKWScrollBar& GetVerticalBar() noexcept { return m_vBar; }
+    QRKWHScrollBar& GetHorizontalBar() noexcept { return m_hBar; }
+    // The image area of the last redraw: (0, 0, width, height) of the cache.
+    int32_t GetImageAreaWidth() const noexcept { return m_imageWidth; }
+    int32_t GetImageAreaHeight() const noexcept { return m_imageHeight; }
+
+private:
+    // What a frame shows.
+    struct Choice {
+        QDXObject* object = nullptr;
+        bool density = false;
+        bool overlays = false;
+        // The trace image drawn with the object (display mode 4), or null.
+        QDXObject* trace = nullptr;
+    };
+
+    Choice ChooseObject(int32_t displayMode);
+    // The object a view name stands for: a name that begins with
+    // "_PrevObject" is that reserved name itself; every other name as it is.
+    QDXObject* FindViewObject(const char* name) const;
+    // Keeps the scroll position across the objects browsed while an object
+    // pick is pending.
+    void KeepScrollWhilePicking(QDXObject* object);
+    void RenderOnDemand(QDXObject* object);
+    void RenderNow(QDXObject* object, bool provisional);
+    void Redraw(const Choice& choice);
+    void DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    // The layers up to the object and the trace image in front, over the
+    // window rows y .. y + rows of the image area, from the source rows sy ..
+    // sy + sh.
+    void DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    void DrawTraceImage(QDXObject* trace, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    void DrawErrorText();
+    void DrawMeasuringMark();
+    void FillOutside(int32_t x, int32_t y, int32_t w, int32_t h);
+    // True when the stamp tool's preview follows the mouse over a ready
+    // bitmap (idle tool state, no palette preview shown).
+    bool IsStampPreviewActive();
+
+    // ---- steps that other parts fill in (each does nothing yet) ----
+    // The pixel read-out of a right click on the canvas.
+    void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
+    // The single-factor preview: true when it drew this frame.
+    bool DrawSingleFactorPreview() { return false; }
+    // The prediction engine's candidates for the factor being edited; the
+    // number found.
+    int32_t PredictCandidates() { return 0; }
+    // Re-applies the bitmap tool to a bitmap under a temporary edit.
+    void ReapplyBitmapTool() {}
+    // Selections, select-all and pasting on the canvas while focused.
+    void HandleEditingInput(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
+    // One tick of the animation preview: true when it advanced.
+    bool StepAnimation() { return false; }
+    // The animation preview box in the bottom-right corner.
+    void DrawAnimationBox() {}
+    // The stamp tool's preview under the mouse.
+    void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh) { (void)sx, (void)sy, (void)sw, (void)sh; }
+    // The outline of the selected vector factor, its predicted continuations
+    // and the guides of the factor being edited.
+    void DrawTrail() { highlightedStep = -1; }
+    void DrawPredictedFrames() {}
+    void DrawCoordinateGuides() {}
+
+    // The prediction step of the frame: candidates, then frames since change
+    // restart and the error text is cleared.
+    void RunPrediction();
+
+    SC_Main& m_scene;
+    QRKWScrollBar m_vBar;
+    QRKWHScrollBar m_hBar;
+    QDXObject* m_shownObject = nullptr;
+    int32_t m_framesSinceChange = 0;
+    CSprite m_previewCanvas;
+    tagPOINT m_lastMouse{0, 0};
+    int32_t m_previewedFactor = -1;
+    int32_t m_scrollX = 0;
+    int32_t m_scrollY = 0;
+    int32_t m_zoomedHeight = 1;
+    // The image area of the last redraw.
+    int32_t m_imageWidth = 0;
+    int32_t m_imageHeight = 0;
+    // Bitmap editing state (the canvas editing fills it in, with the last
+    // painted pixel).
+    bool m_eraseMode = false;
+    CSprite m_savedCanvas;
+    QDXObject* m_temporaryObject = nullptr;
+    int32_t m_temporaryModified = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// QRKWModeWnd: the mode bar above the draw area. It chooses what the draw area
+// shows (the display mode, a row of its list) and holds the view's background
+// and guide colours and, for the trace view, the trace image's opacity and
+// object. The draw area and the editor settings read these fields directly.
+//
+// The bar's own drawing and its clicks (the list popup, the colour swatches,
+// the trace-object pick) come with the bar's interaction; until then it is a
+// plain window that holds the state.
+#include <cstdint>
+
+#include "foundation/strings/Str.h"
+#include "windows/Window.h"
+#include "windows/widgets/ListWindow.h"
+
+class SC_Main;
+
+class QRKWModeWnd : public CQRKWnd {
+public:
+    // Display modes: the rows of the list, in order.
+    enum : int32_t {
+        kModeFinal = 0,             // "最終描画": the object "Master"
+        kModeSelected = 1,          // "選択のみ": the current object
+        kModeFinalDensity = 2,      // the object "Master", alpha as grey
+        kModeSelectedDensity = 3,   // the current object, alpha as grey
+        kModeTrace = 4,             // the current object over or under the trace image
+        kDisplayModeCount = 5,
+    };
+
+    explicit QRKWModeWnd(SC_Main& scene) noexcept : m_scene(scene) {}
+    ~QRKWModeWnd() override = default;
+
+    // Fills the display-mode list (row 1 selected) and configures it as the
+    // panels' lists are. Called once before NewWindow; true.
+    bool Setup();
+    // The bar, then its display-mode list as an owned framed popup (hidden);
+    // when the list cannot be made the bar closes itself and answers false.
+    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
+                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
+
+    // The display mode: the list's first selected row, -1 when none.
+    int32_t GetDisplayMode() const { return modeList.GetFirstSelected(); }
+    // The row text of a display mode (code page 932); null outside 0..4.
+    static const char* DisplayModeText(int32_t mode) noexcept;
+
+    // 0 idle, 1 display-mode list open, 101 trace-object pick pending.
+    int32_t popupState = 0;
+    uint8_t redraw = 1;
+    QRKWListWindow<QRKWFrame> modeList;
+    // "BGColor": the view's background, 0x00RRGGBB.
+    uint32_t bgColor = 0xFFFFFF;
+    // "FrameColor": the grid and trail colour.
+    uint32_t frameColor = 0x000000;
+    // Opacity of the trace image.
+    uint8_t traceAlphaLevel = 128;
+    // The object shown as trace image.
+    CStr_base<64> traceName{"Master"};
+
+private:
+    SC_Main& m_scene;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// The acceptance driver's script: parsed from text (the syntax is described at
+// the top of program_driver.cpp), then run frame by frame against the program
+// through a small input interface, while it answers the program's message
+// boxes and file dialogs from what the script queued. Free of the toolkit, so
+// that its tests run without a window.
+//
+// Commands become steps: deliveries of window messages, pointer moves, waits
+// of whole frames, photographs and checks. Each frame runs steps until one
+// waits. Input is spread over frames as a person's would be: a key is held for
+// one frame, a button goes down a frame after the pointer arrived and up a
+// frame later, a wheel turns one notch a frame.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileDialog.h"
+#include "platform/HostWindow.h"
+#include "platform/MessageBox.h"
+
+namespace acceptance {
+
+// The program as the script drives it.
+class IProgramInput {
+public:
+    virtual ~IProgramInput() = default;
+    // Hands a message to the window's input entry.
+    virtual void Deliver(const platform::WindowMessage& message) = 0;
+    // Puts the pointer at a point of the client area (the host reads the
+    // pointer's position itself, so the real pointer must be there).
+    virtual void MovePointer(int32_t clientX, int32_t clientY) = 0;
+    // The screen position of a client point (the wheel reports the screen).
+    virtual void ClientToScreen(int32_t& x, int32_t& y) = 0;
+    // True once the state named `name` has been photographed; the first call
+    // announces it. Called on every frame while the script holds the state.
+    virtual bool PhotoTaken(const std::string& name) = 0;
+    // Ends the program at once after a failure (no question asked).
+    virtual void EndProgram() = 0;
+};
+
+// One step of a parsed script.
+struct Step {
+    enum class Kind : uint8_t {
+        kWait,        // `count` frames
+        kSend,        // `message`
+        kPointer,     // the pointer to (x, y), then WM_MOUSEMOVE
+        kKey,         // key `count` down (`down`) or up, with the Windows key flags
+        kButton,      // left (`count` 0) or right (1) button down (`down`) or up
+        kWheel,       // `count` notches (signed), one message
+        kDrop,        // `files`
+        kPhoto,       // `text`: the checkpoint's name
+        kAnswerBox,   // `count`: the result code
+        kAnswerFile,  // `text`: the path (UTF-8); `down` false: cancel
+        kExpectBox,   // `text`: part of a box's text (UTF-8)
+        kClose,       // the close box
+    };
+    Kind kind = Kind::kWait;
+    int32_t line = 0;
+    int32_t count = 0;
+    int32_t x = 0, y = 0;
+    bool down = false;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    std::string text;
+    std::vector<std::string> files;
+};
+
+// Parses a whole script. False with `error` ("line N: ...") at the first line
+// that is not a valid command; every line must be valid before anything runs.
+bool ParseScript(std::string_view text, std::vector<Step>& steps, std::string& error);
+
+// The virtual-key code of a name ("VK_RETURN", "A", "7", "0x41"); 0 when the
+// name is unknown.
+uint32_t VirtualKeyByName(std::string_view name);
+
+// The result code of an answer name ("IDYES", "6"); 0 when unknown.
+int32_t BoxAnswerByName(std::string_view name);
+
+// Runs the steps. It is also the program's message-box presenter and file
+// dialogs, answering from the answers the script queued.
+class ScriptRunner final : public platform::IMessageBoxPresenter, public platform::IFileDialogs {
+public:
+    // `log`: where the commands and the boxes are written as they happen
+    // (null: nowhere). Relative paths are taken from `folder`.
+    ScriptRunner(std::vector<Step> steps, std::string folder, std::FILE* log);
+
+    // One frame: runs steps until one waits. After a failure, or when the
+    // script has ended while the program still runs, ends the program.
+    void Frame(IProgramInput& input);
+
+    // After the program has ended: the exit status (0 when the whole script
+    // ran, nothing failed and every queued answer was taken; 1 otherwise).
+    int Finish();
+
+    bool Failed() const noexcept { return !m_errors.empty(); }
+    const std::vector<std::string>& Errors() const noexcept { return m_errors; }
+
+    // The boxes shown and the file dialogs asked, in order.
+    struct Box {
+        std::string text, caption;
+        uint32_t type;
+        int32_t answer;
+    };
+    struct FileRequest {
+        bool save;
+        std::string initialName;
+        std::string answer;  // the path given, empty when cancelled
+    };
+    const std::vector<Box>& Boxes() const noexcept { return m_boxes; }
+    const std::vector<FileRequest>& FileRequests() const noexcept { return m_fileRequests; }
+
+    // IMessageBoxPresenter.
+    int32_t Show(void* owner, const char16_t* text, const char16_t* caption, uint32_t type) override;
+    // IFileDialogs.
+    platform::FileDialogResult Run(const platform::FileDialogRequest& request, std::string& path) override;
+
+private:
+    void Fail(int32_t line, const std::string& message);
+    // Runs one step that does not wait; false when the script must stop.
+    bool Perform(const Step& step, IProgramInput& input);
+    void SendKey(const Step& step, IProgramInput& input);
+    uintptr_t MouseKeyState() const noexcept;
+    std::string Absolute(const std::string& path) const;
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int32_t m_waited = 0;  // frames already waited by the current wait step
+    std::string m_folder;
+    std::FILE* m_log;
+    std::vector<std::string> m_errors;
+    bool m_ended = false;  // EndProgram has been asked for
+
+    // What the program has been told is held.
+    int32_t m_pointerX = 0, m_pointerY = 0;
+    bool m_keyDown[256] = {};
+    bool m_buttonDown[2] = {};
+
+    struct QueuedBox {
+        int32_t answer;
+        int32_t line;
+    };
+    struct QueuedFile {
+        bool cancel;
+        std::string path;
+        int32_t line;
+    };
+    std::deque<QueuedBox> m_boxAnswers;
+    std::deque<QueuedFile> m_fileAnswers;
+    std::vector<Box> m_boxes;
+    size_t m_boxesChecked = 0;  // boxes before this one were passed by an expect-box
+    std::vector<FileRequest> m_fileRequests;
+    int32_t m_currentLine = 0;
+};
+
+}  // namespace acceptance

@@ -1,0 +1,360 @@
+// The acceptance driver's script: parsing (every bad line is refused before
+// anything runs, with its line number), the messages each command becomes and
+// the frames they take, and the answers to message boxes and file dialogs.
+#include "tests/app/ProgramScript.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using acceptance::ParseScript;
+using acceptance::ScriptRunner;
+using acceptance::Step;
+
+// What the program received, frame by frame.
+struct Received {
+    int frame;
+    uint32_t code;
+    uintptr_t wParam;
+    intptr_t lParam;
+    std::vector<std::pair<std::string, bool>> files;
+};
+
+class FakeProgram final : public acceptance::IProgramInput {
+public:
+    int frame = 0;
+    std::vector<Received> messages;
+    std::vector<std::pair<int32_t, int32_t>> pointer;
+    std::vector<std::string> announced;
+    int photoFramesLeft = 0;  // frames a photograph takes
+    bool ended = false;
+    // Runs inside a delivery, as a box or dialog opened by a command would.
+    std::function<void(const platform::WindowMessage&)> onDeliver;
+
+    void Deliver(const platform::WindowMessage& m) override {
+        Received r{frame, m.code, m.wParam, m.lParam, {}};
+        for (int32_t i = 0; i < m.fileCount; ++i) r.files.emplace_back(m.files[i].path, m.files[i].representable);
+        messages.push_back(r);
+        if (onDeliver) onDeliver(m);
+    }
+    void MovePointer(int32_t x, int32_t y) override { pointer.emplace_back(x, y); }
+    void ClientToScreen(int32_t& x, int32_t& y) override {
+        x += 100;
+        y += 200;
+    }
+    bool PhotoTaken(const std::string& name) override {
+        if (announced.empty() || announced.back() != name) {
+            announced.push_back(name);
+            return photoFramesLeft == 0;
+        }
+        return --photoFramesLeft <= 0;
+    }
+    void EndProgram() override { ended = true; }
+};
+
+// A mouse message's point: x in the low word, y in the high, both 16-bit.
+constexpr intptr_t Pack(int32_t x, int32_t y) {
+    return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+std::vector<Step> Parse(const std::string& text) {
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_TRUE(ParseScript(text, steps, error)) << error;
+    return steps;
+}
+
+// Runs frames until the runner ends the program or `limit` frames passed.
+// The program is taken to end with the window's close message.
+int RunToEnd(ScriptRunner& runner, FakeProgram& program, int limit = 1000) {
+    bool closed = false;
+    auto previous = program.onDeliver;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (previous) previous(m);
+        if (m.code == platform::WM_CLOSE) closed = true;
+    };
+    for (; program.frame < limit && !closed && !program.ended; ++program.frame) runner.Frame(program);
+    program.onDeliver = previous;
+    return runner.Finish();
+}
+
+TEST(ProgramScript, RefusesEveryBadLineWithItsNumber) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"jump 1 2", "unknown command"},
+        {"frames", "takes 1 argument"},
+        {"frames 0", "outside"},
+        {"frames ten", "not a number"},
+        {"key", "takes 1 argument"},
+        {"key VK_NOSUCH", "unknown key"},
+        {"key ctrl+", "unknown key"},
+        {"key meta+A", "unknown modifier"},
+        {"key ctrl+ctrl+A", "named twice"},
+        {"key 0x100", "unknown key"},
+        {"keydown ctrl+A", "unknown key"},
+        {"move 10", "takes 2 arguments"},
+        {"move 10 40000", "outside"},
+        {"click 1 2 3", "takes 2 arguments"},
+        {"drag 1 2 3", "takes 4 arguments"},
+        {"wheel 10 10 0", "at least one notch"},
+        {"wheel 10 10 1 alt", "unknown wheel modifier"},
+        {"wheel 10 10 101", "outside"},
+        {"menu 0", "outside"},
+        {"menu 0x10000", "outside"},
+        {"answer-box IDMAYBE", "unknown answer"},
+        {"answer-file", "takes 1 argument"},
+        {"answer-file \"\"", "empty path"},
+        {"drop", "at least one path"},
+        {"drop \"a b.qdx", "no closing quote"},
+        {"drop \"a\"b", "runs into"},
+        {"photo a/b", "no photograph name"},
+        {"photo", "takes 1 argument"},
+        {"char", "needs text"},
+        {"char a\\qb", "unknown escape"},
+        {"char \\u12", "four hexadecimal digits"},
+        {"char \\uD800", "four hexadecimal digits"},
+        {"expect-box", "needs the text"},
+        {"quit now", "takes 0 arguments"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> steps;
+        std::string error;
+        const std::string text = std::string("# a comment\n\nframes 1\n") + c.line + "\nquit\n";
+        EXPECT_FALSE(ParseScript(text, steps, error)) << c.line;
+        EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << c.line << " -> " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
+    }
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_FALSE(ParseScript("# nothing\n\n", steps, error));
+    EXPECT_FALSE(ParseScript("photo a\nphoto a\n", steps, error));
+    EXPECT_NE(error.find("line 2: the photograph \"a\" is taken twice"), std::string::npos) << error;
+    EXPECT_FALSE(ParseScript(std::string("frames 1\nqu\0it\n", 15), steps, error));
+    EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+}
+
+TEST(ProgramScript, KeyNames) {
+    struct Case {
+        const char* name;
+        uint32_t vk;
+    };
+    const Case cases[] = {
+        {"A", 0x41},          {"z", 0x5A},         {"7", 0x37},          {"VK_RETURN", 0x0D}, {"vk_escape", 0x1B},
+        {"VK_F1", 0x70},      {"VK_F24", 0x87},    {"VK_F25", 0},        {"VK_F0", 0},        {"VK_NUMPAD0", 0x60},
+        {"VK_NUMPAD9", 0x69}, {"VK_NUMPAD10", 0},  {"VK_OEM_PLUS", 0xBB}, {"VK_DELETE", 0x2E}, {"0xBC", 0xBC},
+        {"0x00", 0},          {"0xFF", 0},         {"!", 0},             {"", 0},             {"VK_F1x", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(acceptance::VirtualKeyByName(c.name), c.vk) << c.name;
+    EXPECT_EQ(acceptance::BoxAnswerByName("IDYES"), platform::IDYES);
+    EXPECT_EQ(acceptance::BoxAnswerByName("idcancel"), platform::IDCANCEL);
+    EXPECT_EQ(acceptance::BoxAnswerByName("6"), 0);
+}
+
+// Each command's messages, and the frame each arrives in: input is spread
+// over frames as a person's is, and every command ends with a new frame.
+TEST(ProgramScript, CommandsBecomeMessagesOverFrames) {
+    ScriptRunner runner(Parse("frames 2\n"
+                              "key ctrl+Z\n"
+                              "char a\\u3042\n"
+                              "click 10 20\n"
+                              "rclick 5 6\n"
+                              "menu 32780\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    using platform::WM_KEYDOWN, platform::WM_KEYUP;
+    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
+        // frames 2: frames 0 and 1 pass.
+        {2, WM_KEYDOWN, 0x11, 0x00000001},
+        {2, WM_KEYDOWN, 0x5A, 0x00000001},
+        {3, WM_KEYUP, 0x5A, static_cast<intptr_t>(0xC0000001u)},
+        {3, WM_KEYUP, 0x11, static_cast<intptr_t>(0xC0000001u)},
+        {4, platform::WM_CHAR, 'a', 1},
+        {4, platform::WM_CHAR, 0x3042, 1},
+        {5, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
+        {6, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
+        {7, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
+        {8, platform::WM_MOUSEMOVE, 0, Pack(5, 6)},
+        {9, platform::WM_RBUTTONDOWN, 0x02, Pack(5, 6)},
+        {10, platform::WM_RBUTTONUP, 0, Pack(5, 6)},
+        {11, platform::WM_COMMAND, 32780, 0},
+        {12, platform::WM_CLOSE, 0, 0},
+    };
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Received& r = program.messages[i];
+        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
+    }
+    EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {5, 6}}));
+    EXPECT_FALSE(program.ended);
+}
+
+TEST(ProgramScript, WheelDragAndSystemKeys) {
+    ScriptRunner runner(Parse("wheel 30 40 2 ctrl\n"
+                              "wheel 30 40 -1\n"
+                              "drag 0 0 80 -16\n"
+                              "key alt+VK_RETURN\n"
+                              "keydown VK_SHIFT\n"
+                              "keydown VK_SHIFT\n"
+                              "keyup VK_SHIFT\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    std::vector<const Received*> wheels, moves, keys;
+    for (const Received& r : program.messages) {
+        if (r.code == platform::WM_MOUSEWHEEL) wheels.push_back(&r);
+        if (r.code == platform::WM_MOUSEMOVE) moves.push_back(&r);
+        if (r.code >= platform::WM_KEYDOWN && r.code <= platform::WM_SYSKEYUP) keys.push_back(&r);
+    }
+    // One notch a frame, 120 each, with Ctrl held around them (MK_CONTROL)
+    // and the pointer in screen coordinates.
+    ASSERT_EQ(wheels.size(), 3u);
+    EXPECT_EQ(wheels[0]->wParam, (uintptr_t{120} << 16) | 0x08);
+    EXPECT_EQ(wheels[1]->wParam, (uintptr_t{120} << 16) | 0x08);
+    EXPECT_EQ(wheels[1]->frame, wheels[0]->frame + 1);
+    EXPECT_EQ(wheels[2]->wParam, uintptr_t{0xFF88} << 16);
+    EXPECT_EQ(wheels[0]->lParam, Pack(130, 240));
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[0]->wParam, 0x11u);
+    EXPECT_LT(keys[0]->frame, wheels[0]->frame);
+    EXPECT_EQ(keys[1]->code, platform::WM_KEYUP);
+    EXPECT_GT(keys[1]->frame, wheels[1]->frame);
+    // The drag: to the start, then eight steps with the left button held.
+    ASSERT_EQ(moves.size(), 2u + 1u + 8u);
+    EXPECT_EQ(moves.back()->lParam, Pack(80, -16));
+    EXPECT_EQ(moves.back()->wParam, 0x01u);
+    EXPECT_EQ(moves[3]->lParam, Pack(10, -2));
+    // Alt+Enter are system keys with bit 29; a second keydown repeats (bit 30).
+    ASSERT_EQ(keys.size(), 2u + 4u + 3u);
+    EXPECT_EQ(keys[2]->code, platform::WM_SYSKEYDOWN);
+    EXPECT_EQ(keys[3]->code, platform::WM_SYSKEYDOWN);
+    EXPECT_EQ(keys[3]->lParam, intptr_t{1} | (intptr_t{1} << 29));
+    EXPECT_EQ(keys[6]->lParam, 1);
+    EXPECT_EQ(keys[7]->lParam, intptr_t{1} | (intptr_t{1} << 30));
+}
+
+TEST(ProgramScript, PhotographHoldsTheStateUntilTaken) {
+    ScriptRunner runner(Parse("photo first\nphoto second\nquit\n"), "/work", nullptr);
+    FakeProgram program;
+    program.photoFramesLeft = 3;
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    EXPECT_EQ(program.announced, (std::vector<std::string>{"first", "second"}));
+    // Three frames for the first, none for the second (taken at once).
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].frame, 3);
+}
+
+TEST(ProgramScript, AnswersBoxesAndChecksThem) {
+    ScriptRunner runner(Parse("answer-box IDNO\n"
+                              "answer-box IDCANCEL\n"
+                              "menu 100\n"
+                              "expect-box \\u4fdd\\u5b58\n"
+                              "expect-box second\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    std::vector<int32_t> answers;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code != platform::WM_COMMAND) return;
+        answers.push_back(runner.Show(nullptr, u"\u4fdd\u5b58\u3057\u307e\u3059\u304b", u"caption", platform::MB_YESNOCANCEL));
+        answers.push_back(runner.Show(nullptr, u"the second box", u"", platform::MB_OKCANCEL));
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    EXPECT_EQ(answers, (std::vector<int32_t>{platform::IDNO, platform::IDCANCEL}));
+    ASSERT_EQ(runner.Boxes().size(), 2u);
+    EXPECT_EQ(runner.Boxes()[0].text, "\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B");
+    EXPECT_EQ(runner.Boxes()[0].caption, "caption");
+}
+
+// Every way a run goes wrong fails it, with the line, and ends the program
+// where it would otherwise run on.
+TEST(ProgramScript, FailuresAreLoud) {
+    struct Case {
+        const char* script;
+        // What the program does on a menu command: 0 nothing, 1 a yes/no box,
+        // 2 a save dialog.
+        int onMenu;
+        bool closes;  // the program ends on WM_CLOSE
+        const char* failure;
+        bool ended;  // the runner ended the program
+    };
+    const Case cases[] = {
+        {"menu 1\nquit\n", 1, true, "line 1: a message box asked", true},
+        {"answer-box IDOK\nmenu 1\nquit\n", 1, true, "line 1: the message box", true},
+        {"menu 1\nquit\n", 2, true, "line 1: a save dialog was shown and no answer", true},
+        {"frames 1\nexpect-box nothing\nquit\n", 0, true, "line 2: no message box saying \"nothing\"", true},
+        {"frames 3\n", 0, true, "line 1: the script has ended and the program still runs", true},
+        {"quit\n", 0, false, "line 1: the script has ended and the program still runs", true},
+        {"answer-box IDYES\nquit\n", 0, true, "line 1: this answer was queued for a message box that never came",
+         false},
+        {"answer-file x\nquit\n", 0, true, "line 1: this answer was queued for a file dialog", false},
+        {"quit\nframes 2\nphoto late\n", 0, true, "line 3: the program ended before the script reached", false},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner runner(Parse(c.script), "/work", nullptr);
+        FakeProgram program;
+        bool closed = false;
+        program.onDeliver = [&](const platform::WindowMessage& m) {
+            if (m.code == platform::WM_CLOSE && c.closes) closed = true;
+            if (m.code != platform::WM_COMMAND) return;
+            if (c.onMenu == 1) runner.Show(nullptr, u"sure?", u"", platform::MB_YESNO);
+            if (c.onMenu == 2) {
+                std::string path;
+                platform::FileDialogRequest request;
+                request.save = true;
+                runner.Run(request, path);
+            }
+        };
+        for (; program.frame < 100 && !closed && !program.ended; ++program.frame) runner.Frame(program);
+        EXPECT_EQ(runner.Finish(), 1) << c.script;
+        ASSERT_FALSE(runner.Errors().empty()) << c.script;
+        EXPECT_EQ(runner.Errors().front().rfind(c.failure, 0), 0u) << c.script << " -> " << runner.Errors().front();
+        EXPECT_EQ(program.ended, c.ended) << c.script;
+    }
+}
+
+TEST(ProgramScript, FileAnswersAndDropsGiveCodePage932Paths) {
+    ScriptRunner runner(Parse("answer-file out/a.qdx\n"
+                              "answer-file cancel\n"
+                              "answer-file \"/tmp/\\u8868 \\u2603.qdx\"\n"
+                              "menu 1\n"
+                              "drop \\u8868.qdx \"/abs/b c.png\"\n"
+                              "quit\n"),
+                        "/run", nullptr);
+    FakeProgram program;
+    std::vector<std::pair<platform::FileDialogResult, std::string>> results;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code != platform::WM_COMMAND) return;
+        for (int i = 0; i < 3; ++i) {
+            std::string path;
+            const platform::FileDialogResult r = runner.Run(platform::FileDialogRequest{}, path);
+            results.emplace_back(r, path);
+        }
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], std::make_pair(platform::FileDialogResult::Chosen, std::string("/run/out/a.qdx")));
+    EXPECT_EQ(results[1].first, platform::FileDialogResult::Cancelled);
+    // 表 is 0x95 0x5C in code page 932; the snowman has no form there.
+    EXPECT_EQ(results[2], std::make_pair(platform::FileDialogResult::NotRepresentable,
+                                         std::string("/tmp/\x95\x5C ?.qdx")));
+    const Received* drop = nullptr;
+    for (const Received& r : program.messages)
+        if (r.code == platform::WM_DROPFILES) drop = &r;
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->files, (std::vector<std::pair<std::string, bool>>{{"/run/\x95\x5C.qdx", true},
+                                                                       {"/abs/b c.png", true}}));
+}
+
+}  // namespace

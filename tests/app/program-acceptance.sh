@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# An acceptance test of the whole program: the acceptance driver
+# (program_driver, the real program run from a script) on a virtual X display
+# of its own through the screenshot harness, each of the script's photographs
+# compared with its reviewed picture, and each file the run wrote compared
+# with its expected copy byte for byte.
+#
+#   program-acceptance.sh [options] DRIVER SCRIPT
+#
+#   --out DIR         the run's folder, made anew: photos/ holds the
+#                     photographs (NAME.png), work/ is the driver's working
+#                     folder (inputs are copied there, relative paths of the
+#                     script and the program's arguments are taken from there)
+#   --data DIR        where the reviewed pictures are (default: the script's
+#                     folder); the picture of `photo NAME` in SCRIPT.script
+#                     is DIR/SCRIPT-NAME.png
+#   --allow N         pixels of each photograph that may differ from the
+#                     reviewed picture (glyph edges of the menu and interface
+#                     texts, which depend on the installed fonts); default 0
+#   --input FILE      copied into work/ before the run (repeatable)
+#   --arg ARGUMENT    an argument of the program, after the script (repeatable)
+#   --file NAME=REF   after the run, work/NAME must equal REF (cmp; repeatable)
+#   --timeout S       the whole run within S seconds (default 90)
+#   --wm              a window manager (openbox) on the display, for scripts
+#                     that change the window's geometry (full screen)
+#
+# The photographs are the script's `photo NAME` lines, in order; the driver
+# holds each state until the harness has photographed it. A script without
+# one is run all the same (nothing is compared but the files).
+#
+# Exit status: 0 when the driver ran the whole script and ended well, every
+# photograph is within the allowance and every file matches; 77 (skipped)
+# without Xvfb or ImageMagick; 1 otherwise (2 for a usage error). A missing
+# reviewed picture fails with the path of the photograph to review: once it
+# shows what it should, copy it to the named place.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+out=""
+data=""
+allow=0
+timeout_s=90
+inputs=()
+args=()
+files=()
+wm=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) out=$2; shift 2 ;;
+    --data) data=$2; shift 2 ;;
+    --allow) allow=$2; shift 2 ;;
+    --input) inputs+=("$2"); shift 2 ;;
+    --arg) args+=("$2"); shift 2 ;;
+    --file) files+=("$2"); shift 2 ;;
+    --timeout) timeout_s=$2; shift 2 ;;
+    --wm) wm=(--wm); shift ;;
+    --*) echo "program-acceptance: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+if [ -z "$out" ] || [ $# -ne 2 ]; then
+  echo "usage: program-acceptance.sh --out DIR [options] DRIVER SCRIPT" >&2
+  exit 2
+fi
+driver=$(realpath "$1")
+script=$(realpath "$2")
+[ -n "$data" ] || data=$(dirname "$script")
+name=$(basename "$script" .script)
+[[ "$allow" =~ ^[0-9]+$ ]] || { echo "program-acceptance: --allow takes a pixel count" >&2; exit 2; }
+
+if ! command -v compare >/dev/null; then
+  echo "SKIP: compare (ImageMagick) is not installed"
+  exit 77
+fi
+
+# The photographs the script takes, in order.
+mapfile -t photos < <(awk '$1 == "photo" { print $2 }' "$script")
+
+rm -rf "$out"
+mkdir -p "$out/work" "$out/photos"
+out=$(realpath "$out")
+for input in "${inputs[@]}"; do
+  cp -- "$input" "$out/work/"
+done
+
+harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}")
+if [ ${#photos[@]} -gt 0 ]; then
+  harness+=(--shots "$(IFS=,; echo "${photos[*]}")")
+fi
+status=0
+(cd "$out/work" && "${harness[@]}" -- "$driver" "$script" "${args[@]}") || status=$?
+if [ "$status" -ne 0 ]; then
+  [ "$status" -eq 77 ] && exit 77
+  echo "program-acceptance: $name: the run failed (status $status)"
+  exit 1
+fi
+
+failed=0
+for photo in "${photos[@]}"; do
+  reference="$data/$name-$photo.png"
+  if [ ! -f "$reference" ]; then
+    echo "program-acceptance: $name: no reviewed picture $reference; review $out/photos/$photo.png"
+    failed=1
+    continue
+  fi
+  bash "$here/compare-photo.sh" "$out/photos/$photo.png" "$reference" "$allow" || failed=1
+done
+for pair in "${files[@]}"; do
+  produced="$out/work/${pair%%=*}"
+  expected="${pair#*=}"
+  if [ ! -f "$produced" ]; then
+    echo "program-acceptance: $name: the run wrote no ${pair%%=*}"
+    failed=1
+  elif ! cmp -- "$produced" "$expected"; then
+    echo "program-acceptance: $name: $produced differs from $expected"
+    failed=1
+  else
+    echo "program-acceptance: $name: ${pair%%=*} is as expected"
+  fi
+done
+[ "$failed" -eq 0 ] && echo "program-acceptance: $name: passed"
+exit "$failed"

@@ -1,0 +1,154 @@
+#pragma once
+// The editor scene run as the program runs it, without Qt: a host over the
+// fake window (its own settings file, a message-box presenter that records),
+// the interface font over the synthetic face of exact boxes, interface images
+// "frames" and "parts" of known colours in a picture folder of the test, and a
+// fake main dialog (IEditorShell) with a plain menu bar that records what the
+// scene asks of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/EditorShell.h"
+#include "editor/Scene.h"
+#include "host/HostContext.h"
+#include "host/WindowCtrl.h"
+#include "platform/image/ImageCodec.h"
+#include "tests/host/HostFixture.h"
+#include "tests/host/text/TileFontTestSupport.h"
+#include "tests/support/FakeDesktop.h"
+
+namespace editortest {
+
+// The dialog as the scene sees it.
+class FakeEditorShell : public IEditorShell {
+public:
+    CQRKWindowCtrl* host = nullptr;
+    testsupport::FakeMenuBar menu;
+    bool hasMenu = true;
+    int32_t busy = 0;
+    bool modified = false;
+    std::vector<uint32_t> commands;
+    std::vector<std::string> loaded;
+    int32_t fileNews = 0;
+    std::string commandLine;
+    // Run for every command after it is recorded (a test's stand-in handler).
+    std::function<void(uint32_t)> onCommand;
+
+    FakeEditorShell() { menu.BuildPlain(4, 12); }
+
+    CQRKWindowCtrl& GetHost() override { return *host; }
+    platform::IMenuBar* GetMenuBar() override { return hasMenu ? &menu : nullptr; }
+    int32_t& BusyCount() override { return busy; }
+    void SetModified(bool m) override { modified = m; }
+    bool IsModified() override { return modified; }
+    void OnCommand(uint32_t id) override {
+        commands.push_back(id);
+        if (onCommand) onCommand(id);
+    }
+    void LoadDocument(const char* path) override { loaded.emplace_back(path); }
+    void OnFileNew() override { ++fileNews; }
+    const char* GetCommandLine() override { return commandLine.c_str(); }
+
+    bool IsChecked(uint32_t popup, uint32_t position) { return menu.IsItemChecked(popup, position); }
+};
+
+// Colours of the test's interface images.
+inline constexpr uint32_t kTileColours[3] = {0xFF102030u, 0xFF405060u, 0xFF708090u};
+inline constexpr uint32_t kPartsColour = 0x40A0B0C0u;  // alpha 0x40: the scene makes it opaque
+
+class EditorSceneTest : public hosttest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        shell.host = host.get();
+    }
+    void TearDown() override {
+        // The scene's windows go before the host they took the text hook of.
+        scene.reset();
+        HostTest::TearDown();
+    }
+
+    // Starts the host with the settings text and a client area of width x
+    // height, then enters a fresh scene.
+    void Enter(const std::string& settings = "", int32_t width = 800, int32_t height = 625) {
+        Start("WndSize=" + std::to_string(width) + "\nWndSizeY=" + std::to_string(height) + "\n" + settings);
+        ASSERT_TRUE(tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100));
+        // The back buffer of the client size, as the start-up scene leaves it.
+        CSpriteView& buffer = host->GetBackBuffer();
+        buffer.Release();
+        ASSERT_TRUE(buffer.Create(host->GetClientWidth(), host->GetClientHeight(), true));
+        buffer.CreateGdiObjects(window.GetClientDevice());
+        host->SetBackBufferSize(host->GetClientWidth(), host->GetClientHeight());
+        WritePictures();
+        QRKCurrentHost()->pictureFolder = m_pictureFolder.c_str();
+        scene = std::make_unique<SC_Main>(shell);
+        host->ChangeScene(scene.get());
+    }
+
+    // n frames of the host, one frame message each.
+    void Frames(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) RunFrames(1);
+    }
+
+    // A key pressed in one frame (and released in the next).
+    void PressKey(uint8_t vk, bool ctrl = false) {
+        if (ctrl) window.Send(platform::WM_KEYDOWN, 0x11);
+        window.Send(platform::WM_KEYDOWN, vk);
+        Frames(1);
+        window.Send(platform::WM_KEYUP, vk);
+        if (ctrl) window.Send(platform::WM_KEYUP, 0x11);
+        Frames(1);
+    }
+
+    // The client area becomes width x height, as a user's resize does.
+    void ResizeClient(int32_t width, int32_t height) {
+        const platform::Rect c = window.ClientRect();
+        window.MoveWindow(window.AdjustWindowRect(platform::Rect{c.left, c.top, c.left + width, c.top + height}),
+                          true);
+    }
+
+    // Texts of the message boxes shown so far (UTF-16 as shown).
+    const std::vector<std::u16string>& Boxes() const { return presenter.texts; }
+
+    static std::string Png(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
+        platform::PixelRows rows;
+        rows.firstRow = pixels.data();
+        rows.stride = width * 4;
+        rows.width = width;
+        rows.height = height;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(platform::EncodePng(rows, 6, bytes));
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // "frames": three 16 x 16 tiles of one colour each; "parts": 48 x 32.
+    void WritePictures() {
+        m_pictureFolder = m_folder + "/pic/";
+        std::filesystem::create_directories(m_pictureFolder);
+        std::vector<uint32_t> frames(48 * 16);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 48; ++x) frames[size_t(y * 48 + x)] = kTileColours[x / 16];
+        testsupport::WriteText(m_pictureFolder + "frames.png", Png(frames, 48, 16));
+        testsupport::WriteText(m_pictureFolder + "parts.png", Png(std::vector<uint32_t>(48 * 32, kPartsColour), 48, 32));
+    }
+
+    FakeEditorShell shell;
+    std::unique_ptr<SC_Main> scene;
+
+private:
+    std::string m_pictureFolder;
+};
+
+// The rectangle of a created window, in its parent's coordinates.
+inline tagRECT RectOf(IQRKWnd& window) {
+    tagRECT r{};
+    window.GetRect(&r);
+    return r;
+}
+
+}  // namespace editortest
