@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -608,18 +610,20 @@ class ReferenceWalkBase {
 protected:
     ReferenceWalkBase(CQDXCtrl& doc, bool onlyEnabled) : m_doc(doc), m_onlyEnabled(onlyEnabled) {}
 
-    using Args = std::vector<std::string>;
+    // A ghost's four template arguments, as the names they resolve to.
+    using Args = std::array<const char*, 4>;
 
-    static std::string Resolve(const std::string& name, const Args* t) {
-        if (name == "_PrevObject") return "";
-        if (t != nullptr && name.size() >= 10 && name.compare(0, 9, "_Template") == 0 && name[9] >= '1' &&
-            name[9] <= '4')
+    // The name a factor's text stands for, without a copy: the walks call it
+    // at every step of chains a hundred deep.
+    static const char* Resolve(const char* name, const Args* t) {
+        if (std::strcmp(name, "_PrevObject") == 0) return "";
+        if (t != nullptr && std::strncmp(name, "_Template", 9) == 0 && name[9] >= '1' && name[9] <= '4')
             return (*t)[name[9] - '1'];
         return name;
     }
-    QDXObject* Find(const std::string& name) {
-        if (name.empty()) return nullptr;
-        auto* e = m_doc.Objects.Find(name.c_str());
+    QDXObject* Find(const char* name) {
+        if (*name == 0) return nullptr;
+        auto* e = m_doc.Objects.Find(name);
         return e != nullptr ? &e->GetValue() : nullptr;
     }
     static const QDXFactor* At(const QDXObject& o, int32_t n) {
@@ -659,19 +663,20 @@ private:
                     if (const QDXFactor* s = At(o, n)) out.insert(Resolve(s->SourceName.GetText(), t));
                 return;
             case 1101: {
-                const std::string s = Resolve(f.SourceName.GetText(), t);
+                const char* const s = Resolve(f.SourceName.GetText(), t);
                 out.insert(s);
                 if (QDXObject* g = Find(s))
                     if (const QDXFactor* gf = At(*g, f.RefNumber1)) Add(*gf, o, t, out, depth + 1);
                 return;
             }
             case 1102: {
-                const std::string s = Resolve(f.SourceName.GetText(), t);
+                const char* const s = Resolve(f.SourceName.GetText(), t);
                 out.insert(s);
                 QDXObject* g = Find(s);
                 if (g == nullptr) return;
-                Args inner;
-                for (const CStr_base<64>& name : f.TemplateNames) inner.push_back(Resolve(name.GetText(), t));
+                Args inner = {"", "", "", ""};
+                size_t k = 0;
+                for (const CStr_base<64>& name : f.TemplateNames) inner[k++] = Resolve(name.GetText(), t);
                 for (uint32_t i = 0; i < g->Factors.GetCount(); ++i) {
                     const QDXFactor& gf = *g->Factors.GetAt(i);
                     if (!m_onlyEnabled || gf.Enabled) Add(gf, *g, &inner, out, depth + 1);
@@ -684,7 +689,7 @@ private:
                 Add(*a, o, t, out, depth + 1);
                 const QDXFactor* b = At(o, f.RefNumber2);
                 if (b != nullptr && b->Kind == 1101) {
-                    const std::string s = Resolve(b->SourceName.GetText(), t);
+                    const char* const s = Resolve(b->SourceName.GetText(), t);
                     out.insert(s);
                     QDXObject* g = Find(s);
                     b = g != nullptr ? At(*g, b->RefNumber1) : nullptr;
@@ -879,19 +884,20 @@ private:
                         return true;
                 return false;
             case 1101: {
-                const std::string s = Resolve(f.SourceName.GetText(), t);
+                const char* const s = Resolve(f.SourceName.GetText(), t);
                 if (s == n) return true;
                 const QDXObject* g = Find(s);
                 const QDXFactor* gf = g != nullptr ? At(*g, f.RefNumber1) : nullptr;
                 return gf != nullptr && FactorDependsOn(*gf, n, o, t);
             }
             case 1102: {
-                const std::string s = Resolve(f.SourceName.GetText(), t);
+                const char* const s = Resolve(f.SourceName.GetText(), t);
                 if (s == n) return true;
                 const QDXObject* g = Find(s);
                 if (g == nullptr) return false;
-                Args inner;
-                for (const CStr_base<64>& name : f.TemplateNames) inner.push_back(Resolve(name.GetText(), t));
+                Args inner = {"", "", "", ""};
+                size_t k = 0;
+                for (const CStr_base<64>& name : f.TemplateNames) inner[k++] = Resolve(name.GetText(), t);
                 for (uint32_t i = 0; i < g->Factors.GetCount(); ++i) {
                     const QDXFactor& gf = *g->Factors.GetAt(i);
                     if (m_onlyEnabled && !gf.Enabled) continue;
@@ -905,7 +911,7 @@ private:
                 if (FactorDependsOn(*a, n, o, t)) return true;
                 const QDXFactor* b = At(o, f.RefNumber2);
                 if (b != nullptr && b->Kind == 1101) {
-                    const std::string s = Resolve(b->SourceName.GetText(), t);
+                    const char* const s = Resolve(b->SourceName.GetText(), t);
                     if (s == n) return true;
                     const QDXObject* g = Find(s);
                     b = g != nullptr ? At(*g, b->RefNumber1) : nullptr;
