@@ -529,6 +529,7 @@ CommandLine LineOf(std::vector<std::string> arguments) {
 TEST(DocumentCommandsTest, TheEditorOpensTheCommandLinesDocumentAndWritesItsSettingsAtQuit) {
     TempFolder folder;
     ScriptedBoxes boxes;
+    app_test::Application();  // the test's own settings folder first
     std::string settingsPath;
     ASSERT_TRUE(SettingsFilePath(settingsPath));
     std::filesystem::remove(settingsPath);
