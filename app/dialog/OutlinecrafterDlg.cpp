@@ -11,6 +11,8 @@
 #include "foundation/pattern/StrRegexMatch.h"
 #include "foundation/strings/UStr.h"
 #include "foundation/util/Utilities.h"
+#include "editor/EditorCommands.h"
+#include "imagefiles/ImageFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
 
@@ -69,6 +71,31 @@ constexpr COutlinecrafterDlg::CommandRow kCommands[] = {
 
 int32_t Message(const char* text, uint32_t type) { return ShowMessageBox(text, type); }
 
+// The per-document settings keys of the trace image.
+constexpr char kTraceLevelKey[] = "/TraceAlphaLv";
+constexpr char kTraceNameKey[] = "/TraceName";
+constexpr uint8_t kDefaultTraceLevel = 128;
+// The bitmap pens' section, and the older name it had.
+constexpr char kBitmapPaletteSection[] = "BitmapPalette";
+constexpr char kOldBitmapPaletteSection[] = "BitmapPallet";
+
+bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A "%d" reading of the trace level: white space, an optional sign, at least
+// one digit; false when the text does not start with a number. Only the low
+// 8 bits count (300 is 44, -1 is 255), so the magnitude may wrap freely.
+bool ScanTraceLevel(const char* text, uint8_t& level) noexcept {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return false;
+    uint32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + uint32_t(*p - '0');
+    level = static_cast<uint8_t>(negative ? 0u - value : value);
+    return true;
+}
+
 }  // namespace
 
 COutlinecrafterDlg::COutlinecrafterDlg(platform::QtHostWindow& window)
@@ -79,7 +106,8 @@ COutlinecrafterDlg::COutlinecrafterDlg(platform::QtHostWindow& window, const pla
       DocumentTitle(dialog_text::kUntitledDocumentTitle),
       m_hostWindow(window),
       m_services(services),
-      m_startup(*this, &m_empty) {
+      m_editor(m_shell),
+      m_startup(*this, &m_editor) {
     m_hostWindow.SetClient(this);
     // The window has its menu from the start, so that the frame measured by
     // the host's placement includes it.
@@ -87,6 +115,26 @@ COutlinecrafterDlg::COutlinecrafterDlg(platform::QtHostWindow& window, const pla
 }
 
 COutlinecrafterDlg::~COutlinecrafterDlg() { m_hostWindow.SetClient(nullptr); }
+
+void COutlinecrafterDlg::EditorShell::OnFileNew() {
+    if (std::exchange(m_commandLineRefused, false)) {
+        CStr_base<64> text;
+        text.Format(dialog_text::kLoadFailed, 3);
+        Message(text.GetText(), platform::MB_OK);
+    }
+    m_dialog.OnFileNew();
+}
+
+const char* COutlinecrafterDlg::EditorShell::GetCommandLine() {
+    // A line that does not name its file exactly must not open another one
+    // (a "?" stands where a character could not be held): the scene is told
+    // the line is empty, and its new document follows the open failure.
+    if (!m_dialog.m_commandLine.exact) {
+        m_commandLineRefused = true;
+        return "";
+    }
+    return m_dialog.m_commandLine.text.c_str();
+}
 
 std::span<const COutlinecrafterDlg::CommandRow> COutlinecrafterDlg::CommandTable() { return kCommands; }
 
@@ -356,49 +404,222 @@ bool COutlinecrafterDlg::SaveDocumentAs() {
 // ---------------------------------------------------------------------------
 // Switches
 
-void COutlinecrafterDlg::ToggleSwitch(bool& value, uint32_t popup, uint32_t position) {
-    value = !value;
-    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(popup, position, value);
+void COutlinecrafterDlg::ToggleSwitch(uint8_t& value, uint32_t popup, uint32_t position) {
+    value = value != 0 ? 0 : 1;
+    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(popup, position, value != 0);
+}
+
+void COutlinecrafterDlg::OnToggleCoordinateGuide() {
+    ToggleSwitch(m_editor.guide, editor_cmd::kMenuView, 0);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnToggleTrackFrame() {
+    ToggleSwitch(m_editor.trackFrame, editor_cmd::kMenuView, 1);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnToggleTraceOnTop() {
+    ToggleSwitch(m_editor.traceOnTop, editor_cmd::kMenuView, 2);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnTogglePredictionFrame1() {
+    ToggleSwitch(m_editor.predict1, editor_cmd::kMenuView, 9);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnTogglePredictionFrame2() {
+    ToggleSwitch(m_editor.predict2, editor_cmd::kMenuView, 10);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnTogglePredictionFrame3() {
+    ToggleSwitch(m_editor.predict3, editor_cmd::kMenuView, 11);
+    m_editor.drawWnd.redrawRequest = 1;
+}
+void COutlinecrafterDlg::OnToggleQuarterSensitivity() {
+    ToggleSwitch(m_editor.detailCtrl, editor_cmd::kMenuEdit, 3);
+    m_editor.drawWnd.repredictRequest = 1;
+    m_editor.helpWnd.redraw = 1;
+}
+void COutlinecrafterDlg::OnToggleEighthSensitivity() {
+    ToggleSwitch(m_editor.detailCtrl2, editor_cmd::kMenuEdit, 4);
+    m_editor.drawWnd.repredictRequest = 1;
+    m_editor.helpWnd.redraw = 1;
+}
+void COutlinecrafterDlg::OnToggleProvisionalDraw() {
+    ToggleSwitch(m_editor.fastDraw, editor_cmd::kMenuEdit, 5);
+    m_editor.drawWnd.repredictRequest = 1;
+}
+
+void COutlinecrafterDlg::OnToggleHighQualityDraw() {
+    CQDXCtrl& document = m_editor.document;
+    document.ForceFast = !document.ForceFast;
+    // Checked while high quality is on, that is while fast drawing is off.
+    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(editor_cmd::kMenuEdit, 6, !document.ForceFast);
+    RedrawAfterInvalidate(false);
+}
+
+// Image and document links are read again when next drawn; the pixels of
+// bitmap objects are their own and stay.
+void COutlinecrafterDlg::OnRefreshAllObjects() { RedrawAfterInvalidate(true); }
+
+void COutlinecrafterDlg::RedrawAfterInvalidate(bool allButBitmaps) {
+    CQDXCtrl& document = m_editor.document;
+    document.FreeCachedSprites();
+    document.InvalidateObjects(allButBitmaps);
+    m_editor.RedrawObject(m_editor.objectWnd.currentObject.GetText(), m_editor.methodWnd.FactorIndex);
+    m_editor.drawWnd.repredictRequest = 1;
 }
 
 // ---------------------------------------------------------------------------
-// The editor's parts: empty until the editor scene is wired.
+// The editor's parts of the document commands
 
 void COutlinecrafterDlg::SettleEditor(bool takeFocus) {
+    m_editor.BitmapToolState = 0;
+    m_editor.drawWnd.CommitFloatingPaste();
+    m_editor.drawWnd.repredictRequest = 1;
     if (takeFocus) TakeFocusFromTextFields();
 }
-void COutlinecrafterDlg::TakeFocusFromTextFields() {}
-bool COutlinecrafterDlg::IsImageFile(const char*) { return false; }
-bool COutlinecrafterDlg::ObjectExists(const char*) { return false; }
-// No document to add to yet.
-bool COutlinecrafterDlg::AddLinkObject(const char*, const char*) { return false; }
-void COutlinecrafterDlg::StartNewDocument() {}
-// No document to read into yet: the file cannot be read.
-int32_t COutlinecrafterDlg::ReadDocumentFile(const char*) { return 3; }
-void COutlinecrafterDlg::AfterDocumentRead(bool) {}
-// No document to write yet.
-bool COutlinecrafterDlg::WriteDocumentFile(const char*) { return false; }
+
+void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus(); }
+
+bool COutlinecrafterDlg::IsImageFile(const char* path) {
+    // Only whether it reads: the pixels go at once (the object loads its own
+    // when it is drawn).
+    CSprite image;
+    return LoadImageFile(path, image);
+}
+
+bool COutlinecrafterDlg::ObjectExists(const char* name) {
+    return m_editor.document.FindObject(name, nullptr, "_PrevObject") != nullptr;
+}
+
+bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition) {
+    if (!m_editor.document.AddObjectFromText(name, definition)) return false;
+    // The edit journal's record of the new object comes with the journal;
+    // until then the addition only marks the document changed.
+    Modified = 1;
+    m_editor.BuildObjectList();
+    return true;
+}
+
+void COutlinecrafterDlg::StartNewDocument() {
+    CQDXCtrl& document = m_editor.document;
+    document.Clear();
+    m_editor.documentSettings.Clear();
+    document.AddObjectFromText(SC_Main::kMasterName, dialog_text::kMasterDefinition);
+    ResetEditorView();
+    SetTrace(kDefaultTraceLevel, SC_Main::kMasterName);
+}
+
+int32_t COutlinecrafterDlg::ReadDocumentFile(const char* path) {
+    const int32_t code = m_editor.document.LoadFile(path);
+    // A file that was not read leaves an empty document, whatever the
+    // reader got to before it stopped.
+    if (code != 0) m_editor.document.Clear();
+    return code;
+}
+
+void COutlinecrafterDlg::AfterDocumentRead(bool) {
+    CQDXCtrl& document = m_editor.document;
+    CIniExCtrl_base<32, 32, 64>& settings = m_editor.documentSettings;
+    // The settings the document carries; what does not parse is left out.
+    settings.Clear();
+    settings.Parse(document.MetaData.GetText(), true);
+    settings.ChangeSection("/");
+    auto& sections = settings.GetRoot()->sections;
+    if (sections.Find(kOldBitmapPaletteSection) != nullptr && sections.Find(kBitmapPaletteSection) == nullptr)
+        sections.RenameKey(kOldBitmapPaletteSection, kBitmapPaletteSection);
+
+    // A recipe without factors would draw nothing at all: it gets the white
+    // fill of a new object (the document refuses it for the other kinds).
+    document.Objects.ForEach([](const char*, QDXObject& object) {
+        if (object.Factors.GetCount() == 0) object.AppendFactor(dialog_text::kDefaultFactor);
+    });
+    if (ObjectExists(SC_Main::kMasterName) == false)
+        document.AddObjectFromText(SC_Main::kMasterName, dialog_text::kMasterDefinition);
+    ResetEditorView();
+
+    uint8_t level = kDefaultTraceLevel;
+    if (const auto* text = settings.FindValue(kTraceLevelKey); text == nullptr || !ScanTraceLevel(text->GetText(), level))
+        level = kDefaultTraceLevel;
+    const auto* name = settings.FindValue(kTraceNameKey);
+    SetTrace(level, name != nullptr ? name->GetText() : SC_Main::kMasterName);
+}
+
+bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
+    SC_Main& editor = m_editor;
+    editor.BitmapToolState = 0;
+    editor.drawWnd.CommitFloatingPaste();
+    editor.methodWnd.RebuildRows = true;
+    const QDXObject* current = editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
+    if (current != nullptr && current->Kind == QDXObject::kBitmap) StoreBitmapPalette();
+
+    CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
+    CStr_base<64> text;
+    text.Format("%d", static_cast<int32_t>(editor.modeWnd.traceAlphaLevel));
+    settings.SetString(kTraceLevelKey, text.GetText());
+    settings.SetString(kTraceNameKey, editor.modeWnd.traceName.GetText());
+    CStr_base<1024> metadata;
+    settings.WriteSectionToString(metadata, settings.GetRoot(), 0, false);
+    editor.document.MetaData.AssignString(metadata);
+    // The document replaces the file only once the whole text is written.
+    return editor.document.SaveFile(path);
+}
+
+void COutlinecrafterDlg::ResetEditorView() {
+    SC_Main& editor = m_editor;
+    CQDXCtrl& document = editor.document;
+    // Nothing of the old content may be reached any more: the preview's set
+    // of affected objects and the method editor's binding pointed into it.
+    document.AffectedObjects.RemoveAll();
+    document.EditedFactor = nullptr;
+    editor.methodWnd.Object = nullptr;
+    editor.methodWnd.Factor = nullptr;
+    editor.methodWnd.FactorIndex = 0;
+
+    editor.objectWnd.SetCurrentObject(SC_Main::kMasterName);
+    editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));
+    editor.factorWnd.RebuildList();
+    editor.factorWnd.SelectFactor(0);
+    editor.BuildObjectList();
+    // A new or loaded document starts with empty journals (kept journals
+    // would undo into a document they were not made for).
+    editor.ClearJournals();
+    editor.objectPickRequester = nullptr;
+    editor.UpdateFactorWndVisibility();
+    editor.drawWnd.repredictRequest = 1;
+    if (platform::IMenuBar* menu = m_services.menuBar; menu != nullptr) {
+        menu->EnableItem(editor_cmd::kMenuEdit, 0, false);
+        menu->EnableItem(editor_cmd::kMenuEdit, 1, false);
+    }
+    editor.methodWnd.ResetBitmapPenColors();
+
+    CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
+    settings.ChangeSection("/");
+    settings.AddSection("AnimationTest");
+    editor.drawWnd.LoadAnimationTestSettings();
+    settings.ChangeSection("/");
+    settings.AddSection("GridInfo");
+    editor.drawWnd.LoadGridSettings();
+}
+
+void COutlinecrafterDlg::SetTrace(uint8_t level, const char* name) {
+    QRKWModeWnd& mode = m_editor.modeWnd;
+    mode.traceAlphaLevel = level;
+    mode.traceName.Assign(name);
+    mode.redraw = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Commands of later parts: each does nothing yet.
 
 void COutlinecrafterDlg::OnFileRasterize() {}
 void COutlinecrafterDlg::OnAddPredictionModel() {}
 void COutlinecrafterDlg::OnEditUndo() {}
 void COutlinecrafterDlg::OnEditRedo() {}
-void COutlinecrafterDlg::OnToggleCoordinateGuide() {}
-void COutlinecrafterDlg::OnToggleTrackFrame() {}
-void COutlinecrafterDlg::OnToggleTraceOnTop() {}
-void COutlinecrafterDlg::OnTogglePredictionFrame1() {}
-void COutlinecrafterDlg::OnTogglePredictionFrame2() {}
-void COutlinecrafterDlg::OnTogglePredictionFrame3() {}
 void COutlinecrafterDlg::OnApplyPrediction1() {}
 void COutlinecrafterDlg::OnApplyPrediction2() {}
 void COutlinecrafterDlg::OnApplyPrediction3() {}
 void COutlinecrafterDlg::OnChangeModelList() {}
-void COutlinecrafterDlg::OnToggleQuarterSensitivity() {}
-void COutlinecrafterDlg::OnToggleEighthSensitivity() {}
-void COutlinecrafterDlg::OnToggleProvisionalDraw() {}
-void COutlinecrafterDlg::OnRefreshAllObjects() {}
 void COutlinecrafterDlg::OnBulkAddLinks() {}
-void COutlinecrafterDlg::OnToggleHighQualityDraw() {}
 void COutlinecrafterDlg::OnToggleAnimationPreview() {}
 void COutlinecrafterDlg::OnAnimationPreviewSettings() {}
 void COutlinecrafterDlg::OnToggleGrid() {}

@@ -9,12 +9,17 @@
 // The desktop services (menu bar, file dialogs, busy cursor) are interfaces:
 // the window's own in the program, scripted ones in tests.
 //
-// Until the editor scene is wired, the start-up scene hands over to an empty
-// scene, and the commands that work on the editor's document or switches
-// have empty bodies, each named for what it will do.
+// The start-up scene hands over to the editor scene (SC_Main), which the
+// dialog embeds and serves through IEditorShell: the host, the menu bar, the
+// busy count, the modified flag, the commands and the command line. The
+// document commands work on the scene's document, settings and panels.
 #include <cstdint>
 #include <span>
+#include <utility>
 
+#include "app/dialog/CommandLine.h"
+#include "editor/EditorShell.h"
+#include "editor/Scene.h"
 #include "foundation/strings/Str.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
@@ -24,9 +29,6 @@
 namespace platform {
 class QtHostWindow;
 }
-
-// The scene that stands where the editor will be: nothing to update or draw.
-class SC_Empty final : public IScene {};
 
 class COutlinecrafterDlg : public CQRKWindowCtrl {
 public:
@@ -38,6 +40,11 @@ public:
     // Shows the window, initialises the dialog and runs its modal loop until
     // Quit; returns the result (the cancel result after Quit).
     int32_t DoModal();
+
+    // The program's command line, which the editor scene takes when it is
+    // entered: a line that is not exact (see CommandLine) opens nothing; the
+    // open failure is shown and a new document started instead.
+    void SetCommandLine(CommandLine line) { m_commandLine = std::move(line); }
 
     // ---- the application's document state ----
     // Full path of the document file (code page 932); empty until the
@@ -125,7 +132,7 @@ public:
 
     // A switch command's common part: inverts the switch and sets the check
     // mark of the menu item at (popup, position) to its new value.
-    void ToggleSwitch(bool& value, uint32_t popup, uint32_t position);
+    void ToggleSwitch(uint8_t& value, uint32_t popup, uint32_t position);
     // Runs the About box modally.
     void RunAboutBox();
 
@@ -138,13 +145,36 @@ public:
 
     const platform::DesktopServices& Services() const noexcept { return m_services; }
     SC_Startup& GetStartupScene() noexcept { return m_startup; }
-    SC_Empty& GetEmptyScene() noexcept { return m_empty; }
+    SC_Main& GetEditorScene() noexcept { return m_editor; }
+    IEditorShell& GetEditorShell() noexcept { return m_shell; }
 
 private:
+    // The dialog as the editor scene sees it. The scene's view of the
+    // commands has no results; the dialog's own keep theirs for the menu
+    // and the save prompt.
+    class EditorShell final : public IEditorShell {
+    public:
+        explicit EditorShell(COutlinecrafterDlg& dialog) noexcept : m_dialog(dialog) {}
+        CQRKWindowCtrl& GetHost() override { return m_dialog; }
+        platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
+        int32_t& BusyCount() override { return m_dialog.BusyCount; }
+        void SetModified(bool modified) override { m_dialog.Modified = modified ? 1 : 0; }
+        bool IsModified() override { return m_dialog.Modified != 0; }
+        void OnCommand(uint32_t id) override { m_dialog.OnCommand(id); }
+        void LoadDocument(const char* path) override { m_dialog.LoadDocument(path); }
+        void OnFileNew() override;
+        const char* GetCommandLine() override;
+
+    private:
+        COutlinecrafterDlg& m_dialog;
+        // The command line named no file exactly: the new document the scene
+        // then asks for comes after the open failure.
+        bool m_commandLineRefused = false;
+    };
+
     void OnInitDialog();
 
-    // ---- the editor's parts of the document commands (empty until the
-    // editor scene is wired) ----
+    // ---- the editor's parts of the document commands ----
     // Settles the editor before a command shows a dialog or replaces the
     // document: bitmap-tool state 0, a floating paste committed, the draw
     // area's refresh; with takeFocus, the focus taken from text fields.
@@ -170,9 +200,24 @@ private:
     // Save: the editor settled, the settings written into the metadata, the
     // document written to path; true when written.
     bool WriteDocumentFile(const char* path);
+    // The editor view after the document's content changed: "Master" current
+    // and in the factor list, the object list rebuilt, the journals emptied,
+    // undo and redo grayed, the pens reset, the per-document sections of the
+    // draw area read.
+    void ResetEditorView();
+    // The trace level and object name into the mode bar.
+    void SetTrace(uint8_t level, const char* name);
+    // The bitmap pens of a bitmap object into the settings' "BitmapPalette"
+    // (they come with the bitmap pens' own storage; nothing yet).
+    void StoreBitmapPalette() {}
+    // Re-renders the current object up to the method editor's factor after
+    // the document's objects were marked stale; the view refreshed.
+    void RedrawAfterInvalidate(bool allButBitmaps);
 
     platform::QtHostWindow& m_hostWindow;
     platform::DesktopServices m_services;
-    SC_Empty m_empty;
+    CommandLine m_commandLine;
+    EditorShell m_shell{*this};
+    SC_Main m_editor;
     SC_Startup m_startup;
 };

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <new>
 
+#include "app/dialog/CommandLine.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
@@ -71,7 +72,15 @@ int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
 
     {
         platform::QtHostWindow window;
-        COutlinecrafterDlg dialog(window);
+        // The window's own desktop services, with a driver's file dialogs and
+        // busy cursor in place of the toolkit's.
+        platform::DesktopServices services = window.Services();
+        if (hooks != nullptr) {
+            if (platform::IFileDialogs* dialogs = hooks->FileDialogs(); dialogs != nullptr) services.fileDialogs = dialogs;
+            if (platform::IWaitCursor* cursor = hooks->WaitCursor(); cursor != nullptr) services.waitCursor = cursor;
+        }
+        COutlinecrafterDlg dialog(window, services);
+        dialog.SetCommandLine(MakeCommandLine(argc, argv));
         ProgramSession session{window, dialog};
         if (hooks == nullptr) {
             // The dialog's result says nothing about how the program went:

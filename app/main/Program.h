@@ -7,6 +7,7 @@
 namespace platform {
 class IFileDialogs;
 class IMessageBoxPresenter;
+class IWaitCursor;
 class QtHostWindow;
 }  // namespace platform
 class COutlinecrafterDlg;
@@ -30,6 +31,9 @@ public:
     // toolkit's (null: the toolkit's), handed to the dialog with its other
     // desktop services.
     virtual platform::IFileDialogs* FileDialogs() { return nullptr; }
+    // The busy cursor of the main dialog's commands instead of the window's
+    // (null: the window's).
+    virtual platform::IWaitCursor* WaitCursor() { return nullptr; }
     // The window and the dialog exist; the window is not shown yet.
     virtual void Started(ProgramSession& /*session*/) {}
     // After every frame message the host has handled (the host runs the

@@ -56,7 +56,7 @@ TEST(OutlinecrafterDlgTest, TheProgramRunsShowsItsRateAndQuitsCleanly) {
         // The title comes at the first change of the calendar second, which
         // may fall before the start-up scene's tenth frame: wait for both.
         if (!window.windowTitle().startsWith(QStringLiteral("FPS:"))) return;
-        if (dialog.GetCurrentScene() != &dialog.GetEmptyScene()) return;
+        if (dialog.GetCurrentScene() != &dialog.GetEditorScene()) return;
         poll.stop();
         title = window.windowTitle();
         currentBeforeQuit = dialog.GetCurrentScene();
@@ -74,9 +74,9 @@ TEST(OutlinecrafterDlgTest, TheProgramRunsShowsItsRateAndQuitsCleanly) {
     EXPECT_TRUE(title.endsWith(QString::fromUtf8(" 未保存の新規イメージ - Tarn Outline Crafter Tool")))
         << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral(" WAIT:"))) << title.toStdString();
-    // The tenth start-up update handed over to the empty scene.
+    // The tenth start-up update handed over to the editor.
     EXPECT_EQ(dialog.GetStartupScene().GetUpdateCount(), 10);
-    EXPECT_EQ(currentBeforeQuit, &dialog.GetEmptyScene());
+    EXPECT_EQ(currentBeforeQuit, &dialog.GetEditorScene());
     EXPECT_FALSE(title.isEmpty());
     // Every scene left exactly once.
     EXPECT_EQ(a.enters, 1);
@@ -240,12 +240,12 @@ TEST(OutlinecrafterDlgTest, TheMenuIsBuiltAndEveryHandledCommandHasARow) {
 TEST(OutlinecrafterDlgTest, ASwitchFlipsAndSetsItsCheckMarkByPosition) {
     app_test::Application();
     FakeDesktopDialog d;
-    bool guide = false;
+    uint8_t guide = 0;
     d.dialog.ToggleSwitch(guide, 2, 0);
-    EXPECT_TRUE(guide);
+    EXPECT_EQ(guide, 1);
     EXPECT_TRUE(d.menu.IsItemChecked(2, 0));
     d.dialog.ToggleSwitch(guide, 2, 0);  // J twice: as it was
-    EXPECT_FALSE(guide);
+    EXPECT_EQ(guide, 0);
     EXPECT_FALSE(d.menu.IsItemChecked(2, 0));
 }
 

@@ -1,0 +1,606 @@
+// The main dialog's document commands on the editor scene's document: new,
+// open, save, the save prompt and dropped files, the switches and their check
+// marks, and (through the real frame loop) the command line and the editor
+// settings written when the program ends.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dialog/CommandLine.h"
+#include "app/dialog/OutlinecrafterDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/XdgPaths.h"
+#include "platform/qt/QtHostWindow.h"
+#include "platform/qt/QtText.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/app/QtTestSupport.h"
+#include "tests/support/FakeDesktop.h"
+
+namespace document_commands_test {
+namespace {
+
+using namespace platform;
+using testsupport::FakeFileDialogs;
+using testsupport::FakeMenuBar;
+using testsupport::FakeWaitCursor;
+
+constexpr char kUntitled[] = "\x96\xA2\x95\xDB\x91\xB6\x82\xCC\x90V\x8BK\x83\x43\x83\x81\x81[\x83W";  // 未保存の新規イメージ
+constexpr char kPrompt[] = "イメージが更新されています。保存しますか？";
+constexpr char kMasterLine[] = "Master=Render(640,480,0,1.000000,1.000000,1.000000,0,array(Fill(0,0,1,1,0,255)))";
+
+// Answers message boxes from a queue (none left: Cancel) and records their
+// texts as UTF-8.
+class ScriptedBoxes final : public IMessageBoxPresenter {
+public:
+    ScriptedBoxes() { m_previous = SetMessageBoxPresenter(this); }
+    ~ScriptedBoxes() override { SetMessageBoxPresenter(m_previous); }
+    std::deque<int32_t> answers;
+    std::vector<std::string> shown;
+    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
+        shown.push_back(QString::fromUtf16(text).toStdString());
+        if (answers.empty()) return IDCANCEL;
+        const int32_t answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+private:
+    IMessageBoxPresenter* m_previous = nullptr;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+void WritePng(const std::string& path) {
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(0xFF3366CCu);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+}
+
+// A document text with the objects' lines and a metadata text.
+std::string Document(const std::string& objects, const std::string& metadata) {
+    return "QDXTextFormat1.2\n[Palette]\nPalette1()\nPalette2()\nPalette4()\n[QDXObject]\n" + objects +
+           "[MetaData]\n" + metadata;
+}
+
+// A folder of the test's own, removed with it.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char pattern[] = "/tmp/oc-doc-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path = made != nullptr ? made : "/tmp";
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// A dialog with scripted desktop services; its editor scene is not entered
+// (the document commands do not need the frame loop).
+struct EditorDialog {
+    // The toolkit and the raster library before the window.
+    struct Started {
+        Started() {
+            app_test::Application();
+            InitRasterLibrary(1);  // false when an earlier test started it
+        }
+    } started;
+    FakeMenuBar menu;
+    FakeFileDialogs files;
+    FakeWaitCursor cursor;
+    QtHostWindow window;
+    COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor}};
+
+    SC_Main& Scene() { return dialog.GetEditorScene(); }
+    CQDXCtrl& Doc() { return dialog.GetEditorScene().document; }
+    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
+    void Command(uint32_t id) { window.Deliver(WindowMessage{WM_COMMAND, id, 0, nullptr, nullptr, 0}); }
+
+    // The objects a document file holds (the built-ins left out), sorted.
+    std::vector<std::string> UserObjects() {
+        std::vector<std::string> names;
+        Doc().Objects.ForEach([&names](const char* name, QDXObject& object) {
+            if (object.Kind != QDXObject::kBuiltIn) names.emplace_back(name);
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Text() {
+        CStr_base<16384> text;
+        EXPECT_TRUE(Doc().SaveString(text));
+        return text.GetText();
+    }
+    const char* Setting(const char* path) {
+        const auto* value = Scene().documentSettings.FindValue(path);
+        return value != nullptr ? value->GetText() : nullptr;
+    }
+};
+
+TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    ASSERT_TRUE(d.Doc().AddObjectFromText("old", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    d.dialog.BusyCount = 1;
+    d.Command(32778);
+    EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"old"});
+
+    d.dialog.BusyCount = 0;
+    d.dialog.DocumentPath.Assign("/tmp/old.qdx");
+    d.Scene().modeWnd.traceAlphaLevel = 7;
+    d.Scene().modeWnd.traceName.Assign("old");
+    d.Scene().documentSettings.SetString("/Stale", "1");
+    d.Command(32778);
+    EXPECT_TRUE(boxes.shown.empty());  // nothing to save: nothing asked
+    EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"Master"});
+    const QDXObject* master = d.Find("Master");
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->Kind, QDXObject::kVector);
+    EXPECT_EQ(master->Width, 640);
+    EXPECT_EQ(master->Height, 480);
+    EXPECT_EQ(master->Factors.GetCount(), 1u);
+    EXPECT_NE(d.Text().find(kMasterLine), std::string::npos) << d.Text();
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), kUntitled);
+    EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
+    EXPECT_EQ(d.dialog.Modified, 0);
+    EXPECT_EQ(d.Scene().modeWnd.traceAlphaLevel, 128);
+    EXPECT_STREQ(d.Scene().modeWnd.traceName.GetText(), "Master");
+    // The editor shows "Master"; undo and redo are grayed; the settings are
+    // the new document's (the draw area's sections only).
+    EXPECT_STREQ(d.Scene().objectWnd.currentObject.GetText(), "Master");
+    EXPECT_EQ(d.Scene().factorWnd.GetAttachedObject(), master);
+    EXPECT_EQ(d.Scene().factorWnd.selectedRow, 0);
+    EXPECT_FALSE(d.menu.IsItemEnabled(1, 0));
+    EXPECT_FALSE(d.menu.IsItemEnabled(1, 1));
+    EXPECT_TRUE(d.menu.IsItemEnabled(1, 3));
+    EXPECT_EQ(d.Setting("/Stale"), nullptr);
+    EXPECT_NE(d.Scene().documentSettings.FindSection("/AnimationTest"), nullptr);
+    EXPECT_NE(d.Scene().documentSettings.FindSection("/GridInfo"), nullptr);
+}
+
+TEST(DocumentCommandsTest, AnsweringYesAndCancellingTheSaveKeepsTheDocument) {
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    ASSERT_TRUE(d.Doc().AddObjectFromText("kept", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    d.dialog.Modified = 1;
+    boxes.answers = {IDYES};  // the save dialog that follows is cancelled
+    d.Command(32778);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], kPrompt);
+    ASSERT_EQ(d.files.requests.size(), 1u);
+    EXPECT_TRUE(d.files.requests[0].save);
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "kept"}));
+    EXPECT_EQ(d.dialog.Modified, 1);
+}
+
+// What a loaded document becomes: empty recipes filled, "Master" made sure
+// of, the trace settings read, the old name of the pens' section renamed.
+TEST(DocumentCommandsTest, LoadingMendsTheDocumentAndReadsItsSettings) {
+    TempFolder folder;
+    const std::string objects = "a=Render(10,10,ffffffff,1,1,1,0,array())\nb=LinkPath(\"missing.png\")\n";
+    const struct {
+        const char* name;
+        const char* metadata;
+        int32_t level;
+        const char* trace;
+        bool oldSection, newSection;  // BitmapPallet, BitmapPalette after the load
+    } cases[] = {
+        {"nothing", "", 128, "Master", false, false},
+        {"300 wraps", "TraceAlphaLv=300\n", 44, "Master", false, false},
+        {"-1 wraps", "TraceAlphaLv=-1\n", 255, "Master", false, false},
+        {"leading blank", "TraceAlphaLv=\t 12x\nTraceName=a\n", 12, "a", false, false},
+        {"not a number", "TraceAlphaLv=abc\nTraceName=b\n", 128, "b", false, false},
+        {"old section", "[BitmapPallet]\n\tb=1\n[EndSection]\n", 128, "Master", false, true},
+        {"both sections", "[BitmapPallet]\n\tb=1\n[EndSection]\n[BitmapPalette]\n\tb=2\n[EndSection]\n", 128,
+         "Master", true, true},
+    };
+    for (const auto& c : cases) {
+        ScriptedBoxes boxes;
+        EditorDialog d;
+        const std::string path = folder / "doc.qdx";
+        WriteFile(path, Document(objects, c.metadata));
+        d.dialog.Modified = 1;  // a load does not ask: the caller has
+        EXPECT_TRUE(d.dialog.LoadDocument(path.c_str()));
+        EXPECT_TRUE(boxes.shown.empty()) << c.name;
+        EXPECT_STREQ(d.dialog.DocumentPath.GetText(), path.c_str()) << c.name;
+        EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "doc") << c.name;
+        EXPECT_EQ(d.dialog.Modified, 0) << c.name;
+        EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "a", "b"})) << c.name;
+        EXPECT_EQ(d.Find("a")->Factors.GetCount(), 1u) << c.name;
+        EXPECT_NE(d.Text().find("a=Render(10,10,ffffffff,1.000000,1.000000,1.000000,0,array(Fill(0,0,1,1,0,255)))"),
+                  std::string::npos)
+            << c.name << "\n" << d.Text();
+        EXPECT_EQ(d.Find("b")->Kind, QDXObject::kImageLink) << c.name;
+        EXPECT_EQ(d.Find("b")->Factors.GetCount(), 0u) << c.name;
+        EXPECT_EQ(d.Scene().modeWnd.traceAlphaLevel, c.level) << c.name;
+        EXPECT_STREQ(d.Scene().modeWnd.traceName.GetText(), c.trace) << c.name;
+        CIniExCtrl_base<32, 32, 64>& settings = d.Scene().documentSettings;
+        EXPECT_EQ(settings.FindSection("/BitmapPallet") != nullptr, c.oldSection) << c.name;
+        EXPECT_EQ(settings.FindSection("/BitmapPalette") != nullptr, c.newSection) << c.name;
+        if (c.newSection) {
+            EXPECT_STREQ(d.Setting("/BitmapPalette/b"), c.oldSection ? "2" : "1") << c.name;
+        }
+        EXPECT_FALSE(d.menu.IsItemEnabled(1, 0)) << c.name;
+
+        // Saved back under the new name, with the trace keys.
+        const std::string saved = folder / "saved.qdx";
+        ASSERT_TRUE(d.dialog.SaveDocument(saved.c_str())) << c.name;
+        const std::string text = ReadFile(saved);
+        EXPECT_EQ(text.find("[BitmapPallet]") != std::string::npos, c.oldSection) << c.name;
+        EXPECT_EQ(text.find("[BitmapPalette]") != std::string::npos, c.newSection) << c.name;
+        EXPECT_NE(text.find("TraceAlphaLv=" + std::to_string(c.level) + "\n"), std::string::npos) << c.name;
+    }
+}
+
+TEST(DocumentCommandsTest, AFailedLoadShowsItsCodeAndLeavesAnUntitledMaster) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    const std::string good = folder / "good.qdx";
+    WriteFile(good, Document("x=Render(10,10,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", "TraceAlphaLv=9\n"));
+    ASSERT_TRUE(d.dialog.LoadDocument(good.c_str()));
+    const std::string broken = folder / "broken.qdx";
+    WriteFile(broken, "QDXTextFormat1.2\n[Palette]\nPalette1(\n");
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {folder / "missing.qdx", "ファイルの読み込みに失敗しました。\nエラーコード：1"},
+        {broken, "ファイルの読み込みに失敗しました。\nエラーコード：4"},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        d.dialog.Modified = 1;
+        EXPECT_TRUE(d.dialog.LoadDocument(c.path.c_str()));  // never reports failure: it was shown
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.path;
+        EXPECT_EQ(boxes.shown[0], c.message);
+        EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
+        EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), kUntitled);
+        EXPECT_EQ(d.dialog.Modified, 0);
+        EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"Master"}) << c.path;
+        EXPECT_EQ(d.Scene().modeWnd.traceAlphaLevel, 128);
+        EXPECT_EQ(d.Scene().factorWnd.GetAttachedObject(), d.Find("Master"));
+    }
+}
+
+TEST(DocumentCommandsTest, SaveAndReopenGiveTheSameText) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    ASSERT_TRUE(d.Doc().AddObjectFromText("shape", "Render(32,16,ff000000,array(Square(0,0,160,160,ff0000,255)))"));
+    d.Scene().modeWnd.traceAlphaLevel = 200;
+    d.Scene().modeWnd.traceName.Assign("shape");
+    d.Scene().documentSettings.SetString("/GridInfo/Step", "4");
+    d.dialog.Modified = 1;
+
+    const std::string first = folder / "first.qdx";
+    d.files.answers.push_back({FileDialogResult::Chosen, first});
+    EXPECT_TRUE(d.dialog.OnFileSaveAs());
+    EXPECT_STREQ(d.dialog.DocumentPath.GetText(), first.c_str());
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "first");
+    EXPECT_EQ(d.dialog.Modified, 0);
+    const std::string text = ReadFile(first);
+    EXPECT_NE(text.find("\n[MetaData]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TraceAlphaLv=200\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TraceName=shape\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tStep=4\n"), std::string::npos) << text;
+
+    EditorDialog again;
+    ASSERT_TRUE(again.dialog.LoadDocument(first.c_str()));
+    EXPECT_EQ(again.Scene().modeWnd.traceAlphaLevel, 200);
+    EXPECT_STREQ(again.Scene().modeWnd.traceName.GetText(), "shape");
+    const std::string second = folder / "second.qdx";
+    ASSERT_TRUE(again.dialog.SaveDocument(second.c_str()));
+    EXPECT_EQ(ReadFile(second), text);
+    // Save goes to the document's own file without a dialog.
+    again.dialog.Modified = 1;
+    EXPECT_TRUE(again.dialog.OnFileSave());
+    EXPECT_TRUE(again.files.requests.empty());
+    EXPECT_EQ(ReadFile(first), text);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(DocumentCommandsTest, SavingAnUntitledDocumentAsksForANameAndCancelChangesNothing) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    d.dialog.Modified = 1;
+    EXPECT_FALSE(d.dialog.OnFileSave());
+    ASSERT_EQ(d.files.requests.size(), 1u);
+    EXPECT_TRUE(d.files.requests[0].save);
+    EXPECT_EQ(d.files.requests[0].initialName, kUntitled);
+    EXPECT_EQ(d.dialog.Modified, 1);
+    EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), kUntitled);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
+
+// The document writes a new file beside the old one and replaces it only
+// when the whole text is written: a save that fails half way leaves the old
+// file as it was, and the dialog's state with it.
+TEST(DocumentCommandsTest, AFailedSaveKeepsTheOldFileByteForByte) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    const std::string path = folder / "doc.qdx";
+    WriteFile(path, Document("x=Render(10,10,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", "TraceAlphaLv=9\n"));
+    ASSERT_TRUE(d.dialog.LoadDocument(path.c_str()));
+    const std::string before = ReadFile(path);
+    ASSERT_TRUE(d.Doc().AddObjectFromText("zz", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    d.dialog.Modified = 1;
+    // An object the writer cannot write (no kind it knows) stops the save
+    // after the objects before it were written.
+    QDXObject* broken = d.Find("zz");
+    broken->Kind = 0;
+    EXPECT_FALSE(d.dialog.OnFileSave());
+    broken->Kind = QDXObject::kVector;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "ファイルの保存に失敗しました。");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(d.dialog.Modified, 1);
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "doc");
+    // Nothing of the attempt is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    for (const char* name : {"a.png", "b.png", "image.png", "other.png"}) WritePng(folder / name);
+    WriteFile(folder / "doc.qdx", Document("fromdoc=Render(10,10,ffffffff,1,1,1,0,array())\n", ""));
+    WriteFile(folder / "notes.txt", "text");
+    const std::string a = folder / "a.png", b = folder / "b.png", image = folder / "image.png",
+                      other = folder / "other.png", doc = folder / "doc.qdx", notes = folder / "notes.txt";
+
+    const DroppedFile pair[] = {{a.c_str(), true}, {notes.c_str(), true}, {b.c_str(), true}};
+    d.dialog.OnDropFiles(pair, 3);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "a", "b"}));
+    EXPECT_EQ(d.Find("a")->Kind, QDXObject::kImageLink);
+    EXPECT_STREQ(d.Find("a")->LinkPath.GetText(), a.c_str());
+    EXPECT_EQ(d.dialog.Modified, 1);
+    // Dropped again: one message for each.
+    d.dialog.OnDropFiles(pair, 3);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"aは既に登録されています。", "bは既に登録されています。"}));
+
+    // An image, a document and another image: the first becomes an object,
+    // the document ends the drop after the prompt (cancelled here) ...
+    boxes.shown.clear();
+    const DroppedFile three[] = {{image.c_str(), true}, {doc.c_str(), true}, {other.c_str(), true}};
+    boxes.answers = {IDCANCEL};
+    d.dialog.OnDropFiles(three, 3);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{kPrompt});
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "a", "b", "image"}));
+    // ... or opens it when the user lets the changes go; the image after it
+    // is never looked at.
+    boxes.shown.clear();
+    boxes.answers = {IDOK, IDNO};
+    d.dialog.OnDropFiles(three, 3);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"imageは既に登録されています。", kPrompt}));
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "doc");
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+    EXPECT_EQ(d.dialog.Modified, 0);
+
+    // Nothing while an editor interaction is open.
+    d.dialog.BusyCount = 1;
+    d.dialog.OnDropFiles(three, 3);
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+}
+
+// The switches of the view and edit menus: each flips its editor switch and
+// the check mark at its position; twice restores both.
+TEST(DocumentCommandsTest, EverySwitchFlipsWithItsCheckMarkAndTwiceRestores) {
+    EditorDialog d;
+    SC_Main& s = d.Scene();
+    const struct {
+        uint32_t id;
+        uint8_t* value;
+        uint32_t popup, position;
+        bool repaints;  // else the view is refreshed (predicted again)
+    } cases[] = {
+        {32796, &s.guide, 2, 0, true},         {32797, &s.trackFrame, 2, 1, true},
+        {32802, &s.traceOnTop, 2, 2, true},    {32798, &s.predict1, 2, 9, true},
+        {32799, &s.predict2, 2, 10, true},     {32800, &s.predict3, 2, 11, true},
+        {32812, &s.detailCtrl, 1, 3, false},   {32814, &s.detailCtrl2, 1, 4, false},
+        {32846, &s.fastDraw, 1, 5, false},
+    };
+    for (const auto& c : cases) {
+        const uint8_t before = *c.value;
+        const bool checked = d.menu.IsItemChecked(c.popup, c.position);
+        s.drawWnd.redrawRequest = 0;
+        s.drawWnd.repredictRequest = 0;
+        d.dialog.BusyCount = 1;  // the switches do not wait for the editor
+        d.Command(c.id);
+        d.dialog.BusyCount = 0;
+        EXPECT_NE(*c.value, before) << c.id;
+        EXPECT_EQ(d.menu.IsItemChecked(c.popup, c.position), *c.value != 0) << c.id;
+        EXPECT_EQ(c.repaints ? s.drawWnd.redrawRequest : s.drawWnd.repredictRequest, 1) << c.id;
+        d.Command(c.id);
+        EXPECT_EQ(*c.value, before) << c.id;
+        EXPECT_EQ(d.menu.IsItemChecked(c.popup, c.position), checked) << c.id;
+    }
+}
+
+// High quality drops the cached canvases and re-renders the vector objects;
+// refreshing all objects also reads linked files again, but leaves bitmaps.
+TEST(DocumentCommandsTest, HighQualityAndRefreshAllMarkTheirObjectsStale) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    WritePng(folder / "pic.png");
+    const std::string link = "LinkPath(\"" + (folder / "pic.png") + "\")";
+    ASSERT_TRUE(d.Doc().AddObjectFromText("pic", link.c_str()));
+    ASSERT_TRUE(d.Doc().AddObjectFromText("shape", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    const auto render = [&d](const char* name) { ASSERT_TRUE(d.Doc().RenderObject(name, nullptr, false, nullptr)); };
+    const auto state = [&d](const char* name) { return static_cast<int32_t>(d.Find(name)->RenderState); };
+    render("pic");
+    render("shape");
+    const int32_t picDrawn = state("pic");
+    ASSERT_NE(picDrawn, QDXObject::kNotDrawn);
+    ASSERT_EQ(state("shape"), QDXObject::kDrawn);
+
+    d.Scene().drawWnd.repredictRequest = 0;
+    const bool fastBefore = d.Doc().ForceFast;
+    d.Command(32885);
+    EXPECT_NE(d.Doc().ForceFast, fastBefore);
+    EXPECT_EQ(d.menu.IsItemChecked(1, 6), !d.Doc().ForceFast);
+    EXPECT_EQ(state("shape"), QDXObject::kNotDrawn);
+    EXPECT_EQ(state("pic"), picDrawn);
+    EXPECT_EQ(d.Scene().drawWnd.repredictRequest, 1);
+    d.Command(32885);
+    EXPECT_EQ(d.Doc().ForceFast, fastBefore);
+    EXPECT_EQ(d.menu.IsItemChecked(1, 6), !fastBefore);
+
+    render("shape");
+    d.Command(32867);
+    EXPECT_EQ(state("shape"), QDXObject::kNotDrawn);
+    EXPECT_EQ(state("pic"), QDXObject::kNotDrawn);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Through the frame loop: the start-up scene hands over to the editor, which
+// takes the command line; quitting writes the editor's settings.
+
+// The interface images beside the test program, where the host looks for
+// them (a missing image would be reported in a message box).
+void InstallPictures() {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::filesystem::create_directories(exe / "pic");
+    for (const char* name : {"frames.png", "parts.png"})
+        std::filesystem::copy_file(std::filesystem::path(OC_BINARY_DIR "/app/pic") / name, exe / "pic" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// Runs the dialog until the editor is current, then `body`, then quits.
+bool RunInEditor(EditorDialog& d, const std::function<void()>& body) {
+    InstallPictures();
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (d.dialog.GetCurrentScene() != &d.dialog.GetEditorScene()) return;
+        poll.stop();
+        body();
+        ran = true;
+        d.dialog.Quit();
+    });
+    poll.start();
+    QTimer::singleShot(10000, &d.window, [&] { d.window.EndDialog(-1); });  // never hang the suite
+    d.dialog.DoModal();
+    return ran;
+}
+
+CommandLine LineOf(std::vector<std::string> arguments) {
+    std::vector<const char*> argv{"outlinecrafter"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    return MakeCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(DocumentCommandsTest, TheEditorOpensTheCommandLinesDocumentAndWritesItsSettingsAtQuit) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    app_test::Application();  // the test's own settings folder first
+    std::string settingsPath;
+    ASSERT_TRUE(SettingsFilePath(settingsPath));
+    std::filesystem::remove(settingsPath);
+    const std::string path = folder / "with blank.qdx";
+    WriteFile(path, Document("Master=Render(40,30,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", "TraceAlphaLv=77\n"));
+
+    EditorDialog d;
+    d.dialog.SetCommandLine(LineOf({path}));
+    const bool ran = RunInEditor(d, [&] {
+        SC_Main& s = d.Scene();
+        EXPECT_TRUE(s.IsEntered());
+        EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "with blank");
+        EXPECT_EQ(d.Find("Master")->Width, 40);
+        EXPECT_EQ(s.modeWnd.traceAlphaLevel, 77);
+        EXPECT_EQ(s.factorWnd.GetAttachedObject(), d.Find("Master"));
+        // The settings file had no editor section: the defaults, and their
+        // check marks (guide on, high quality on).
+        EXPECT_TRUE(d.menu.IsItemChecked(2, 0));
+        EXPECT_TRUE(d.menu.IsItemChecked(1, 6));
+        EXPECT_FALSE(d.menu.IsItemChecked(1, 3));
+        d.Command(32796);  // the guide off
+        d.Command(32885);  // fast drawing on
+        d.Command(32812);  // quarter sensitivity on
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(d.dialog.IsClosing());
+    const std::string settings = ReadFile(settingsPath);
+    for (const char* line : {"\tGuide=OFF\n", "\tHighQuality=OFF\n", "\tDetailCtrl=ON\n", "\tFastDraw=ON\n",
+                             "\tFrame=ON\n", "\tMode=1\n", "\tBGColor=FFFFFF\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+    std::filesystem::remove(settingsPath);  // the next test starts from the defaults again
+}
+
+TEST(DocumentCommandsTest, ACommandLineThatNamesNoFileExactlyOpensNothing) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    // "?" stands for the character code page 932 cannot hold; a file of
+    // that name must not be opened in its place.
+    const std::string decoy = folder / "x?.qdx";
+    WriteFile(decoy, Document("decoy=Render(10,10,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", ""));
+    CommandLine line = LineOf({folder / "x\xF0\x9F\x98\x80.qdx"});
+    ASSERT_FALSE(line.exact);
+    ASSERT_EQ(line.text, decoy);
+    d.dialog.SetCommandLine(line);
+    const bool ran = RunInEditor(d, [&] {
+        EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), kUntitled);
+        EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"Master"});
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"ファイルの読み込みに失敗しました。\nエラーコード：3"});
+}
+
+TEST(DocumentCommandsTest, AnEmptyCommandLineStartsANewDocumentAndAModifiedOneAsksAtQuit) {
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    const bool ran = RunInEditor(d, [&] {
+        EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), kUntitled);
+        EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"Master"});
+        EXPECT_FALSE(d.menu.IsItemEnabled(1, 0));
+        d.dialog.Modified = 1;
+        boxes.answers = {IDCANCEL};
+        d.dialog.Quit();  // cancelled: the editor goes on
+        EXPECT_FALSE(d.dialog.IsClosing());
+        boxes.answers = {IDNO};
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{kPrompt, kPrompt}));
+    EXPECT_TRUE(d.dialog.IsClosing());
+}
+
+}  // namespace
+}  // namespace document_commands_test
