@@ -12,6 +12,13 @@ size_t PageSize() noexcept;
 // null when the system refuses or `bytes` is 0.
 void* CommitPages(size_t bytes) noexcept;
 
+// CommitPages for large, densely used memory: from 2 MB on, the pages start on
+// a 2 MB boundary and are asked to be backed by huge pages, so that filling
+// them takes one page fault per 2 MB instead of one per page (a huge page can
+// only back an aligned 2 MB range, which an unaligned mapping would mostly
+// miss). Given back with ReleasePages and the same size.
+void* CommitLargePages(size_t bytes) noexcept;
+
 // Asks for committed pages to be backed by huge pages where the system offers
 // them (fewer page faults and TLB misses for large, densely used memory). Only
 // a hint: nothing changes for the caller whether it is taken or not.

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <new>
+#include <thread>
 
 #include "app/dialog/CommandLine.h"
 #include "app/dialog/OutlinecrafterDlg.h"
@@ -52,6 +53,22 @@ private:
 }  // namespace
 
 int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
+    // The trigonometric and sphere tables of the transforms take about a tenth
+    // of a second to build: built on a thread of their own while the toolkit
+    // and the start-up frames run, rather than inside the first frame that
+    // draws a transform (which waits for them if it comes first). Without the
+    // memory now, the first kernel that reads them tries again.
+    std::thread tables([] {
+        try {
+            InitSphereRatioTable();
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    struct JoinAtEnd {
+        std::thread& thread;
+        ~JoinAtEnd() { thread.join(); }
+    } joinTables{tables};
+
     QApplication application(argc, argv);
     // The toolkit takes the user's locale; numbers in documents and settings
     // must not: a decimal comma would be written and misread.
@@ -60,15 +77,6 @@ int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
     platform::QtMessageBoxPresenter toolkitBoxes;
     platform::IMessageBoxPresenter* boxes = hooks != nullptr ? hooks->MessageBoxes() : nullptr;
     platform::SetMessageBoxPresenter(boxes != nullptr ? boxes : &toolkitBoxes);
-
-    // The trigonometric and sphere tables of the transforms take about a tenth
-    // of a second to build: built here, before the window's first frame,
-    // rather than inside the first frame that draws a transform. Without the
-    // memory now, the first kernel that reads them tries again.
-    try {
-        InitSphereRatioTable();
-    } catch (const std::bad_alloc&) {
-    }
 
     {
         platform::QtHostWindow window;

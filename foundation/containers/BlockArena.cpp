@@ -33,9 +33,8 @@ void CBlockArena::NextBlock(size_t bytes, size_t align) {
         if (m_nextSize == 0) m_nextSize = kFirstBlockBytes;
         size_t size = (bytes + header + page - 1) / page * page;
         if (size < m_nextSize) size = m_nextSize;
-        void* pages = platform::CommitPages(size);
+        void* pages = size >= kLargePageBlockBytes ? platform::CommitLargePages(size) : platform::CommitPages(size);
         if (pages == nullptr) throw std::bad_alloc();
-        if (size >= kLargePageBlockBytes) platform::AdviseLargePages(pages, size);
         block = static_cast<Block*>(pages);
         block->next = nullptr;
         block->size = size;

@@ -89,6 +89,8 @@ void FillSphereRatio(uint32_t* ratio, const int32_t* arcsine, const int32_t* cir
 using namespace trig_build;
 
 void CTrigTables::InitTrigTables() {
+    if (m_trigReady.load(std::memory_order_acquire)) return;
+    const std::lock_guard<std::mutex> lock(m_building);
     if (m_polar == nullptr) {
         uint32_t* polar = m_polarBlock.Alloc(kPolarEntries);
         m_polar = polar;
@@ -105,14 +107,19 @@ void CTrigTables::InitTrigTables() {
         m_squareRoot = reinterpret_cast<uint32_t*>(block + 3 * (kTurn + kGuards));
         FillSquareRoot(m_squareRoot);
     }
+    m_trigReady.store(true, std::memory_order_release);
 }
 
 void CTrigTables::InitSphereRatioTable() {
-    if (m_sphereRatio != nullptr) return;
+    if (m_ratioReady.load(std::memory_order_acquire)) return;
     InitTrigTables();
-    uint32_t* ratio = m_ratioBlock.Alloc(kTurn + kGuards);
-    m_sphereRatio = ratio;
-    FillSphereRatio(ratio, m_arcsine, m_circleRoot);
+    const std::lock_guard<std::mutex> lock(m_building);
+    if (m_sphereRatio == nullptr) {
+        uint32_t* ratio = m_ratioBlock.Alloc(kTurn + kGuards);
+        m_sphereRatio = ratio;
+        FillSphereRatio(ratio, m_arcsine, m_circleRoot);
+    }
+    m_ratioReady.store(true, std::memory_order_release);
 }
 
 CTrigTables& TrigTables() {

@@ -22,11 +22,17 @@
 // without a bounds test (see the readers below).
 //
 // The tables cost about 4.2 million arc tangents and square roots, 28 MB in
-// all; they are built once per process, by the raster library's start-up, and
-// read only afterwards. Every kernel that reads them still calls the matching
-// Init function first, which returns at once when they exist.
+// all; they are built once per process and read only afterwards. Every kernel
+// that reads them calls the matching Init function first, which returns at
+// once when they exist. The program builds them on a thread of their own while
+// its window starts; a kernel that needs them before that thread is done waits
+// in Init until it is (the ready flags are set only after every entry is
+// written, and read with acquire order, so a reader that sees a table sees it
+// whole).
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/containers/MemoryBlock.h"
 
@@ -42,6 +48,7 @@ public:
     // Builds Polar, then (independently) Sine, Arcsine, CircleRoot and
     // SquareRoot, each only when it is missing. A failed allocation throws
     // std::bad_alloc and leaves that table missing, so a later call tries again.
+    // Safe to call from several threads: one builds, the others wait.
     void InitTrigTables();
     // Builds SphereRatio (and first whatever InitTrigTables would build).
     void InitSphereRatioTable();
@@ -55,6 +62,9 @@ public:
     const uint32_t* SphereRatio() const noexcept { return m_sphereRatio; }
 
 private:
+    std::mutex m_building;
+    std::atomic<bool> m_trigReady{false};
+    std::atomic<bool> m_ratioReady{false};
     CMemoryBlock<uint32_t> m_polarBlock;
     CMemoryBlock<int32_t> m_trigBlock;  // Sine, Arcsine, CircleRoot, SquareRoot back to back
     CMemoryBlock<uint32_t> m_ratioBlock;

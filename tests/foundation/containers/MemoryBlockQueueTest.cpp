@@ -382,4 +382,19 @@ TEST(PageMemory, CommitsZeroedAlignedPages) {
     platform::ReleasePages(nullptr, 0);
 }
 
+// Large pages start on a 2 MB boundary (a huge page can back only an aligned
+// range) and are whole and zeroed; below 2 MB they are plain pages.
+TEST(PageMemory, LargePagesStartOnTwoMegabyteBoundaries) {
+    constexpr size_t kLarge = size_t(2) << 20;
+    for (const size_t bytes : {size_t(4096), kLarge, kLarge * 3 + 123}) {
+        auto* p = static_cast<unsigned char*>(platform::CommitLargePages(bytes));
+        ASSERT_NE(p, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (bytes >= kLarge ? kLarge : platform::PageSize()), 0u) << bytes;
+        for (size_t i = 0; i < bytes; i += 4093) EXPECT_EQ(p[i], 0u);
+        p[0] = 1;
+        p[bytes - 1] = 1;
+        platform::ReleasePages(p, bytes);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "raster/filter/TrigTables.h"
 
@@ -223,6 +225,28 @@ TEST(TrigTablesBuildTest, InitialisersBuildOnceAndInOrder) {
     EXPECT_EQ(fresh.Polar(), polar);
     EXPECT_EQ(fresh.Sine(), sine);
     EXPECT_EQ(fresh.SphereRatio(), ratio);
+}
+
+// The program builds the tables on a thread of its own while a kernel may ask
+// for them at the same time: every caller gets the one set, built once, equal
+// to a set built alone.
+TEST(TrigTablesBuildTest, ThreadsAskingAtOnceShareOneBuild) {
+    CTrigTables alone;
+    alone.InitSphereRatioTable();
+    CTrigTables shared;
+    std::vector<std::thread> threads;
+    std::vector<const uint32_t*> ratios(4, nullptr);
+    for (size_t i = 0; i < ratios.size(); ++i)
+        threads.emplace_back([&shared, &ratios, i] {
+            shared.InitSphereRatioTable();
+            ratios[i] = shared.SphereRatio();
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const uint32_t* ratio : ratios) EXPECT_EQ(ratio, shared.SphereRatio());
+    ASSERT_NE(shared.SphereRatio(), nullptr);
+    EXPECT_TRUE(std::equal(alone.SphereRatio(), alone.SphereRatio() + kTurn + 8, shared.SphereRatio()));
+    EXPECT_TRUE(std::equal(alone.Polar(), alone.Polar() + CTrigTables::kPolarEntries, shared.Polar()));
+    EXPECT_TRUE(std::equal(alone.Sine(), alone.Sine() + CTrigTables::kTrigEntries, shared.Sine()));
 }
 
 }  // namespace
