@@ -413,6 +413,17 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     d.dialog.BusyCount = 1;
     d.dialog.OnDropFiles(three, 3);
     EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+    d.dialog.BusyCount = 0;
+
+    // A double quote in the path would end the definition's quoted text
+    // early: the image is refused with its message, nothing half stored.
+    boxes.shown.clear();
+    WritePng(folder / "say\"hi\".png");
+    const std::string quoted = folder / "say\"hi\".png";
+    const DroppedFile withQuote[] = {{quoted.c_str(), true}};
+    d.dialog.OnDropFiles(withQuote, 1);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"say\"hi\"の登録に失敗しました。"});
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
 }
 
 // The switches of the view and edit menus: each flips its editor switch and
