@@ -12,6 +12,7 @@
 #include "foundation/strings/UStr.h"
 #include "foundation/util/Utilities.h"
 #include "editor/EditorCommands.h"
+#include "editor/SceneTables.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
@@ -404,47 +405,54 @@ bool COutlinecrafterDlg::SaveDocumentAs() {
 // ---------------------------------------------------------------------------
 // Switches
 
-void COutlinecrafterDlg::ToggleSwitch(uint8_t& value, uint32_t popup, uint32_t position) {
-    value = value != 0 ? 0 : 1;
-    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(popup, position, value != 0);
+void COutlinecrafterDlg::ToggleSwitch(uint32_t command) {
+    // The switch, its field and its menu item come from the editor's table of
+    // switches, the one its settings are read and written by.
+    for (const SceneSwitch& row : kSceneSwitches) {
+        if (row.command != command || row.field == nullptr) continue;
+        uint8_t& value = m_editor.*row.field;
+        value = value != 0 ? 0 : 1;
+        if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(row.menuPopup, row.menuPosition, value != 0);
+        return;
+    }
 }
 
 void COutlinecrafterDlg::OnToggleCoordinateGuide() {
-    ToggleSwitch(m_editor.guide, editor_cmd::kMenuView, 0);
+    ToggleSwitch(editor_cmd::kToggleGuide);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnToggleTrackFrame() {
-    ToggleSwitch(m_editor.trackFrame, editor_cmd::kMenuView, 1);
+    ToggleSwitch(editor_cmd::kToggleTrackFrame);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnToggleTraceOnTop() {
-    ToggleSwitch(m_editor.traceOnTop, editor_cmd::kMenuView, 2);
+    ToggleSwitch(editor_cmd::kToggleTraceOnTop);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnTogglePredictionFrame1() {
-    ToggleSwitch(m_editor.predict1, editor_cmd::kMenuView, 9);
+    ToggleSwitch(editor_cmd::kTogglePredictFrame1);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnTogglePredictionFrame2() {
-    ToggleSwitch(m_editor.predict2, editor_cmd::kMenuView, 10);
+    ToggleSwitch(editor_cmd::kTogglePredictFrame2);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnTogglePredictionFrame3() {
-    ToggleSwitch(m_editor.predict3, editor_cmd::kMenuView, 11);
+    ToggleSwitch(editor_cmd::kTogglePredictFrame3);
     m_editor.drawWnd.redrawRequest = 1;
 }
 void COutlinecrafterDlg::OnToggleQuarterSensitivity() {
-    ToggleSwitch(m_editor.detailCtrl, editor_cmd::kMenuEdit, 3);
+    ToggleSwitch(editor_cmd::kToggleQuarterSensitivity);
     m_editor.drawWnd.repredictRequest = 1;
     m_editor.helpWnd.redraw = 1;
 }
 void COutlinecrafterDlg::OnToggleEighthSensitivity() {
-    ToggleSwitch(m_editor.detailCtrl2, editor_cmd::kMenuEdit, 4);
+    ToggleSwitch(editor_cmd::kToggleEighthSensitivity);
     m_editor.drawWnd.repredictRequest = 1;
     m_editor.helpWnd.redraw = 1;
 }
 void COutlinecrafterDlg::OnToggleProvisionalDraw() {
-    ToggleSwitch(m_editor.fastDraw, editor_cmd::kMenuEdit, 5);
+    ToggleSwitch(editor_cmd::kToggleFastDraw);
     m_editor.drawWnd.repredictRequest = 1;
 }
 

@@ -130,9 +130,9 @@ public:
     void OnToggleGrid();
     void OnGridSettings();
 
-    // A switch command's common part: inverts the switch and sets the check
-    // mark of the menu item at (popup, position) to its new value.
-    void ToggleSwitch(uint8_t& value, uint32_t popup, uint32_t position);
+    // A switch command's common part: inverts the editor's switch of the
+    // command and sets the check mark of its menu item to its new value.
+    void ToggleSwitch(uint32_t command);
     // Runs the About box modally.
     void RunAboutBox();
 

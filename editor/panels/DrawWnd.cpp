@@ -261,22 +261,11 @@ QRKWDrawWnd::Choice QRKWDrawWnd::ChooseObject(int32_t displayMode) {
             choice.object = current;
             return choice;
         }
-        switch (displayMode) {
-        case QRKWModeWnd::kModeFinal:
-        case QRKWModeWnd::kModeFinalDensity:
-            choice.object = FindViewObject(SC_Main::kMasterName);
-            break;
-        case QRKWModeWnd::kModeSelected:
-        case QRKWModeWnd::kModeSelectedDensity:
-            choice.object = current;
-            break;
-        case QRKWModeWnd::kModeTrace: {
+        if (displayMode == QRKWModeWnd::kModeTrace) {
             QDXObject* trace = FindViewObject(scene.modeWnd.traceName.GetText());
             choice.object = trace != nullptr ? trace : current;
-            break;
-        }
-        default:
-            break;
+        } else {
+            choice.object = ModeObject(displayMode, current);
         }
         return choice;
     }
@@ -291,23 +280,26 @@ QRKWDrawWnd::Choice QRKWDrawWnd::ChooseObject(int32_t displayMode) {
         SetBarPos(m_vBar, scene.savedScrollY);
         scene.savedScrollX = -1;
     }
+    if (displayMode == QRKWModeWnd::kModeTrace) {
+        choice.object = current;
+        choice.trace = FindViewObject(scene.modeWnd.traceName.GetText());
+    } else {
+        choice.object = ModeObject(displayMode, current);
+    }
+    return choice;
+}
+
+QDXObject* QRKWDrawWnd::ModeObject(int32_t displayMode, QDXObject* current) const {
     switch (displayMode) {
     case QRKWModeWnd::kModeFinal:
     case QRKWModeWnd::kModeFinalDensity:
-        choice.object = FindViewObject(SC_Main::kMasterName);
-        break;
+        return FindViewObject(SC_Main::kMasterName);
     case QRKWModeWnd::kModeSelected:
     case QRKWModeWnd::kModeSelectedDensity:
-        choice.object = current;
-        break;
-    case QRKWModeWnd::kModeTrace:
-        choice.object = current;
-        choice.trace = FindViewObject(scene.modeWnd.traceName.GetText());
-        break;
+        return current;
     default:
-        break;
+        return nullptr;
     }
-    return choice;
 }
 
 void QRKWDrawWnd::KeepScrollWhilePicking(QDXObject* object) {

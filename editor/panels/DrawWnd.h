@@ -193,6 +193,10 @@ private:
     // The object a view name stands for: a name that begins with
     // "_PrevObject" is that reserved name itself; every other name as it is.
     QDXObject* FindViewObject(const char* name) const;
+    // The object a display mode other than the trace shows: "Master" for the
+    // final picture and its density view, the current object for the
+    // selection's; null for a mode outside the list.
+    QDXObject* ModeObject(int32_t displayMode, QDXObject* current) const;
     // Keeps the scroll position across the objects browsed while an object
     // pick is pending.
     void KeepScrollWhilePicking(QDXObject* object);

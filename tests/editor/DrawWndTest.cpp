@@ -55,18 +55,8 @@ protected:
     }
     // A bitmap object w x h whose pixels tell their places, made current.
     QDXObject* MakePlaceObject(const char* name, int32_t w, int32_t h) {
-        SC_Main& s = *scene;
-        EXPECT_TRUE(s.document.AddObjectFromText(name, "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-        QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
-        object->Kind = QDXObject::kBitmap;
-        object->Factors.RemoveAll();
-        EXPECT_TRUE(object->Canvas.RecreateIfReady(w, h));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = PlacePixel(x, y);
-        object->Width = w;
-        object->Height = h;
-        object->RenderState = QDXObject::kImageReady;
-        s.factorWnd.AttachObject(object);
+        QDXObject* object = MakeBitmapObject(*scene, name, w, h, PlacePixel);
+        scene->factorWnd.AttachObject(object);
         return object;
     }
     // The wheel turned over the middle of the draw area.

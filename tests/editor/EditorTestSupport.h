@@ -145,6 +145,23 @@ private:
 };
 
 // The rectangle of a created window, in its parent's coordinates.
+// A ready bitmap object w x h named `name` in the scene's document whose
+// pixel (x, y) is pixel(x, y): the editor's views of a known image.
+template <class Pixel>
+QDXObject* MakeBitmapObject(SC_Main& s, const char* name, int32_t w, int32_t h, Pixel pixel) {
+    EXPECT_TRUE(s.document.AddObjectFromText(name, "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
+    object->Kind = QDXObject::kBitmap;
+    object->Factors.RemoveAll();
+    EXPECT_TRUE(object->Canvas.RecreateIfReady(w, h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = pixel(x, y);
+    object->Width = w;
+    object->Height = h;
+    object->RenderState = QDXObject::kImageReady;
+    return object;
+}
+
 inline tagRECT RectOf(IQRKWnd& window) {
     tagRECT r{};
     window.GetRect(&r);

@@ -20,20 +20,7 @@ class SceneOperationsTest : public EditorSceneTest {
 protected:
     QDXObject* Copied() { return scene->document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject"); }
     // A w x h bitmap named `name` whose pixel (x, y) is 0xFF000000 | x << 8 | y.
-    QDXObject* MakeSource(const char* name, int32_t w, int32_t h) {
-        SC_Main& s = *scene;
-        EXPECT_TRUE(s.document.AddObjectFromText(name, "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-        QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
-        object->Kind = QDXObject::kBitmap;
-        object->Factors.RemoveAll();
-        EXPECT_TRUE(object->Canvas.RecreateIfReady(w, h));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = Source(x, y);
-        object->Width = w;
-        object->Height = h;
-        object->RenderState = QDXObject::kImageReady;
-        return object;
-    }
+    QDXObject* MakeSource(const char* name, int32_t w, int32_t h) { return MakeBitmapObject(*scene, name, w, h, Source); }
     static uint32_t Source(int32_t x, int32_t y) { return 0xFF000000u | (uint32_t(x) << 8) | uint32_t(y); }
 };
 
