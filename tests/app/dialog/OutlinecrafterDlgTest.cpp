@@ -240,13 +240,14 @@ TEST(OutlinecrafterDlgTest, TheMenuIsBuiltAndEveryHandledCommandHasARow) {
 TEST(OutlinecrafterDlgTest, ASwitchFlipsAndSetsItsCheckMarkByPosition) {
     app_test::Application();
     FakeDesktopDialog d;
-    uint8_t guide = 0;
-    d.dialog.ToggleSwitch(guide, 2, 0);
-    EXPECT_EQ(guide, 1);
-    EXPECT_TRUE(d.menu.IsItemChecked(2, 0));
-    d.dialog.ToggleSwitch(guide, 2, 0);  // J twice: as it was
-    EXPECT_EQ(guide, 0);
-    EXPECT_FALSE(d.menu.IsItemChecked(2, 0));
+    uint8_t& guide = d.dialog.GetEditorScene().guide;
+    const uint8_t before = guide;
+    d.dialog.ToggleSwitch(32796);
+    EXPECT_EQ(guide, before != 0 ? 0 : 1);
+    EXPECT_EQ(d.menu.IsItemChecked(2, 0), guide != 0);
+    d.dialog.ToggleSwitch(32796);  // J twice: as it was
+    EXPECT_EQ(guide, before);
+    EXPECT_EQ(d.menu.IsItemChecked(2, 0), guide != 0);
 }
 
 // Sizing by the mouse: the host's own correction first, then the dialog's.
