@@ -428,8 +428,11 @@ struct Scratch {
     }
 };
 
+// Per thread, like the text parser's scratches: a decode never calls itself
+// and draws nothing, so within one thread no two decodes hold it at once, and
+// renders on different threads never share it.
 Scratch& TheScratch() {
-    static Scratch scratch;
+    thread_local Scratch scratch;
     return scratch;
 }
 
