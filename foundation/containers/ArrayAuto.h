@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "foundation/containers/BlockArena.h"
+#include "platform/PageMemory.h"
 
 template <class T>
 class CArrayAuto {
@@ -230,6 +231,7 @@ private:
         Chunk* next;
         uint32_t size;
         bool inArena;  // the memory belongs to an arena
+        bool inPages;  // whole pages of their own (CommitLargePages)
 
         T* Elements() noexcept { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + kElementsOffset); }
     };
@@ -249,15 +251,36 @@ private:
             ::operator delete(p);
     }
 
+    // A chunk this large takes whole pages of its own, aligned so that huge
+    // pages can back it: filling it (the objects of a large document, the rows
+    // of a long list) then costs a page fault per 2 MB instead of one per page.
+    static constexpr size_t kPagesChunkBytes = size_t(2) << 20;
+    static size_t ChunkBytes(uint32_t k) noexcept { return kElementsOffset + sizeof(T) * size_t(k); }
+    static void FreeChunk(Chunk* c) noexcept {
+        if (c->inPages)
+            platform::ReleasePages(c, ChunkBytes(c->size));
+        else if (!c->inArena)
+            FreeHeap(c);
+    }
+
     // Makes a chunk of k default-initialised elements (from arena when given,
     // else the heap), grows the index when needed and puts the new elements
     // in it after the old ones. On failure nothing has changed.
     void AddChunk(uint32_t k, CBlockArena* arena) {
         const uint64_t newReserved = uint64_t(m_reserved) + k;
         if (newReserved > UINT32_MAX || k > (SIZE_MAX - kElementsOffset) / sizeof(T)) throw std::bad_alloc();
-        const size_t bytes = kElementsOffset + sizeof(T) * size_t(k);
-        void* memory = arena != nullptr ? arena->Allocate(bytes, kChunkAlign) : AllocateHeap(bytes);
-        Chunk* const c = ::new (memory) Chunk{nullptr, k, arena != nullptr};
+        const size_t bytes = ChunkBytes(k);
+        const bool inPages = arena == nullptr && bytes >= kPagesChunkBytes;
+        void* memory;
+        if (arena != nullptr) {
+            memory = arena->Allocate(bytes, kChunkAlign);
+        } else if (inPages) {
+            memory = platform::CommitLargePages(bytes);
+            if (memory == nullptr) throw std::bad_alloc();
+        } else {
+            memory = AllocateHeap(bytes);
+        }
+        Chunk* const c = ::new (memory) Chunk{nullptr, k, arena != nullptr, inPages};
         T* const elements = c->Elements();
         uint32_t made = 0;
         try {
@@ -265,7 +288,7 @@ private:
             if (newReserved > m_indexSize) GrowIndex(newReserved, arena);
         } catch (...) {
             DestroyElements(elements, made);
-            if (arena == nullptr) FreeHeap(c);
+            FreeChunk(c);
             throw;
         }
 
@@ -333,7 +356,7 @@ private:
         while (c != nullptr) {
             Chunk* next = c->next;
             DestroyElements(c->Elements(), c->size);
-            if (!c->inArena) FreeHeap(c);
+            FreeChunk(c);
             c = next;
         }
     }

@@ -402,4 +402,33 @@ TEST(ArrayAuto, ArrayElementTypesAndMoves) {
     EXPECT_EQ(Values(b), std::vector<int>{5});
 }
 
+// A chunk of 2 MB or more takes pages of its own, on a 2 MB boundary so that
+// huge pages can back it; its elements live and die as any chunk's, also when
+// a construction in it fails.
+TEST(ArrayAuto, LargeChunksTakePagesOfTheirOwn) {
+    Tracked::Reset();
+    {
+        CArrayAuto<Tracked> a;
+        a.SetGrowthStep(80000);  // 80,000 x 32 bytes and more: one chunk above 2 MB
+        Tracked* first = a.AddNew();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % (uintptr_t(2) << 20), sizeof(void*) * 2)
+            << "the chunk's header, then its elements, at the start of the aligned pages";
+        first->text = "a text longer than the small-string buffer of the library";
+        for (int i = 1; i < 1000; ++i) a.AddNew()->text = std::to_string(i);
+        EXPECT_EQ(a.GetAt(999)->text, "999");
+        EXPECT_EQ(Tracked::constructed, 80000);
+    }
+    EXPECT_EQ(Tracked::destroyed, 80000);
+
+    Tracked::Reset();
+    Tracked::throwAt = 50000;
+    {
+        CArrayAuto<Tracked> a;
+        a.SetGrowthStep(80000);
+        EXPECT_THROW(a.AddNew(), std::runtime_error);
+        EXPECT_EQ(a.GetReserved(), 0u);
+    }
+    EXPECT_EQ(Tracked::destroyed, 50000) << "the elements made before the failure are destroyed";
+}
+
 }  // namespace
