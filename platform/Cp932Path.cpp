@@ -65,12 +65,4 @@ PathConversion Cp932FromUtf8Path(const char* utf8, size_t len, std::string& out)
     return PathConversion::NotRepresentable;
 }
 
-bool Utf8FromCp932Text(const char* cp932, size_t len, std::string& out) {
-    std::u16string wide(Cp932DecodedLength(cp932, len), u'\0');
-    const ptrdiff_t n = Cp932ToUtf16(cp932, len, wide.data(), wide.size());
-    if (n < 0) return false;
-    wide.resize(size_t(n));
-    return Utf16ToUtf8(wide.data(), wide.size(), out);
-}
-
 }  // namespace platform

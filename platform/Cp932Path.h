@@ -28,8 +28,4 @@ enum class PathConversion {
 // A UTF-8 name of the file system as program text.
 PathConversion Cp932FromUtf8Path(const char* utf8, size_t len, std::string& out);
 
-// Program text (code page 932) as UTF-8, unchanged otherwise; false, with
-// `out` unchanged, when the text is not valid code page 932.
-bool Utf8FromCp932Text(const char* cp932, size_t len, std::string& out);
-
 }  // namespace platform

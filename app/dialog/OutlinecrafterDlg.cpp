@@ -405,16 +405,24 @@ bool COutlinecrafterDlg::SaveDocumentAs() {
 // ---------------------------------------------------------------------------
 // Switches
 
+namespace {
+
+// The switch of a command in the editor's table of switches, the one its
+// settings are read and written by; null for another command.
+const SceneSwitch* SwitchOfCommand(uint32_t command) {
+    for (const SceneSwitch& row : kSceneSwitches)
+        if (row.command == command) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
 void COutlinecrafterDlg::ToggleSwitch(uint32_t command) {
-    // The switch, its field and its menu item come from the editor's table of
-    // switches, the one its settings are read and written by.
-    for (const SceneSwitch& row : kSceneSwitches) {
-        if (row.command != command || row.field == nullptr) continue;
-        uint8_t& value = m_editor.*row.field;
-        value = value != 0 ? 0 : 1;
-        if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(row.menuPopup, row.menuPosition, value != 0);
-        return;
-    }
+    const SceneSwitch* row = SwitchOfCommand(command);
+    if (row == nullptr || row->field == nullptr) return;
+    uint8_t& value = m_editor.*row->field;
+    value = value != 0 ? 0 : 1;
+    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(row->menuPopup, row->menuPosition, value != 0);
 }
 
 void COutlinecrafterDlg::OnToggleCoordinateGuide() {
@@ -460,7 +468,9 @@ void COutlinecrafterDlg::OnToggleHighQualityDraw() {
     CQDXCtrl& document = m_editor.document;
     document.ForceFast = !document.ForceFast;
     // Checked while high quality is on, that is while fast drawing is off.
-    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(editor_cmd::kMenuEdit, 6, !document.ForceFast);
+    const SceneSwitch* row = SwitchOfCommand(editor_cmd::kToggleHighQuality);
+    if (m_services.menuBar != nullptr && row != nullptr)
+        m_services.menuBar->CheckItem(row->menuPopup, row->menuPosition, !document.ForceFast);
     RedrawAfterInvalidate(false);
 }
 

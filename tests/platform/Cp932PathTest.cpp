@@ -36,15 +36,4 @@ TEST(Cp932PathTest, FileSystemNamesBecomeProgramTextOrAreRefusedWhole) {
     }
 }
 
-TEST(Cp932PathTest, ProgramTextBecomesUtf8) {
-    std::string out;
-    ASSERT_TRUE(platform::Utf8FromCp932Text("\x96\xA2\x95\xDB\x91\xB6", 6, out));
-    EXPECT_EQ(out, "未保存");
-    out = "kept";
-    EXPECT_FALSE(platform::Utf8FromCp932Text("\x81", 1, out));  // a lead byte at the end
-    EXPECT_EQ(out, "kept");
-    ASSERT_TRUE(platform::Utf8FromCp932Text("", 0, out));
-    EXPECT_EQ(out, "");
-}
-
 }  // namespace
