@@ -71,18 +71,19 @@ uint32_t LeadingTabs(const CStr_base<64>& line, uint32_t limit) noexcept {
 
 // ---- code-page-932 line operations ----
 
-bool EditLineIsInsideChar(const char* text, uint32_t pos) noexcept {
-    if (pos == 0 || text[pos] == 0) return false;
+// Whether the run of lead bytes right before pos is odd: the byte before pos
+// then starts a two-byte character (or is a stray lead at a text's end).
+static bool OddLeadRunBefore(const char* text, uint32_t pos) noexcept {
     uint32_t leads = 0;
     for (uint32_t i = pos; i > 0 && IsLead(text[i - 1]); --i) ++leads;
     return (leads & 1) != 0;
 }
 
-bool EditLineEndsWithStrayLead(const char* text, uint32_t length) noexcept {
-    uint32_t leads = 0;
-    for (uint32_t i = length; i > 0 && IsLead(text[i - 1]); --i) ++leads;
-    return (leads & 1) != 0;
+bool EditLineIsInsideChar(const char* text, uint32_t pos) noexcept {
+    return pos != 0 && text[pos] != 0 && OddLeadRunBefore(text, pos);
 }
+
+bool EditLineEndsWithStrayLead(const char* text, uint32_t length) noexcept { return OddLeadRunBefore(text, length); }
 
 bool EditLineDelete(CStr_base<64>& line, uint32_t pos, uint32_t count) {
     const uint32_t length = uint32_t(line.GetLength());
