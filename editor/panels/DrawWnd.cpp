@@ -63,6 +63,17 @@ void SetBarPos(QRKWScrollBar_base& bar, int64_t position) {
         bar.SetPos(static_cast<int32_t>(position));
 }
 
+// A bar whose image is larger than its page: range (0, maximum), the page,
+// the position clamped into the valid range and moved down to a whole image
+// pixel (a multiple of the zoom step above 100 percent), line step the step.
+void SetScrollingBar(QRKWScrollBar_base& bar, int64_t maximum, int64_t page, int64_t step) {
+    bar.SetRange(0, ClampRange(maximum));
+    bar.SetPage(Clamp32(page));
+    const int64_t position = std::clamp<int64_t>(bar.GetPos(), 0, std::max<int64_t>(maximum - page + 1, 0));
+    bar.SetLineStep(step >= 1 ? Clamp32(step) : 1);
+    SetBarPos(bar, RoundDown(position, step));
+}
+
 }  // namespace
 
 void QRKWDrawWnd::AnimationSettings::Reset() {
@@ -372,13 +383,7 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     if (horizontal) {
         m_hBar.ShowWindow(true);
         m_hBar.ResizeWindow(0, Clamp32(H - kThickness), Clamp32(innerWidth), kBarThickness);
-        const int64_t maximum = zw + (Z - 1) / 100;
-        m_hBar.SetRange(0, ClampRange(maximum));
-        m_hBar.SetPage(Clamp32(innerWidth));
-        int64_t position = std::clamp<int64_t>(m_hBar.GetPos(), 0, std::max<int64_t>(maximum - innerWidth + 1, 0));
-        m_hBar.SetLineStep(step >= 1 ? Clamp32(step) : 1);
-        position = RoundDown(position, step);
-        SetBarPos(m_hBar, position);
+        SetScrollingBar(m_hBar, zw + (Z - 1) / 100, innerWidth, step);
     } else {
         m_hBar.ShowWindow(false);
         m_hBar.SetRange(0, ClampRange(innerWidth));
@@ -394,13 +399,7 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     m_vBar.ResizeWindow(Clamp32(innerWidth), 0, kBarThickness, Clamp32(VH));
     const int64_t quarter = VH / 4;
     if (zh > quarter) {
-        const int64_t maximum = zh + 3 * quarter;
-        m_vBar.SetRange(0, ClampRange(maximum));
-        m_vBar.SetPage(Clamp32(VH));
-        int64_t position = std::clamp<int64_t>(m_vBar.GetPos(), 0, std::max<int64_t>(maximum - VH + 1, 0));
-        m_vBar.SetLineStep(step >= 1 ? Clamp32(step) : 1);
-        position = RoundDown(position, step);
-        SetBarPos(m_vBar, position);
+        SetScrollingBar(m_vBar, zh + 3 * quarter, VH, step);
     } else {
         m_vBar.SetRange(0, ClampRange(VH));
         m_vBar.SetPage(Clamp32(VH));
