@@ -84,7 +84,12 @@ protected:
         ASSERT_TRUE(buffer.Create(host->GetClientWidth(), host->GetClientHeight(), true));
         buffer.CreateGdiObjects(window.GetClientDevice());
         host->SetBackBufferSize(host->GetClientWidth(), host->GetClientHeight());
-        WritePictures();
+        if (withPictures) {
+            WritePictures();
+        } else {
+            m_pictureFolder = m_folder + "/nopic/";
+            std::filesystem::create_directories(m_pictureFolder);
+        }
         QRKCurrentHost()->pictureFolder = m_pictureFolder.c_str();
         scene = std::make_unique<SC_Main>(shell);
         host->ChangeScene(scene.get());
@@ -139,6 +144,8 @@ protected:
 
     FakeEditorShell shell;
     std::unique_ptr<SC_Main> scene;
+    // False: Enter finds no interface images in the picture folder.
+    bool withPictures = true;
 
 private:
     std::string m_pictureFolder;

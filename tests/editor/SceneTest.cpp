@@ -149,6 +149,30 @@ TEST_F(EditorSceneTest, SkinComesFromTheInterfaceImages) {
     EXPECT_EQ(QRKWHScrollBar::Defaults().thumb, nullptr);
 }
 
+// Without "frames" and "parts" the editor still runs: the tiles stay opaque
+// white, the pieces have nothing to show, and frames and bars made later still
+// connect the (blank) skin.
+TEST_F(EditorSceneTest, MissingInterfaceImagesLeaveABlankSkin) {
+    withPictures = false;
+    Enter("", 800, 625);
+    SC_Main& s = *scene;
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(s.frameTiles[i].GetWidth(), 16) << "tile " << i;
+        EXPECT_EQ(*s.frameTiles[i].PixelAt(0, 0), 0xFFFFFFFFu) << "tile " << i;
+        EXPECT_EQ(*s.frameTiles[i].PixelAt(15, 15), 0xFFFFFFFFu) << "tile " << i;
+    }
+    EXPECT_EQ(s.parts.GetWidth(), 0);
+    EXPECT_EQ(s.pieces[0].sourceWidth, 16);
+    EXPECT_EQ(QRKWFrame::GetDefaultFrameResource(), &s.defaultFrame);
+    EXPECT_EQ(s.drawWnd.GetVerticalBar().Thumb().GetResource(), &s.thumbFrame);
+    Frames(2);
+    ExpectLayout(s, 800, 625);
+    EXPECT_EQ(*host->GetBackBuffer().PixelAt(10, 35 + 500) & 0xFFFFFFu, 0xCCCCCCu) << "the draw area is composed";
+    // The asset loader reports the files it could not open; nothing else.
+    ASSERT_FALSE(Boxes().empty());
+    for (const std::u16string& box : Boxes()) EXPECT_NE(box.find(u"frames.png"), std::u16string::npos);
+}
+
 TEST_F(EditorSceneTest, EditorKeysReachTheirInputs) {
     Enter();
     const struct {
@@ -271,6 +295,56 @@ TEST_F(EditorSceneTest, LayoutFollowsTheClientSize) {
         EXPECT_EQ(s.modeWnd.redraw, 1);
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A client area smaller than the fixed parts (or with no height) gives the
+// windows empty sizes, never negative ones: every window stays created and
+// takes its place again when the area grows.
+TEST_F(EditorSceneTest, TinyClientAreasKeepEveryWindow) {
+    Enter("", 800, 625);
+    SC_Main& s = *scene;
+    Frames(1);
+    for (const auto& size : {std::pair{100, 20}, std::pair{700, 0}, std::pair{1, 1}, std::pair{800, 625}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        ResizeClient(size.first, size.second);
+        Frames(2);
+        EXPECT_EQ(host->GetBackBufferWidth(), size.first);
+        EXPECT_EQ(host->GetBackBufferHeight(), size.second);
+        for (IQRKWnd* w : {static_cast<IQRKWnd*>(&s.rootWnd), static_cast<IQRKWnd*>(&s.drawWnd),
+                           static_cast<IQRKWnd*>(&s.modeWnd), static_cast<IQRKWnd*>(&s.helpWnd),
+                           static_cast<IQRKWnd*>(&s.methodWnd), static_cast<IQRKWnd*>(&s.factorWnd),
+                           static_cast<IQRKWnd*>(&s.objectWnd), static_cast<IQRKWnd*>(&s.modelListWnd),
+                           static_cast<IQRKWnd*>(&s.modelListWnd.GetListWindow()),
+                           static_cast<IQRKWnd*>(&s.drawWnd.GetVerticalBar()),
+                           static_cast<IQRKWnd*>(&s.drawWnd.GetHorizontalBar())})
+            EXPECT_TRUE(w->IsCreated());
+    }
+    ExpectLayout(s, 800, 625);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A client area the back buffer cannot have (beyond the canvas size rule):
+// the buffer stays released and the host keeps its old buffer size, so every
+// drawing frame tries again; the windows are laid out for the new area all
+// the same, and a size the buffer can have brings the picture back.
+TEST_F(EditorSceneTest, ABackBufferThatCannotFollowIsTriedAgain) {
+    Enter("", 800, 625);
+    SC_Main& s = *scene;
+    Frames(1);
+    ResizeClient(20000, 300);
+    Frames(3);
+    EXPECT_EQ(host->GetBackBuffer().GetWidth(), 0);
+    EXPECT_EQ(host->GetBackBufferWidth(), 800);
+    EXPECT_EQ(host->GetBackBufferHeight(), 625);
+    ExpectRect(s.drawWnd, 0, 35, 20000 - 200, 300 - 70, "draw area");
+    ExpectRect(s.methodWnd, 20000 - 200, 95, 200, 300 - 95, "method editor");
+    ResizeClient(900, 700);
+    Frames(2);
+    EXPECT_EQ(host->GetBackBuffer().GetWidth(), 900);
+    EXPECT_EQ(host->GetBackBufferWidth(), 900);
+    EXPECT_EQ(host->GetBackBufferHeight(), 700);
+    ExpectLayout(s, 900, 700);
+    EXPECT_EQ(*host->GetBackBuffer().PixelAt(10, 35 + 500) & 0xFFFFFFu, 0xCCCCCCu);
 }
 
 TEST_F(EditorSceneTest, MinimisedComposesNothingUntilItHasAWidthAgain) {
