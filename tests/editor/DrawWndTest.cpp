@@ -470,6 +470,40 @@ TEST_F(DrawWndTest, TraceImageBehindOrInFront) {
     EXPECT_EQ(*cache.PixelAt(4, 4) & 0xFFFFFFu, 0xFF0000u) << "the trace over the object";
 }
 
+// A trace object that will not render is tried once per redraw, however many
+// bands a zoomed redraw is drawn in, and the redraw still shows the object.
+TEST_F(DrawWndTest, ATraceImageThatFailsIsTriedOncePerRedraw) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QDXObject* trace = MakePlaceObject("T", 64, 64);
+    MakePlaceObject("R", 640, 480);
+    RecordingRenderer renderer;
+    renderer.failWith = "no trace";
+    renderer.failName = "T";
+    s.document.SetObjectRenderer(&renderer);
+    s.modeWnd.traceName.Assign("T");
+    s.modeWnd.modeList.SelectRow(QRKWModeWnd::kModeTrace);
+    QRKWDrawWnd& d = s.drawWnd;
+    for (uint8_t onTop : {uint8_t{0}, uint8_t{1}}) {
+        s.traceOnTop = onTop;
+        for (int32_t zoom : {100, 800}) {
+            SCOPED_TRACE(std::to_string(zoom) + "% on top " + std::to_string(onTop));
+            ASSERT_TRUE(d.SetZoom(zoom));
+            Frames(1);
+            trace->RenderState = QDXObject::kNotDrawn;
+            renderer.calls.clear();
+            d.redrawRequest = 1;
+            Frames(1);
+            const auto tries = std::count_if(renderer.calls.begin(), renderer.calls.end(),
+                                             [](const RecordingRenderer::Call& c) { return c.name == "T"; });
+            EXPECT_EQ(tries, 1);
+            EXPECT_TRUE(d.errorText.IsEmpty()) << "the trace's failure is not the object's";
+            ExpectPixelsFollowTheView(zoom);
+        }
+    }
+    s.document.SetObjectRenderer(nullptr);
+}
+
 TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
     EnterWithDrawArea();
     Frames(1);
