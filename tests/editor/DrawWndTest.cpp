@@ -504,6 +504,49 @@ TEST_F(DrawWndTest, ATraceImageThatFailsIsTriedOncePerRedraw) {
     s.document.SetObjectRenderer(nullptr);
 }
 
+// While the factor information window shows a page other than the first, its
+// page and the display mode choose the object; the trace display shows the
+// trace object itself (the current object when it does not exist).
+TEST_F(DrawWndTest, FactorInformationPageChoosesTheObject) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QDXObject* master = s.document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject");
+    QDXObject* trace = MakePlaceObject("T", 50, 50);
+    QDXObject* current = MakePlaceObject("R", 64, 64);
+    s.factorInfoWnd.ShowWindow(true);
+    ASSERT_TRUE(s.factorInfoWnd.IsShown());
+    struct Case {
+        int32_t page, mode;
+        const char* traceName;
+        QDXObject* shown;
+        bool density;
+    };
+    const Case cases[] = {
+        {1, QRKWModeWnd::kModeFinal, "T", current, false},
+        {1, QRKWModeWnd::kModeSelectedDensity, "T", current, true},
+        {2, QRKWModeWnd::kModeFinal, "T", master, false},
+        {2, QRKWModeWnd::kModeSelected, "T", current, false},
+        {2, QRKWModeWnd::kModeSelectedDensity, "T", current, true},
+        {2, QRKWModeWnd::kModeTrace, "T", trace, false},
+        {2, QRKWModeWnd::kModeTrace, "missing", current, false},
+    };
+    QRKWDrawWnd& d = s.drawWnd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " mode " + std::to_string(c.mode) + " " + c.traceName);
+        s.factorInfoWnd.view = c.page;
+        s.modeWnd.modeList.SelectRow(c.mode);
+        s.modeWnd.traceName.Assign(c.traceName);
+        d.redrawRequest = 1;
+        Frames(1);
+        EXPECT_EQ(d.GetShownObject(), c.shown);
+        if (c.shown != master) {
+            // Opaque pixels: white in the density view, their colour otherwise.
+            const uint32_t expected = c.density ? 0xFFFFFFFFu : (*c.shown->Canvas.PixelAt(3, 2) & 0xFFFFFFu);
+            EXPECT_EQ(*d.GetCache().PixelAt(3, 2) & (c.density ? 0xFFFFFFFFu : 0xFFFFFFu), expected);
+        }
+    }
+}
+
 TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
     EnterWithDrawArea();
     Frames(1);
