@@ -479,6 +479,10 @@ void QRKWDrawWnd::DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32
     const int32_t k = Z % 100 == 0 ? Z / 100 : 0;
     const bool gridBehind = !choice.density && grid.enabled && grid.drawBehind;
     const bool repeatRows = k >= 2 && !gridBehind && int64_t{sh} * k == h;
+    // The trace image is made once per redraw, not once per band: a render
+    // that fails leaves the object undrawn, and each band would try it again.
+    if (!choice.density && choice.trace != nullptr && choice.trace->RenderState == QDXObject::kNotDrawn)
+        scene.document.RenderObject(choice.trace->Name.GetText(), nullptr, false, nullptr);
 
     if (repeatRows) {
         const int32_t rows = std::min(h, m_cache.GetHeight());
@@ -541,8 +545,6 @@ void QRKWDrawWnd::DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_
 void QRKWDrawWnd::DrawTraceImage(QDXObject* trace, int32_t y, int32_t rows, int32_t sx, int32_t sy, int32_t sw,
                                  int32_t sh) {
     SC_Main& scene = m_scene;
-    if (trace->RenderState == QDXObject::kNotDrawn)
-        scene.document.RenderObject(trace->Name.GetText(), nullptr, false, nullptr);
     const uint8_t level = scene.modeWnd.traceAlphaLevel;
     if (scene.zoom == 100)
         m_cache.DrawAlphaCOpacity(0, y, trace->Canvas, sx, sy, m_imageWidth, rows, level);

@@ -470,6 +470,83 @@ TEST_F(DrawWndTest, TraceImageBehindOrInFront) {
     EXPECT_EQ(*cache.PixelAt(4, 4) & 0xFFFFFFu, 0xFF0000u) << "the trace over the object";
 }
 
+// A trace object that will not render is tried once per redraw, however many
+// bands a zoomed redraw is drawn in, and the redraw still shows the object.
+TEST_F(DrawWndTest, ATraceImageThatFailsIsTriedOncePerRedraw) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QDXObject* trace = MakePlaceObject("T", 64, 64);
+    MakePlaceObject("R", 640, 480);
+    RecordingRenderer renderer;
+    renderer.failWith = "no trace";
+    renderer.failName = "T";
+    s.document.SetObjectRenderer(&renderer);
+    s.modeWnd.traceName.Assign("T");
+    s.modeWnd.modeList.SelectRow(QRKWModeWnd::kModeTrace);
+    QRKWDrawWnd& d = s.drawWnd;
+    for (uint8_t onTop : {uint8_t{0}, uint8_t{1}}) {
+        s.traceOnTop = onTop;
+        for (int32_t zoom : {100, 800}) {
+            SCOPED_TRACE(std::to_string(zoom) + "% on top " + std::to_string(onTop));
+            ASSERT_TRUE(d.SetZoom(zoom));
+            Frames(1);
+            trace->RenderState = QDXObject::kNotDrawn;
+            renderer.calls.clear();
+            d.redrawRequest = 1;
+            Frames(1);
+            const auto tries = std::count_if(renderer.calls.begin(), renderer.calls.end(),
+                                             [](const RecordingRenderer::Call& c) { return c.name == "T"; });
+            EXPECT_EQ(tries, 1);
+            EXPECT_TRUE(d.errorText.IsEmpty()) << "the trace's failure is not the object's";
+            ExpectPixelsFollowTheView(zoom);
+        }
+    }
+    s.document.SetObjectRenderer(nullptr);
+}
+
+// While the factor information window shows a page other than the first, its
+// page and the display mode choose the object; the trace display shows the
+// trace object itself (the current object when it does not exist).
+TEST_F(DrawWndTest, FactorInformationPageChoosesTheObject) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QDXObject* master = s.document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject");
+    QDXObject* trace = MakePlaceObject("T", 50, 50);
+    QDXObject* current = MakePlaceObject("R", 64, 64);
+    s.factorInfoWnd.ShowWindow(true);
+    ASSERT_TRUE(s.factorInfoWnd.IsShown());
+    struct Case {
+        int32_t page, mode;
+        const char* traceName;
+        QDXObject* shown;
+        bool density;
+    };
+    const Case cases[] = {
+        {1, QRKWModeWnd::kModeFinal, "T", current, false},
+        {1, QRKWModeWnd::kModeSelectedDensity, "T", current, true},
+        {2, QRKWModeWnd::kModeFinal, "T", master, false},
+        {2, QRKWModeWnd::kModeSelected, "T", current, false},
+        {2, QRKWModeWnd::kModeSelectedDensity, "T", current, true},
+        {2, QRKWModeWnd::kModeTrace, "T", trace, false},
+        {2, QRKWModeWnd::kModeTrace, "missing", current, false},
+    };
+    QRKWDrawWnd& d = s.drawWnd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " mode " + std::to_string(c.mode) + " " + c.traceName);
+        s.factorInfoWnd.view = c.page;
+        s.modeWnd.modeList.SelectRow(c.mode);
+        s.modeWnd.traceName.Assign(c.traceName);
+        d.redrawRequest = 1;
+        Frames(1);
+        EXPECT_EQ(d.GetShownObject(), c.shown);
+        if (c.shown != master) {
+            // Opaque pixels: white in the density view, their colour otherwise.
+            const uint32_t expected = c.density ? 0xFFFFFFFFu : (*c.shown->Canvas.PixelAt(3, 2) & 0xFFFFFFu);
+            EXPECT_EQ(*d.GetCache().PixelAt(3, 2) & (c.density ? 0xFFFFFFFFu : 0xFFFFFFu), expected);
+        }
+    }
+}
+
 TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
     EnterWithDrawArea();
     Frames(1);
