@@ -272,8 +272,8 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
                 continue;
             }
             CStr_base<64> definition;
-            MakeLinkPathDefinition(path.GetText(), definition);
-            if (!AddLinkObject(name.GetText(), definition.GetText())) {
+            if (!MakeLinkPathDefinition(path.GetText(), definition) ||
+                !AddLinkObject(name.GetText(), definition.GetText())) {
                 text.Format(dialog_text::kRegisterFailed, name.GetText());
                 Message(text.GetText(), platform::MB_OK);
             }

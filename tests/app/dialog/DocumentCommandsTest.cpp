@@ -424,6 +424,17 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     d.dialog.OnDropFiles(withQuote, 1);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"say\"hi\"の登録に失敗しました。"});
     EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+
+    // The same for a quote in a folder's name, where the object's name is
+    // fine: the link must not point at the path cut at the quote.
+    boxes.shown.clear();
+    std::filesystem::create_directory(folder / "q\"dir");
+    WritePng(folder / "q\"dir/pic.png");
+    const std::string inQuotedFolder = folder / "q\"dir/pic.png";
+    const DroppedFile quotedFolder[] = {{inQuotedFolder.c_str(), true}};
+    d.dialog.OnDropFiles(quotedFolder, 1);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"picの登録に失敗しました。"});
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
 }
 
 // The switches of the view and edit menus: each flips its editor switch and
