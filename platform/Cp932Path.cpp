@@ -21,6 +21,18 @@ void AppendEscape(std::string& out, uint32_t codePoint) {
 
 }  // namespace
 
+bool HoldsEscapeLikeText(const char16_t* text, size_t length) noexcept {
+    for (size_t i = 0; i + 2 < length; ++i) {
+        if (text[i] != u'%') continue;
+        if (text[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] == u'u' && text[i + 2] == u'[') return true;
+    }
+    return false;
+}
+
 PathConversion Cp932FromUtf8Path(const char* utf8, size_t len, std::string& out) {
     out.clear();
     std::u16string wide;
@@ -34,7 +46,7 @@ PathConversion Cp932FromUtf8Path(const char* utf8, size_t len, std::string& out)
     // place of, so it is looked for in the UTF-16 text, not in the bytes.
     bool backslash = false;
     for (char16_t c : wide) backslash |= c == u'\\';
-    if (!lossy && !backslash) {
+    if (!lossy && !backslash && !HoldsEscapeLikeText(wide.data(), wide.size())) {
         out = std::move(narrow);
         return PathConversion::Exact;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
+#include "platform/Cp932Path.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool AppendArgument(std::string& line, const char* argument) {
     if (blank) line += '"';
     line += narrow;
     if (blank) line += '"';
-    return !lossy && !quote;
+    return !lossy && !quote && !platform::HoldsEscapeLikeText(wide.data(), wide.size());
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ struct CommandLine {
     // The line, code page 932.
     std::string text;
     // False when an argument has a character that code page 932 cannot hold,
-    // is not valid UTF-8, or holds a double quote (which no quoted argument can
-    // carry): the line then names no file, and the document must not be opened
+    // is not valid UTF-8, holds a double quote (which no quoted argument can
+    // carry) or a "%u[" (which the program would read as the escape of another
+    // character): the line then names no file, and the document must not be opened
     // from it (the open-failure message is shown instead). The text shows such
     // characters as "?".
     bool exact = true;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-void MakeLinkPathDefinition(const char* path, CStr_base<64>& out) {
+bool MakeLinkPathDefinition(const char* path, CStr_base<64>& out) {
+    // No trail byte is a double quote, so any quote byte is one.
+    if (std::strchr(path, '"') != nullptr) return false;
     out.Assign("LinkPath(\"");
     const size_t length = std::strlen(path);
     size_t run = 0;  // start of the bytes not yet copied
@@ -22,6 +24,7 @@ void MakeLinkPathDefinition(const char* path, CStr_base<64>& out) {
     }
     out.AppendBytesN(path + run, static_cast<int32_t>(length - run));
     out.Append("\")");
+    return true;
 }
 
 bool HasDocumentExtension(const char* path) {

@@ -6,8 +6,10 @@
 
 // The definition of an image-link object for a path: LinkPath("path"), with
 // every backslash of the path doubled, as the document text escapes it (the
-// second byte of a double-byte character is left alone).
-void MakeLinkPathDefinition(const char* path, CStr_base<64>& out);
+// second byte of a double-byte character is left alone). False, out
+// untouched, when the path holds a double quote: the quoted text would end
+// there and the link would name the path cut short.
+bool MakeLinkPathDefinition(const char* path, CStr_base<64>& out);
 
 // Whether the path ends in ".qdx", letters in any case; the last four bytes
 // count only when they are four whole characters.

@@ -272,8 +272,8 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
                 continue;
             }
             CStr_base<64> definition;
-            MakeLinkPathDefinition(path.GetText(), definition);
-            if (!AddLinkObject(name.GetText(), definition.GetText())) {
+            if (!MakeLinkPathDefinition(path.GetText(), definition) ||
+                !AddLinkObject(name.GetText(), definition.GetText())) {
                 text.Format(dialog_text::kRegisterFailed, name.GetText());
                 Message(text.GetText(), platform::MB_OK);
             }
@@ -532,7 +532,21 @@ int32_t COutlinecrafterDlg::ReadDocumentFile(const char* path) {
     // A file that was not read leaves an empty document, whatever the
     // reader got to before it stopped.
     if (code != 0) m_editor.document.Clear();
+    // The objects the editor showed may be gone, and the read failure's box
+    // runs frames before the view is reset.
+    DetachEditorFromDocument();
     return code;
+}
+
+void COutlinecrafterDlg::DetachEditorFromDocument() {
+    SC_Main& editor = m_editor;
+    CQDXCtrl& document = editor.document;
+    document.AffectedObjects.RemoveAll();
+    document.EditedFactor = nullptr;
+    editor.methodWnd.Object = nullptr;
+    editor.methodWnd.Factor = nullptr;
+    editor.methodWnd.FactorIndex = 0;
+    editor.factorWnd.AttachObject(nullptr);
 }
 
 void COutlinecrafterDlg::AfterDocumentRead(bool) {
@@ -587,11 +601,7 @@ void COutlinecrafterDlg::ResetEditorView() {
     CQDXCtrl& document = editor.document;
     // Nothing of the old content may be reached any more: the preview's set
     // of affected objects and the method editor's binding pointed into it.
-    document.AffectedObjects.RemoveAll();
-    document.EditedFactor = nullptr;
-    editor.methodWnd.Object = nullptr;
-    editor.methodWnd.Factor = nullptr;
-    editor.methodWnd.FactorIndex = 0;
+    DetachEditorFromDocument();
 
     editor.objectWnd.SetCurrentObject(SC_Main::kMasterName);
     editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));

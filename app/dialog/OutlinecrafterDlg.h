@@ -192,7 +192,12 @@ private:
     // editor view reset, the trace settings at their defaults.
     void StartNewDocument();
     // Load: the file read into the document; its error code (0 success).
+    // The editor holds nothing of the old content afterwards.
     int32_t ReadDocumentFile(const char* path);
+    // The editor lets go of the document's objects and factors (the factor
+    // list attached to none, the method editor bound to none, the preview's
+    // sets emptied), before they are replaced.
+    void DetachEditorFromDocument();
     // Load, after success or failure: the settings parsed from the metadata,
     // empty vector objects filled, "Master" made sure of, the editor view
     // reset, the trace settings read.

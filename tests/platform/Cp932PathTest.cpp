@@ -26,6 +26,11 @@ TEST(Cp932PathTest, FileSystemNamesBecomeProgramTextOrAreRefusedWhole) {
          "/tmp/%u[A5].png"},
         {"a backslash in a Linux name", "/tmp/a\\b.png", PathConversion::NotRepresentable, "/tmp/a\\b.png"},
         {"both", "/tmp/表\\😀", PathConversion::NotRepresentable, "/tmp/\x95\x5C\\%u[1F600]"},
+        // A name that looks like an escape would be read as another file.
+        {"an escape-like name", "/tmp/%u[3042]x.qdx", PathConversion::NotRepresentable, "/tmp/%u[3042]x.qdx"},
+        {"an escape-like name without digits", "/tmp/a%u[.png", PathConversion::NotRepresentable, "/tmp/a%u[.png"},
+        {"a protected percent", "/tmp/%%u[41].png", PathConversion::Exact, "/tmp/%%u[41].png"},
+        {"plain percents", "/tmp/100%u.png", PathConversion::Exact, "/tmp/100%u.png"},
         {"not UTF-8", "/tmp/\xFF", PathConversion::Invalid, ""},
     };
     for (const auto& c : cases) {

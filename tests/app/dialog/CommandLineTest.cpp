@@ -24,6 +24,8 @@ TEST(CommandLineTest, ArgumentsAreJoinedQuotedWhereNeededAndConverted) {
         {"Japanese without blanks", {"/tmp/表.qdx"}, "/tmp/\x95\x5C.qdx", true},
         {"no code page 932 form", {"/tmp/😀.qdx"}, "/tmp/?.qdx", false},
         {"a double quote cannot be carried", {"/tmp/a\"b.qdx"}, "/tmp/a\"b.qdx", false},
+        {"an escape-like name would open another file", {"/tmp/%u[3042]x.qdx"}, "/tmp/%u[3042]x.qdx", false},
+        {"a protected percent is plain text", {"/tmp/%%u[41].qdx"}, "/tmp/%%u[41].qdx", true},
         {"not UTF-8", {"/tmp/\xFF.qdx"}, "??????????", false},
         {"one bad argument spoils the line", {"/ok.qdx", "\xC0"}, "/ok.qdx ?", false},
     };

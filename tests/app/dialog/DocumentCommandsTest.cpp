@@ -424,6 +424,17 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     d.dialog.OnDropFiles(withQuote, 1);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"say\"hi\"の登録に失敗しました。"});
     EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+
+    // The same for a quote in a folder's name, where the object's name is
+    // fine: the link must not point at the path cut at the quote.
+    boxes.shown.clear();
+    std::filesystem::create_directory(folder / "q\"dir");
+    WritePng(folder / "q\"dir/pic.png");
+    const std::string inQuotedFolder = folder / "q\"dir/pic.png";
+    const DroppedFile quotedFolder[] = {{inQuotedFolder.c_str(), true}};
+    d.dialog.OnDropFiles(quotedFolder, 1);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"picの登録に失敗しました。"});
+    EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
 }
 
 // The switches of the view and edit menus: each flips its editor switch and
@@ -593,6 +604,59 @@ TEST(DocumentCommandsTest, ACommandLineThatNamesNoFileExactlyOpensNothing) {
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"ファイルの読み込みに失敗しました。\nエラーコード：3"});
+}
+
+// A message box runs its own loop, in which the editor's frames go on: while
+// the read failure is shown, the old document's objects are gone, and the
+// editor must not be holding on to them.
+TEST(DocumentCommandsTest, TheEditorHoldsNoObjectOfTheOldDocumentWhileTheReadFailureIsShown) {
+    TempFolder folder;
+    const std::string good = folder / "good.qdx";
+    WriteFile(good, Document("x=Render(10,10,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", ""));
+    const std::string broken = folder / "broken.qdx";
+    WriteFile(broken, "QDXTextFormat1.2\n[Palette]\nPalette1(\n");
+
+    EditorDialog d;
+    // Answers after letting the frame loop run, as a user reading the box does.
+    struct FramesWhileShown final : IMessageBoxPresenter {
+        EditorDialog& d;
+        int32_t boxes = 0;
+        int32_t staleAtShow = 0;
+        explicit FramesWhileShown(EditorDialog& dialog) : d(dialog) { m_previous = SetMessageBoxPresenter(this); }
+        ~FramesWhileShown() override { SetMessageBoxPresenter(m_previous); }
+        bool InDocument(const QDXObject* object) {
+            bool found = false;
+            d.Doc().Objects.ForEach([&](const char*, QDXObject& o) { found |= &o == object; });
+            return found;
+        }
+        int32_t Show(void*, const char16_t*, const char16_t*, uint32_t) override {
+            ++boxes;
+            SC_Main& s = d.Scene();
+            const QDXObject* attached = s.factorWnd.GetAttachedObject();
+            const QDXObject* method = s.methodWnd.Object;
+            if ((attached != nullptr && !InDocument(attached)) || (method != nullptr && !InDocument(method)))
+                ++staleAtShow;
+            app_test::RunUntil([] { return false; }, 100);
+            return IDOK;
+        }
+
+    private:
+        IMessageBoxPresenter* m_previous = nullptr;
+    } boxes(d);
+
+    const bool ran = RunInEditor(d, [&] {
+        d.dialog.LoadDocument(good.c_str());
+        d.Scene().factorWnd.SelectFactor(0);
+        ASSERT_EQ(d.Scene().factorWnd.GetAttachedObject(), d.Find("Master"));
+        // The current object is the one the failed read removes.
+        d.Scene().objectWnd.SetCurrentObject("x");
+        d.Scene().factorWnd.AttachObject(d.Find("x"));
+        d.dialog.LoadDocument(broken.c_str());
+        EXPECT_EQ(d.Scene().factorWnd.GetAttachedObject(), d.Find("Master"));
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.boxes, 1);
+    EXPECT_EQ(boxes.staleAtShow, 0);
 }
 
 TEST(DocumentCommandsTest, AnEmptyCommandLineStartsANewDocumentAndAModifiedOneAsksAtQuit) {

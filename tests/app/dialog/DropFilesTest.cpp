@@ -20,8 +20,18 @@ TEST(DropFilesTest, LinkDefinitionsDoubleBackslashesButNotTrailBytes) {
     };
     for (const auto& c : cases) {
         CStr_base<64> out;
-        MakeLinkPathDefinition(c.path, out);
+        EXPECT_TRUE(MakeLinkPathDefinition(c.path, out)) << c.name;
         EXPECT_STREQ(out.GetText(), c.definition) << c.name;
+    }
+}
+
+// A double quote would close the quoted path early: such a path makes no
+// definition at all.
+TEST(DropFilesTest, APathWithADoubleQuoteMakesNoDefinition) {
+    for (const char* path : {"/tmp/q\"dir/x.png", "/tmp/x\".png", "\"", "C:\\\x95\x5C\"\\a.png"}) {
+        CStr_base<64> out("kept");
+        EXPECT_FALSE(MakeLinkPathDefinition(path, out)) << path;
+        EXPECT_STREQ(out.GetText(), "kept") << path;
     }
 }
 
