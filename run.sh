@@ -11,4 +11,9 @@ if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
 fi
 cmake --build build -j "$(nproc)" --target outlinecrafter
+# Documents of many objects are tens of thousands of small heap blocks; with
+# huge pages behind the heap, opening one costs a page fault per 2 MB instead of
+# one per 4 KB (in a virtual machine most of the load). bench/editor_open_bench
+# starts the program with the same setting.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 exec ./build/app/outlinecrafter "$@"

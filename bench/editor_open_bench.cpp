@@ -11,6 +11,11 @@
 // present (from the program's entry to that frame: what the user waits for;
 // also the benchmark's time) and process (the whole run, start to exit).
 // Aim: present under 500 ms.
+//
+// The program is run twice over: as run.sh starts it (with the malloc tunable
+// that lets huge pages back the heap) and with a plain heap. The document's
+// tens of thousands of small blocks (path lists, strings, list rows) otherwise
+// cost a page fault per 4 KB, which in a virtual machine is most of the load.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -56,9 +61,13 @@ struct Timings {
     bool ok = false;
 };
 
-Timings RunProgramOnce(const std::string& document, const std::string& config) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + config + "' OC_OPEN_TIMINGS=1 '" +
-                                OC_PROGRAM + "' '" + document + "' 2>/dev/null";
+// What run.sh adds to the program's environment (kept the same there).
+constexpr const char* kLauncherTunables = "glibc.malloc.hugetlb=1";
+
+Timings RunProgramOnce(const std::string& document, const std::string& config, bool asLauncher) {
+    const std::string tunables = asLauncher ? std::string("GLIBC_TUNABLES=") + kLauncherTunables + " " : "";
+    const std::string command = tunables + "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + config +
+                                "' OC_OPEN_TIMINGS=1 '" + OC_PROGRAM + "' '" + document + "' 2>/dev/null";
     Timings t;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return t;
@@ -97,7 +106,7 @@ void BM_OpenLargeDocumentToFirstFrame(benchmark::State& state) {
     int64_t runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const Timings t = RunProgramOnce(fixture.document, fixture.folder + "/config");
+        const Timings t = RunProgramOnce(fixture.document, fixture.folder + "/config", state.range(0) == 0);
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!t.ok) {
             state.SkipWithError("the program printed no timings (is it built, and does it start offscreen?)");
@@ -117,6 +126,13 @@ void BM_OpenLargeDocumentToFirstFrame(benchmark::State& state) {
     state.counters["present_ms"] = present / double(runs);
     state.counters["process_ms"] = process / double(runs);
 }
-BENCHMARK(BM_OpenLargeDocumentToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument 0: started as run.sh starts it; 1: with a plain heap.
+BENCHMARK(BM_OpenLargeDocumentToFirstFrame)
+    ->ArgName("plain_heap")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
