@@ -372,6 +372,57 @@ TEST_F(ColorEditorTest, ADragKeepsOneLogEntryAndAnotherEditorAddsOne) {
     EXPECT_EQ(LogEntries(), (std::vector<uint64_t>{0xFF000007u, 0xFF1E0000u}));
 }
 
+TEST_F(ColorEditorTest, RealDragsOfTheFields) {
+    QRKWColorWnd& e = *editor;
+    e.SetColor(0xFF000000u);
+    Bind(e, true, true);
+    Frames(1);
+    // The red knob: one component per dragged pixel, one log entry that
+    // follows the drag.
+    const auto grab = [&](int32_t y) {
+        shell.cursor.x = 700;
+        shell.cursor.y = 500;
+        window.cursorX = kX + 190 - 8;
+        window.cursorY = kY + y;
+        window.Send(platform::WM_LBUTTONDOWN, 1, (kY + y) << 16 | (kX + 190 - 8));
+        Frames(1);
+    };
+    const auto drag = [&](int32_t dx) {
+        shell.cursor.x += dx;
+        Frames(1);
+    };
+    const auto release = [&] {
+        window.Send(platform::WM_LBUTTONUP, 0, window.cursorY << 16 | window.cursorX);
+        Frames(2);
+    };
+    grab(23 + 12);
+    ASSERT_EQ(e.Fields[0].State, 3);
+    for (int32_t i = 0; i < 3; ++i) drag(5);
+    release();
+    EXPECT_EQ(e.Color, 0xFF0F0000u);
+    EXPECT_EQ(boundColour, 0xFF0F0000u);
+    EXPECT_EQ(boundRef, 0u);
+    EXPECT_EQ(LogEntries(), (std::vector<uint64_t>{0xFF0F0000u}));
+    EXPECT_EQ(shell.busy, 0);
+
+    // The strip position of a Palette4 reference: a tenth of a pixel per
+    // dragged pixel.
+    ASSERT_TRUE(e.SetPaletteReference(0xC0090000u, palette()));
+    Frames(1);
+    grab(48 + 12);
+    ASSERT_EQ(e.Fields[1].State, 3);
+    drag(5);
+    EXPECT_EQ(e.PaletteRef, 0xC0090000u) << "half a pixel";
+    drag(6);
+    EXPECT_EQ(e.PaletteRef, 0xC0090100u);
+    EXPECT_EQ(boundRef, 0xC0090100u);
+    EXPECT_EQ(boundColour, 0xFF000177u);
+    release();
+    EXPECT_EQ(LogEntries(), (std::vector<uint64_t>{ColorLogReference(0xC0090100u)}))
+        << "the same editor's changes keep replacing its entry";
+    EXPECT_EQ(shell.busy, 0);
+}
+
 TEST_F(ColorEditorTest, PaletteEditorHandsBackAReference) {
     QRKWColorWnd& e = *editor;
     e.SetColor(0x80000000u);
