@@ -42,6 +42,7 @@ public:
     bool modified = false;
     CQRKWindowCtrl& GetHost() override { return *host; }
     platform::IMenuBar* GetMenuBar() override { return nullptr; }
+    platform::ICursor* GetCursor() override { return nullptr; }
     int32_t& BusyCount() override { return busy; }
     void SetModified(bool m) override { modified = m; }
     bool IsModified() override { return modified; }

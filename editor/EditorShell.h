@@ -18,6 +18,7 @@
 class CQRKWindowCtrl;
 
 namespace platform {
+class ICursor;
 class IMenuBar;
 }
 
@@ -29,6 +30,9 @@ public:
     virtual CQRKWindowCtrl& GetHost() = 0;
     // The main menu bar; null when there is none (tests, a dialog without one).
     virtual platform::IMenuBar* GetMenuBar() = 0;
+    // The mouse cursor that value drags hide and pin; null when there is none
+    // (a drag then moves by the arrow keys only).
+    virtual platform::ICursor* GetCursor() = 0;
     // The dialog's count of open editor interactions; raised and lowered only
     // through CBusyHold. While it is above 0 the dialog ignores its document
     // commands, drops, undo, redo and the prediction keys.

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop services that the main dialog's commands use besides the window
-// itself: the menu bar, the file dialogs and the busy cursor. The window glue
+// itself: the menu bar, the file dialogs, the busy cursor and the mouse
+// cursor of value drags. The window glue
 // hands out its own (platform/qt/QtHostWindow::Services); tests hand out
 // scripted ones (tests/support/FakeDesktop.h). None is owned.
+#include "platform/Cursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MenuBar.h"
 #include "platform/WaitCursor.h"
@@ -13,6 +15,7 @@ struct DesktopServices {
     IMenuBar* menuBar = nullptr;
     IFileDialogs* fileDialogs = nullptr;
     IWaitCursor* waitCursor = nullptr;
+    ICursor* cursor = nullptr;
 };
 
 }  // namespace platform

@@ -157,6 +157,7 @@ private:
         explicit EditorShell(COutlinecrafterDlg& dialog) noexcept : m_dialog(dialog) {}
         CQRKWindowCtrl& GetHost() override { return m_dialog; }
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
+        platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }
         int32_t& BusyCount() override { return m_dialog.BusyCount; }
         void SetModified(bool modified) override { m_dialog.Modified = modified ? 1 : 0; }
         bool IsModified() override { return m_dialog.Modified != 0; }

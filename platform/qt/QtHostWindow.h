@@ -46,6 +46,7 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/HostWindow.h"
+#include "platform/qt/QtCursor.h"
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtMenuBar.h"
 #include "platform/qt/QtTextClipboard.h"
@@ -164,10 +165,11 @@ public:
     bool IsImeComposing() const noexcept { return m_imeComposing; }
 
     // The desktop services that go with the window.
-    DesktopServices Services() noexcept { return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor}; }
+    DesktopServices Services() noexcept { return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor}; }
     QtMenuBar& Menu() noexcept { return m_menu; }
     QtFileDialogs& FileDialogs() noexcept { return m_fileDialogs; }
     QtWaitCursor& WaitCursor() noexcept { return m_waitCursor; }
+    QtCursor& Cursor() noexcept { return m_cursor; }
     // Lays the menu bar and the client area out again (the bar's height may
     // change when popups are added).
     void LayOutMenu();
@@ -250,6 +252,7 @@ private:
     QtMenuBar m_menu{*this};
     QtFileDialogs m_fileDialogs{this};
     QtWaitCursor m_waitCursor;
+    QtCursor m_cursor;
 
     // The periodic tick.
     QTimer* m_timer = nullptr;

@@ -30,6 +30,8 @@ public:
     CQRKWindowCtrl* host = nullptr;
     testsupport::FakeMenuBar menu;
     bool hasMenu = true;
+    testsupport::FakeCursor cursor;
+    bool withCursor = true;
     int32_t busy = 0;
     bool modified = false;
     std::vector<uint32_t> commands;
@@ -43,6 +45,7 @@ public:
 
     CQRKWindowCtrl& GetHost() override { return *host; }
     platform::IMenuBar* GetMenuBar() override { return hasMenu ? &menu : nullptr; }
+    platform::ICursor* GetCursor() override { return withCursor ? &cursor : nullptr; }
     int32_t& BusyCount() override { return busy; }
     void SetModified(bool m) override { modified = m; }
     bool IsModified() override { return modified; }

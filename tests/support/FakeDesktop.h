@@ -1,13 +1,16 @@
 #pragma once
 // Scripted stand-ins for the desktop services the program's commands use: the
 // menu bar (a tree of items that records check marks and graying), the file
-// dialogs (answers queued by the test, requests recorded) and the busy cursor
-// (counts). Plain objects: no toolkit.
+// dialogs (answers queued by the test, requests recorded), the busy cursor
+// (counts) and the mouse cursor (a position the test moves, hides counted,
+// warps recorded or refused). Plain objects: no toolkit.
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Cursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MenuBar.h"
 #include "platform/WaitCursor.h"
@@ -135,6 +138,40 @@ public:
         ++depth;
     }
     void Restore() override { --depth; }
+};
+
+// The mouse cursor: the test moves x, y as the user would; SetPos moves them
+// unless warping is refused (a display that will not move the cursor).
+class FakeCursor : public platform::ICursor {
+public:
+    int32_t x = 0;
+    int32_t y = 0;
+    bool readable = true;
+    bool warpRefused = false;
+    int32_t hidden = 0;  // Hides not yet undone
+    int32_t hides = 0;
+    std::vector<std::pair<int32_t, int32_t>> warps;  // every SetPos granted
+
+    bool GetPos(int32_t& outX, int32_t& outY) override {
+        if (!readable) return false;
+        outX = x;
+        outY = y;
+        return true;
+    }
+    bool SetPos(int32_t toX, int32_t toY) override {
+        if (warpRefused) return false;
+        x = toX;
+        y = toY;
+        warps.emplace_back(toX, toY);
+        return true;
+    }
+    void Hide() override {
+        ++hidden;
+        ++hides;
+    }
+    void Show() override {
+        if (hidden > 0) --hidden;
+    }
 };
 
 }  // namespace testsupport

@@ -257,6 +257,10 @@ public:
     // oldColumn); with extend the selection follows it, else it is cleared.
     void ApplyCaretSelection(uint32_t oldLine, uint32_t oldColumn, bool extend);
 
+    // Set to 1 by Return on a single line; the owner reads and clears it
+    // (a one-line field ends its edit there).
+    uint8_t enterPressed = 0;
+
     // ---- state ----
     CQRKTileFontCore* GetFont() const noexcept { return m_font; }
     uint32_t GetLineCount() const noexcept { return m_lines.GetCount(); }

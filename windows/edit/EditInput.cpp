@@ -240,6 +240,9 @@ bool CQRKEditCore::OnKeyDown(uint32_t key, bool shift, bool /*ctrl*/) {
     case kVkTab:
         return TypeTab(shift);
     case kVkReturn:
+        // A single line has no break to make: Return asks the owner to end
+        // the edit.
+        if (!m_multiLine) enterPressed = 1;
         return m_multiLine && BreakLine(shift);
     default:
         return false;

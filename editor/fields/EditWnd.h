@@ -1,0 +1,216 @@
+#pragma once
+// The numeric fields of the factor editors.
+//
+// QRKWEditWnd1: one labelled value on one 23-pixel row; QRKWEditWnd2: two
+// labelled values on two rows (a point, a size). The value can be typed into
+// the embedded edit (committed at every keystroke), dragged with the mouse on
+// the knob at the right end (the cursor hidden and pinned so the drag never
+// meets the screen's edge), stepped with the arrow keys during a drag, and a
+// pair field also follows the mouse in the draw area while its pick key is
+// held. Whatever the input, the field parses, clamps and converts the value,
+// writes it into every bound variable, shows what was stored and raises
+// `Changed`; the owner takes that flag once per frame and commits the edit.
+// The setters only show a value: they never write the bound variables and
+// never raise `Changed`.
+//
+// Units: 0 free text (nothing parsed or written), 1 integer, 2 real, 3 pixels
+// stored x 16, 4 degrees stored in radians, 5 real stored as 16.16 fixed
+// point (numeric field only for 4 and 5). Min and Max are in shown units.
+//
+// The fields are built with their owner and never allocate while the editor
+// runs; a text edit and a drag each hold the dialog's busy count for as long
+// as they last, and a drag's hidden cursor comes back on every way out
+// (release, lost focus, the field destroyed).
+#include <cstdint>
+
+#include "editor/EditorShell.h"
+#include "foundation/strings/Str.h"
+#include "host/draw/FillInfo.h"
+#include "platform/Cursor.h"
+#include "windows/Window.h"
+#include "windows/edit/EditCore.h"
+#include "windows/widgets/EditWidget.h"
+
+class SC_Main;
+
+// The arithmetic shared by both fields, free of any window so that it can be
+// checked on its own.
+namespace editfield {
+
+// Where a drag pins the hidden cursor.
+inline constexpr int32_t kPinX = 320;
+inline constexpr int32_t kPinY = 240;
+inline constexpr double kPi = 3.141592653589793;
+
+// The trimmed "%f" form: six decimals, trailing zeros and then a trailing
+// point removed (10, 2.5, 0, -0).
+void FormatReal(double v, CStr_base<64>& out);
+// "%d".
+void FormatInt(int32_t v, CStr_base<64>& out);
+// The number at the start of a text ("%lf"); 0 when there is none, and 0 for
+// a text that spells not-a-number. Infinities come back as they are (the
+// clamp then takes them to the range's ends).
+double ParseNumber(const char* text);
+// The shown value clamped to [lo, hi] and converted to the stored value of
+// the unit (3: x 16; 4: radians; 5: x 65536 rounded half away from zero).
+double ClampValue(double v, double lo, double hi);
+double ConvertToStored(double v, int32_t unit);
+// Truncation toward zero into 32 bits; out-of-range values are held at the
+// ends instead of being undefined.
+int32_t TruncateToInt(double v);
+// The text of a stored value: what was stored, quantised (unit 3 shows the
+// truncated value / 16, unit 5 / 65536, unit 4 degrees).
+void FormatStored(double stored, int32_t unit, CStr_base<64>& out);
+// The drag's factor per dragged pixel (the sensitivity switches and the zoom).
+double DragFactor(bool useSensitivity, bool zoomScaled, bool quarter, bool eighth, int32_t zoom);
+// The pair field's: always zoom-scaled and sensitive.
+double PairDragFactor(bool quarter, bool eighth, int32_t zoom);
+// The display text of a value box: an optional "+", "0" for an empty text
+// with a unit, the text, the suffix, every "%" doubled.
+void BuildDisplayText(const char* value, const char* suffix, bool withUnit, bool plusSign, CStr_base<64>& out);
+// Every "%" doubled.
+void DoublePercents(const char* text, CStr_base<64>& out);
+
+}  // namespace editfield
+
+class QRKWEditWnd1 : public CQRKWnd {
+public:
+    using EditType = QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>;
+
+    explicit QRKWEditWnd1(SC_Main& scene);
+    ~QRKWEditWnd1() override;
+
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
+                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
+    void Refresh() override;
+
+    // ---- setters: shown, not committed ----
+    bool SetValue(double v);
+    bool SetIntValue(int32_t v);
+    bool SetLabel(const char* text);
+    // False above 5.
+    bool SetUnit(uint32_t unit);
+    // False for 0 or less.
+    bool SetStep(double step);
+
+    // ---- members ----
+    CStr_base<64> Label;
+    CStr_base<64> ValueText;
+    CStr_base<64> Suffix;
+    uint8_t Changed = 0;
+    uint8_t Redraw = 1;
+    double Step = 1.0;
+    double DragValue = 0;
+    tagPOINT SavedCursor{0, 0};
+    int32_t* BoundInt = nullptr;
+    double* BoundDouble = nullptr;
+    uint8_t* BoundByte = nullptr;
+    // 0 idle, 1 text editing, 2 mouse over the knob, 3 dragging, 4 stepping
+    // with the arrow keys during a drag.
+    int32_t State = 0;
+    double Min = -2147483648.0;
+    double Max = 2147483647.0;
+    int32_t LabelWidth = 50;
+    int32_t Unit = 0;
+    EditType Edit;
+    bool ShowPlusSign = false;
+    bool ZoomScaledDrag = true;
+    bool UseSensitivity = true;
+
+private:
+    // The converted value into every bound variable.
+    void Store(double stored);
+    void CommitText();
+    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse);
+    void EndDrag();
+    void DrawCache();
+    int32_t TextWidth() noexcept;
+
+    SC_Main& m_scene;
+    // Formatting scratch (the display text, a value being set).
+    CStr_base<64> m_scratch;
+    CBusyHold m_busy;
+    platform::CursorPin m_pin;
+};
+
+class QRKWEditWnd2 : public CQRKWnd {
+public:
+    using EditType = QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>;
+
+    explicit QRKWEditWnd2(SC_Main& scene);
+    ~QRKWEditWnd2() override;
+
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
+                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
+    void Refresh() override;
+
+    // ---- setters: shown, not committed ----
+    bool SetValue1(double v);
+    bool SetValue2(double v);
+    bool SetIntValue1(int32_t v);
+    bool SetIntValue2(int32_t v);
+    bool SetLabels(const char* first, const char* second);
+    // False above 3.
+    bool SetUnit(uint32_t unit);
+    // False for 0 or less.
+    bool SetStep(double step);
+
+    // The pair fields whose bound integers a relative pick subtracts: the
+    // method editor's first (pick key A) and third (pick key D). The method
+    // editor sets them on every pair field of its pool; null: none.
+    void SetPickBases(const QRKWEditWnd2* keyA, const QRKWEditWnd2* keyD) noexcept {
+        m_pickBaseA = keyA;
+        m_pickBaseD = keyD;
+    }
+
+    // ---- members ----
+    CStr_base<64> Label;
+    CStr_base<64> ValueText1;
+    CStr_base<64> Label2;
+    CStr_base<64> ValueText2;
+    uint8_t Changed = 0;
+    uint8_t Redraw = 1;
+    double Step = 1.0;
+    double DragValue1 = 0;
+    double DragValue2 = 0;
+    tagPOINT SavedCursor{0, 0};
+    int32_t* BoundInt1 = nullptr;
+    int32_t* BoundInt2 = nullptr;
+    double* BoundDouble1 = nullptr;
+    double* BoundDouble2 = nullptr;
+    double Min1 = -2147483648.0;
+    double Min2 = -2147483648.0;
+    double Max1 = 2147483647.0;
+    double Max2 = 2147483647.0;
+    int32_t LabelWidth = 50;
+    int32_t Unit = 0;
+    // 0 idle; 1, 2 editing value 1, 2; 3, 4, 5 mouse over the top, bottom,
+    // middle knob; 6, 7, 8 dragging value 1, value 2, both; 9, 10, 11
+    // stepping with the arrow keys during 6, 7, 8.
+    int32_t State = 0;
+    uint32_t BackColor = 0xC3C3C3;
+    // The logical input whose key makes the pair follow the mouse in the
+    // draw area; 0 none.
+    int32_t PickInput = 0;
+    EditType Edit;
+
+private:
+    void Store(int32_t which, double stored);
+    void CommitText(int32_t row);
+    bool TryPick(CQRKInputMgr& input, IQRKWnd* focus);
+    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse);
+    void EndDrag();
+    void DrawCache();
+    int32_t TextWidth() noexcept;
+
+    SC_Main& m_scene;
+    CStr_base<64> m_scratch;
+    const QRKWEditWnd2* m_pickBaseA = nullptr;
+    const QRKWEditWnd2* m_pickBaseD = nullptr;
+    CBusyHold m_busy;
+    platform::CursorPin m_pin;
+};
