@@ -17,6 +17,13 @@ public:
     // A palette reference (Palette1 entry 0 until one is chosen).
     uint32_t colourCode = 0x40000000;
     uint8_t redraw = 1;
+    // 1 from the editor's closing until its next active frame.
+    uint8_t justClosed = 0;
+    // The requesting colour editor's code, which receives the selection on
+    // closing; null: none.
+    uint32_t* boundCode = nullptr;
+    // Colour codes of the copied entry; an empty slot holds all ones.
+    uint32_t copyBuffer[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
 class QRKWPalettePreviewEditWnd : public CQRKWnd {
@@ -24,6 +31,8 @@ public:
     ~QRKWPalettePreviewEditWnd() override = default;
     uint32_t colourCode = 0x40000000;
     uint8_t redraw = 1;
+    // 1 from the editor's closing until its next active frame.
+    uint8_t justClosed = 0;
 };
 
 class QRKWPalettePreviewEditWnd2 : public CQRKWnd {
@@ -31,4 +40,6 @@ public:
     ~QRKWPalettePreviewEditWnd2() override = default;
     uint32_t colourCode = 0x40000000;
     uint8_t redraw = 1;
+    // 1 from the editor's closing until its next active frame.
+    uint8_t justClosed = 0;
 };
