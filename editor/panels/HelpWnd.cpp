@@ -72,7 +72,15 @@ int32_t QRKWHelpWnd::ZoomRowOf(int32_t percent) noexcept {
     return -1;
 }
 
+QRKWHelpWnd::QRKWHelpWnd(SC_Main& scene) : colorWnd(scene), m_scene(scene) {}
+
 bool QRKWHelpWnd::Setup() {
+    // Plain colours 0x00RRGGBB: no palette references, no alpha row (the
+    // popup's 105 pixels hold three).
+    colorWnd.IsPopup = true;
+    colorWnd.AllowPalette = false;
+    colorWnd.ShowAlphaField(false);
+    colorWnd.BoundRef = nullptr;
     QRKWSpriteIconList& list = zoomList.GetList();
     ConfigurePanelList(list, m_scene.PanelListStyle(), true, 2);
     for (const ZoomRow& row : kZoomTable) AddTextRow(list, row.text, 0, 150, -1);
@@ -85,9 +93,10 @@ bool QRKWHelpWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height,
                             bool visible, uint8_t level) {
     if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
         return false;
-    if (!zoomList.CreateFramed(0, 0, 170, 145, 5, 5, 160, 135, manager, this, kQRKLinkOwned,
-                               draw_mode::Code(draw_mode::kCopy), draw_mode::Code(draw_mode::kAlpha), 0, false, 128,
-                               128)) {
+    constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
+    if (!zoomList.CreateFramed(0, 0, 170, 145, 5, 5, 160, 135, manager, this, kQRKLinkOwned, kCopy,
+                               draw_mode::Code(draw_mode::kAlpha), 0, false, 128, 128) ||
+        !colorWnd.NewWindow(120, 0, 200, 105, manager, this, kQRKLinkOwned, kCopy, 0, false, 128)) {
         Close();
         return false;
     }
@@ -127,6 +136,14 @@ int32_t QRKWHelpWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         Click(point.x);
     }
 
+    if (colorWnd.Changed) {
+        colorWnd.Changed = false;
+        // The frames' colours stay 0x00RRGGBB.
+        if (colorWnd.BoundColor != nullptr) *colorWnd.BoundColor &= 0xFFFFFFu;
+        redraw = 1;
+        m_scene.drawWnd.redrawRequest = 1;
+    }
+
     if (redraw && drawFrame) Paint();
     return result;
 }
@@ -156,11 +173,22 @@ void QRKWHelpWnd::Click(int32_t x) {
         return;
     }
     if (x < w - 85 || x >= w - 25) {
-        // The prediction colours' editor comes with the colour editors.
+        for (int32_t i = 0; i < 3; ++i)
+            if (x >= kPredictPlaces[i].clickFirst && x <= kPredictPlaces[i].clickLast) EditPredictColour(i);
         return;
     }
     zoomList.MoveWindow(w - 170, -110);
     if (zoomList.Popup()) popupState = kZoomListOpen;
+}
+
+void QRKWHelpWnd::EditPredictColour(int32_t i) {
+    const PredictColourPlace& place = kPredictPlaces[i];
+    colorWnd.SetColor(predictColors[i]);
+    colorWnd.SetLabel(place.caption);
+    colorWnd.BoundColor = &predictColors[i];
+    colorWnd.MoveWindow(place.editorX, -70);
+    colorWnd.ShowWindow(true);
+    colorWnd.SetFocus();
 }
 
 // ---------------------------------------------------------------------------

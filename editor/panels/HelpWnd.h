@@ -10,6 +10,7 @@
 // cancelled or when the focus goes elsewhere, as the mode bar's list does.
 #include <cstdint>
 
+#include "editor/fields/ColorWnd.h"
 #include "foundation/strings/Str.h"
 #include "windows/Window.h"
 #include "windows/widgets/ListWindow.h"
@@ -27,14 +28,16 @@ public:
     enum : int32_t { kIdle = 0, kZoomListOpen = 1 };
     static constexpr uint32_t kInputClick = 0;
 
-    explicit QRKWHelpWnd(SC_Main& scene) noexcept : m_scene(scene) {}
+    explicit QRKWHelpWnd(SC_Main& scene);
     ~QRKWHelpWnd() override = default;
 
     // Fills the zoom list (two columns; row 8, 100 percent, selected) and
-    // configures it as the panels' lists are. Called once before NewWindow.
+    // configures it as the panels' lists are; the colour editor edits plain
+    // colours. Called once before NewWindow.
     bool Setup();
-    // The bar, then its zoom list as an owned framed popup (hidden); false,
-    // the bar closed, when the list cannot be made.
+    // The bar, then its zoom list as an owned framed popup and the colour
+    // editor as an owned popup (both hidden); false, the bar closed, when one
+    // cannot be made.
     bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
                    int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
     // Sets the redraw flag, then the base resize.
@@ -67,6 +70,8 @@ public:
     // -10000 while it is not.
     int32_t lastMouseX = kMouseOutside;
     int32_t lastMouseY = 0;
+    // Opens above a prediction colour's swatches to edit that colour.
+    QRKWColorWnd colorWnd;
     // "PredictColor1".."PredictColor3".
     uint32_t predictColors[3] = {0x0000FF, 0xFF0000, 0xFF00FF};
     QRKWTempListWindow<QRKWFrame> zoomList;
@@ -74,6 +79,8 @@ public:
 private:
     void TrackMouse(tagPOINT mouse, tagPOINT point);
     void Click(int32_t x);
+    // Opens the colour editor on prediction colour i (0..2).
+    void EditPredictColour(int32_t i);
     // Appends "%.2fPx", the selected path step's length, when the method
     // editor's factor is a path and its selected step draws.
     void AppendPathStepLength(CStr_base<64>& text);

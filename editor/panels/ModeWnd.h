@@ -16,6 +16,8 @@
 // for a choice that never comes).
 #include <cstdint>
 
+#include "editor/fields/ColorWnd.h"
+#include "editor/fields/EditWnd.h"
 #include "foundation/strings/Str.h"
 #include "windows/Window.h"
 #include "windows/widgets/ListWindow.h"
@@ -38,14 +40,17 @@ public:
     // Logical input of the left button.
     static constexpr uint32_t kInputClick = 0;
 
-    explicit QRKWModeWnd(SC_Main& scene) noexcept : m_scene(scene) {}
+    explicit QRKWModeWnd(SC_Main& scene);
     ~QRKWModeWnd() override = default;
 
     // Fills the display-mode list (row 1 selected) and configures it as the
-    // panels' lists are. Called once before NewWindow; true.
+    // panels' lists are; gives the colour editors and the density field their
+    // captions, bindings and values. Called once before NewWindow; true.
     bool Setup();
-    // The bar, then its display-mode list as an owned framed popup (hidden);
-    // when the list cannot be made the bar closes itself and answers false.
+    // The bar, then its display-mode list as an owned framed popup, the two
+    // colour editors as owned popups and the density field as a child (all
+    // hidden); when one cannot be made the bar closes itself and answers
+    // false.
     bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
                    int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
     // The base pass, then the bar's frame: the popup it waits for, its clicks,
@@ -57,6 +62,9 @@ public:
     // The row text of a display mode (code page 932); null outside 0..4.
     static const char* DisplayModeText(int32_t mode) noexcept;
 
+    // The trace image's opacity, shown in the density field (not a change of
+    // the user's: the field raises nothing).
+    void SetTraceLevel(uint8_t level);
     // Clears the draw area's side error text and renders the trace object
     // through the editor's path into it.
     void RenderTraceObject();
@@ -64,6 +72,11 @@ public:
     // 0 idle, 1 display-mode list open, 101 trace-object pick pending.
     int32_t popupState = kIdle;
     uint8_t redraw = 1;
+    // "背景色", bound to bgColor; "ガイド色", bound to frameColor.
+    QRKWColorWnd bgColorWnd;
+    QRKWColorWnd frameColorWnd;
+    // "濃度": the trace level, 0..255; shown in the trace view only.
+    QRKWEditWnd1 densityField;
     QRKWTempListWindow<QRKWFrame> modeList;
     // "BGColor": the view's background, 0x00RRGGBB.
     uint32_t bgColor = 0xFFFFFF;
