@@ -299,3 +299,116 @@ TEST_F(BarsTest, PredictionSwatchesShowOnlyWithoutTheMark) {
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+namespace {
+
+TEST_F(BarsTest, TheDensityFieldShowsOnlyInTheTraceView) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWModeWnd& bar = s.modeWnd;
+    EXPECT_FALSE(bar.densityField.IsVisible());
+    EXPECT_STREQ(bar.densityField.ValueText.GetText(), "128");
+    Click(50, 15);
+    bar.modeList.GetList().cursor = QRKWModeWnd::kModeTrace;
+    PressKey(kVkReturn);
+    EXPECT_TRUE(bar.densityField.IsVisible());
+    tagRECT r = RectOf(bar.densityField);
+    EXPECT_EQ(r.left, 250);
+    EXPECT_EQ(r.right - r.left, 85);
+    Click(50, 15);
+    bar.modeList.GetList().cursor = QRKWModeWnd::kModeSelectedDensity;
+    PressKey(kVkReturn);
+    EXPECT_FALSE(bar.densityField.IsVisible());
+}
+
+// A document's trace level is shown, not committed: the field raises no
+// change and the view is not asked to redraw for it.
+TEST_F(BarsTest, SettingTheTraceLevelShowsItInTheDensityField) {
+    EnterScene();
+    SC_Main& s = *scene;
+    s.modeWnd.SetTraceLevel(44);
+    EXPECT_EQ(s.modeWnd.traceAlphaLevel, 44);
+    EXPECT_STREQ(s.modeWnd.densityField.ValueText.GetText(), "44");
+    EXPECT_EQ(s.modeWnd.densityField.Changed, 0);
+    // A change of the user's asks the view to redraw.
+    s.drawWnd.redrawRequest = 0;
+    s.modeWnd.densityField.Changed = 1;
+    MoveMouse(300, 300);  // a frame with input runs the windows
+    EXPECT_EQ(s.modeWnd.densityField.Changed, 0);
+    EXPECT_EQ(s.drawWnd.redrawRequest, 1);
+}
+
+TEST_F(BarsTest, SwatchesOpenTheirColourEditors) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWModeWnd& mode = s.modeWnd;
+    mode.bgColor = 0x102030;  // as the settings leave it, after Setup
+    Click(160, 15);
+    ASSERT_TRUE(mode.bgColorWnd.IsVisible());
+    EXPECT_EQ(RectOf(mode.bgColorWnd).left, 140);
+    EXPECT_EQ(mode.bgColorWnd.Color & 0xFFFFFFu, 0x102030u) << "opens on the colour as it is";
+    EXPECT_STREQ(mode.bgColorWnd.Label.GetText(), "\x94\x77\x8C\x69\x90\x46");  // 背景色
+    EXPECT_EQ(mode.bgColorWnd.BoundColor, &mode.bgColor);
+    EXPECT_EQ(mode.bgColorWnd.BoundRef, nullptr);
+    // The open editor covers the guide swatch: a click elsewhere closes it.
+    Click(300, 300);
+    EXPECT_FALSE(mode.bgColorWnd.IsVisible()) << "a popup editor hides when it loses the focus";
+    Click(230, 15);
+    ASSERT_TRUE(mode.frameColorWnd.IsVisible());
+    EXPECT_EQ(RectOf(mode.frameColorWnd).left, 205);
+    EXPECT_STREQ(mode.frameColorWnd.Label.GetText(), "\x83\x4B\x83\x43\x83\x68\x90\x46");  // ガイド色
+
+    // The help bar's swatch groups: each opens the one editor above itself.
+    QRKWHelpWnd& help = s.helpWnd;
+    const struct {
+        int32_t x;
+        int32_t index;
+        int32_t editorX;
+    } groups[] = {{40, 0, 5}, {129, 1, 70}, {165, 2, 135}};
+    for (const auto& g : groups) {
+        help.predictColors[g.index] = 0x010203u * uint32_t(g.index + 1);
+        Click(g.x, kHelpTop + 15);
+        ASSERT_TRUE(help.colorWnd.IsVisible()) << g.index;
+        const tagRECT r = RectOf(help.colorWnd);
+        EXPECT_EQ(r.left, g.editorX);
+        EXPECT_EQ(r.top, -70);
+        EXPECT_EQ(help.colorWnd.BoundColor, &help.predictColors[g.index]);
+        EXPECT_EQ(help.colorWnd.Color & 0xFFFFFFu, help.predictColors[g.index]);
+        const std::string caption = "\x97\x5C\x91\xAA\x98\x67" + std::to_string(g.index + 1);  // 予測枠n
+        EXPECT_EQ(help.colorWnd.Label.GetText(), caption);
+        Click(300, 300);  // the open editor covers the next group
+        EXPECT_FALSE(help.colorWnd.IsVisible());
+    }
+    EXPECT_FALSE(help.colorWnd.AllowPalette);
+}
+
+// An edit in a colour editor redraws the bar and the view; the colour stays
+// 0x00RRGGBB whatever alpha the editor holds.
+TEST_F(BarsTest, AColourEditRedrawsTheBarAndTheView) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWHelpWnd& help = s.helpWnd;
+    help.predictColors[0] = 0x000000FF;
+    Click(40, kHelpTop + 15);
+    ASSERT_TRUE(help.colorWnd.IsVisible());
+    s.drawWnd.redrawRequest = 0;
+    help.colorWnd.Components[0] = 200;
+    help.colorWnd.Fields[0].Changed = 1;
+    MoveMouse(45, kHelpTop + 10);
+    EXPECT_EQ(help.predictColors[0], 0xC800FFu);
+    EXPECT_FALSE(help.colorWnd.Changed) << "taken by the bar";
+    EXPECT_EQ(help.redraw, 0);
+    EXPECT_EQ(*help.GetCache().PixelAt(40, 10), 0xFFC800FFu) << "the swatch shows it";
+
+    QRKWModeWnd& mode = s.modeWnd;
+    Click(160, 15);
+    mode.bgColorWnd.Components[1] = 17;
+    mode.bgColorWnd.Fields[1].Changed = 1;
+    MoveMouse(160, 12);
+    EXPECT_EQ(mode.bgColor, 0xFF11FFu);
+    EXPECT_EQ(*mode.GetCache().PixelAt(160, 10), 0xFFFF11FFu);
+}
+
+}  // namespace
+}  // namespace editortest
