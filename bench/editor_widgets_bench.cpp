@@ -1,0 +1,154 @@
+// The editor's small widgets, one frame of each, in the editor scene at a
+// 1920 x 1080 client area over the host on a fake window (no Qt, no screen).
+//   FieldDragFrame    one drag frame of a numeric field: the hidden cursor's
+//                     motion read and pinned again, the value moved, clamped,
+//                     converted and stored, its text rebuilt and the field's
+//                     cache redrawn (label, value box, text, knob). Aim:
+//                     under 0.1 ms (of_aim below 1). Timed in turns with one
+//                     100-character line of rich text drawn by the same tile
+//                     font (the rich-text bench's line): of_line = drag frame
+//                     / line.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/TimeInTurns.h"
+#include "editor/EditorShell.h"
+#include "editor/Scene.h"
+#include "editor/fields/EditWnd.h"
+#include "host/WindowCtrl.h"
+#include "host/text/TileFont.h"
+#include "raster/surface/sprite/DrawMode.h"
+#include "tests/host/FakeHostWindow.h"
+#include "tests/host/text/TileFontTestSupport.h"
+#include "tests/support/FakeDesktop.h"
+
+namespace {
+
+class WidgetShell : public IEditorShell {
+public:
+    CQRKWindowCtrl* host = nullptr;
+    testsupport::FakeCursor cursor;
+    int32_t busy = 0;
+    bool modified = false;
+    CQRKWindowCtrl& GetHost() override { return *host; }
+    platform::IMenuBar* GetMenuBar() override { return nullptr; }
+    platform::ICursor* GetCursor() override { return &cursor; }
+    int32_t& BusyCount() override { return busy; }
+    void SetModified(bool m) override { modified = m; }
+    bool IsModified() override { return modified; }
+    void OnCommand(uint32_t) override {}
+    void LoadDocument(const char*) override {}
+    void OnFileNew() override {}
+    const char* GetCommandLine() override { return ""; }
+};
+
+class DrawingHost : public CQRKWindowCtrl {
+public:
+    using CQRKWindowCtrl::CQRKWindowCtrl;
+    bool IsDrawFrame() override { return true; }
+};
+
+struct Editor {
+    static constexpr int32_t kWidth = 1920;
+    static constexpr int32_t kHeight = 1080;
+
+    hosttest::FakeHostWindow window;
+    std::unique_ptr<CQRKWindowCtrl> host;
+    WidgetShell shell;
+    std::unique_ptr<SC_Main> scene;
+    bool ok = true;
+
+    Editor() {
+        static std::string folder = [] {
+            std::string pattern = "/tmp/oc-widgets-bench-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) return std::string();
+            const std::string settings = pattern + "/outlinecrafter";
+            mkdir(settings.c_str(), 0700);
+            if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
+                std::fprintf(f, "WndSize=%d\nWndSizeY=%d\n", int(kWidth), int(kHeight));
+                std::fclose(f);
+            }
+            return pattern;
+        }();
+        ok &= !folder.empty();
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        window.workArea = platform::Rect{0, 0, 4000, 3000};
+        host = std::make_unique<DrawingHost>(window);
+        shell.host = host.get();
+        host->Initialize();
+        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
+        CSpriteView& buffer = host->GetBackBuffer();
+        buffer.Release();
+        ok &= buffer.Create(kWidth, kHeight, true);
+        buffer.CreateGdiObjects(window.GetClientDevice());
+        host->SetBackBufferSize(kWidth, kHeight);
+        scene = std::make_unique<SC_Main>(shell);
+        host->ChangeScene(scene.get());
+        for (int32_t i = 0; i < 40; ++i) scene->Update();
+    }
+    ~Editor() {
+        scene.reset();
+        host.reset();
+    }
+};
+
+void BM_FieldDragFrame(benchmark::State& state) {
+    Editor editor;
+    SC_Main& s = *editor.scene;
+    QRKWEditWnd1 field{s};
+    field.SetUnit(3);
+    field.SetLabel("%c[0x000080]X");
+    field.Min = -10000;
+    field.Max = 10000;
+    int32_t stored = 0;
+    field.BoundInt = &stored;
+    field.SetValue(12.5);
+    editor.ok &= field.NewWindow(600, 300, 190, 23, &s.wndMgr, nullptr, kQRKLinkTopLevel,
+                                 draw_mode::Code(draw_mode::kCopy), 0, true, 128);
+    // Grab the knob as the user does and keep the button down.
+    editor.window.cursorX = 600 + 190 - 8;
+    editor.window.cursorY = 310;
+    editor.window.Send(platform::WM_LBUTTONDOWN, 1, (310u << 16) | (600u + 190u - 8u));
+    s.Update();
+    editor.ok &= field.State == 3;
+
+    std::string line;
+    while (line.size() < 100) line += "File Edit 12.5% View Object-A ";
+    line.resize(100);
+    CSprite target;
+    editor.ok &= target.Create(2000, 40, false);
+    CQRKTileFontCore& font = editor.host->GetTileFont();
+
+    double dragSeconds = 0, lineSeconds = 0;
+    int32_t direction = 1;
+    const tagPOINT mouse{600 + 190 - 8, 310};
+    bench::TimeInTurns(
+        state,
+        [&] {
+            // The user moves the hidden cursor by a few pixels, back and forth.
+            editor.shell.cursor.x += 3 * direction;
+            if (stored > 100000 || stored < -100000) direction = -direction;
+        },
+        [&] { field.Process(&s.inputMgr, &field, mouse, tagPOINT{0, 0}, true); },
+        [&] {
+            target.FillRect(0, 0, 2000, 40, 0);
+            font.DrawRichTextA(line.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
+        },
+        dragSeconds, lineSeconds);
+    if (!editor.ok || field.State != 3 || stored == 0) state.SkipWithError("the field did not drag");
+    const double n = double(state.iterations());
+    state.counters["drag_us"] = dragSeconds / n * 1e6;
+    state.counters["line_us"] = lineSeconds / n * 1e6;
+    state.counters["of_line"] = dragSeconds / lineSeconds;
+    state.counters["aim_ms"] = 0.1;
+    state.counters["of_aim"] = dragSeconds / n * 1e3 / 0.1;
+}
+BENCHMARK(BM_FieldDragFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
