@@ -8,6 +8,26 @@
 //                     100-character line of rich text drawn by the same tile
 //                     font (the rich-text bench's line): of_line = drag frame
 //                     / line.
+//
+// The colour editor and the colour log in the running editor scene (the host
+// on a fake window, the test tile font of 23 x 23 cells, no Qt), each timed in turns
+// with one line of rich text drawn by the same font (the read-out's ARGB line
+// with its colour tags, DrawRichTextA type 1 at level 128): "of_line" is the
+// widget's time over that line's.
+//
+// Colour editor and colour log:
+//   ColorEditorLayoutRedraw  a colour editor of the method editor's size (190 x
+//                            123, HSL mode so the components are converted)
+//                            asked to lay out again (Refresh) and run until
+//                            drawn: the four rows re-labelled, re-ranged and
+//                            refilled, the editor's cache (swatch, buttons,
+//                            caption) and, on the next frame, the fields'
+//                            caches drawn.
+//                            Aim: under 0.5 ms.
+//   ColorLogBuildRows        BuildRows of a full log (128 entries: plain
+//                            colours and references of all three tables) with
+//                            four copy-buffer colours: 133 rows formatted,
+//                            the popup placed and shown. Aim: under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -18,12 +38,16 @@
 #include <string>
 
 #include "bench/TimeInTurns.h"
+#include "document/model/QDXPalette.h"
 #include "editor/EditorShell.h"
 #include "editor/Scene.h"
+#include "editor/fields/ColorLogSelectWindow.h"
+#include "editor/fields/ColorWnd.h"
 #include "editor/fields/EditWnd.h"
 #include "host/WindowCtrl.h"
 #include "host/text/TileFont.h"
 #include "raster/surface/sprite/DrawMode.h"
+#include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/host/FakeHostWindow.h"
 #include "tests/host/text/TileFontTestSupport.h"
 #include "tests/support/FakeDesktop.h"
@@ -150,5 +174,145 @@ void BM_FieldDragFrame(benchmark::State& state) {
     state.counters["of_aim"] = dragSeconds / n * 1e3 / 0.1;
 }
 BENCHMARK(BM_FieldDragFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+
+
+// ---------------------------------------------------------------------------
+// The colour editor and the colour log
+
+class ColourBenchShell : public IEditorShell {
+public:
+    CQRKWindowCtrl* host = nullptr;
+    int32_t busy = 0;
+    bool modified = false;
+    CQRKWindowCtrl& GetHost() override { return *host; }
+    platform::IMenuBar* GetMenuBar() override { return nullptr; }
+    platform::ICursor* GetCursor() override { return nullptr; }
+    int32_t& BusyCount() override { return busy; }
+    void SetModified(bool m) override { modified = m; }
+    bool IsModified() override { return modified; }
+    void OnCommand(uint32_t) override {}
+    void LoadDocument(const char*) override {}
+    void OnFileNew() override {}
+    const char* GetCommandLine() override { return ""; }
+};
+
+// A 1280 x 800 client area with the editor scene entered.
+struct ColourEditorScene {
+    hosttest::FakeHostWindow window;
+    std::unique_ptr<CQRKWindowCtrl> host;
+    ColourBenchShell shell;
+    std::unique_ptr<SC_Main> scene;
+    bool ok = true;
+
+    ColourEditorScene() {
+        static std::string folder = [] {
+            std::string pattern = "/tmp/oc-widgets-bench-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) return std::string();
+            const std::string settings = pattern + "/outlinecrafter";
+            mkdir(settings.c_str(), 0700);
+            if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
+                std::fputs("WndSize=1280\nWndSizeY=800\n", f);
+                std::fclose(f);
+            }
+            return pattern;
+        }();
+        ok &= !folder.empty();
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        window.workArea = platform::Rect{0, 0, 4000, 3000};
+        host = std::make_unique<CQRKWindowCtrl>(window);
+        shell.host = host.get();
+        host->Initialize();
+        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
+        CSpriteView& buffer = host->GetBackBuffer();
+        buffer.Release();
+        ok &= buffer.Create(host->GetClientWidth(), host->GetClientHeight(), true);
+        buffer.CreateGdiObjects(window.GetClientDevice());
+        host->SetBackBufferSize(host->GetClientWidth(), host->GetClientHeight());
+        scene = std::make_unique<SC_Main>(shell);
+        host->ChangeScene(scene.get());
+        for (int32_t i = 0; i < 10; ++i) scene->Update();
+    }
+    ~ColourEditorScene() {
+        scene.reset();
+        host.reset();
+    }
+};
+
+// The reference: one read-out line drawn with the same font.
+struct RichTextLine {
+    CSprite target;
+    ColorReadoutLines lines = MakeColorReadoutLines(0xC0FF8040u);
+    explicit RichTextLine(bool& ok) { ok &= target.Create(220, 23, true); }
+    void Draw(CQRKTileFontCore& font) {
+        target.FillRect(0, 0, 220, 23, 0xFFC3C3C3u);
+        font.DrawRichTextA(lines.argb.GetText(), target, 0, 0, 200, 23, 1, nullptr, nullptr, 128);
+    }
+};
+
+void Report(benchmark::State& state, double seconds, double lineSeconds, double aimMs) {
+    const double n = double(state.iterations());
+    state.counters["ms"] = seconds / n * 1e3;
+    state.counters["line_us"] = lineSeconds / n * 1e6;
+    state.counters["of_line"] = seconds / lineSeconds;
+    state.counters["aim_ms"] = aimMs;
+    state.counters["of_aim"] = seconds / n * 1e3 / aimMs;
+}
+
+void BM_ColorEditorLayoutRedraw(benchmark::State& state) {
+    ColourEditorScene editor;
+    SC_Main& s = *editor.scene;
+    QRKWColorWnd colour(s);
+    editor.ok &= colour.NewWindow(400, 100, 190, 123, &s.wndMgr, nullptr, kQRKLinkTopLevel,
+                                  draw_mode::Code(draw_mode::kCopy), 0, true, 128);
+    colour.SetLabel("Colour 100%");
+    colour.SetColor(0xC0FF8040u);
+    colour.Mode = QRKWColorWnd::kModeHSL;
+    // The fields run before the editor in its frame, so they draw the rows
+    // the layout gave them on the next one: two frames.
+    const auto frame = [&] {
+        colour.Refresh();
+        for (int32_t i = 0; i < 2; ++i)
+            colour.Process(&s.inputMgr, s.wndMgr.GetFocusWindow(), tagPOINT{-1, -1}, tagPOINT{0, 0}, true);
+    };
+    frame();
+    RichTextLine line(editor.ok);
+    CQRKTileFontCore& font = editor.host->GetTileFont();
+    double seconds = 0, lineSeconds = 0;
+    bench::TimeInTurns(state, [] {}, frame, [&] { line.Draw(font); }, seconds, lineSeconds);
+    if (!editor.ok || colour.Redraw || colour.Fields[0].Redraw != 0 || colour.Fields[0].Label != "H(\x90\x46)")
+        state.SkipWithError("the colour editor was not laid out and drawn");
+    Report(state, seconds, lineSeconds, 0.5);
+}
+BENCHMARK(BM_ColorEditorLayoutRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ColorLogBuildRows(benchmark::State& state) {
+    ColourEditorScene editor;
+    SC_Main& s = *editor.scene;
+    QRKWColorLogSelectWindow<QRKWFrame>& log = s.colorLogWnd;
+    QDXPalette& palette = *s.document.PaletteTables;
+    palette.Palette1[1] = 0x00336699;
+    for (uint32_t i = 0; i < 128; ++i) {
+        uint64_t entry = 0xFF000000u | i * 0x010203u;
+        if (i % 4 == 1) entry = ColorLogReference(0x40000000u | (i << 16));
+        if (i % 4 == 2) entry = ColorLogReference(0x80000000u | (i << 16) | 0x0300);
+        if (i % 4 == 3) entry = ColorLogReference(0xC0000000u | (i << 16) | 0x0201);
+        log.PushColor(entry, nullptr);
+    }
+    const uint32_t copies[4] = {0x00112233u, 0x40000000u | (120u << 18) | (200u << 9) | 100u,
+                                0x80000000u | (0x7E2u << 18) | (256u << 9) | 128u, 0x00445566u};
+    RichTextLine line(editor.ok);
+    CQRKTileFontCore& font = editor.host->GetTileFont();
+    double seconds = 0, lineSeconds = 0;
+    bench::TimeInTurns(
+        state, [&] { log.Hide(); },
+        [&] { editor.ok &= log.BuildRows(&s.modeWnd, 300, 200, palette, copies); }, [&] { line.Draw(font); },
+        seconds, lineSeconds);
+    log.Hide();
+    if (!editor.ok || log.Log.GetCount() != 128 || log.GetList().GetRowCount() != 133)
+        state.SkipWithError("the full log's rows were not built");
+    Report(state, seconds, lineSeconds, 2.0);
+}
+BENCHMARK(BM_ColorLogBuildRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
