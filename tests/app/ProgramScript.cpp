@@ -284,6 +284,14 @@ public:
         if (command == "keydown" || command == "keyup") return KeyHalf(command == "keydown", why);
         if (command == "move") return Move(why);
         if (command == "click" || command == "rclick") return Click(command == "click" ? 0 : 1, why);
+        if (command == "buttondown") return ButtonDown(why);
+        if (command == "buttonup") {
+            if (!Count(0, 0, why)) return false;
+            Button(0, false);
+            Wait(1);
+            return true;
+        }
+        if (command == "cursor") return Cursor(why);
         if (command == "drag") return Drag(why);
         if (command == "wheel") return Wheel(why);
         if (command == "menu") return Menu(why);
@@ -426,6 +434,25 @@ private:
         Button(which, true);
         Wait(1);
         Button(which, false);
+        Wait(1);
+        return true;
+    }
+    bool ButtonDown(std::string& why) {
+        int32_t x = 0, y = 0;
+        if (!Count(2, 2, why) || !Point(0, x, y, why)) return false;
+        Pointer(x, y);
+        Wait(1);
+        Button(0, true);
+        Wait(1);
+        return true;
+    }
+    bool Cursor(std::string& why) {
+        int32_t x = 0, y = 0;
+        if (!Count(2, 2, why) || !Point(0, x, y, why)) return false;
+        Step s = Make(Step::Kind::kCursor);
+        s.x = x;
+        s.y = y;
+        m_steps.push_back(s);
         Wait(1);
         return true;
     }
@@ -665,6 +692,9 @@ bool ScriptRunner::Perform(const Step& step, IProgramInput& input) {
             return true;
         case Step::Kind::kKey:
             SendKey(step, input);
+            return true;
+        case Step::Kind::kCursor:
+            input.MoveCursor(step.x, step.y);
             return true;
         case Step::Kind::kButton: {
             const bool right = step.count == 1;

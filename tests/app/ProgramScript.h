@@ -33,6 +33,10 @@ public:
     // Puts the pointer at a point of the client area (the host reads the
     // pointer's position itself, so the real pointer must be there).
     virtual void MovePointer(int32_t clientX, int32_t clientY) = 0;
+    // Puts the mouse cursor at a screen point through the program's cursor
+    // service, with no message: a value drag that pinned the hidden cursor
+    // reads the motion itself.
+    virtual void MoveCursor(int32_t screenX, int32_t screenY) = 0;
     // The screen position of a client point (the wheel reports the screen).
     virtual void ClientToScreen(int32_t& x, int32_t& y) = 0;
     // True once the state named `name` has been photographed; the first call
@@ -57,6 +61,7 @@ struct Step {
         kAnswerFile,  // `text`: the path (UTF-8); `down` false: cancel
         kExpectBox,   // `text`: part of a box's text (UTF-8)
         kClose,       // the close box
+        kCursor,      // the cursor to screen point (x, y), no message
     };
     Kind kind = Kind::kWait;
     int32_t line = 0;

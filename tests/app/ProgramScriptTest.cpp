@@ -30,6 +30,7 @@ public:
     int frame = 0;
     std::vector<Received> messages;
     std::vector<std::pair<int32_t, int32_t>> pointer;
+    std::vector<std::pair<int32_t, int32_t>> cursor;  // screen points given to the cursor service
     std::vector<std::string> announced;
     int photoFramesLeft = 0;  // frames a photograph takes
     bool ended = false;
@@ -43,6 +44,7 @@ public:
         if (onDeliver) onDeliver(m);
     }
     void MovePointer(int32_t x, int32_t y) override { pointer.emplace_back(x, y); }
+    void MoveCursor(int32_t x, int32_t y) override { cursor.emplace_back(x, y); }
     void ClientToScreen(int32_t& x, int32_t& y) override {
         x += 100;
         y += 200;
@@ -197,6 +199,34 @@ TEST(ProgramScript, CommandsBecomeMessagesOverFrames) {
     }
     EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {5, 6}}));
     EXPECT_FALSE(program.ended);
+}
+
+// A value drag: the button held on a knob while the cursor service moves the
+// screen cursor, with no message of its own, then the button released.
+TEST(ProgramScript, HeldButtonAndScreenCursor) {
+    ScriptRunner runner(Parse("buttondown 10 20\n"
+                              "cursor 360 240\n"
+                              "buttonup\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
+        {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
+        {1, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
+        {3, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
+        {4, platform::WM_CLOSE, 0, 0},
+    };
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Received& r = program.messages[i];
+        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
+    }
+    EXPECT_EQ(program.cursor, (std::vector<std::pair<int32_t, int32_t>>{{360, 240}}));
+    std::vector<acceptance::Step> steps;
+    std::string error;
+    EXPECT_FALSE(acceptance::ParseScript("cursor 1\n", steps, error));
+    EXPECT_FALSE(acceptance::ParseScript("buttonup 1 2\n", steps, error));
 }
 
 TEST(ProgramScript, WheelDragAndSystemKeys) {

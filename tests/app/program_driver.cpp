@@ -48,6 +48,15 @@
 //                            (right) button goes down, a frame later up
 //   drag X1 Y1 X2 Y2         left button down at (X1, Y1), moved to (X2, Y2)
 //                            in 8 steps, one a frame, then up
+//   buttondown X Y, buttonup the left button down at (X, Y) (the pointer
+//                            there, a frame later the button), or up where
+//                            the pointer is: hold the button over other
+//                            commands
+//   cursor X Y               the mouse cursor to the SCREEN point (X, Y)
+//                            through the program's cursor service, no
+//                            message: a value drag pins the hidden cursor at
+//                            screen (320, 240) and reads how far it moved,
+//                            so "cursor 360 240" drags 40 pixels right
 //   wheel X Y N [ctrl|shift] the pointer to (X, Y), then N notches (negative:
 //                            towards the user), one a frame, with the
 //                            modifier key held around them
@@ -113,6 +122,9 @@ public:
     void Deliver(const platform::WindowMessage& message) override { m_session.window.Deliver(message); }
     void MovePointer(int32_t clientX, int32_t clientY) override {
         QCursor::setPos(m_session.window.ClientArea()->mapToGlobal(QPoint(clientX, clientY)));
+    }
+    void MoveCursor(int32_t screenX, int32_t screenY) override {
+        m_session.window.Cursor().SetPos(screenX, screenY);
     }
     void ClientToScreen(int32_t& x, int32_t& y) override {
         const QPoint p = m_session.window.ClientArea()->mapToGlobal(QPoint(x, y));
