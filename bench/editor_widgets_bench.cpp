@@ -8,6 +8,13 @@
 //                     100-character line of rich text drawn by the same tile
 //                     font (the rich-text bench's line): of_line = drag frame
 //                     / line.
+//   HelpBarStatusLine the help bar painted whole, as after a mouse move over
+//                     the draw area: the default frame, the status line with
+//                     the measuring mark's distance and angle, the image
+//                     point and the selected path step's length (the path's
+//                     outline built, the step measured), the zoom and the
+//                     sensitivity fields. Aim: under 0.3 ms; timed in turns
+//                     with the same 100-character line (of_line).
 //
 // The colour editor and the colour log in the running editor scene (the host
 // on a fake window, the test tile font of 23 x 23 cells, no Qt), each timed in turns
@@ -174,6 +181,68 @@ void BM_FieldDragFrame(benchmark::State& state) {
     state.counters["of_aim"] = dragSeconds / n * 1e3 / 0.1;
 }
 BENCHMARK(BM_FieldDragFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_HelpBarStatusLine(benchmark::State& state) {
+    Editor editor;
+    SC_Main& s = *editor.scene;
+    // A path of twenty steps of every drawing kind, the eleventh selected;
+    // the mark on and the mouse over the draw area.
+    std::string path = "Render(640,480,0,array(DiagramA(160,160,qdxpath(";
+    for (int32_t i = 0; i < 20; ++i) {
+        if (i > 0) path += ",";
+        const int32_t x = 320 + 160 * i, y = 480 + 80 * (i % 3);
+        switch (i % 4) {
+        case 0: path += "Line(" + std::to_string(x) + "," + std::to_string(y) + ")"; break;
+        case 1: path += "CircleCurve(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(x - 80) + ",400,t)"; break;
+        case 2: path += "Arc(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(x - 160) + ",480)"; break;
+        default: path += "Return"; break;
+        }
+    }
+    path += "))))";
+    editor.ok &= s.document.AddObjectFromText("Path", path.c_str());
+    QDXObject* object = s.document.FindObject("Path", nullptr, "_PrevObject");
+    editor.ok &= object != nullptr;
+    if (object != nullptr) {
+        s.factorWnd.AttachObject(object);
+        s.methodWnd.Factor = object->Factors.GetAt(0);
+        s.methodWnd.SelectedRow = 9;  // a CircleCurve after a Return
+    }
+    s.drawWnd.markOn = true;
+    s.drawWnd.markX = 40;
+    s.drawWnd.markY = 50;
+    QRKWHelpWnd& bar = s.helpWnd;
+    bar.lastMouseX = 700;
+    bar.lastMouseY = -400;
+
+    std::string line;
+    while (line.size() < 100) line += "File Edit 12.5% View Object-A ";
+    line.resize(100);
+    CSprite target;
+    editor.ok &= target.Create(2000, 40, false);
+    CQRKTileFontCore& font = editor.host->GetTileFont();
+
+    double barSeconds = 0, lineSeconds = 0;
+    bench::TimeInTurns(
+        state, [&] { bar.redraw = 1; }, [&] { bar.Paint(); },
+        [&] {
+            target.FillRect(0, 0, 2000, 40, 0);
+            font.DrawRichTextA(line.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
+        },
+        barSeconds, lineSeconds);
+    CStr_base<64> text;
+    bar.BuildStatusText(text);
+    bar.redraw = 1;
+    bar.Paint();
+    if (!editor.ok || bar.redraw != 0 || std::string(text.GetText()).find("Px") == std::string::npos)
+        state.SkipWithError("the status line was not built with the step's length");
+    const double n = double(state.iterations());
+    state.counters["bar_us"] = barSeconds / n * 1e6;
+    state.counters["line_us"] = lineSeconds / n * 1e6;
+    state.counters["of_line"] = barSeconds / lineSeconds;
+    state.counters["aim_ms"] = 0.3;
+    state.counters["of_aim"] = barSeconds / n * 1e3 / 0.3;
+}
+BENCHMARK(BM_HelpBarStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 
 

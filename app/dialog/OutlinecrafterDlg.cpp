@@ -631,7 +631,7 @@ void COutlinecrafterDlg::ResetEditorView() {
 
 void COutlinecrafterDlg::SetTrace(uint8_t level, const char* name) {
     QRKWModeWnd& mode = m_editor.modeWnd;
-    mode.traceAlphaLevel = level;
+    mode.SetTraceLevel(level);
     mode.traceName.Assign(name);
     mode.redraw = 1;
 }

@@ -43,6 +43,14 @@ public:
     // document, with that entry's colour made opaque; pens 0, 0 and 1 for the
     // current pen and the two replace pens.
     void ResetBitmapPenColors();
+    // The path step whose point starts the selected step (`SelectedRow`) of
+    // the bound path factor, -1 when it starts at the factor's start point (no
+    // step selected, none drawn before it, or no factor). Walking the steps
+    // before the selected one: a Return goes back to the step before the last
+    // drawn one, a Tip or Separator changes nothing, any other step becomes
+    // the last. A selected row beyond the steps throws its index, as the
+    // step list does for a bad index.
+    int32_t PreviousDrawStepIndex() const;
 
     // ---- state, in the editor's order ----
     // The parameter rows must be laid out again before the next drawing.

@@ -1,7 +1,12 @@
+// The mode bar: its display-mode list, the per-frame procedure (the list's
+// choice, the clicks, the editors' changes) and its painting.
 #include "editor/panels/ModeWnd.h"
 
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
 #include "editor/panels/PanelLists.h"
+#include "host/InputMgr.h"
+#include "host/WindowCtrl.h"
 #include "raster/surface/sprite/DrawMode.h"
 
 namespace {
@@ -15,10 +20,40 @@ constexpr const char* kDisplayModeTexts[QRKWModeWnd::kDisplayModeCount] = {
     "\x83g\x83\x8C\x81[\x83X",                      // トレース
 };
 
+constexpr char kBackgroundLabel[] = "\x94\x77\x8C\x69";  // 背景
+constexpr char kBackgroundCaption[] = "\x94\x77\x8C\x69\x90\x46";  // 背景色
+constexpr char kTrailCaption[] = "\x83\x4B\x83\x43\x83\x68\x90\x46";  // ガイド色
+constexpr char kDensityLabel[] = "\x94\x5A\x93\x78";  // 濃度
+constexpr char kTrailLabel[] = "\x8B\x4F\x90\xD5";       // 軌跡
+
+// A literal text as rich text: every "%" doubled (an object name may hold
+// one, and it is a name, not a tag).
+void EscapePercent(const char* text, CStr_base<64>& out) {
+    out.Assign("");
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '%') out.AppendChar('%');
+        out.AppendChar(*p);
+    }
+}
+
 }  // namespace
 
 const char* QRKWModeWnd::DisplayModeText(int32_t mode) noexcept {
     return mode >= 0 && mode < kDisplayModeCount ? kDisplayModeTexts[mode] : nullptr;
+}
+
+QRKWModeWnd::QRKWModeWnd(SC_Main& scene)
+    : bgColorWnd(scene), frameColorWnd(scene), densityField(scene), m_scene(scene) {}
+
+// A popup colour editor of a colour 0x00RRGGBB: no alpha row (the popup's
+// 105 pixels hold three), bound to the colour alone.
+static void SetUpColourEditor(QRKWColorWnd& editor, const char* caption, uint32_t* colour) {
+    editor.IsPopup = true;
+    editor.ShowAlphaField(false);
+    editor.SetLabel(caption);
+    editor.BoundColor = colour;
+    editor.BoundRef = nullptr;
+    editor.SetColor(*colour);
 }
 
 bool QRKWModeWnd::Setup() {
@@ -26,7 +61,24 @@ bool QRKWModeWnd::Setup() {
     ConfigurePanelList(list, m_scene.PanelListStyle(), true, 1);
     for (const char* text : kDisplayModeTexts) AddTextRow(list, text, 0, 110, -1);
     modeList.SelectRow(kModeSelected);
+
+    SetUpColourEditor(bgColorWnd, kBackgroundCaption, &bgColor);
+    SetUpColourEditor(frameColorWnd, kTrailCaption, &frameColor);
+    densityField.SetLabel(kDensityLabel);
+    densityField.LabelWidth = 35;
+    densityField.SetUnit(1);
+    densityField.Min = 0;
+    densityField.Max = 255.0;
+    densityField.BoundInt = nullptr;
+    densityField.BoundDouble = nullptr;
+    densityField.BoundByte = &traceAlphaLevel;
+    densityField.SetIntValue(traceAlphaLevel);
     return true;
+}
+
+void QRKWModeWnd::SetTraceLevel(uint8_t level) {
+    traceAlphaLevel = level;
+    densityField.SetIntValue(level);
 }
 
 bool QRKWModeWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
@@ -34,13 +86,126 @@ bool QRKWModeWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height,
                             bool visible, uint8_t level) {
     if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
         return false;
-    if (!modeList.CreateFramed(0, 0, 120, 145, 5, 5, 110, 135, manager, this, kQRKLinkOwned,
-                               draw_mode::Code(draw_mode::kCopy), draw_mode::Code(draw_mode::kAlpha), 0, false, 128,
-                               128)) {
+    constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
+    if (!modeList.CreateFramed(0, 0, 120, 145, 5, 5, 110, 135, manager, this, kQRKLinkOwned, kCopy,
+                               draw_mode::Code(draw_mode::kAlpha), 0, false, 128, 128) ||
+        !bgColorWnd.NewWindow(140, 0, 200, 105, manager, this, kQRKLinkOwned, kCopy, 0, false, 128) ||
+        !frameColorWnd.NewWindow(205, 0, 200, 105, manager, this, kQRKLinkOwned, kCopy, 0, false, 128) ||
+        !densityField.NewWindow(250, 5, 85, 25, manager, this, kQRKLinkChild, kCopy, 0, false, 128)) {
         Close();
         return false;
     }
-    popupState = 0;
+    popupState = kIdle;
     redraw = 1;
     return true;
+}
+
+void QRKWModeWnd::RenderTraceObject() {
+    CStr_base<64>& sink = m_scene.drawWnd.sideErrorText;
+    sink.Assign("");
+    m_scene.document.RenderAffectedObject(traceName.GetText(), false, &sink);
+}
+
+int32_t QRKWModeWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) {
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_active || m_manager == nullptr) return result;
+    QRKWDrawWnd& drawArea = m_scene.drawWnd;
+    tagPOINT point = mouse;
+    ParentToClient(&point);
+
+    switch (popupState) {
+    case kModeListOpen: {
+        QRKWSpriteIconList& list = modeList.GetList();
+        if (list.decided) {
+            list.decided = false;
+            redraw = 1;
+            if (GetDisplayMode() == kModeTrace) RenderTraceObject();
+            popupState = kIdle;
+            drawArea.repredictRequest = 1;
+        } else if (list.cancelled) {
+            list.cancelled = false;
+            popupState = kIdle;
+            drawArea.redrawRequest = 1;
+        }
+        break;
+    }
+    case kTracePickPending:
+        FollowTraceObjectPick();
+        break;
+    default:
+        if (focus == this && input != nullptr && input->TakePressedOrDouble(kInputClick) && point.y >= 5 &&
+            point.y <= 29)
+            Click(point.x, point.y);
+        break;
+    }
+
+    // The editors write their colours themselves; the view keeps 0x00RRGGBB.
+    for (QRKWColorWnd* editor : {&bgColorWnd, &frameColorWnd}) {
+        if (!editor->Changed) continue;
+        editor->Changed = false;
+        *editor->BoundColor &= 0xFFFFFFu;
+        redraw = 1;
+        drawArea.redrawRequest = 1;
+    }
+    if (densityField.Changed) {
+        densityField.Changed = 0;
+        drawArea.redrawRequest = 1;
+    }
+
+    if (redraw && drawFrame) Paint();
+    return result;
+}
+
+void QRKWModeWnd::Click(int32_t x, int32_t y) {
+    (void)y;
+    if (x >= 5 && x <= 114) {
+        if (modeList.Popup()) popupState = kModeListOpen;
+        return;
+    }
+    // Each editor opens on the colour as it is now (the settings may have
+    // changed it since Setup).
+    if (x >= 150 && x <= 179) {
+        bgColorWnd.SetColor(bgColor);
+        bgColorWnd.ShowWindow(true);
+        bgColorWnd.SetFocus();
+        return;
+    }
+    if (x >= 215 && x <= 244) {
+        frameColorWnd.SetColor(frameColor);
+        frameColorWnd.ShowWindow(true);
+        frameColorWnd.SetFocus();
+        return;
+    }
+    if (GetDisplayMode() == kModeTrace && x > 339 && x < m_width - 5 && m_scene.objectPickRequester == nullptr &&
+        OpenTraceObjectPick()) {
+        popupState = kTracePickPending;
+        m_scene.drawWnd.redrawRequest = 1;
+    }
+}
+
+void QRKWModeWnd::Paint() {
+    CSprite& cache = m_cache;
+    if (!cache.HasImage()) return;
+    CQRKTileFontCore& font = m_scene.Host().GetTileFont();
+    bar_paint::Background(m_scene.defaultFrame, cache);
+
+    bar_paint::GreyField(cache, 5, 5, 110, 25);
+    // The list always has its five rows; a mode outside them shows nothing.
+    if (const char* text = DisplayModeText(GetDisplayMode()); text != nullptr)
+        bar_paint::Text(font, cache, text, 5, 5, 110, 25);
+    bar_paint::Text(font, cache, kBackgroundLabel, 115, 5, 35, 25);
+    bar_paint::Swatch(cache, 150, 5, 30, 25, bgColor);
+    bar_paint::Text(font, cache, kTrailLabel, 180, 5, 35, 25);
+    bar_paint::Swatch(cache, 215, 5, 30, 25, frameColor);
+
+    const bool trace = GetDisplayMode() == kModeTrace;
+    densityField.ShowWindow(trace);
+    if (trace) {
+        bar_paint::GreyField(cache, 340, 5, m_width - 345, 25);
+        CStr_base<64> name;
+        EscapePercent(traceName.GetText(), name);
+        bar_paint::Text(font, cache, name.GetText(), 340, 5, m_width - 345, 25);
+    }
+    redraw = 0;
+    Invalidate();
 }

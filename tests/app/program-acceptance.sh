@@ -20,6 +20,12 @@
 #   --input FILE      copied into work/ before the run (repeatable)
 #   --arg ARGUMENT    an argument of the program, after the script (repeatable)
 #   --file NAME=REF   after the run, work/NAME must equal REF (cmp; repeatable)
+#   --settings SECTION=REF
+#                     after the run, the keys of SECTION (e.g. QDXEditor) in
+#                     the settings file the program wrote must equal REF, one
+#                     "key=value" line each, sorted (repeatable);
+#                     the file itself is kept as settings.ini in the run's
+#                     folder
 #   --timeout S       the whole run within S seconds (default 90)
 #   --wm              a window manager (openbox) on the display, for scripts
 #                     that change the window's geometry (full screen)
@@ -43,6 +49,7 @@ timeout_s=90
 inputs=()
 args=()
 files=()
+sections=()
 wm=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -52,6 +59,7 @@ while [ $# -gt 0 ]; do
     --input) inputs+=("$2"); shift 2 ;;
     --arg) args+=("$2"); shift 2 ;;
     --file) files+=("$2"); shift 2 ;;
+    --settings) sections+=("$2"); shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --wm) wm=(--wm); shift ;;
     --*) echo "program-acceptance: unknown option $1" >&2; exit 2 ;;
@@ -83,7 +91,8 @@ for input in "${inputs[@]}"; do
   cp -- "$input" "$out/work/"
 done
 
-harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}")
+harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}"
+  --keep-settings "$out/settings.ini")
 if [ ${#photos[@]} -gt 0 ]; then
   harness+=(--shots "$(IFS=,; echo "${photos[*]}")")
 fi
@@ -116,6 +125,25 @@ for pair in "${files[@]}"; do
     failed=1
   else
     echo "program-acceptance: $name: ${pair%%=*} is as expected"
+  fi
+done
+for pair in "${sections[@]}"; do
+  section="${pair%%=*}"
+  expected="${pair#*=}"
+  if [ ! -f "$out/settings.ini" ]; then
+    echo "program-acceptance: $name: the run wrote no settings file"
+    failed=1
+    continue
+  fi
+  # The section's own keys: from its header to the next header.
+  awk -v header="[$section]" '{ sub(/^[ \t]+/, ""); sub(/\r$/, "") }
+       /^\[/ { inside = ($0 == header); next } inside && NF { print }' \
+    "$out/settings.ini" | LC_ALL=C sort >"$out/settings-$section.txt"
+  if ! diff -u -- "$expected" "$out/settings-$section.txt"; then
+    echo "program-acceptance: $name: the settings of $section differ from $expected"
+    failed=1
+  else
+    echo "program-acceptance: $name: the settings of $section are as expected"
   fi
 done
 [ "$failed" -eq 0 ] && echo "program-acceptance: $name: passed"

@@ -36,6 +36,10 @@
 #                    by itself and fail unless it ends with 0; otherwise the
 #                    harness ends it
 #   --timeout S      everything done within S seconds (default 60)
+#   --keep-settings FILE
+#                    when the harness ends, the program's settings file (if
+#                    it wrote one) is copied to FILE before the harness's
+#                    files go
 #
 # Exit status: 0 when every photograph was taken (and, with --wait-exit, the
 # program ended well), 77 (skipped) when a tool is missing, 1 otherwise.
@@ -56,6 +60,7 @@ screen=1024x768x24
 settle=0.5
 wait_exit=0
 timeout_s=60
+keep_settings=""
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
@@ -66,6 +71,7 @@ while [ $# -gt 0 ]; do
     --settle) settle=$2; shift 2 ;;
     --wait-exit) wait_exit=1; shift ;;
     --timeout) timeout_s=$2; shift 2 ;;
+    --keep-settings) keep_settings=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
   esac
@@ -111,6 +117,9 @@ stop_all() {
     kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ -n "$keep_settings" ] && [ -f "$work/config/outlinecrafter/outlinecrafter.ini" ]; then
+    cp -- "$work/config/outlinecrafter/outlinecrafter.ini" "$keep_settings" || true
+  fi
   rm -rf "$work"
   exit "$status"
 }

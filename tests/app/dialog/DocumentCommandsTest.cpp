@@ -166,6 +166,7 @@ TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
     EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
     EXPECT_EQ(d.dialog.Modified, 0);
     EXPECT_EQ(d.Scene().modeWnd.traceAlphaLevel, 128);
+    EXPECT_STREQ(d.Scene().modeWnd.densityField.ValueText.GetText(), "128");
     EXPECT_STREQ(d.Scene().modeWnd.traceName.GetText(), "Master");
     // The editor shows "Master"; undo and redo are grayed; the settings are
     // the new document's (the draw area's sections only).
@@ -236,6 +237,7 @@ TEST(DocumentCommandsTest, LoadingMendsTheDocumentAndReadsItsSettings) {
         EXPECT_EQ(d.Find("b")->Kind, QDXObject::kImageLink) << c.name;
         EXPECT_EQ(d.Find("b")->Factors.GetCount(), 0u) << c.name;
         EXPECT_EQ(d.Scene().modeWnd.traceAlphaLevel, c.level) << c.name;
+        EXPECT_EQ(d.Scene().modeWnd.densityField.ValueText.GetText(), std::to_string(c.level)) << c.name;
         EXPECT_STREQ(d.Scene().modeWnd.traceName.GetText(), c.trace) << c.name;
         CIniExCtrl_base<32, 32, 64>& settings = d.Scene().documentSettings;
         EXPECT_EQ(settings.FindSection("/BitmapPallet") != nullptr, c.oldSection) << c.name;

@@ -1,0 +1,35 @@
+#pragma once
+// What the mode bar and the help bar paint with: the default window frame as
+// background, grey fields, colour swatches and texts in the host's tile font.
+// Texts are rich text ("%%" shows a percent sign), drawn AlphaC at level 128.
+#include <cstdint>
+
+#include "host/draw/FrameInfo.h"
+#include "host/text/TileFont.h"
+#include "raster/surface/sprite/Sprite.h"
+
+namespace bar_paint {
+
+inline constexpr uint32_t kGreyField = 0xFFF0F0F0u;
+
+// The frame over the whole cache.
+inline void Background(QRKWDRFrameInfo& frame, CSprite& cache) {
+    frame.DrawFrame(0, 0, cache, cache.GetWidth(), cache.GetHeight());
+}
+
+inline void GreyField(CSprite& cache, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w > 0 && h > 0) cache.FillRect(x, y, w, h, kGreyField);
+}
+
+// A colour 0x00RRGGBB as an opaque rectangle.
+inline void Swatch(CSprite& cache, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+    cache.FillRect(x, y, w, h, (colour & 0xFFFFFFu) | 0xFF000000u);
+}
+
+// Rich text (code page 932) clipped to (x, y, w, h), the pen at its top left.
+inline void Text(CQRKTileFontCore& font, CSprite& cache, const char* text, int32_t x, int32_t y, int32_t w,
+                 int32_t h) {
+    if (w > 0 && h > 0) font.DrawRichTextA(text, cache, x, y, w, h, 1, nullptr, nullptr, 128);
+}
+
+}  // namespace bar_paint
