@@ -89,7 +89,7 @@ TEST_F(SkinImagesTest, FramesHoldThreeStretchableTiles) {
 
 TEST_F(SkinImagesTest, PartsHoldTheScrollBarPieces) {
     CSprite parts;
-    Load("parts", parts, 3 * kTile, 2 * kTile);
+    Load("parts", parts, 14 * kTile, 8 * kTile);
     // The tracks are stretched along their bar: even along it.
     for (int32_t across = 0; across < kTile; ++across)
         for (int32_t along = 0; along < kTile; ++along) {
@@ -120,6 +120,50 @@ TEST_F(SkinImagesTest, PartsHoldTheScrollBarPieces) {
         baseHeight += Dark(At(parts, baseColumn, y)) ? 1 : 0;
     }
     EXPECT_LT(tipHeight, baseHeight);
+}
+
+// Every picture the editor's windows copy out of "parts", by its rectangle and
+// its states (normal, under the mouse, pressed or chosen, side by side or one
+// above the other): each state is drawn (not one flat colour) and the states
+// differ, so a knob, a button or a tool shows what the mouse does to it.
+TEST_F(SkinImagesTest, PartsHoldEveryPictureTheWindowsCopy) {
+    CSprite parts;
+    Load("parts", parts, 14 * kTile, 8 * kTile);
+    struct Picture {
+        const char* what;
+        int32_t x, y, width, height;
+        int32_t states, dx, dy;  // further states at (x + k dx, y + k dy)
+    };
+    const Picture pictures[] = {
+        {"knob of a field, a pair's first value", 48, 0, 16, 16, 3, 16, 0},
+        {"knob of a pair's second value", 48, 16, 16, 16, 3, 16, 0},
+        {"knob of both values, move handle, drag box", 48, 32, 16, 16, 3, 16, 0},
+        {"RGB button", 0, 32, 16, 16, 3, 16, 0},
+        {"HSV button", 0, 48, 16, 16, 3, 16, 0},
+        {"HSL button", 0, 64, 16, 16, 3, 16, 0},
+        {"palette button", 48, 48, 16, 16, 3, 16, 0},
+        {"check box", 48, 64, 16, 16, 2, 16, 0},
+        {"list-row icons", 0, 80, 20, 22, 5, 20, 0},
+        {"extra-control box", 0, 103, 16, 16, 2, 16, 0},
+        {"pen tool", 119, 0, 30, 30, 3, 0, 30},
+        {"fill tool", 149, 0, 30, 30, 3, 0, 30},
+        {"stamp tool", 179, 0, 30, 30, 3, 0, 30},
+    };
+    for (const Picture& p : pictures) {
+        for (int32_t k = 0; k < p.states; ++k) {
+            const int32_t x0 = p.x + k * p.dx, y0 = p.y + k * p.dy;
+            ASSERT_LE(x0 + p.width, parts.GetWidth()) << p.what;
+            ASSERT_LE(y0 + p.height, parts.GetHeight()) << p.what;
+            bool drawn = false, differs = k == 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) {
+                    drawn |= At(parts, x0 + x, y0 + y) != At(parts, x0, y0 + p.height / 2);
+                    differs |= At(parts, x0 + x, y0 + y) != At(parts, p.x + x, p.y + y);
+                }
+            EXPECT_TRUE(drawn) << p.what << " state " << k << " is one flat colour";
+            EXPECT_TRUE(differs) << p.what << " state " << k << " looks like state 0";
+        }
+    }
 }
 
 }  // namespace
