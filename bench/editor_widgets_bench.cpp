@@ -37,17 +37,14 @@
 //                            the popup placed and shown. Aim: under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "document/model/QDXPalette.h"
-#include "editor/EditorShell.h"
-#include "editor/Scene.h"
 #include "editor/fields/ColorLogSelectWindow.h"
 #include "editor/fields/ColorWnd.h"
 #include "editor/fields/EditWnd.h"
@@ -55,79 +52,10 @@
 #include "host/text/TileFont.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
-#include "tests/host/FakeHostWindow.h"
-#include "tests/host/text/TileFontTestSupport.h"
-#include "tests/support/FakeDesktop.h"
 
 namespace {
 
-class WidgetShell : public IEditorShell {
-public:
-    CQRKWindowCtrl* host = nullptr;
-    testsupport::FakeCursor cursor;
-    int32_t busy = 0;
-    bool modified = false;
-    CQRKWindowCtrl& GetHost() override { return *host; }
-    platform::IMenuBar* GetMenuBar() override { return nullptr; }
-    platform::ICursor* GetCursor() override { return &cursor; }
-    int32_t& BusyCount() override { return busy; }
-    void SetModified(bool m) override { modified = m; }
-    bool IsModified() override { return modified; }
-    void OnCommand(uint32_t) override {}
-    void LoadDocument(const char*) override {}
-    void OnFileNew() override {}
-    const char* GetCommandLine() override { return ""; }
-};
-
-class DrawingHost : public CQRKWindowCtrl {
-public:
-    using CQRKWindowCtrl::CQRKWindowCtrl;
-    bool IsDrawFrame() override { return true; }
-};
-
-struct Editor {
-    static constexpr int32_t kWidth = 1920;
-    static constexpr int32_t kHeight = 1080;
-
-    hosttest::FakeHostWindow window;
-    std::unique_ptr<CQRKWindowCtrl> host;
-    WidgetShell shell;
-    std::unique_ptr<SC_Main> scene;
-    bool ok = true;
-
-    Editor() {
-        static std::string folder = [] {
-            std::string pattern = "/tmp/oc-widgets-bench-XXXXXX";
-            if (mkdtemp(pattern.data()) == nullptr) return std::string();
-            const std::string settings = pattern + "/outlinecrafter";
-            mkdir(settings.c_str(), 0700);
-            if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
-                std::fprintf(f, "WndSize=%d\nWndSizeY=%d\n", int(kWidth), int(kHeight));
-                std::fclose(f);
-            }
-            return pattern;
-        }();
-        ok &= !folder.empty();
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        window.workArea = platform::Rect{0, 0, 4000, 3000};
-        host = std::make_unique<DrawingHost>(window);
-        shell.host = host.get();
-        host->Initialize();
-        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
-        CSpriteView& buffer = host->GetBackBuffer();
-        buffer.Release();
-        ok &= buffer.Create(kWidth, kHeight, true);
-        buffer.CreateGdiObjects(window.GetClientDevice());
-        host->SetBackBufferSize(kWidth, kHeight);
-        scene = std::make_unique<SC_Main>(shell);
-        host->ChangeScene(scene.get());
-        for (int32_t i = 0; i < 40; ++i) scene->Update();
-    }
-    ~Editor() {
-        scene.reset();
-        host.reset();
-    }
-};
+using benchsupport::Editor;
 
 void BM_FieldDragFrame(benchmark::State& state) {
     Editor editor;
@@ -249,65 +177,6 @@ BENCHMARK(BM_HelpBarStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // ---------------------------------------------------------------------------
 // The colour editor and the colour log
 
-class ColourBenchShell : public IEditorShell {
-public:
-    CQRKWindowCtrl* host = nullptr;
-    int32_t busy = 0;
-    bool modified = false;
-    CQRKWindowCtrl& GetHost() override { return *host; }
-    platform::IMenuBar* GetMenuBar() override { return nullptr; }
-    platform::ICursor* GetCursor() override { return nullptr; }
-    int32_t& BusyCount() override { return busy; }
-    void SetModified(bool m) override { modified = m; }
-    bool IsModified() override { return modified; }
-    void OnCommand(uint32_t) override {}
-    void LoadDocument(const char*) override {}
-    void OnFileNew() override {}
-    const char* GetCommandLine() override { return ""; }
-};
-
-// A 1280 x 800 client area with the editor scene entered.
-struct ColourEditorScene {
-    hosttest::FakeHostWindow window;
-    std::unique_ptr<CQRKWindowCtrl> host;
-    ColourBenchShell shell;
-    std::unique_ptr<SC_Main> scene;
-    bool ok = true;
-
-    ColourEditorScene() {
-        static std::string folder = [] {
-            std::string pattern = "/tmp/oc-widgets-bench-XXXXXX";
-            if (mkdtemp(pattern.data()) == nullptr) return std::string();
-            const std::string settings = pattern + "/outlinecrafter";
-            mkdir(settings.c_str(), 0700);
-            if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
-                std::fputs("WndSize=1280\nWndSizeY=800\n", f);
-                std::fclose(f);
-            }
-            return pattern;
-        }();
-        ok &= !folder.empty();
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        window.workArea = platform::Rect{0, 0, 4000, 3000};
-        host = std::make_unique<CQRKWindowCtrl>(window);
-        shell.host = host.get();
-        host->Initialize();
-        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
-        CSpriteView& buffer = host->GetBackBuffer();
-        buffer.Release();
-        ok &= buffer.Create(host->GetClientWidth(), host->GetClientHeight(), true);
-        buffer.CreateGdiObjects(window.GetClientDevice());
-        host->SetBackBufferSize(host->GetClientWidth(), host->GetClientHeight());
-        scene = std::make_unique<SC_Main>(shell);
-        host->ChangeScene(scene.get());
-        for (int32_t i = 0; i < 10; ++i) scene->Update();
-    }
-    ~ColourEditorScene() {
-        scene.reset();
-        host.reset();
-    }
-};
-
 // The reference: one read-out line drawn with the same font.
 struct RichTextLine {
     CSprite target;
@@ -329,7 +198,7 @@ void Report(benchmark::State& state, double seconds, double lineSeconds, double 
 }
 
 void BM_ColorEditorLayoutRedraw(benchmark::State& state) {
-    ColourEditorScene editor;
+    Editor editor;
     SC_Main& s = *editor.scene;
     QRKWColorWnd colour(s);
     editor.ok &= colour.NewWindow(400, 100, 190, 123, &s.wndMgr, nullptr, kQRKLinkTopLevel,
@@ -356,7 +225,7 @@ void BM_ColorEditorLayoutRedraw(benchmark::State& state) {
 BENCHMARK(BM_ColorEditorLayoutRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ColorLogBuildRows(benchmark::State& state) {
-    ColourEditorScene editor;
+    Editor editor;
     SC_Main& s = *editor.scene;
     QRKWColorLogSelectWindow<QRKWFrame>& log = s.colorLogWnd;
     QDXPalette& palette = *s.document.PaletteTables;
