@@ -57,6 +57,22 @@ namespace {
 
 using benchsupport::Editor;
 
+// The reference of the drag and the help bar: a 100-character line of rich
+// text (the rich-text bench's line) drawn by the same tile font.
+struct LongTextLine {
+    std::string text;
+    CSprite target;
+    explicit LongTextLine(bool& ok) {
+        while (text.size() < 100) text += "File Edit 12.5% View Object-A ";
+        text.resize(100);
+        ok &= target.Create(2000, 40, false);
+    }
+    void Draw(CQRKTileFontCore& font) {
+        target.FillRect(0, 0, 2000, 40, 0);
+        font.DrawRichTextA(text.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
+    }
+};
+
 void BM_FieldDragFrame(benchmark::State& state) {
     Editor editor;
     SC_Main& s = *editor.scene;
@@ -77,11 +93,7 @@ void BM_FieldDragFrame(benchmark::State& state) {
     s.Update();
     editor.ok &= field.State == 3;
 
-    std::string line;
-    while (line.size() < 100) line += "File Edit 12.5% View Object-A ";
-    line.resize(100);
-    CSprite target;
-    editor.ok &= target.Create(2000, 40, false);
+    LongTextLine line(editor.ok);
     CQRKTileFontCore& font = editor.host->GetTileFont();
 
     double dragSeconds = 0, lineSeconds = 0;
@@ -95,10 +107,7 @@ void BM_FieldDragFrame(benchmark::State& state) {
             if (stored > 100000 || stored < -100000) direction = -direction;
         },
         [&] { field.Process(&s.inputMgr, &field, mouse, tagPOINT{0, 0}, true); },
-        [&] {
-            target.FillRect(0, 0, 2000, 40, 0);
-            font.DrawRichTextA(line.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
-        },
+        [&] { line.Draw(font); },
         dragSeconds, lineSeconds);
     if (!editor.ok || field.State != 3 || stored == 0) state.SkipWithError("the field did not drag");
     const double n = double(state.iterations());
@@ -142,25 +151,18 @@ void BM_HelpBarStatusLine(benchmark::State& state) {
     bar.lastMouseX = 700;
     bar.lastMouseY = -400;
 
-    std::string line;
-    while (line.size() < 100) line += "File Edit 12.5% View Object-A ";
-    line.resize(100);
-    CSprite target;
-    editor.ok &= target.Create(2000, 40, false);
+    LongTextLine line(editor.ok);
     CQRKTileFontCore& font = editor.host->GetTileFont();
 
     double barSeconds = 0, lineSeconds = 0;
     bench::TimeInTurns(
-        state, [&] { bar.redraw = 1; }, [&] { bar.Paint(); },
-        [&] {
-            target.FillRect(0, 0, 2000, 40, 0);
-            font.DrawRichTextA(line.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
-        },
+        state, [&] { bar.redraw = 1; }, [&] { bar.PaintBar(); },
+        [&] { line.Draw(font); },
         barSeconds, lineSeconds);
     CStr_base<64> text;
     bar.BuildStatusText(text);
     bar.redraw = 1;
-    bar.Paint();
+    bar.PaintBar();
     if (!editor.ok || bar.redraw != 0 || std::string(text.GetText()).find("Px") == std::string::npos)
         state.SkipWithError("the status line was not built with the step's length");
     const double n = double(state.iterations());

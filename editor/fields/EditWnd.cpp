@@ -193,27 +193,6 @@ bool CreateFieldEdit(IQRKWnd& field, QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>
     return true;
 }
 
-// Starts a text edit over the value box at (x, y, w).
-void OpenEdit(QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>& edit, const CStr_base<64>& text, int32_t x, int32_t y,
-              int32_t w) {
-    edit.core.SetText(text.GetText());
-    edit.PollCommitted();
-    edit.core.enterPressed = 0;
-    edit.ResizeWindow(x, y, w, kRowHeight);
-    edit.ShowWindow(true);
-    edit.SetFocus();
-}
-
-// Whether a text edit is over: the edit lost the focus or Return was pressed.
-bool EditIsOver(QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>& edit) {
-    return !edit.HasFocus() || edit.core.enterPressed != 0;
-}
-
-void CloseEdit(QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>& edit) {
-    edit.ShowWindow(false);
-    edit.core.enterPressed = 0;
-}
-
 // The key delta of a drag: -1 / +1 from the two keys (the second wins), times
 // 1/16 with Shift and 16 with Ctrl, times the step; 0 when neither is pressed.
 double KeyDelta(CQRKInputMgr& input, uint32_t minus, uint32_t plus, double step) {
@@ -237,23 +216,23 @@ void FieldText(SC_Main& scene, const char* text, CSprite& cache, int32_t x, int3
 }  // namespace
 
 // ============================================================================
-// QRKWEditWnd1
+// The shared field
 // ============================================================================
 
-QRKWEditWnd1::QRKWEditWnd1(SC_Main& scene) : m_scene(scene) { PrepareEdit(Edit); }
+QRKWFieldBase::QRKWFieldBase(SC_Main& scene) : m_scene(scene) { PrepareEdit(Edit); }
 
-QRKWEditWnd1::~QRKWEditWnd1() {
+QRKWFieldBase::~QRKWFieldBase() {
     // A drag cut short by the field's end gives the cursor and the busy
     // count back before anything else goes.
     m_pin.Release();
     m_busy.Lower();
 }
 
-int32_t QRKWEditWnd1::TextWidth() noexcept { return m_width - LabelWidth - (Unit != 0 ? kKnob : 0); }
+int32_t QRKWFieldBase::TextWidth() const noexcept { return m_width - LabelWidth - (Unit != 0 ? kKnob : 0); }
 
-bool QRKWEditWnd1::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
-                             IQRKWnd* relative, int32_t linkType, uint32_t drawMode, uint32_t focusRouting,
-                             bool visible, uint8_t level) {
+bool QRKWFieldBase::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
+                              IQRKWnd* relative, int32_t linkType, uint32_t drawMode, uint32_t focusRouting,
+                              bool visible, uint8_t level) {
     if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
         return false;
     if (!CreateFieldEdit(*this, Edit, LabelWidth, manager)) {
@@ -263,10 +242,79 @@ bool QRKWEditWnd1::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height
     return true;
 }
 
-void QRKWEditWnd1::Refresh() {
+void QRKWFieldBase::Refresh() {
     for (IQRKWnd* child = m_firstChild; child != nullptr; child = child->GetNext()) child->Refresh();
     Redraw = 1;
 }
+
+bool QRKWFieldBase::SetStep(double step) {
+    if (!(step > 0)) return false;
+    Step = step;
+    return true;
+}
+
+void QRKWFieldBase::BeginEdit(const CStr_base<64>& text, int32_t y) {
+    Edit.core.SetText(text.GetText());
+    Edit.PollCommitted();
+    Edit.core.enterPressed = 0;
+    Edit.ResizeWindow(LabelWidth, y, TextWidth(), kRowHeight);
+    Edit.ShowWindow(true);
+    Edit.SetFocus();
+    m_busy.Raise(m_scene.Shell());
+}
+
+bool QRKWFieldBase::EndEditIfOver() {
+    if (Edit.HasFocus() && Edit.core.enterPressed == 0) return false;
+    Edit.ShowWindow(false);
+    Edit.core.enterPressed = 0;
+    State = 0;
+    m_busy.Lower();
+    Redraw = 1;
+    return true;
+}
+
+void QRKWFieldBase::BeginDrag() {
+    m_pin.Begin(m_scene.Shell().GetCursor(), editfield::kPinX, editfield::kPinY);
+    SavedCursor = tagPOINT{m_pin.SavedX(), m_pin.SavedY()};
+    m_busy.Raise(m_scene.Shell());
+    Redraw = 1;
+}
+
+void QRKWFieldBase::EndDragIfOver(CQRKInputMgr& input, bool hasFocus) {
+    if (hasFocus) input.TakePressedOrDouble(kInLeftButton);
+    if (!DragIsOver(input, hasFocus)) {
+        m_pin.Repin();
+        return;
+    }
+    State = 0;
+    m_busy.Lower();
+    m_pin.Release();
+    Changed = 1;
+    Redraw = 1;
+}
+
+int32_t QRKWFieldBase::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                               bool drawFrame) {
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_active) return result;
+    if (input != nullptr) {
+        tagPOINT p = mouse;
+        ParentToClient(&p);
+        HandleInput(*input, focus, p);
+    }
+    if (drawFrame && Redraw != 0) {
+        DrawCache();
+        Invalidate();
+        Redraw = 0;
+    }
+    return result;
+}
+
+// ============================================================================
+// QRKWEditWnd1
+// ============================================================================
+
+QRKWEditWnd1::QRKWEditWnd1(SC_Main& scene) : QRKWFieldBase(scene) {}
 
 bool QRKWEditWnd1::SetValue(double v) {
     editfield::FormatReal(v, m_scratch);
@@ -299,12 +347,6 @@ bool QRKWEditWnd1::SetUnit(uint32_t unit) {
     return true;
 }
 
-bool QRKWEditWnd1::SetStep(double step) {
-    if (!(step > 0)) return false;
-    Step = step;
-    return true;
-}
-
 void QRKWEditWnd1::Store(double stored) {
     const int32_t truncated = editfield::TruncateToInt(stored);
     if (BoundInt != nullptr) *BoundInt = truncated;
@@ -323,14 +365,6 @@ void QRKWEditWnd1::CommitText() {
     Redraw = 1;
 }
 
-void QRKWEditWnd1::EndDrag() {
-    State = 0;
-    m_busy.Lower();
-    m_pin.Release();
-    Changed = 1;
-    Redraw = 1;
-}
-
 void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) {
     const bool hasFocus = focus == this;
     const int32_t tw = TextWidth();
@@ -339,12 +373,7 @@ void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
 
     if (State == 1) {
         if (Edit.PollCommitted()) CommitText();
-        if (EditIsOver(Edit)) {
-            CloseEdit(Edit);
-            State = 0;
-            m_busy.Lower();
-            Redraw = 1;
-        }
+        EndEditIfOver();
         return;
     }
 
@@ -368,11 +397,7 @@ void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
             Changed = 1;
             Redraw = 1;
         }
-        if (hasFocus) input.TakePressedOrDouble(kInLeftButton);
-        if (DragIsOver(input, hasFocus))
-            EndDrag();
-        else
-            m_pin.Repin();
+        EndDragIfOver(input, hasFocus);
         return;
     }
 
@@ -386,16 +411,12 @@ void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
     }
     if (!hasFocus || !input.TakePressedOrDouble(kInLeftButton)) return;
     if (inValue) {
-        OpenEdit(Edit, ValueText, LabelWidth, 0, tw);
-        m_busy.Raise(m_scene.Shell());
+        BeginEdit(ValueText, 0);
         State = 1;
     } else if (inKnob) {
-        m_pin.Begin(m_scene.Shell().GetCursor(), editfield::kPinX, editfield::kPinY);
-        SavedCursor = tagPOINT{m_pin.SavedX(), m_pin.SavedY()};
+        BeginDrag();
         DragValue = editfield::ParseNumber(ValueText.GetText());
         State = 3;
-        m_busy.Raise(m_scene.Shell());
-        Redraw = 1;
     }
 }
 
@@ -414,52 +435,11 @@ void QRKWEditWnd1::DrawCache() {
     }
 }
 
-int32_t QRKWEditWnd1::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
-                              bool drawFrame) {
-    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
-    if (!m_active) return result;
-    if (input != nullptr) {
-        tagPOINT p = mouse;
-        ParentToClient(&p);
-        HandleInput(*input, focus, p);
-    }
-    if (drawFrame && Redraw != 0) {
-        DrawCache();
-        Invalidate();
-        Redraw = 0;
-    }
-    return result;
-}
-
 // ============================================================================
 // QRKWEditWnd2
 // ============================================================================
 
-QRKWEditWnd2::QRKWEditWnd2(SC_Main& scene) : m_scene(scene) { PrepareEdit(Edit); }
-
-QRKWEditWnd2::~QRKWEditWnd2() {
-    m_pin.Release();
-    m_busy.Lower();
-}
-
-int32_t QRKWEditWnd2::TextWidth() noexcept { return m_width - LabelWidth - (Unit != 0 ? kKnob : 0); }
-
-bool QRKWEditWnd2::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
-                             IQRKWnd* relative, int32_t linkType, uint32_t drawMode, uint32_t focusRouting,
-                             bool visible, uint8_t level) {
-    if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
-        return false;
-    if (!CreateFieldEdit(*this, Edit, LabelWidth, manager)) {
-        Close();
-        return false;
-    }
-    return true;
-}
-
-void QRKWEditWnd2::Refresh() {
-    for (IQRKWnd* child = m_firstChild; child != nullptr; child = child->GetNext()) child->Refresh();
-    Redraw = 1;
-}
+QRKWEditWnd2::QRKWEditWnd2(SC_Main& scene) : QRKWFieldBase(scene) {}
 
 namespace {
 
@@ -508,12 +488,6 @@ bool QRKWEditWnd2::SetUnit(uint32_t unit) {
     return true;
 }
 
-bool QRKWEditWnd2::SetStep(double step) {
-    if (!(step > 0)) return false;
-    Step = step;
-    return true;
-}
-
 void QRKWEditWnd2::Store(int32_t which, double stored) {
     int32_t* boundInt = which == 1 ? BoundInt1 : BoundInt2;
     double* boundDouble = which == 1 ? BoundDouble1 : BoundDouble2;
@@ -531,14 +505,6 @@ void QRKWEditWnd2::CommitText(int32_t row) {
         Store(row, stored);
         editfield::FormatStored(stored, Unit, text);
     }
-    Changed = 1;
-    Redraw = 1;
-}
-
-void QRKWEditWnd2::EndDrag() {
-    State = 0;
-    m_busy.Lower();
-    m_pin.Release();
     Changed = 1;
     Redraw = 1;
 }
@@ -628,12 +594,7 @@ void QRKWEditWnd2::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
 
     if (State == 1 || State == 2) {
         if (Edit.PollCommitted()) CommitText(State);
-        if (EditIsOver(Edit)) {
-            CloseEdit(Edit);
-            State = 0;
-            m_busy.Lower();
-            Redraw = 1;
-        }
+        EndEditIfOver();
         return;
     }
 
@@ -668,11 +629,7 @@ void QRKWEditWnd2::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
             Changed = 1;
             Redraw = 1;
         }
-        if (hasFocus) input.TakePressedOrDouble(kInLeftButton);
-        if (DragIsOver(input, hasFocus))
-            EndDrag();
-        else
-            m_pin.Repin();
+        EndDragIfOver(input, hasFocus);
         return;
     }
 
@@ -684,17 +641,13 @@ void QRKWEditWnd2::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
     }
     if (!hasFocus || !input.TakePressedOrDouble(kInLeftButton)) return;
     if (inRow1 || inRow2) {
-        OpenEdit(Edit, inRow1 ? ValueText1 : ValueText2, LabelWidth, inRow1 ? 0 : kRow2Top, tw);
-        m_busy.Raise(m_scene.Shell());
+        BeginEdit(inRow1 ? ValueText1 : ValueText2, inRow1 ? 0 : kRow2Top);
         State = inRow1 ? 1 : 2;
     } else if (knob != 0) {
-        m_pin.Begin(m_scene.Shell().GetCursor(), editfield::kPinX, editfield::kPinY);
-        SavedCursor = tagPOINT{m_pin.SavedX(), m_pin.SavedY()};
+        BeginDrag();
         State = knob == 1 ? 6 : knob == 2 ? 7 : 8;
         if (State != 7) DragValue1 = editfield::ParseNumber(ValueText1.GetText());
         if (State != 6) DragValue2 = editfield::ParseNumber(ValueText2.GetText());
-        m_busy.Raise(m_scene.Shell());
-        Redraw = 1;
     }
 }
 
@@ -729,19 +682,15 @@ void QRKWEditWnd2::DrawCache() {
     }
 }
 
-int32_t QRKWEditWnd2::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
-                              bool drawFrame) {
-    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
-    if (!m_active) return result;
-    if (input != nullptr) {
-        tagPOINT p = mouse;
-        ParentToClient(&p);
-        HandleInput(*input, focus, p);
+bool CreateStackedFields(QRKWEditWnd1 (&fields)[4], IQRKWnd& owner, int32_t width, CQRKWndMgr* manager,
+                         bool showFourth) {
+    for (int32_t i = 0; i < 4; ++i) {
+        QRKWEditWnd1& field = fields[i];
+        field.ZoomScaledDrag = false;
+        field.UseSensitivity = false;
+        if (!field.NewWindow(0, 23 + 25 * i, width, 23, manager, &owner, kQRKLinkChild, kFieldCopy, 0,
+                             i < 3 || showFourth, 128))
+            return false;
     }
-    if (drawFrame && Redraw != 0) {
-        DrawCache();
-        Invalidate();
-        Redraw = 0;
-    }
-    return result;
+    return true;
 }

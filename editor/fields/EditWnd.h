@@ -73,12 +73,15 @@ void DoublePercents(const char* text, CStr_base<64>& out);
 
 }  // namespace editfield
 
-class QRKWEditWnd1 : public CQRKWnd {
+// What both fields share: the embedded edit, the label column, the unit, the
+// step, the commit and redraw flags, and the holds a text edit or a drag keeps
+// (the busy count, the pinned hidden cursor) that every way out gives back.
+class QRKWFieldBase : public CQRKWnd {
 public:
     using EditType = QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>;
 
-    explicit QRKWEditWnd1(SC_Main& scene);
-    ~QRKWEditWnd1() override;
+    explicit QRKWFieldBase(SC_Main& scene);
+    ~QRKWFieldBase() override;
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
@@ -86,47 +89,36 @@ public:
                    int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
     void Refresh() override;
 
-    // ---- setters: shown, not committed ----
-    bool SetValue(double v);
-    bool SetIntValue(int32_t v);
-    bool SetLabel(const char* text);
-    // False above 5.
-    bool SetUnit(uint32_t unit);
     // False for 0 or less.
     bool SetStep(double step);
 
     // ---- members ----
-    CStr_base<64> Label;
-    CStr_base<64> ValueText;
-    CStr_base<64> Suffix;
     uint8_t Changed = 0;
     uint8_t Redraw = 1;
     double Step = 1.0;
-    double DragValue = 0;
     tagPOINT SavedCursor{0, 0};
-    int32_t* BoundInt = nullptr;
-    double* BoundDouble = nullptr;
-    uint8_t* BoundByte = nullptr;
-    // 0 idle, 1 text editing, 2 mouse over the knob, 3 dragging, 4 stepping
-    // with the arrow keys during a drag.
-    int32_t State = 0;
-    double Min = -2147483648.0;
-    double Max = 2147483647.0;
     int32_t LabelWidth = 50;
     int32_t Unit = 0;
+    // Each field's own states (below); 0 is idle in both.
+    int32_t State = 0;
     EditType Edit;
-    bool ShowPlusSign = false;
-    bool ZoomScaledDrag = true;
-    bool UseSensitivity = true;
 
-private:
-    // The converted value into every bound variable.
-    void Store(double stored);
-    void CommitText();
-    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse);
-    void EndDrag();
-    void DrawCache();
-    int32_t TextWidth() noexcept;
+protected:
+    virtual void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse) = 0;
+    virtual void DrawCache() = 0;
+    // The value column's width: the field less the label and the knob.
+    int32_t TextWidth() const noexcept;
+    // Opens the text edit over the value box at height y.
+    void BeginEdit(const CStr_base<64>& text, int32_t y);
+    // Ends the text edit once it lost the focus or Return was pressed; true
+    // when it ended.
+    bool EndEditIfOver();
+    // Hides and pins the cursor for a knob drag.
+    void BeginDrag();
+    // Ends a drag when the button is released or the focus is lost (the
+    // drag then commits, the state goes idle and the cursor comes back);
+    // otherwise pins the cursor again.
+    void EndDragIfOver(CQRKInputMgr& input, bool hasFocus);
 
     SC_Main& m_scene;
     // Formatting scratch (the display text, a value being set).
@@ -135,18 +127,44 @@ private:
     platform::CursorPin m_pin;
 };
 
-class QRKWEditWnd2 : public CQRKWnd {
+class QRKWEditWnd1 : public QRKWFieldBase {
 public:
-    using EditType = QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>;
+    explicit QRKWEditWnd1(SC_Main& scene);
 
+    // ---- setters: shown, not committed ----
+    bool SetValue(double v);
+    bool SetIntValue(int32_t v);
+    bool SetLabel(const char* text);
+    // False above 5.
+    bool SetUnit(uint32_t unit);
+
+    // ---- members ----
+    CStr_base<64> Label;
+    CStr_base<64> ValueText;
+    CStr_base<64> Suffix;
+    double DragValue = 0;
+    int32_t* BoundInt = nullptr;
+    double* BoundDouble = nullptr;
+    uint8_t* BoundByte = nullptr;
+    // State: 0 idle, 1 text editing, 2 mouse over the knob, 3 dragging, 4
+    // stepping with the arrow keys during a drag.
+    double Min = -2147483648.0;
+    double Max = 2147483647.0;
+    bool ShowPlusSign = false;
+    bool ZoomScaledDrag = true;
+    bool UseSensitivity = true;
+
+private:
+    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse) override;
+    void DrawCache() override;
+    // The converted value into every bound variable.
+    void Store(double stored);
+    void CommitText();
+};
+
+class QRKWEditWnd2 : public QRKWFieldBase {
+public:
     explicit QRKWEditWnd2(SC_Main& scene);
-    ~QRKWEditWnd2() override;
-
-    // ---- window operations ----
-    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
-    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
-                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
-    void Refresh() override;
 
     // ---- setters: shown, not committed ----
     bool SetValue1(double v);
@@ -156,8 +174,6 @@ public:
     bool SetLabels(const char* first, const char* second);
     // False above 3.
     bool SetUnit(uint32_t unit);
-    // False for 0 or less.
-    bool SetStep(double step);
 
     // The pair fields whose bound integers a relative pick subtracts: the
     // method editor's first (pick key A) and third (pick key D). The method
@@ -172,12 +188,8 @@ public:
     CStr_base<64> ValueText1;
     CStr_base<64> Label2;
     CStr_base<64> ValueText2;
-    uint8_t Changed = 0;
-    uint8_t Redraw = 1;
-    double Step = 1.0;
     double DragValue1 = 0;
     double DragValue2 = 0;
-    tagPOINT SavedCursor{0, 0};
     int32_t* BoundInt1 = nullptr;
     int32_t* BoundInt2 = nullptr;
     double* BoundDouble1 = nullptr;
@@ -186,31 +198,28 @@ public:
     double Min2 = -2147483648.0;
     double Max1 = 2147483647.0;
     double Max2 = 2147483647.0;
-    int32_t LabelWidth = 50;
-    int32_t Unit = 0;
-    // 0 idle; 1, 2 editing value 1, 2; 3, 4, 5 mouse over the top, bottom,
-    // middle knob; 6, 7, 8 dragging value 1, value 2, both; 9, 10, 11
+    // State: 0 idle; 1, 2 editing value 1, 2; 3, 4, 5 mouse over the top,
+    // bottom, middle knob; 6, 7, 8 dragging value 1, value 2, both; 9, 10, 11
     // stepping with the arrow keys during 6, 7, 8.
-    int32_t State = 0;
     uint32_t BackColor = 0xC3C3C3;
     // The logical input whose key makes the pair follow the mouse in the
     // draw area; 0 none.
     int32_t PickInput = 0;
-    EditType Edit;
 
 private:
+    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse) override;
+    void DrawCache() override;
     void Store(int32_t which, double stored);
     void CommitText(int32_t row);
     bool TryPick(CQRKInputMgr& input, IQRKWnd* focus);
-    void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse);
-    void EndDrag();
-    void DrawCache();
-    int32_t TextWidth() noexcept;
 
-    SC_Main& m_scene;
-    CStr_base<64> m_scratch;
     const QRKWEditWnd2* m_pickBaseA = nullptr;
     const QRKWEditWnd2* m_pickBaseD = nullptr;
-    CBusyHold m_busy;
-    platform::CursorPin m_pin;
 };
+
+// The colour editors' four stacked value fields, one every 25 pixels below a
+// 23-pixel head row, children of `owner` and as wide as it; the fourth
+// (alpha) is shown only with `showFourth`. Their drags ignore the zoom and
+// the sensitivity switches. False when one cannot be created.
+bool CreateStackedFields(QRKWEditWnd1 (&fields)[4], IQRKWnd& owner, int32_t width, CQRKWndMgr* manager,
+                         bool showFourth);

@@ -38,15 +38,9 @@ bool QRKWHSVLWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height,
                             bool visible, uint8_t level) {
     if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
         return false;
-    for (int32_t i = 0; i < 4; ++i) {
-        QRKWEditWnd1& field = Fields[i];
-        field.ZoomScaledDrag = false;
-        field.UseSensitivity = false;
-        if (!field.NewWindow(0, 23 + 25 * i, width, 23, manager, this, kQRKLinkChild,
-                             draw_mode::Code(draw_mode::kCopy), 0, i < 3 || ShowAlpha, 128)) {
-            Close();
-            return false;
-        }
+    if (!CreateStackedFields(Fields, *this, width, manager, ShowAlpha)) {
+        Close();
+        return false;
     }
     Redraw = true;
     return true;

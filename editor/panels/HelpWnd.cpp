@@ -144,7 +144,7 @@ int32_t QRKWHelpWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         m_scene.drawWnd.redrawRequest = 1;
     }
 
-    if (redraw && drawFrame) Paint();
+    if (redraw && drawFrame) PaintBar();
     return result;
 }
 
@@ -255,7 +255,7 @@ void QRKWHelpWnd::AppendPathStepLength(CStr_base<64>& text) {
     text.AppendString(part);
 }
 
-void QRKWHelpWnd::Paint() {
+void QRKWHelpWnd::PaintBar() {
     CSprite& cache = m_cache;
     if (!cache.HasImage()) return;
     CQRKTileFontCore& font = m_scene.Host().GetTileFont();

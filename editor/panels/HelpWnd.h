@@ -61,7 +61,7 @@ public:
     const char* SensitivityLabel() const noexcept;
     // Paints the whole bar into its cache (nothing without one) and clears the
     // redraw flag.
-    void Paint();
+    void PaintBar();
 
     // 0 idle, 1 zoom list open.
     int32_t popupState = kIdle;

@@ -152,7 +152,7 @@ int32_t QRKWModeWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         drawArea.redrawRequest = 1;
     }
 
-    if (redraw && drawFrame) Paint();
+    if (redraw && drawFrame) PaintBar();
     return result;
 }
 
@@ -183,7 +183,7 @@ void QRKWModeWnd::Click(int32_t x, int32_t y) {
     }
 }
 
-void QRKWModeWnd::Paint() {
+void QRKWModeWnd::PaintBar() {
     CSprite& cache = m_cache;
     if (!cache.HasImage()) return;
     CQRKTileFontCore& font = m_scene.Host().GetTileFont();

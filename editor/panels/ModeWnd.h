@@ -89,7 +89,7 @@ public:
 
 private:
     void Click(int32_t x, int32_t y);
-    void Paint();
+    void PaintBar();
     // The object list comes with the object window: until then a click on the
     // trace name field opens nothing, and no pick is ever pending.
     bool OpenTraceObjectPick() { return false; }
