@@ -120,6 +120,50 @@ public:
     // path (the object being looked at while picking); false when none.
     bool GetHighlightedObjectName(CStr_base<64>& out);
 
+    // ---- edit journal, undo and redo ----
+    // Record kinds of RecordEdit.
+    enum JournalKind : int32_t {
+        kJournalNewObject = 0,
+        kJournalNewFactor = 1,
+        kJournalDelObject = 2,
+        kJournalDelFactor = 3,
+        kJournalModFactor = 4,
+        kJournalModObject = 5,
+        kJournalMoveFactor = 6,
+        kJournalRenameObject = 7,
+        kJournalNop = 8,
+        kJournalModPalette = 9,
+        kJournalModBitmap = 10,
+        kJournalModBitmapArea = 11,
+        kJournalModMetaEntry = 12,
+        kJournalSyncGhostEdit = 13,
+        kJournalSyncGhostEditNR = 14,
+    };
+    // Writes one record into the undo journal (merged away when mergeTag
+    // equals the newest record's tag), clears the redo journal, enables Undo,
+    // greys Redo and marks the document modified. False only for a kind
+    // outside 0-14.
+    bool RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTag);
+    // One SyncGhostEdit (SyncGhostEditNR with nrFlag) record per other recipe
+    // object with a ghost factor of `object`; the count written.
+    int32_t RecordGhostReferrers(const QDXObject* object, bool nrFlag);
+    // Take back the newest record / apply the newest counterpart again; false
+    // when nothing was done.
+    bool Undo();
+    bool Redo();
+
+    // ---- object list ----
+    // Sizes and places the object-list popup at (x, y); x < 0: the right-hand
+    // column. True.
+    bool PlaceObjectList(int32_t x, int32_t y);
+    // Builds the list on the level of `name`, places it and selects the name;
+    // the popup is not shown. False when the name is not on its level.
+    bool OpenObjectListAt(const char* name, int32_t x, int32_t y);
+    // Handles a decision in the popup: true when an object was picked (read
+    // it with GetSelectedObjectName), false when nothing was decided or the
+    // list went to another group level.
+    bool ActivateObjectListRow();
+
     // Empties both edit journals (a new or loaded document starts afresh).
     void ClearJournals() {
         while (!undoJournal.IsEmpty()) undoJournal.PopBack();
@@ -198,6 +242,10 @@ public:
     int32_t listX = 0;
     int32_t listY = 0;
     CStr_base<64> groupPath;
+    // The object-list popup's first object row (the group rows plus 1), and
+    // the method editor's parameter slot the list picks for (-1: none).
+    int32_t firstObjectRow = 1;
+    int32_t targetSlot = -1;
     QRKWModelListWnd modelListWnd;
     QRKWPaletteWnd paletteWnd;
     QRKWPalettePreviewEditWnd palettePreviewWnd;

@@ -141,3 +141,17 @@ void SC_Main::BuildObjectList() {
         addRow(name, object.Kind == QDXObject::kVector ? 0 : object.Kind == QDXObject::kBitmap ? 20 : 40);
     });
 }
+
+// Placeholders until the object list's own operations land.
+bool SC_Main::PlaceObjectList(int32_t x, int32_t y) {
+    listX = x;
+    listY = y;
+    return true;
+}
+
+bool SC_Main::OpenObjectListAt(const char*, int32_t x, int32_t y) {
+    BuildObjectList();
+    return PlaceObjectList(x, y) && false;
+}
+
+bool SC_Main::ActivateObjectListRow() { return false; }

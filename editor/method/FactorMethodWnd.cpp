@@ -51,3 +51,19 @@ int32_t QRKWFactorMethodWnd::PreviousDrawStepIndex() const {
     }
     return last;
 }
+
+// Placeholders until the binding, the commit and the vocabulary land.
+bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
+    Object = object;
+    FactorIndex = index;
+    Factor = object != nullptr && object->Kind == QDXObject::kVector && index >= 0 &&
+                     static_cast<uint32_t>(index) < object->Factors.GetCount()
+                 ? object->Factors.GetAt(static_cast<uint32_t>(index))
+                 : nullptr;
+    RebuildRows = true;
+    return true;
+}
+bool QRKWFactorMethodWnd::SaveBitmapPalette() { return true; }
+bool QRKWFactorMethodWnd::CommitFactorEdit(const char*, bool) { return false; }
+int32_t QRKWFactorMethodWnd::ObjectRowTop(uint32_t) noexcept { return 155; }
+uint32_t QRKWFactorMethodWnd::FactorTypeCategory(uint32_t) noexcept { return 0; }

@@ -43,6 +43,22 @@ public:
     // document, with that entry's colour made opaque; pens 0, 0 and 1 for the
     // current pen and the two replace pens.
     void ResetBitmapPenColors();
+    // Binds the editor to an object and, for a recipe object, the factor at
+    // `index` (a bitmap reads its pen palette). False, nothing changed, when
+    // a recipe object has no factor at `index`.
+    bool SetFactor(QDXObject* object, int32_t index);
+    // Stores the bound bitmap object's pen palette in the per-document
+    // settings. True.
+    bool SaveBitmapPalette();
+    // Turns a change of the bound factor into a re-render and a ModFactor
+    // record (merged by `tag`; null: no tag); sets RebuildRows with
+    // `rebuild`. False unless the bound object is a recipe object.
+    bool CommitFactorEdit(const char* tag, bool rebuild);
+    // The y of the referenced-object row for a factor kind.
+    static int32_t ObjectRowTop(uint32_t kind) noexcept;
+    // The category (0..16) of a factor kind: the row of the category list.
+    static uint32_t FactorTypeCategory(uint32_t kind) noexcept;
+
     // The path step whose point starts the selected step (`SelectedRow`) of
     // the bound path factor, -1 when it starts at the factor's start point (no
     // step selected, none drawn before it, or no factor). Walking the steps
