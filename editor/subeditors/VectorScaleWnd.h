@@ -27,7 +27,7 @@ public:
         changed = 0;
         return true;
     }
-    bool IsShown() const noexcept { return open != 0; }
+    bool IsShown() override { return open != 0; }
 
     uint8_t redraw = 1;
     int32_t open = 0;
