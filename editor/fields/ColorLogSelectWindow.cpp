@@ -1,6 +1,7 @@
 #include "editor/fields/ColorLogSelectWindow.h"
 
 #include "document/model/QDXPalette.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "foundation/strings/Str.h"
 #include "host/text/TileFont.h"
 #include "platform/Cp932.h"
@@ -94,7 +95,7 @@ bool QRKWColorLogSelectWindow<F>::PushColor(uint64_t entry, const IQRKWnd* sourc
 template <class F>
 bool QRKWColorLogSelectWindow<F>::PushColorReference(const QDXPalette& palette, uint32_t code) {
     // Nothing can be pushed while the rows are on screen.
-    if (!IsPaletteReferenceCode(code) || this->m_visible) return false;
+    if (!IsPaletteReference(code) || this->m_visible) return false;
     const uint32_t entry = (code >> 16) & 0x3FF;
     // Later colours first, so that the entry's first colour ends on top.
     uint32_t colours[4] = {};

@@ -31,18 +31,6 @@ struct QDXPalette;
 class CQRKTileFontCore;
 class CSprite;
 
-// A palette reference code as the editors accept it: top bits 01 (Palette1,
-// bits 26-29 and 0-15 clear), 10 (Palette2, bits 26-29 and 0-7 clear) or 11
-// (Palette4, bits 26-29 clear).
-constexpr bool IsPaletteReferenceCode(uint32_t code) noexcept {
-    switch (code >> 30) {
-    case 1: return (code & 0x3C00FFFFu) == 0;
-    case 2: return (code & 0x3C0000FFu) == 0;
-    case 3: return (code & 0x3C000000u) == 0;
-    default: return false;
-    }
-}
-
 // Log entries.
 constexpr uint64_t ColorLogColor(uint32_t colour) noexcept { return colour; }
 constexpr uint64_t ColorLogReference(uint32_t code) noexcept { return uint64_t{code} << 32; }

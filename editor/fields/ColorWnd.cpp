@@ -10,6 +10,7 @@
 #include "document/model/QDXPalette.h"
 #include "editor/Scene.h"
 #include "editor/fields/ColorLogSelectWindow.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "host/text/TileFont.h"
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -80,7 +81,7 @@ bool QRKWColorWnd::SetPaletteReference(uint32_t code, const QDXPalette& palette)
         if (Mode == kModePalette) Mode = kModeRGB;
         return true;
     }
-    if (!AllowPalette || !IsPaletteReferenceCode(code)) return false;
+    if (!AllowPalette || !IsPaletteReference(code)) return false;
     PaletteRef = code;
     Color = (Color & 0xFF000000u) | palette.ResolveColor(code);
     Mode = kModePalette;

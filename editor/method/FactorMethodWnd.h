@@ -17,6 +17,9 @@ class SC_Main;
 class QDXObject;
 class QDXFactor;
 class CSprite;
+class QRKWFrame;
+template <class F>
+class QRKWListWindow;
 
 class QRKWFactorMethodWnd : public CQRKWnd {
 public:
@@ -58,6 +61,9 @@ public:
     static int32_t ObjectRowTop(uint32_t kind) noexcept;
     // The category (0..16) of a factor kind: the row of the category list.
     static uint32_t FactorTypeCategory(uint32_t kind) noexcept;
+    // Appends the row of a kind to a type list: its colour mark and display
+    // name, selectable, text at x 0 with width 150. True.
+    static bool AddTypeRow(QRKWListWindow<QRKWFrame>& list, uint32_t kind);
 
     // The path step whose point starts the selected step (`SelectedRow`) of
     // the bound path factor, -1 when it starts at the factor's start point (no

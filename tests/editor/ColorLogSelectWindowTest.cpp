@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/model/QDXPalette.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -119,11 +120,11 @@ TEST_F(ColorLogTest, PaletteReferencePushesTheEntryColoursFirstOnTop) {
 TEST_F(ColorLogTest, InvalidReferencesAreRefused) {
     for (uint32_t code : {0u, 0x00123456u, 0x40000001u, 0x40000100u, 0x44000000u, 0x80000001u, 0x88000000u,
                           0xF0000000u, 0xFC000000u}) {
-        EXPECT_FALSE(IsPaletteReferenceCode(code)) << std::hex << code;
+        EXPECT_FALSE(IsPaletteReference(code)) << std::hex << code;
         EXPECT_FALSE(log().PushColorReference(palette(), code)) << std::hex << code;
     }
     EXPECT_EQ(log().Log.GetCount(), 0u);
-    for (uint32_t code : {0x40000000u, 0x43FF0000u, 0x8000FF00u, 0xC3FFFFFFu}) EXPECT_TRUE(IsPaletteReferenceCode(code));
+    for (uint32_t code : {0x40000000u, 0x43FF0000u, 0x8000FF00u, 0xC3FFFFFFu}) EXPECT_TRUE(IsPaletteReference(code));
 }
 
 TEST_F(ColorLogTest, RowsShowCopiesAndTheLog) {
