@@ -191,7 +191,7 @@ int32_t QRKWVectorExCtrlWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
         }
     }
     if (pending) Rebuild();
-    if (redraw && drawFrame) Paint();
+    if (redraw && drawFrame) PaintPopup();
     return result;
 }
 
@@ -248,7 +248,7 @@ void QRKWVectorExCtrlWnd::Rebuild() {
     redraw = 1;
 }
 
-void QRKWVectorExCtrlWnd::Paint() {
+void QRKWVectorExCtrlWnd::PaintPopup() {
     CSprite& cache = GetCache();
     if (!cache.HasImage()) return;
     PaintBackground();

@@ -90,5 +90,5 @@ private:
     // Writes the factor's start point and nodes from the saved copy and the
     // settings, then commits.
     void Rebuild();
-    void Paint();
+    void PaintPopup();
 };

@@ -100,7 +100,7 @@ int32_t QRKWVectorScaleWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOIN
                                   point.x >= 135 && point.x <= 189 && point.y >= 85 && point.y <= 109;
         if (edited) Journal();
         if (!closeClicked) {
-            if (redraw && drawFrame) Paint();
+            if (redraw && drawFrame) PaintPopup();
             return result;
         }
     } else if (TakeFieldChanges()) {
@@ -112,7 +112,7 @@ int32_t QRKWVectorScaleWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOIN
     return 0;
 }
 
-void QRKWVectorScaleWnd::Paint() {
+void QRKWVectorScaleWnd::PaintPopup() {
     if (!GetCache().HasImage()) return;
     PaintBackground();
     PaintText(kTitle, 5, 5, 190, 23);

@@ -59,5 +59,5 @@ private:
     bool TakeFieldChanges();
     // The ModObject record of a change.
     void Journal();
-    void Paint();
+    void PaintPopup();
 };

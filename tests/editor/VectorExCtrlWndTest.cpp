@@ -96,6 +96,7 @@ TEST_F(VectorExCtrlWndTest, OpeningSavesThePathAndResetsTheSettings) {
     SetPath(40, -24, {Ln(160, 0), {C, 0, 160, 80, 80, true}});
     Open();
     EXPECT_TRUE(ex().IsShown());
+    EXPECT_EQ(ex().redraw, 0) << "painted on the drawing frame";
     EXPECT_EQ(shell.busy, 1);
     EXPECT_STREQ(ex().ReferenceField.ValueText1.GetText(), "2.5") << "the start point in pixels";
     EXPECT_STREQ(ex().ReferenceField.ValueText2.GetText(), "-1.5");

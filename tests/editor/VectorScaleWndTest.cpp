@@ -135,6 +135,7 @@ TEST_F(VectorScaleWndTest, ClosesOnFocusLossAndOnItsButton) {
     ASSERT_TRUE(popup->Open(object));
     Frames(1);
     EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->redraw, 0) << "painted on the drawing frame";
     scene->wndMgr.SetFocusWindow(&scene->drawWnd);
     Frames(1);
     EXPECT_FALSE(popup->IsShown()) << "unlike the path popup, the draw area does not keep it";
