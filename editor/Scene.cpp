@@ -64,7 +64,11 @@ SC_Main::SC_Main(IEditorShell& shell)
       helpWnd(*this),
       objectWnd(*this),
       factorWnd(*this),
+      vectorScaleWnd(*this),
       methodWnd(*this),
+      paletteWnd(*this),
+      palettePreviewWnd(*this),
+      palettePreviewWnd2(*this),
       factorInfoWnd(*this),
       drawWnd(*this),
       m_shell(shell) {
@@ -202,6 +206,7 @@ void SC_Main::CreateWindows(int32_t width, int32_t height) {
     objectPickRequester = nullptr;
     methodWnd.Setup();
     create(methodWnd, layout.methodEditor, true);
+    methodWnd.CreateSubEditors(mgr);
 
     factorWnd.Setup();
     create(factorWnd, layout.factorList, true);

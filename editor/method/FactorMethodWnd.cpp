@@ -64,5 +64,3 @@ bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
     return true;
 }
 bool QRKWFactorMethodWnd::SaveBitmapPalette() { return true; }
-bool QRKWFactorMethodWnd::CommitFactorEdit(const char*, bool) { return false; }
-int32_t QRKWFactorMethodWnd::ObjectRowTop(uint32_t) noexcept { return 155; }

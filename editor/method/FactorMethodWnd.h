@@ -10,6 +10,10 @@
 // parameter editing; until then the operations the draw area calls are plain.
 #include <cstdint>
 
+#include "editor/subeditors/ColorMatrixWnd.h"
+#include "editor/subeditors/DisplacementMapWnd.h"
+#include "editor/subeditors/VectorExCtrlWnd.h"
+#include "editor/subeditors/XYMatrixWnd.h"
 #include "foundation/strings/Str.h"
 #include "windows/Window.h"
 
@@ -118,4 +122,18 @@ public:
 
 private:
     SC_Main& m_scene;
+
+public:
+    // ---- sub-editors (after the scene reference they are built with) ----
+    // Sets up and creates them, hidden: the path popup as this editor's child
+    // over its panel at (0, 30) with 200 x 285; the colour-matrix (200 x 540),
+    // XY and radius/angle matrix (200 x 565) and displacement (200 x 345)
+    // popups as top-level windows at (this editor's x, 0). Called once, right
+    // after this editor is created. False when one cannot be made.
+    bool CreateSubEditors(CQRKWndMgr* manager);
+    QRKWVectorExCtrlWnd ExCtrl{m_scene};
+    QRKWColorMatrixWnd ColorMatrixEditor{m_scene};
+    QRKWXYMatrixWnd XYMatrixEditor{m_scene};
+    QRKWRAMatrixWnd RAMatrixEditor{m_scene};
+    QRKWDisplacementMapWnd DisplacementEditor{m_scene};
 };

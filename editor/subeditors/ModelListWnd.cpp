@@ -40,8 +40,30 @@ bool QRKWModelListWnd::Create(CQRKWndMgr* manager, int32_t width, int32_t height
 }
 
 bool QRKWModelListWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    redraw = 1;
     if (!m_listWindow.ResizeFramed(x, y, AtLeastZero(width), AtLeastZero(height), 5, 5, AtLeastZero(width - 10),
                                    AtLeastZero(height - 35)))
         return false;
+    if (!SetupList()) return false;
     return CQRKWnd::ResizeWindow(5, height - 30, AtLeastZero(width - 10), 25);
+}
+
+bool QRKWModelListWnd::SetupList() {
+    auto& list = m_listWindow.GetList();
+    list.marginLeft = 3;
+    list.marginRight = 2;
+    list.marginTop = 3;
+    list.marginBottom = 2;
+    // The list reads fewer than one column as one.
+    list.columns = m_listWindow.GetWidth() / 200;
+    list.scrollUnit = 0;
+    list.scrollPos = 0;
+    list.topRow = 0;
+    list.relayoutNeeded = true;
+    return true;
+}
+
+void QRKWModelListWnd::Refresh() {
+    CQRKWnd::Refresh();
+    redraw = 1;
 }

@@ -23,9 +23,18 @@ public:
     // the name field as its child at (1, 1, 200, 25) with a white background.
     // All hidden. When a step fails the windows made before it are closed.
     bool Create(CQRKWndMgr* manager, int32_t width, int32_t height);
-    // The frame over (x, y, w, h), its list inset, and this window along the
-    // frame's bottom: (5, h - 30, w - 10, 25).
+    // The frame over (x, y, w, h), its list inset and laid out again
+    // (SetupList), and this window along the frame's bottom: (5, h - 30,
+    // w - 10, 25). Sets the redraw flag. False when a step fails.
     bool ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // The list's margins (left 3, right 2, top 3, bottom 2), one column per
+    // 200 pixels of the list window's width, the view back at the top, and a
+    // relayout. True.
+    bool SetupList();
+    // Every child, then the own redraw flag.
+    void Refresh() override;
+
+    uint8_t redraw = 1;
 
     QRKWListWindow<QRKWFrame>& GetListWindow() noexcept { return m_listWindow; }
     QRKWEdit& GetNameField() noexcept { return m_nameField; }

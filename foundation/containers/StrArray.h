@@ -145,6 +145,14 @@ public:
     // keeping the order of equal texts. Only the index of item pointers moves.
     void Sort() { StableSortPointers(Base::GetIndex(), Base::GetCount(), TextLess{}); }
 
+    // Turns the order of the items around (the last first). Only the index of
+    // item pointers moves.
+    void Reverse() noexcept {
+        CStr_base<N>** items = Base::GetIndex();
+        const uint32_t count = Base::GetCount();
+        for (uint32_t i = 0, j = count; i + 1 < j; ++i, --j) std::swap(items[i], items[j - 1]);
+    }
+
     // The order Sort uses: byte-wise, bytes as unsigned values, up to the NUL.
     struct TextLess {
         bool operator()(const Item* x, const Item* y) const noexcept {

@@ -290,6 +290,26 @@ TEST(StrArrayTest, SortKeepsEqualTextsInTheirOrderAndMovesNoString) {
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), many.begin()));
 }
 
+// --- Reverse ---
+
+TEST(StrArrayTest, ReverseTurnsTheOrderAroundAndMovesNoString) {
+    const std::vector<std::vector<std::string>> cases = {{}, {"a"}, {"a", "b"}, {"1", "2", "3"}, {"x", "", "y", "z"}};
+    for (const std::vector<std::string>& texts : cases) {
+        CStrArray_base<64> array;
+        Fill(array, texts);
+        std::vector<const CStr_base<64>*> items(array.begin(), array.end());
+        array.Reverse();
+        EXPECT_EQ(Texts(array), std::vector<std::string>(texts.rbegin(), texts.rend())) << texts.size() << " items";
+        EXPECT_TRUE(std::equal(items.rbegin(), items.rend(), array.begin())) << "the same strings, reordered";
+    }
+    // A name-descending order from the ascending sort.
+    CStrArray_base<64> names;
+    Fill(names, {"2.qdml", "10.qdml", "1.qdml"});
+    names.Sort();
+    names.Reverse();
+    EXPECT_EQ(Texts(names), (std::vector<std::string>{"2.qdml", "10.qdml", "1.qdml"}));
+}
+
 // --- the UTF-16 twin ---
 
 int32_t WidePool64Uses() {

@@ -1,0 +1,36 @@
+#pragma once
+// QRKWColorMatrixWnd ("colormatrix"): the popup that edits a factor's colour
+// matrix, 4 rows of 9 terms in 16.16 fixed point. Page 1 holds each row's
+// direct terms (R, G, B, A) and its constant, page 2 the inverted terms (IR,
+// IG, IB, IA) at the same places. Its fields' set-up and its per-frame
+// editing (page switch, closing, the commit) come with the colour-matrix
+// editing; here are its frame and its opener.
+#include <array>
+#include <cstdint>
+
+#include "editor/subeditors/MatrixPopup.h"
+
+class QRKWColorMatrixWnd : public QRKWMatrixPopup {
+public:
+    static constexpr uint32_t kFieldCount = 36;
+
+    explicit QRKWColorMatrixWnd(SC_Main& scene);
+    ~QRKWColorMatrixWnd() override = default;
+
+    // The window, its pages and its 36 fields (see MatrixPopup.h); the method
+    // editor makes it at (its own x, 0) with 200 x 540, top level.
+    bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
+                int32_t linkType) {
+        return CreateMatrix(x, y, width, height, manager, parent, linkType);
+    }
+    // Opens the popup on the factor's colour matrix; false while open.
+    bool Open(QDXFactor* edited);
+
+    // Field i edits element i: row i / 9, column i % 9.
+    std::array<QRKWEditWnd1, kFieldCount> Fields;
+
+private:
+    QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
+    uint32_t FieldCount() const noexcept override { return kFieldCount; }
+    FieldPlace PlaceOf(uint32_t i) const override;
+};

@@ -1,0 +1,44 @@
+#include "editor/subeditors/MatrixPopup.h"
+
+#include "editor/Scene.h"
+#include "raster/surface/sprite/DrawMode.h"
+
+bool QRKWMatrixPopup::CreateMatrix(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
+                                   IQRKWnd* parent, int32_t linkType) {
+    if (!CreatePopupWindow(x, y, width, height, manager, parent, linkType)) return false;
+    constexpr uint32_t kAlpha = draw_mode::Code(draw_mode::kAlpha);
+    constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
+    // A page that cannot be made closes the window as a field does: a
+    // half-made popup left open would stay in the window tree unusable.
+    for (int32_t p = 0; p < 2; ++p) {
+        if (!pages[p].NewWindow(0, 0, width, height - 30, manager, this, kQRKLinkChild, kAlpha, 0, p == 0, 128)) {
+            Close();
+            return false;
+        }
+    }
+    QRKWEditWnd1* fields = FieldArray();
+    for (uint32_t i = 0; i < FieldCount(); ++i) {
+        const FieldPlace at = PlaceOf(i);
+        if (!fields[i].NewWindow(5, at.y, 190, 23, manager, &pages[at.page], kQRKLinkChild, kCopy, 0, true, 128)) {
+            Close();
+            return false;
+        }
+    }
+    redraw = 1;
+    return true;
+}
+
+bool QRKWMatrixPopup::OpenMatrix(QDXFactor* edited, int32_t* elements) {
+    if (edited == nullptr || elements == nullptr || !BeginOpen(true)) return false;
+    QRKWEditWnd1* fields = FieldArray();
+    for (uint32_t i = 0; i < FieldCount(); ++i) {
+        QRKWEditWnd1& field = fields[i];
+        field.BoundInt = &elements[i];
+        field.BoundDouble = nullptr;
+        field.BoundByte = nullptr;
+        field.SetValue(double(elements[i]) / 65536.0);
+    }
+    factor = edited;
+    m_scene.drawWnd.redrawRequest = 1;
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the three matrix popups share (the colour matrix, the XY and the
+// radius/angle mapping matrices): numeric fields on two pages (plain child
+// windows, one shown at a time) and an opener that binds field i to element
+// i of a factor's 16.16 fixed-point matrix.
+//
+// Opening shows every element as element / 65536 in the trimmed "%f" form
+// (65536 shows 1, -98304 shows -1.5, 0 shows 0). What is shown by the opener
+// is not a change: the fields' Changed flags stay as they were, so nothing is
+// journalled until the user edits a value.
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "editor/fields/EditWnd.h"
+#include "editor/subeditors/SubEditorPopup.h"
+
+class QDXFactor;
+
+class QRKWMatrixPopup : public QRKWSubEditorPopup {
+public:
+    // The factor being edited (owned by the document); null until opened.
+    QDXFactor* factor = nullptr;
+    // Page 1 starts shown, page 2 hidden.
+    CQRKWnd pages[2];
+
+protected:
+    explicit QRKWMatrixPopup(SC_Main& scene) noexcept : QRKWSubEditorPopup(scene) {}
+
+    // The fields, in element order.
+    virtual QRKWEditWnd1* FieldArray() noexcept = 0;
+    virtual uint32_t FieldCount() const noexcept = 0;
+
+    // Where field i goes: its page (0 or 1) and its y on that page (x 5,
+    // 190 x 23).
+    struct FieldPlace {
+        int32_t page;
+        int32_t y;
+    };
+    virtual FieldPlace PlaceOf(uint32_t i) const = 0;
+
+    // The window, the two pages at (0, 0) with w x (h - 30) drawn ALPHA, then
+    // every field as a shown child of its page, drawn COPY. Any failure closes
+    // the window and answers false; success sets the redraw mark.
+    bool CreateMatrix(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
+                      int32_t linkType);
+    // The opener over `elements` (FieldCount of them, the factor's matrix):
+    // false while open or without a factor.
+    bool OpenMatrix(QDXFactor* edited, int32_t* elements);
+};
+
+namespace subeditor {
+
+// N fields, each built with the scene (the fields cannot be copied or moved).
+template <size_t N, size_t... I>
+std::array<QRKWEditWnd1, N> MakeFields(SC_Main& scene, std::index_sequence<I...>) {
+    return {{((void)I, QRKWEditWnd1(scene))...}};
+}
+template <size_t N>
+std::array<QRKWEditWnd1, N> MakeFields(SC_Main& scene) {
+    return MakeFields<N>(scene, std::make_index_sequence<N>{});
+}
+
+}  // namespace subeditor

@@ -1,0 +1,51 @@
+#pragma once
+// The two mapping-matrix popups, one family: QRKWXYMatrixWnd ("xymatrix")
+// edits a factor's XY mapping matrix, QRKWRAMatrixWnd ("ramatrix") its
+// radius/angle mapping matrix, each 6 rows of 7 terms in 16.16 fixed point.
+// Page 1 holds rows 0-2 (fields 0..20), page 2 rows 3-5 (fields 21..41), one
+// field every 25 pixels. Their fields' set-up and their per-frame editing
+// come with the mapping-matrix editing; here are their frames and openers.
+#include <array>
+#include <cstdint>
+
+#include "editor/subeditors/MatrixPopup.h"
+
+class QRKWMappingMatrixWnd : public QRKWMatrixPopup {
+public:
+    static constexpr uint32_t kFieldCount = 42;
+
+    // The window, its pages and its 42 fields (see MatrixPopup.h); the method
+    // editor makes both at (its own x, 0) with 200 x 565, top level.
+    bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
+                int32_t linkType) {
+        return CreateMatrix(x, y, width, height, manager, parent, linkType);
+    }
+
+    // Field i edits element i: row i / 7, column i % 7.
+    std::array<QRKWEditWnd1, kFieldCount> Fields;
+
+protected:
+    explicit QRKWMappingMatrixWnd(SC_Main& scene);
+
+private:
+    QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
+    uint32_t FieldCount() const noexcept override { return kFieldCount; }
+    FieldPlace PlaceOf(uint32_t i) const override { return FieldPlace{int32_t(i / 21), 5 + 25 * int32_t(i % 21)}; }
+};
+
+class QRKWXYMatrixWnd : public QRKWMappingMatrixWnd {
+public:
+    explicit QRKWXYMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene) {}
+    ~QRKWXYMatrixWnd() override = default;
+    // Opens the popup on the factor's XY mapping matrix; false while open.
+    bool Open(QDXFactor* edited);
+};
+
+class QRKWRAMatrixWnd : public QRKWMappingMatrixWnd {
+public:
+    explicit QRKWRAMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene) {}
+    ~QRKWRAMatrixWnd() override = default;
+    // Opens the popup on the factor's radius/angle mapping matrix; false
+    // while open.
+    bool Open(QDXFactor* edited);
+};
