@@ -538,11 +538,8 @@ void QRKWFactorWnd::MoveSelectedFactor(bool up) {
     const int32_t count = int32_t(object.Factors.GetCount());
     if (s < 0 || s >= count || (up ? s == 0 : s >= count - 1)) return;
     const int32_t to = up ? s - 1 : s + 1;
+    if (!(up ? object.SwapFactorWithPrevious(uint32_t(s)) : object.SwapFactorWithNext(uint32_t(s)))) return;
     m_scene.RecordEdit(SC_Main::kJournalMoveFactor, object.Name.GetText(), uint32_t(s), up ? "UP" : "DOWN", nullptr);
-    if (up)
-        object.SwapFactorWithPrevious(uint32_t(s));
-    else
-        object.SwapFactorWithNext(uint32_t(s));
     SetRowFromFactor(to);
     SetRowFromFactor(s);
     listWindow.SelectRow(to);
