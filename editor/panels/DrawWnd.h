@@ -173,6 +173,8 @@ public:
     int32_t GetZoomedHeight() const noexcept { return m_zoomedHeight; }
     int32_t GetFramesSinceChange() const noexcept { return m_framesSinceChange; }
     int32_t GetPreviewedFactor() const noexcept { return m_previewedFactor; }
+    // A single-factor preview is drawn afresh (the factor list changed the rows).
+    void ForgetPreviewedFactor() noexcept { m_previewedFactor = -1; }
     QRKWScrollBar& GetVerticalBar() noexcept { return m_vBar; }
     QRKWHScrollBar& GetHorizontalBar() noexcept { return m_hBar; }
     // The image area of the last redraw: (0, 0, width, height) of the cache.

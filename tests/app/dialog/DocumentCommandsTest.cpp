@@ -172,7 +172,7 @@ TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
     // the new document's (the draw area's sections only).
     EXPECT_STREQ(d.Scene().objectWnd.currentObject.GetText(), "Master");
     EXPECT_EQ(d.Scene().factorWnd.GetAttachedObject(), master);
-    EXPECT_EQ(d.Scene().factorWnd.selectedRow, 0);
+    EXPECT_EQ(d.Scene().factorWnd.GetSelectedIndex(), 0);
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 0));
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 1));
     EXPECT_TRUE(d.menu.IsItemEnabled(1, 3));
