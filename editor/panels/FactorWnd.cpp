@@ -392,16 +392,16 @@ void QRKWFactorWnd::StepMultiSelect(CQRKInputMgr& input) {
 
 void QRKWFactorWnd::StepScalePopup() {
     QRKWVectorScaleWnd& popup = m_scene.vectorScaleWnd;
-    if (!popup.IsShown()) {
-        mode = kIdle;
-        return;
+    // The change of the popup's closing frame (a typed value the close click
+    // or the focus loss ended) is shown before the mode ends.
+    if (popup.changed != 0) {
+        popup.changed = 0;
+        ResetRenderState();
+        m_scene.document.InvalidateDependents(attachedObject->Name.GetText());
+        m_scene.drawWnd.repredictRequest = 1;
+        m_scene.RedrawObject(attachedObject->Name.GetText(), listWindow.GetFirstSelected());
     }
-    if (popup.changed == 0) return;
-    popup.changed = 0;
-    ResetRenderState();
-    m_scene.document.InvalidateDependents(attachedObject->Name.GetText());
-    m_scene.drawWnd.repredictRequest = 1;
-    m_scene.RedrawObject(attachedObject->Name.GetText(), listWindow.GetFirstSelected());
+    if (!popup.IsShown()) mode = kIdle;
 }
 
 // ---------------------------------------------------------------------------

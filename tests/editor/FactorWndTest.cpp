@@ -706,12 +706,16 @@ TEST_F(FactorWndTest, ScalePopupModeFollowsThePopup) {
     EXPECT_EQ(popup.changed, 0) << "taken";
     EXPECT_EQ(int32_t(dependent->RenderState), QDXObject::kNotDrawn);
 
-    // The popup closes when the focus leaves it.
+    // The popup closes when the focus leaves it; a change reported in its
+    // closing frame is still shown.
+    ASSERT_TRUE(dependent->Render(false, nullptr));
+    popup.changed = 1;
     scene->rootWnd.SetFocus();
     Frames(2);
-    if (popup.IsShown()) popup.open = 0;  // a popup that does not close itself yet
-    Frames(1);
+    EXPECT_FALSE(popup.IsShown());
     EXPECT_EQ(panel.mode, QRKWFactorWnd::kIdle);
+    EXPECT_EQ(popup.changed, 0) << "taken";
+    EXPECT_EQ(int32_t(dependent->RenderState), QDXObject::kNotDrawn);
 }
 
 }  // namespace
