@@ -164,11 +164,9 @@ public:
     // list went to another group level.
     bool ActivateObjectListRow();
 
-    // Empties both edit journals (a new or loaded document starts afresh).
-    void ClearJournals() {
-        while (!undoJournal.IsEmpty()) undoJournal.PopBack();
-        while (!redoJournal.IsEmpty()) redoJournal.PopBack();
-    }
+    // Empties both edit journals, releasing their texts, and forgets the
+    // merge tag (a new or loaded document starts afresh).
+    void ClearJournals();
 
     // ---- layout ----
     // Places every window for a client area of width x height, as after a

@@ -637,12 +637,24 @@ void COutlinecrafterDlg::SetTrace(uint8_t level, const char* name) {
 }
 
 // ---------------------------------------------------------------------------
+// Undo and redo: nothing while a sub-editor, a drag or a text edit is open in
+// the editor (it would change the document under it).
+
+void COutlinecrafterDlg::OnEditUndo() {
+    if (BusyCount != 0) return;
+    m_editor.Undo();
+}
+
+void COutlinecrafterDlg::OnEditRedo() {
+    if (BusyCount != 0) return;
+    m_editor.Redo();
+}
+
+// ---------------------------------------------------------------------------
 // Commands of later parts: each does nothing yet.
 
 void COutlinecrafterDlg::OnFileRasterize() {}
 void COutlinecrafterDlg::OnAddPredictionModel() {}
-void COutlinecrafterDlg::OnEditUndo() {}
-void COutlinecrafterDlg::OnEditRedo() {}
 void COutlinecrafterDlg::OnApplyPrediction1() {}
 void COutlinecrafterDlg::OnApplyPrediction2() {}
 void COutlinecrafterDlg::OnApplyPrediction3() {}

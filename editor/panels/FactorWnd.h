@@ -119,6 +119,12 @@ public:
     QDXObject* GetAttachedObject() const noexcept { return attachedObject; }
     // The first selected row, -1 when none.
     int32_t GetSelectedIndex() const { return listWindow.GetFirstSelected(); }
+    // The list selects only `row` (a row outside the list: nothing), without
+    // binding its factor.
+    void SelectOnlyRow(int32_t row) {
+        listWindow.SelectRow(row);
+        redraw = 1;
+    }
     // The screen position the cursor had when the running move began.
     int32_t GetSavedCursorX() const noexcept { return m_pin.SavedX(); }
     int32_t GetSavedCursorY() const noexcept { return m_pin.SavedY(); }

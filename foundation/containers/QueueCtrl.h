@@ -113,6 +113,49 @@ public:
         return &m_buffer[m_write == 0 ? m_capacity - 1 : m_write - 1];
     }
 
+    // The oldest element, left in the queue.
+    T* PeekOldest() {
+        if (m_count == 0) throw 1;
+        return &m_buffer[m_read == m_capacity ? 0 : m_read];
+    }
+
+    // The element `back` places below the newest (0: the newest), left in the
+    // queue; throws the int 1 when fewer than back + 1 are queued.
+    T* PeekFromNewest(uint32_t back) {
+        if (back >= m_count) throw 1;
+        return &m_buffer[SlotFromNewest(back)];
+    }
+
+    // Takes back the last PopBack: the slot after the newest becomes the newest
+    // again with whatever it still holds. False, nothing changed, when the
+    // queue is full (or has no buffer).
+    bool UnPopBack() noexcept {
+        if (m_count >= m_capacity) return false;
+        m_write = (m_write >= m_capacity ? m_write - m_capacity : m_write) + 1;
+        ++m_count;
+        return true;
+    }
+
+    // Forgets every element: positions and count 0. The elements stay in their
+    // slots (nothing is destroyed); the next writes replace them.
+    void Clear() noexcept { m_read = m_write = m_count = 0; }
+
+    // The slot of the element `back` places below the newest; back may reach
+    // past the count into slots that PopBack left (for UnPopBack), up to the
+    // capacity. No check.
+    uint32_t SlotFromNewest(uint32_t back) const noexcept {
+        if (m_capacity == 0) return 0;
+        const uint64_t write = m_write == 0 ? m_capacity : m_write;
+        return static_cast<uint32_t>((write + uint64_t(m_capacity) * 2 - 1 - back) % m_capacity);
+    }
+    // The slot that the k-th next UnPopBack would make the newest (0: the
+    // next). No check.
+    uint32_t SlotAfterNewest(uint32_t k) const noexcept {
+        if (m_capacity == 0) return 0;
+        const uint64_t write = m_write >= m_capacity ? m_write - m_capacity : m_write;
+        return static_cast<uint32_t>((write + k) % m_capacity);
+    }
+
     // --- byte ring ---
 
     // Appends len bytes; grows by the growth step beyond the need when they do not

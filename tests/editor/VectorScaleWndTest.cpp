@@ -114,11 +114,9 @@ TEST_F(VectorScaleWndTest, TypedScalesAreJournalledAsOneObjectRecord) {
     ASSERT_GT(scene->undoJournal.GetCount(), records);
     const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
     ASSERT_GE(record.size(), 4u);
-    EXPECT_TRUE(record[0] == "ModObject" || record[0] == "5") << record[0];
+    EXPECT_EQ(record[0], "ModObject");
     EXPECT_EQ(record[1], "Master");
-    EXPECT_EQ(record[2], "0");
-    EXPECT_NE(std::string(scene->undoJournal.PeekNewest()->GetText()).find(opening), std::string::npos)
-        << "the object as it was opened";
+    EXPECT_EQ(record[2], opening) << "the object as it was opened";
 
     popup->changed = 0;
     Type(popup->ThicknessField, 55, "3");
@@ -126,8 +124,8 @@ TEST_F(VectorScaleWndTest, TypedScalesAreJournalledAsOneObjectRecord) {
     EXPECT_EQ(object->ScaleX, 2.0) << "the thickness alone";
     EXPECT_EQ(object->ScaleY, 2.0);
     EXPECT_EQ(popup->changed, 1);
-    EXPECT_NE(std::string(scene->undoJournal.PeekNewest()->GetText()).find(opening), std::string::npos)
-        << "every record of the opening holds the opening text";
+    EXPECT_EQ(scene->undoJournal.GetCount(), records + 1) << "merged into the opening's record";
+    EXPECT_EQ(Lines(scene->undoJournal.PeekNewest()->GetText())[2], opening);
     EXPECT_TRUE(popup->IsShown());
 }
 

@@ -131,6 +131,40 @@ TEST(QueueCtrl, RingOrderAcrossTheWrap) {
     EXPECT_EQ(Drain(q), (std::vector<std::string>{"b", "c", "f", "g"}));
 }
 
+// Undo and redo rely on a popped slot keeping its text until it is written
+// again: PopBack then UnPopBack gives the same element back, across the wrap.
+TEST(QueueCtrl, UnPopBackRestoresThePoppedSlotsAcrossTheWrap) {
+    CQueueCtrl<std::string> q;
+    ASSERT_TRUE(q.Create(3));
+    for (const char* s : {"a", "b", "c"}) q.Push(s);
+    EXPECT_FALSE(q.UnPopBack()) << "full";
+    EXPECT_EQ(*q.PopFront(), "a");
+    q.Push("d");  // slot 0; write position 1
+    EXPECT_EQ(*q.PeekOldest(), "b");
+    EXPECT_EQ(*q.PeekFromNewest(0), "d");
+    EXPECT_EQ(*q.PeekFromNewest(2), "b");
+    EXPECT_THROW(q.PeekFromNewest(3), int);
+
+    EXPECT_EQ(*q.PopBack(), "d");  // write position 0
+    EXPECT_EQ(*q.PopBack(), "c");  // write position 2
+    EXPECT_EQ(q.GetBuffer()[q.SlotAfterNewest(0)], "c");
+    EXPECT_EQ(q.GetBuffer()[q.SlotAfterNewest(1)], "d");
+    EXPECT_TRUE(q.UnPopBack());
+    EXPECT_TRUE(q.UnPopBack());
+    EXPECT_EQ(q.GetCount(), 3u);
+    EXPECT_EQ(*q.PeekNewest(), "d");
+    EXPECT_FALSE(q.UnPopBack());
+    EXPECT_EQ(Drain(q), (std::vector<std::string>{"b", "c", "d"}));
+
+    // Clear forgets the elements without destroying them.
+    q.Push("e");
+    q.Clear();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_THROW(q.PeekOldest(), int);
+    EXPECT_TRUE(q.UnPopBack());
+    EXPECT_EQ(*q.PeekNewest(), q.GetBuffer()[0]);
+}
+
 TEST(QueueCtrl, EmptyQueuesThrowOneAndRefusalsChangeNothing) {
     CQueueCtrl<std::string> q;
     EXPECT_FALSE(q.Free()) << "no buffer";

@@ -1,0 +1,43 @@
+#pragma once
+// What the journal, undo and redo read and set of the editor's panels, in one
+// place: the factor list's selected row, the object a name names, and how the
+// editor lets go of an object that is about to be deleted.
+#include <cstdint>
+
+#include "editor/Scene.h"
+
+namespace journal {
+
+// The factor list's first selected row, -1 when none.
+inline int32_t FirstSelectedFactorRow(SC_Main& scene) { return scene.factorWnd.GetSelectedIndex(); }
+
+// The factor list's list selects only `row` (nothing else of the binding).
+inline void SelectOnlyFactorRow(SC_Main& scene, int32_t row) {
+    scene.factorWnd.SelectOnlyRow(row);
+}
+
+// The object of that name, looked up literally; null when none.
+inline QDXObject* FindLiteral(SC_Main& scene, const char* name) {
+    return scene.document.FindObject(name, nullptr, "_PrevObject");
+}
+
+// Before `object` is deleted: when the editor shows it or is bound to it, the
+// view goes to "Master" and nothing keeps a pointer into it (the factor list,
+// the method editor, the preview's sets).
+inline void LetGoOfObject(SC_Main& scene, QDXObject* object) {
+    if (object == nullptr) return;
+    if (scene.factorWnd.GetAttachedObject() != object && scene.methodWnd.Object != object) return;
+    CQDXCtrl& document = scene.document;
+    document.AffectedObjects.RemoveAll();
+    document.EditedFactor = nullptr;
+    scene.methodWnd.Object = nullptr;
+    scene.methodWnd.Factor = nullptr;
+    scene.methodWnd.FactorIndex = 0;
+    QDXObject* master = FindLiteral(scene, SC_Main::kMasterName);
+    if (master == object) master = nullptr;
+    scene.objectWnd.SetCurrentObject(master != nullptr ? SC_Main::kMasterName : "");
+    scene.factorWnd.AttachObject(master);
+    if (master != nullptr) scene.factorWnd.SelectFactor(0);
+}
+
+}  // namespace journal

@@ -1,0 +1,798 @@
+// Undo and redo: take back the newest record of the undo journal, apply the
+// newest counterpart of the redo journal again.
+//
+// Undo applies a record through the document's editing operations, pushes a
+// counterpart onto the redo journal (what redo needs: the text the undo
+// replaced, the definition of an object it deleted, and the view at the time
+// of the undo) and pops the record. Redo applies the counterpart, pops it, and
+// un-pops the undo journal: the record is still in its slot, because popping
+// only moves the write position and every new record forgets the redo
+// journal first, so nothing can have been written there in between.
+//
+// A group (a base record and the chained records written after it, see
+// JournalQueue.h) goes in one step. The whole group is read and checked
+// before anything is applied: a kind word that is not known, a record with
+// the wrong number of lines, a rename line that is not "old/new/flag", or a
+// chain with no base beneath refuses the step with nothing changed. Then the
+// group is walked in three passes, without recursion: the chained records'
+// own parts from the newest down, the base with its common end, and the
+// chained records' counterparts from the base up, so that the redo journal
+// receives them in the order a later redo walks them back.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "document/text/Text128Codec.h"
+#include "editor/EditorCommands.h"
+#include "editor/JournalQueue.h"
+#include "editor/JournalSupport.h"
+#include "editor/Scene.h"
+#include "platform/MenuBar.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace {
+
+enum class Kind : uint8_t {
+    kNewObject,
+    kNewFactor,
+    kDelObject,
+    kDelFactor,
+    kModObject,
+    kModFactor,
+    kMoveFactor,
+    kModPalette,
+    kModBitmapArea,
+    kModBitmap,
+    kNop,
+    kModMetaEntry,
+    kSyncGhostEditNR,
+    kSyncGhostEdit,
+    kRenameObject,
+};
+
+// The kinds undo and redo understand, with the number of lines of a record
+// and of the counterpart undo makes of it (the view lines included).
+struct KindRow {
+    const char* word;
+    Kind kind;
+    uint8_t recordLines;
+    uint8_t counterpartLines;
+    bool chained;
+};
+
+constexpr KindRow kKinds[] = {
+    {"NewObject", Kind::kNewObject, 5, 5, false},
+    {"NewFactor", Kind::kNewFactor, 6, 6, false},
+    {"DelObject", Kind::kDelObject, 5, 5, false},
+    {"DelFactor", Kind::kDelFactor, 6, 6, false},
+    {"ModObject", Kind::kModObject, 5, 5, false},
+    {"ModFactor", Kind::kModFactor, 6, 6, false},
+    {"MoveFactor", Kind::kMoveFactor, 6, 6, false},
+    // The palette text is three lines; the record also carries the writer's
+    // "ModPalette" line, the counterpart does not.
+    {"ModPalette", Kind::kModPalette, 7, 6, false},
+    {"ModBitmapArea", Kind::kModBitmapArea, 6, 6, false},
+    {"ModBitmap", Kind::kModBitmap, 5, 5, false},
+    {"NOP", Kind::kNop, 3, 3, false},
+    {"ModMetaEntry", Kind::kModMetaEntry, 5, 5, true},
+    {"SyncGhostEditNR", Kind::kSyncGhostEditNR, 5, 5, true},
+    {"SyncGhostEdit", Kind::kSyncGhostEdit, 5, 5, true},
+    {"RenameObject", Kind::kRenameObject, 5, 5, true},
+};
+
+// One journal entry split into lines (each NUL-terminated in a copy of its
+// own, so that the journal can change while it is applied).
+struct Entry {
+    const KindRow* row = nullptr;
+    std::string text;
+    std::vector<const char*> lines;
+    // RenameObject: the three parts of line 1.
+    std::string oldName;
+    std::string newName;
+    std::string rewrite;
+
+    const char* L(size_t i) const { return lines[i]; }
+    const char* ViewName() const { return lines[lines.size() - 2]; }
+    const char* ViewRow() const { return lines[lines.size() - 1]; }
+};
+
+bool ReadEntry(const CStr_base<1024>& source, bool counterpart, Entry& out) {
+    out.text.assign(source.GetText(), size_t(source.GetLength()));
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i < out.text.size(); ++i) {
+        if (out.text[i] != '\n') continue;
+        out.text[i] = '\0';
+        starts.push_back(i + 1);
+    }
+    out.lines.clear();
+    for (size_t start : starts) out.lines.push_back(out.text.c_str() + start);
+    out.row = nullptr;
+    for (const KindRow& row : kKinds)
+        if (std::strcmp(out.lines[0], row.word) == 0) out.row = &row;
+    if (out.row == nullptr) return false;
+    if (out.lines.size() != (counterpart ? out.row->counterpartLines : out.row->recordLines)) return false;
+    if (out.row->kind == Kind::kRenameObject) {
+        const std::string parts = out.L(1);
+        const size_t first = parts.find('/');
+        const size_t second = first == std::string::npos ? first : parts.find('/', first + 1);
+        if (second == std::string::npos || parts.find('/', second + 1) != std::string::npos) return false;
+        out.oldName = parts.substr(0, first);
+        out.newName = parts.substr(first + 1, second - first - 1);
+        out.rewrite = parts.substr(second + 1);
+    }
+    return true;
+}
+
+// The newest group of a journal, newest entry first and the base last; false
+// when any entry is unreadable or no base lies beneath the chained entries.
+bool ReadGroup(journal::Queue& queue, bool counterpart, std::vector<Entry>& group) {
+    const uint32_t count = queue.GetCount();
+    for (uint32_t back = 0; back < count; ++back) {
+        Entry& entry = group.emplace_back();
+        if (!ReadEntry(*queue.PeekFromNewest(back), counterpart, entry)) return false;
+        if (!entry.row->chained) return true;
+    }
+    return false;
+}
+
+// "%u" as the journal reads an index.
+uint32_t ReadIndex(const char* text) { return static_cast<uint32_t>(std::strtoul(text, nullptr, 10)); }
+
+// "%d" as the journal reads a row: -1 when the text is not a number.
+int32_t ReadRow(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end == text ? -1 : static_cast<int32_t>(value);
+}
+
+// The view saved when a record's application begins: the current object's
+// name S and the factor row s; `row` becomes -1 when the factor list is
+// rebuilt, `savedRow` stays for the counterpart.
+struct View {
+    CStr_base<64> name;
+    int32_t row = -1;
+    int32_t savedRow = -1;
+};
+
+// A base record's result: the counterpart's lines before the view, and
+// whether anything was applied.
+struct Applied {
+    CStr_base<1024> counterpart;
+    bool applied = true;
+};
+
+// Replaces an object's definition; a text that does not parse gives the
+// object its previous definition back instead of leaving it half-read.
+void ReplaceDefinition(QDXObject& object, const char* text, const CStr_base<16384>& before) {
+    if (*text == '\0') return;  // never a definition: nothing was written
+    if (object.ParseText(text)) return;
+    if (!before.IsEmpty()) object.ParseText(before.GetText());
+}
+
+// The pixels of the rectangle (x, y, w, h) of a ModBitmapArea line; false
+// when the line does not give a rectangle with pixels in it.
+struct Area {
+    long x = 0, y = 0, w = 0, h = 0;
+    uint64_t Bytes() const { return uint64_t(w) * uint64_t(h) * 4u; }
+};
+
+bool ReadArea(const char* text, Area& area) {
+    if (std::sscanf(text, "%ld,%ld,%ld,%ld", &area.x, &area.y, &area.w, &area.h) != 4) return false;
+    return area.w > 0 && area.h > 0;
+}
+
+// Whether the area's pixels can be held: the canvas size rule, and a byte
+// count the codec can take.
+bool AreaFits(const Area& area) {
+    return area.w <= INT32_MAX && area.h <= INT32_MAX &&
+           IsSpriteSizeAllowed(static_cast<int32_t>(area.w), static_cast<int32_t>(area.h)) &&
+           area.Bytes() < UINT32_MAX;
+}
+
+// Copies the area out of the canvas (pixels outside it are 0) or back into it
+// (only pixels inside it are written).
+template <bool kWrite>
+void CopyArea(CSprite& canvas, const Area& area, std::vector<uint32_t>& pixels) {
+    const int64_t width = canvas.GetWidth();
+    const int64_t height = canvas.GetHeight();
+    for (int64_t row = 0; row < area.h; ++row) {
+        const int64_t y = area.y + row;
+        if (y < 0 || y >= height) continue;
+        const int64_t left = std::max<int64_t>(area.x, 0);
+        const int64_t right = std::min<int64_t>(area.x + area.w, width);
+        for (int64_t x = left; x < right; ++x) {
+            uint32_t& at = pixels[size_t(row * area.w + (x - area.x))];
+            uint32_t* pixel = canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            if constexpr (kWrite)
+                *pixel = at;
+            else
+                at = *pixel;
+        }
+    }
+}
+
+// Puts the encoded pixels of `encoded` into the area of the object's canvas;
+// nothing unless the text holds exactly the area's pixels.
+void PutArea(QDXObject& object, const Area& area, const char* encoded) {
+    std::vector<uint32_t> pixels(size_t(area.w * area.h));
+    CStr_base<64> text(encoded);
+    const uint32_t bytes = static_cast<uint32_t>(area.Bytes());
+    if (DecodeText128(text, reinterpret_cast<uint8_t*>(pixels.data()), bytes) != bytes) return;
+    CopyArea<true>(object.Canvas, area, pixels);
+    object.Canvas.DropOpacityMask();
+}
+
+// The area of the object's canvas, encoded as a record holds it; empty when
+// the object has no pixels to read.
+void TakeArea(QDXObject& object, const Area& area, CStr_base<1024>& out) {
+    std::vector<uint32_t> pixels(size_t(area.w * area.h), 0u);
+    CopyArea<false>(object.Canvas, area, pixels);
+    EncodeText128(out, reinterpret_cast<const uint8_t*>(pixels.data()), static_cast<uint32_t>(area.Bytes()));
+}
+
+class JournalStep {
+public:
+    explicit JournalStep(SC_Main& scene) : s(scene) {}
+
+    bool Undo();
+    bool Redo();
+
+private:
+    // ---- shared parts ----
+    bool Refused(journal::Queue& queue) {
+        return queue.IsEmpty() || s.objectPickRequester != nullptr || s.paletteWnd.IsShown() ||
+               s.palettePreviewWnd.IsShown() || s.palettePreviewWnd2.IsShown();
+    }
+    void Prepare() {
+        s.BitmapToolState = 0;
+        s.drawWnd.ReleaseTemporaryObject();
+        s.drawWnd.redrawRequest = 1;
+        s.colorLogWnd.Requester = nullptr;
+        s.rootWnd.SetFocus();
+    }
+    View SaveView() {
+        View view;
+        view.name.AssignString(s.objectWnd.currentObject);
+        view.row = view.savedRow = journal::FirstSelectedFactorRow(s);
+        return view;
+    }
+    bool IsCurrent(const char* name) { return s.objectWnd.currentObject == name; }
+    QDXObject* Find(const char* name) { return journal::FindLiteral(s, name); }
+    void Invalidate(const char* name) { s.document.InvalidateDependents(name); }
+    void MethodRedraw() { s.methodWnd.RebuildRows = true; }
+    void Refresh(View& view) {
+        s.factorWnd.RebuildList();
+        view.row = -1;
+    }
+    void ParameterRows(const char* name) {
+        if (!IsCurrent(name)) return;
+        s.methodWnd.BuildParameterRows();
+        MethodRedraw();
+    }
+    void HidePalettePreviews() {
+        s.palettePreviewWnd.ShowWindow(false);
+        s.palettePreviewWnd2.ShowWindow(false);
+    }
+    void SetMenu(uint32_t position, bool enabled) {
+        if (platform::IMenuBar* menu = s.Shell().GetMenuBar(); menu != nullptr)
+            menu->EnableItem(editor_cmd::kMenuEdit, position, enabled);
+    }
+    static void Write(CStr_base<1024>& out, std::initializer_list<const char*> parts) {
+        out.Assign("");
+        for (const char* part : parts) out.Append(part);
+    }
+
+    // Onto the redo journal; when it is full its oldest group goes first.
+    void PushCounterpart(CStr_base<1024>& text) {
+        if (s.redoJournal.GetCount() == s.redoJournal.GetCapacity() && !s.redoJournal.IsEmpty())
+            journal::DropOldestGroup(s.redoJournal);
+        s.redoJournal.Push(std::move(text));
+    }
+    // The redo journal within its byte bound: its oldest groups go, and with
+    // them the undo slots they would have brought back.
+    void BoundRedoJournal() {
+        journal::Queue& redo = s.redoJournal;
+        while (journal::LiveBytes(redo) > journal::kByteBound && journal::OldestGroupSize(redo) < redo.GetCount()) {
+            const uint32_t count = redo.GetCount();
+            const uint32_t dropped = journal::DropOldestGroup(redo);
+            journal::ReleaseSlotsAfterNewest(s.undoJournal, count - dropped, dropped);
+        }
+    }
+
+    void ViewRestore(const Entry& entry, const View& view, bool applied);
+    void Finish();
+    void EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool applied, const View& view, bool pop);
+    void EndRedo(const Entry& entry, bool applied, const View& view, bool pop);
+
+    Applied UndoBase(const Entry& e, View& view);
+    bool RedoBase(const Entry& e, View& view);
+    // The parts undo and redo share: ModFactor, MoveFactor and the palette.
+    void ReplaceFactor(const Entry& e, CStr_base<1024>* before);
+    void MoveFactor(const Entry& e, View& view);
+    void ReplacePalette(const Entry& e, CStr_base<1024>* before);
+
+    SC_Main& s;
+};
+
+// View restore: the record's object and row shown again. N' and r' are the
+// entry's last two lines, S and s the view saved when it began.
+void JournalStep::ViewRestore(const Entry& entry, const View& view, bool applied) {
+    const char* name = entry.ViewName();
+    if (QDXObject* object = Find(name); object != nullptr) {
+        const bool same = view.name == name;
+        if (object->Kind == QDXObject::kVector) {
+            const int32_t row = ReadRow(entry.ViewRow());
+            if (same && view.row == row) {
+                if (applied) {
+                    s.RedrawObject(view.name.GetText(), row);
+                    journal::SelectOnlyFactorRow(s, row);
+                }
+            } else {
+                s.objectWnd.SetCurrentObject(name);
+                s.factorWnd.AttachObject(object);
+                s.factorWnd.SelectFactor(row);
+            }
+        } else if (same) {
+            if (applied) {
+                s.RedrawObject(view.name.GetText(), view.row);
+                journal::SelectOnlyFactorRow(s, view.row);
+            }
+        } else {
+            s.objectWnd.SetCurrentObject(name);
+            s.factorWnd.AttachObject(object);
+            s.factorWnd.SelectFactor(0);
+        }
+    }
+    s.UpdateFactorWndVisibility();
+}
+
+// The last step of both ends: the draw area redraws, the document is
+// modified, the method editor's reference copy follows its factor.
+void JournalStep::Finish() {
+    s.drawWnd.redrawRequest = 1;
+    s.Shell().SetModified(true);
+    if (s.methodWnd.Factor != nullptr) {
+        CStr_base<1024> text;
+        s.methodWnd.Factor->WriteText(text);
+        s.methodWnd.BeforeText.AssignString(text);
+    } else {
+        s.methodWnd.BeforeText.Assign("");
+    }
+}
+
+void JournalStep::EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool applied, const View& view, bool pop) {
+    CStr_base<64> row;
+    row.Format("%d", view.savedRow);
+    counterpart.Append("\n");
+    counterpart.AppendString(s.objectWnd.currentObject);
+    counterpart.Append("\n");
+    counterpart.AppendString(row);
+    PushCounterpart(counterpart);
+    if (pop) s.undoJournal.PopBack();
+    ViewRestore(entry, view, applied);
+    s.mergeTag.Assign("");
+    SetMenu(0, !s.undoJournal.IsEmpty());
+    SetMenu(1, true);
+    Finish();
+}
+
+void JournalStep::EndRedo(const Entry& entry, bool applied, const View& view, bool pop) {
+    s.undoJournal.UnPopBack();
+    if (pop) s.redoJournal.PopBack()->Free();
+    ViewRestore(entry, view, applied);
+    SetMenu(0, true);
+    SetMenu(1, !s.redoJournal.IsEmpty());
+    Finish();
+}
+
+void JournalStep::ReplaceFactor(const Entry& e, CStr_base<1024>* before) {
+    const char* name = e.L(1);
+    const uint32_t i = ReadIndex(e.L(2));
+    QDXObject* object = Find(name);
+    QDXFactor* factor = object != nullptr && object->Kind == QDXObject::kVector && i < object->Factors.GetCount()
+                            ? object->Factors.GetAt(i)
+                            : nullptr;
+    if (before != nullptr) before->Assign("");
+    if (factor == nullptr) return;
+    const uint32_t kind = factor->Kind;
+    const bool enabled = factor->Enabled;
+    if (before != nullptr) factor->WriteText(*before);
+    object->ReplaceFactorText(i, e.L(3));
+    Invalidate(name);
+    if (IsCurrent(name) && static_cast<int32_t>(i) == s.methodWnd.FactorIndex) {
+        if (factor->Kind != kind || factor->Enabled != enabled) s.factorWnd.RebuildList();
+        s.methodWnd.BuildParameterRows();
+        MethodRedraw();
+    }
+}
+
+void JournalStep::MoveFactor(const Entry& e, View& view) {
+    const char* name = e.L(1);
+    const uint32_t i = ReadIndex(e.L(2));
+    if (QDXObject* object = Find(name); object != nullptr) {
+        if (std::strcmp(e.L(3), "UP") == 0)
+            object->SwapFactorWithPrevious(i);
+        else
+            object->SwapFactorWithNext(i);
+    }
+    Invalidate(name);
+    if (IsCurrent(name)) Refresh(view);
+}
+
+void JournalStep::ReplacePalette(const Entry& e, CStr_base<1024>* before) {
+    QDXPalette* palette = s.document.PaletteTables;
+    if (palette != nullptr) {
+        CStr_base<16384> previous;
+        palette->WriteText(previous);
+        if (before != nullptr) before->AssignString(previous);
+        std::string text = std::string(e.L(1)) + "\n" + e.L(2) + "\n" + e.L(3);
+        // A palette text that does not parse leaves the tables as they were.
+        if (!palette->ParseText(text.c_str())) palette->ParseText(previous.GetText());
+    }
+    s.document.InvalidateObjects(false);
+    MethodRedraw();
+    HidePalettePreviews();
+}
+
+Applied JournalStep::UndoBase(const Entry& e, View& view) {
+    Applied out;
+    CStr_base<1024>& cp = out.counterpart;
+    const char* name = e.L(1);
+    QDXObject* object = Find(name);
+    CStr_base<16384> definition;
+    switch (e.row->kind) {
+    case Kind::kNewObject:
+        if (object != nullptr) object->WriteText(definition);
+        Invalidate(name);
+        journal::LetGoOfObject(s, object);
+        s.document.DeleteObject(name);
+        s.BuildObjectList();
+        Write(cp, {"NewObject\n", name, "\n", definition.GetText()});
+        break;
+    case Kind::kNewFactor: {
+        const uint32_t i = ReadIndex(e.L(2));
+        CStr_base<1024> factorText;
+        if (object != nullptr && object->Kind == QDXObject::kVector && i < object->Factors.GetCount()) {
+            object->Factors.GetAt(i)->WriteText(factorText);
+            Invalidate(name);
+            object->DeleteFactor(i);
+        } else {
+            Invalidate(name);
+        }
+        if (IsCurrent(name)) Refresh(view);
+        Write(cp, {"NewFactor\n", name, "\n", e.L(2), "\n", factorText.GetText()});
+        break;
+    }
+    case Kind::kDelObject:
+        s.document.AddObjectFromText(name, e.L(2));
+        Invalidate(name);
+        s.BuildObjectList();
+        Write(cp, {"DelObject\n", name, "\n"});
+        break;
+    case Kind::kDelFactor:
+        if (object != nullptr) {
+            object->WriteText(definition);
+            ReplaceDefinition(*object, e.L(3), definition);
+        }
+        Invalidate(name);
+        if (IsCurrent(name)) {
+            Refresh(view);
+            MethodRedraw();
+        }
+        s.BuildObjectList();
+        Write(cp, {"DelFactor\n", name, "\n", e.L(2), "\n"});
+        break;
+    case Kind::kModObject:
+        if (object != nullptr) {
+            object->WriteText(definition);
+            ReplaceDefinition(*object, e.L(2), definition);
+        }
+        Invalidate(name);
+        if (IsCurrent(name)) {
+            Refresh(view);
+            MethodRedraw();
+        }
+        s.BuildObjectList();
+        Write(cp, {"ModObject\n", name, "\n", definition.GetText()});
+        break;
+    case Kind::kModFactor: {
+        CStr_base<1024> before;
+        ReplaceFactor(e, &before);
+        Write(cp, {"ModFactor\n", name, "\n", e.L(2), "\n", before.GetText()});
+        break;
+    }
+    case Kind::kMoveFactor:
+        MoveFactor(e, view);
+        Write(cp, {"MoveFactor\n", name, "\n", e.L(2), "\n", e.L(3)});
+        break;
+    case Kind::kModPalette: {
+        CStr_base<1024> before;
+        ReplacePalette(e, &before);
+        Write(cp, {"ModPalette\n", before.GetText()});
+        break;
+    }
+    case Kind::kModBitmapArea: {
+        Area area;
+        CStr_base<1024> encoded;
+        out.applied = ReadArea(e.L(2), area);
+        if (out.applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage()) {
+            TakeArea(*object, area, encoded);
+            PutArea(*object, area, e.L(3));
+        }
+        Invalidate(name);
+        MethodRedraw();
+        Write(cp, {"ModBitmapArea\n", name, "\n", e.L(2), "\n", encoded.GetText()});
+        break;
+    }
+    case Kind::kModBitmap: {
+        unsigned long x = 0, y = 0, c = 0;
+        const bool read = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3;
+        out.applied = read && object != nullptr && x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
+                      y < static_cast<unsigned long>(object->Canvas.GetHeight());
+        if (out.applied) {
+            uint32_t* pixel = object->Canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            const uint32_t previous = IsRasterReady() ? *pixel : 0u;
+            if (IsRasterReady()) {
+                *pixel = static_cast<uint32_t>(c);
+                object->Canvas.DropOpacityMask();
+            }
+            CStr_base<64> value;
+            value.Format("%u,%u,%x", static_cast<uint32_t>(x), static_cast<uint32_t>(y), previous);
+            Write(cp, {"ModBitmap\n", name, "\n", value.GetText()});
+        } else {
+            Write(cp, {"ModBitmap\n", name, "\n", e.L(2)});
+        }
+        Invalidate(name);
+        MethodRedraw();
+        break;
+    }
+    case Kind::kNop:
+    default:
+        out.applied = false;
+        Write(cp, {"NOP"});
+        break;
+    }
+    return out;
+}
+
+bool JournalStep::RedoBase(const Entry& e, View& view) {
+    const char* name = e.L(1);
+    QDXObject* object = Find(name);
+    CStr_base<16384> definition;
+    switch (e.row->kind) {
+    case Kind::kNewObject:
+        s.document.AddObjectFromText(name, e.L(2));
+        Invalidate(name);
+        s.BuildObjectList();
+        return true;
+    case Kind::kNewFactor:
+        if (object != nullptr && object->Kind == QDXObject::kVector) object->InsertFactor(ReadIndex(e.L(2)), e.L(3));
+        Invalidate(name);
+        if (IsCurrent(name)) Refresh(view);
+        return true;
+    case Kind::kDelObject:
+        journal::LetGoOfObject(s, object);
+        s.document.DeleteObject(name);
+        Invalidate(name);
+        s.BuildObjectList();
+        return true;
+    case Kind::kDelFactor:
+        if (object != nullptr && object->Kind == QDXObject::kVector) object->DeleteFactor(ReadIndex(e.L(2)));
+        Invalidate(name);
+        if (IsCurrent(name)) Refresh(view);
+        return true;
+    case Kind::kModObject:
+        if (object != nullptr) {
+            object->WriteText(definition);
+            ReplaceDefinition(*object, e.L(2), definition);
+        }
+        Invalidate(name);
+        if (IsCurrent(name)) {
+            Refresh(view);
+            MethodRedraw();
+        }
+        s.BuildObjectList();
+        return true;
+    case Kind::kModFactor:
+        ReplaceFactor(e, nullptr);
+        return true;
+    case Kind::kMoveFactor:
+        MoveFactor(e, view);
+        return true;
+    case Kind::kModPalette:
+        ReplacePalette(e, nullptr);
+        return true;
+    case Kind::kModBitmapArea: {
+        Area area;
+        const bool applied = ReadArea(e.L(2), area);
+        if (applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage())
+            PutArea(*object, area, e.L(3));
+        Invalidate(name);
+        MethodRedraw();
+        return applied;
+    }
+    case Kind::kModBitmap: {
+        unsigned long x = 0, y = 0, c = 0;
+        const bool applied = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3 && object != nullptr &&
+                             x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
+                             y < static_cast<unsigned long>(object->Canvas.GetHeight());
+        if (applied && IsRasterReady()) {
+            *object->Canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y)) = static_cast<uint32_t>(c);
+            object->Canvas.DropOpacityMask();
+        }
+        Invalidate(name);
+        MethodRedraw();
+        return applied;
+    }
+    case Kind::kNop:
+    default:
+        return false;
+    }
+}
+
+bool JournalStep::Undo() {
+    if (Refused(s.undoJournal)) return false;
+    std::vector<Entry> group;
+    if (!ReadGroup(s.undoJournal, false, group)) return false;
+    Prepare();
+    const size_t base = group.size() - 1;
+    std::vector<View> views(group.size());
+    // The value or definition a chained record's undo replaced.
+    std::vector<CStr_base<16384>> replaced(group.size());
+
+    // The chained records' own parts, newest first.
+    for (size_t j = 0; j < base; ++j) {
+        const Entry& e = group[j];
+        views[j] = SaveView();
+        s.undoJournal.PopBack();
+        switch (e.row->kind) {
+        case Kind::kModMetaEntry: {
+            const CStr_base<64>* value = s.documentSettings.FindValue(e.L(1));
+            replaced[j].Assign(value != nullptr ? value->GetText() : "");
+            s.documentSettings.SetString(e.L(1), e.L(2));
+            break;
+        }
+        case Kind::kSyncGhostEditNR:
+            if (QDXObject* object = Find(e.L(1)); object != nullptr) {
+                object->WriteText(replaced[j]);
+                ReplaceDefinition(*object, e.L(2), replaced[j]);
+            }
+            Invalidate(e.L(1));
+            break;
+        case Kind::kRenameObject:
+            s.document.ApplyRenameRecord(e.L(2));
+            s.document.InvalidateObjects(false);
+            if (views[j].name == e.newName.c_str()) {
+                views[j].name.Assign(e.oldName.c_str());
+                s.objectWnd.SetCurrentObject(e.oldName.c_str());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The base, with the common end.
+    views[base] = SaveView();
+    Applied result = UndoBase(group[base], views[base]);
+    EndUndo(group[base], result.counterpart, result.applied, views[base], true);
+
+    // The chained records' counterparts, from the base up.
+    for (size_t j = base; j-- > 0;) {
+        const Entry& e = group[j];
+        CStr_base<1024> cp;
+        switch (e.row->kind) {
+        case Kind::kModMetaEntry:
+            Write(cp, {"ModMetaEntry\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
+            PushCounterpart(cp);
+            s.factorWnd.AttachObject(s.factorWnd.GetAttachedObject());
+            break;
+        case Kind::kSyncGhostEditNR:
+            ParameterRows(e.L(1));
+            Write(cp, {"SyncGhostEditNR\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
+            PushCounterpart(cp);
+            break;
+        case Kind::kSyncGhostEdit:
+            if (QDXObject* object = Find(e.L(1)); object != nullptr) {
+                CStr_base<16384> before;
+                object->WriteText(before);
+                ReplaceDefinition(*object, e.L(2), before);
+            }
+            Invalidate(e.L(1));
+            ParameterRows(e.L(1));
+            Write(cp, {"SyncGhostEdit\n", e.L(1), "\n\n\n0"});
+            PushCounterpart(cp);
+            break;
+        case Kind::kRenameObject:
+            s.objectWnd.SetCurrentObject(views[j].name.GetText());
+            Write(cp, {"RenameObject\n", e.L(1), "\n"});
+            s.BuildObjectList();
+            s.objectWnd.redraw = 1;
+            MethodRedraw();
+            EndUndo(e, cp, false, views[j], false);
+            break;
+        default:
+            break;
+        }
+    }
+    BoundRedoJournal();
+    return true;
+}
+
+bool JournalStep::Redo() {
+    if (Refused(s.redoJournal)) return false;
+    std::vector<Entry> group;
+    if (!ReadGroup(s.redoJournal, true, group)) return false;
+    Prepare();
+    const size_t base = group.size() - 1;
+    std::vector<View> views(group.size());
+
+    // The chained counterparts' own parts, newest first.
+    for (size_t j = 0; j < base; ++j) {
+        const Entry& e = group[j];
+        views[j] = SaveView();
+        s.redoJournal.PopBack()->Free();
+        switch (e.row->kind) {
+        case Kind::kModMetaEntry:
+            s.documentSettings.SetString(e.L(1), e.L(2));
+            break;
+        case Kind::kSyncGhostEditNR:
+            if (QDXObject* object = Find(e.L(1)); object != nullptr) {
+                CStr_base<16384> before;
+                object->WriteText(before);
+                ReplaceDefinition(*object, e.L(2), before);
+            }
+            Invalidate(e.L(1));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The base, with the common end.
+    views[base] = SaveView();
+    const bool applied = RedoBase(group[base], views[base]);
+    EndRedo(group[base], applied, views[base], true);
+
+    // The chained records back onto the undo journal, from the base up. A
+    // SyncGhostEdit's referrer is not set again: the base's redo renumbers
+    // the references itself.
+    for (size_t j = base; j-- > 0;) {
+        const Entry& e = group[j];
+        switch (e.row->kind) {
+        case Kind::kModMetaEntry:
+            s.undoJournal.UnPopBack();
+            s.factorWnd.AttachObject(s.factorWnd.GetAttachedObject());
+            break;
+        case Kind::kSyncGhostEditNR:
+        case Kind::kSyncGhostEdit:
+            ParameterRows(e.L(1));
+            s.undoJournal.UnPopBack();
+            break;
+        case Kind::kRenameObject:
+            s.document.RenameObject(e.oldName.c_str(), e.newName.c_str(), e.rewrite != "0", nullptr);
+            s.document.InvalidateObjects(false);
+            if (views[j].name == e.oldName.c_str()) {
+                views[j].name.Assign(e.newName.c_str());
+                s.objectWnd.SetCurrentObject(e.newName.c_str());
+            }
+            s.BuildObjectList();
+            s.objectWnd.redraw = 1;
+            MethodRedraw();
+            EndRedo(e, false, views[j], false);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SC_Main::Undo() { return JournalStep(*this).Undo(); }
+bool SC_Main::Redo() { return JournalStep(*this).Redo(); }
