@@ -96,7 +96,7 @@ int32_t QRKWObjectWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mou
         point.x >= kNameLeft && point.x <= kButtonRight && input->TakePressedOrDouble(kInputClick))
         Click(point.x);
 
-    if (redraw && drawFrame) Paint();
+    if (redraw && drawFrame) PaintPanel();
     return result;
 }
 
@@ -225,7 +225,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
     return true;
 }
 
-void QRKWObjectWnd::Paint() {
+void QRKWObjectWnd::PaintPanel() {
     CSprite& cache = m_cache;
     if (!cache.HasImage()) return;
     CQRKTileFontCore& font = m_scene.Host().GetTileFont();

@@ -67,7 +67,7 @@ private:
     void FollowObjectList();
     void FollowMenu();
     void Click(int32_t x);
-    void Paint();
+    void PaintPanel();
 
     SC_Main& m_scene;
 };
