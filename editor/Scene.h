@@ -113,8 +113,9 @@ public:
     // The object chosen in the object-list popup (its group path and the
     // selected row's text); false, out untouched, when no row is selected.
     bool GetSelectedObjectName(CStr_base<64>* out);
-    // Fills the object-list popup with the document's objects ("Master"
-    // first, then the others by map order).
+    // Fills the object-list popup with the level of the group path: the
+    // first row, the groups, then the recipes, bitmaps and other objects
+    // (and at the top the built-ins), each sorted; nothing selected.
     void BuildObjectList();
     // The name of the row under the object-list popup's cursor, with the group
     // path (the object being looked at while picking); false when none.

@@ -1,13 +1,11 @@
 // Small operations of the editor scene that the panels and the main dialog
 // share: re-rendering an object with the views that show it, the copied image
-// and the built-in object that shows it, the paste image, the factor list's
-// visibility, and the object list's rows and choice.
-#include <cstring>
+// and the built-in object that shows it, the paste image and the factor list's
+// visibility. The object list has a file of its own (ObjectList.cpp).
 #include <utility>
 
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
-#include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -100,58 +98,3 @@ bool SC_Main::UpdateFactorWndVisibility() {
     factorWnd.ShowWindow(attached != nullptr && attached->Kind == QDXObject::kVector);
     return true;
 }
-
-bool SC_Main::GetSelectedObjectName(CStr_base<64>* out) {
-    const int32_t row = objectListPopup.GetFirstSelected();
-    if (row < 0 || out == nullptr) return false;
-    out->AssignString(groupPath);
-    out->Append(objectListPopup.GetItem(row)->content.Text().GetText());
-    return true;
-}
-
-bool SC_Main::GetHighlightedObjectName(CStr_base<64>& out) {
-    QRKWSpriteIconList& list = objectListPopup.GetList();
-    const int32_t row = list.cursor;
-    if (row < 0 || row >= list.GetRowCount()) return false;
-    out.AssignString(groupPath);
-    out.Append(list.GetAt(row)->content.Text().GetText());
-    return true;
-}
-
-void SC_Main::BuildObjectList() {
-    objectListPopup.DeleteAllItems();
-    const auto addRow = [this](const char* name, int32_t iconX) {
-        QRKWSpriteIconList::ListFactor* row =
-            objectListPopup.AddRow(QRKWSpriteIconList::kRowSelectable, nullptr, nullptr, nullptr);
-        QRKWDRSpriteInfo* icon = nullptr;
-        QRKWDRFontInfo* text = nullptr;
-        row->SetLayout(QRKWListRowLayout{0, 20, 0, 22, 22, 150, -1}, &icon, &text);
-        icon->SetSprite(CQRKSpriteMgr(&parts), draw_mode::Code(draw_mode::kCopy), 128);
-        icon->sourceX = iconX;
-        icon->sourceY = 80;
-        icon->sourceWidth = 20;
-        icon->sourceHeight = 22;
-        icon->Changes().Increment();
-        text->SetText(name);
-    };
-    groupPath.Assign("");
-    addRow(kMasterName, 0);
-    document.Objects.ForEach([&addRow](const char* name, QDXObject& object) {
-        if (object.Kind == QDXObject::kBuiltIn || std::strcmp(name, kMasterName) == 0) return;
-        addRow(name, object.Kind == QDXObject::kVector ? 0 : object.Kind == QDXObject::kBitmap ? 20 : 40);
-    });
-}
-
-// Placeholders until the object list's own operations land.
-bool SC_Main::PlaceObjectList(int32_t x, int32_t y) {
-    listX = x;
-    listY = y;
-    return true;
-}
-
-bool SC_Main::OpenObjectListAt(const char*, int32_t x, int32_t y) {
-    BuildObjectList();
-    return PlaceObjectList(x, y) && false;
-}
-
-bool SC_Main::ActivateObjectListRow() { return false; }

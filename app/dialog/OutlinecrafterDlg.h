@@ -213,9 +213,9 @@ private:
     void ResetEditorView();
     // The trace level and object name into the mode bar.
     void SetTrace(uint8_t level, const char* name);
-    // The bitmap pens of a bitmap object into the settings' "BitmapPalette"
-    // (they come with the bitmap pens' own storage; nothing yet).
-    void StoreBitmapPalette() {}
+    // The bitmap pens of the bound bitmap object into the settings'
+    // "BitmapPalette".
+    void StoreBitmapPalette() { m_editor.methodWnd.SaveBitmapPalette(); }
     // Re-renders the current object up to the method editor's factor after
     // the document's objects were marked stale; the view refreshed.
     void RedrawAfterInvalidate(bool allButBitmaps);

@@ -18,18 +18,6 @@ void QRKWFactorMethodWnd::BuildParameterRows() { RebuildRows = false; }
 
 int32_t QRKWFactorMethodWnd::ApplyBitmapTool(CSprite&, int32_t) { return 0; }
 
-void QRKWFactorMethodWnd::ResetBitmapPenColors() {
-    const QDXPalette* palette = m_scene.document.PaletteTables;
-    for (int32_t i = 0; i < kPenCount; ++i) {
-        const uint32_t code = 0x40000000u | (uint32_t(i) << 16);
-        PenCodes[i] = code;
-        PenColors[i] = (palette != nullptr ? palette->ResolveColor(code) : 0u) | 0xFF000000u;
-    }
-    CurrentPen = 0;
-    ReplacePenA = 0;
-    ReplacePenB = 1;
-}
-
 int32_t QRKWFactorMethodWnd::PreviousDrawStepIndex() const {
     if (SelectedRow <= 0 || Factor == nullptr) return -1;
     int32_t last = -1;
@@ -51,16 +39,3 @@ int32_t QRKWFactorMethodWnd::PreviousDrawStepIndex() const {
     }
     return last;
 }
-
-// Placeholders until the binding, the commit and the vocabulary land.
-bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
-    Object = object;
-    FactorIndex = index;
-    Factor = object != nullptr && object->Kind == QDXObject::kVector && index >= 0 &&
-                     static_cast<uint32_t>(index) < object->Factors.GetCount()
-                 ? object->Factors.GetAt(static_cast<uint32_t>(index))
-                 : nullptr;
-    RebuildRows = true;
-    return true;
-}
-bool QRKWFactorMethodWnd::SaveBitmapPalette() { return true; }

@@ -4,6 +4,7 @@
 // Texts are rich text ("%%" shows a percent sign), drawn AlphaC at level 128.
 #include <cstdint>
 
+#include "foundation/strings/Str.h"
 #include "host/draw/FrameInfo.h"
 #include "host/text/TileFont.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -30,6 +31,17 @@ inline void Swatch(CSprite& cache, int32_t x, int32_t y, int32_t w, int32_t h, u
 inline void Text(CQRKTileFontCore& font, CSprite& cache, const char* text, int32_t x, int32_t y, int32_t w,
                  int32_t h) {
     if (w > 0 && h > 0) font.DrawRichTextA(text, cache, x, y, w, h, 1, nullptr, nullptr, 128);
+}
+
+// A literal text as rich text: every "%" doubled (an object name may hold
+// one, and it is a name, not a tag).
+template <unsigned N>
+inline void EscapePercent(const char* text, CStr_base<N>& out) {
+    out.Assign("");
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '%') out.AppendChar('%');
+        out.AppendChar(*p);
+    }
 }
 
 }  // namespace bar_paint

@@ -26,16 +26,6 @@ constexpr char kTrailCaption[] = "\x83\x4B\x83\x43\x83\x68\x90\x46";  // ガイ�
 constexpr char kDensityLabel[] = "\x94\x5A\x93\x78";  // 濃度
 constexpr char kTrailLabel[] = "\x8B\x4F\x90\xD5";       // 軌跡
 
-// A literal text as rich text: every "%" doubled (an object name may hold
-// one, and it is a name, not a tag).
-void EscapePercent(const char* text, CStr_base<64>& out) {
-    out.Assign("");
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '%') out.AppendChar('%');
-        out.AppendChar(*p);
-    }
-}
-
 }  // namespace
 
 const char* QRKWModeWnd::DisplayModeText(int32_t mode) noexcept {
@@ -183,6 +173,35 @@ void QRKWModeWnd::Click(int32_t x, int32_t y) {
     }
 }
 
+bool QRKWModeWnd::OpenTraceObjectPick() {
+    SC_Main& scene = m_scene;
+    // The list opens even when the trace object is gone: nothing is
+    // selected then, and the user picks another.
+    scene.OpenObjectListAt(traceName.GetText(), 340, m_y);
+    if (!scene.objectListPopup.Popup()) return false;
+    scene.objectPickRequester = this;
+    return true;
+}
+
+void QRKWModeWnd::FollowTraceObjectPick() {
+    SC_Main& scene = m_scene;
+    if (scene.ActivateObjectListRow()) {
+        CStr_base<64> picked;
+        if (scene.GetSelectedObjectName(&picked)) {
+            traceName.AssignString(picked);
+            RenderTraceObject();
+        }
+        redraw = 1;
+    } else {
+        QRKWSpriteIconList& list = scene.objectListPopup.GetList();
+        if (!list.cancelled) return;
+        list.cancelled = false;
+    }
+    scene.objectPickRequester = nullptr;
+    popupState = kIdle;
+    scene.drawWnd.redrawRequest = 1;
+}
+
 void QRKWModeWnd::PaintBar() {
     CSprite& cache = m_cache;
     if (!cache.HasImage()) return;
@@ -203,7 +222,7 @@ void QRKWModeWnd::PaintBar() {
     if (trace) {
         bar_paint::GreyField(cache, 340, 5, m_width - 345, 25);
         CStr_base<64> name;
-        EscapePercent(traceName.GetText(), name);
+        bar_paint::EscapePercent(traceName.GetText(), name);
         bar_paint::Text(font, cache, name.GetText(), 340, 5, m_width - 345, 25);
     }
     redraw = 0;

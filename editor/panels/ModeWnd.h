@@ -90,10 +90,13 @@ public:
 private:
     void Click(int32_t x, int32_t y);
     void PaintBar();
-    // The object list comes with the object window: until then a click on the
-    // trace name field opens nothing, and no pick is ever pending.
-    bool OpenTraceObjectPick() { return false; }
-    void FollowTraceObjectPick() {}
+    // Opens the scene's object list on the trace object's level, beside the
+    // density field, with this bar as the requester; false when the popup
+    // could not be shown.
+    bool OpenTraceObjectPick();
+    // While the pick is pending: a picked object becomes the trace object;
+    // a pick or a closed list ends the wait.
+    void FollowTraceObjectPick();
 
     SC_Main& m_scene;
 };

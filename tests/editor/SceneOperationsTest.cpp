@@ -159,7 +159,7 @@ TEST_F(SceneOperationsTest, SelectedObjectNameIsTheGroupPathAndTheRow) {
     CStr_base<64> out("unchanged");
     EXPECT_FALSE(s.GetSelectedObjectName(&out));
     EXPECT_STREQ(out.GetText(), "unchanged");
-    ASSERT_EQ(s.objectListPopup.GetList().GetRowCount(), 2) << "Master and B; the built-ins are not listed";
+    ASSERT_STREQ(s.objectListPopup.GetItem(1)->content.Text().GetText(), "B") << "Master, B, then the built-ins";
     ASSERT_TRUE(s.objectListPopup.SelectRow(1));
     EXPECT_TRUE(s.GetSelectedObjectName(&out));
     EXPECT_STREQ(out.GetText(), "B");

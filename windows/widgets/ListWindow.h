@@ -27,6 +27,7 @@
 // frame of its own; the editor's instances are instantiated once in
 // ListWindow.cpp.
 #include <cstdint>
+#include <cstring>
 
 #include "raster/surface/sprite/Sprite.h"
 #include "windows/WndMgr.h"
@@ -215,10 +216,31 @@ public:
         }
     }
 
+    // Selects only the first row whose text is `name` byte for byte, makes it
+    // the cursor row and scrolls it into view. The rows of the group block
+    // (groupStart, groupLength) are passed over, so a group that shares an
+    // object's name is never taken for it. False, nothing changed, when the
+    // list is empty or no other row matches.
+    bool SelectByName(const char* name) {
+        QRKWSpriteIconList& list = this->m_list;
+        const int32_t count = list.GetRowCount();
+        if (name == nullptr || count == 0) return false;
+        const int64_t blockEnd = int64_t{groupStart} + groupLength;
+        for (int32_t i = 0; i < count; ++i) {
+            if (i >= groupStart && i < blockEnd) continue;
+            if (std::strcmp(list.GetAt(i)->content.Text().GetText(), name) != 0) continue;
+            list.SelectOnly(i);
+            list.cursor = i;
+            list.ScrollToCursor();
+            return true;
+        }
+        return false;
+    }
+
     // While set, the popup does not hide itself; the flags are still raised.
     uint8_t keepOpen = 0;
-    // A block of rows that the object list skips when it selects by name; the
-    // popup itself does not use them.
+    // A block of rows that SelectByName passes over (the object list's first
+    // row and group rows); the popup itself does not use them.
     int32_t groupStart = -1;
     int32_t groupLength = 0;
 };

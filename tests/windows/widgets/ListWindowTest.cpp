@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/windows/WindowsTestSupport.h"
@@ -308,6 +309,68 @@ TEST_F(ListWindowTest, RowOperationsAndReset) {
     EXPECT_EQ(popup.GetList().GetRowCount(), 0);
     EXPECT_EQ(popup.GetList().GetListMode(), 0u);
     EXPECT_TRUE(popup.IsCreated());
+}
+
+// Selecting by name passes over the group block: a group named like an object
+// is never the match, whichever comes first.
+TEST_F(ListWindowTest, SelectByNamePassesOverTheGroupBlock) {
+    Popup popup;
+    MakePopup(popup, 0);
+    const char* texts[] = {"Master", "a", "b", "z", "a", "\x95\x5C"};
+    for (const char* text : texts) {
+        List::ListFactor* row = popup.AddRow(List::kRowSelectable, nullptr, nullptr, nullptr);
+        QRKWDRFontInfo* label = nullptr;
+        row->SetLayout(QRKWListRowLayout{0, 16, 0, 16, 20, 80, 0}, nullptr, &label);
+        label->SetText(text);
+    }
+    struct Case {
+        const char* what;
+        int32_t groupStart, groupLength;
+        const char* name;
+        int32_t row;  // -1: no match
+    };
+    const Case cases[] = {
+        {"the object, not the group before it", 1, 2, "a", 4},
+        {"the first row lies outside the block", 1, 2, "Master", 0},
+        {"a name only a group has", 1, 2, "b", -1},
+        {"a two-byte name", 1, 2, "\x95\x5C", 5},
+        {"no block: the first row of the text", -1, 0, "a", 1},
+        {"a block from row 0 covers the first row", 0, 3, "Master", -1},
+        {"a prefix is no match", -1, 0, "Mast", -1},
+        {"the empty name", -1, 0, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        popup.groupStart = c.groupStart;
+        popup.groupLength = c.groupLength;
+        ASSERT_TRUE(popup.SelectRow(3));
+        popup.GetList().cursor = 3;
+        EXPECT_EQ(popup.SelectByName(c.name), c.row >= 0);
+        const int32_t expected = c.row >= 0 ? c.row : 3;
+        EXPECT_EQ(popup.GetFirstSelected(), expected) << "a miss keeps the selection";
+        EXPECT_EQ(popup.GetList().GetSelectedCount(), 1);
+        EXPECT_EQ(popup.GetList().cursor, expected);
+    }
+
+    popup.DeleteAllItems();
+    EXPECT_FALSE(popup.SelectByName("a")) << "an empty list";
+}
+
+TEST_F(ListWindowTest, SelectByNameScrollsTheRowIntoView) {
+    Popup popup;
+    MakePopup(popup, 0);
+    for (int32_t i = 0; i < 30; ++i) {
+        List::ListFactor* row = popup.AddRow(List::kRowSelectable, nullptr, nullptr, nullptr);
+        QRKWDRFontInfo* label = nullptr;
+        row->SetLayout(QRKWListRowLayout{0, 16, 0, 16, 20, 80, 0}, nullptr, &label);
+        label->SetText(std::to_string(i).c_str());
+    }
+    Frame();
+    ASSERT_TRUE(popup.SelectByName("25"));
+    EXPECT_LE(popup.GetList().topRow, 25);
+    EXPECT_GT(popup.GetList().topRow + 6, 25) << "six rows are in view";
+    ASSERT_TRUE(popup.SelectByName("2"));
+    EXPECT_EQ(popup.GetList().topRow, 2);
 }
 
 }  // namespace

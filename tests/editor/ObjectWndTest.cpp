@@ -1,0 +1,278 @@
+// The object window in the running scene: the object list opened by a click on
+// the name and what a pick or a cancel does, the operations menu, the deletion
+// of the current object with its journal records and its pen-palette entry,
+// the refusals, and what the window paints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/QDXCtrl.h"
+#include "editor/Scene.h"
+#include "editor/method/FactorBinding.h"
+#include "editor/panels/ObjectWnd.h"
+#include "tests/editor/EditorTestSupport.h"
+
+namespace editortest {
+namespace {
+
+constexpr uint8_t kVkReturn = 0x0D;
+constexpr uint8_t kVkEscape = 0x1B;
+constexpr char kRecipe[] = "Render(8,8,0,array(Fill(0,0,1,1,0,255))";
+// The client is 800 x 625: the window lies at (600, 0).
+constexpr int32_t kLeft = 600;
+
+class ObjectWndTest : public EditorSceneTest {
+protected:
+    void EnterScene() {
+        Enter("", 800, 625);
+        Frames(1);
+        ASSERT_EQ(RectOf(scene->objectWnd).left, kLeft);
+    }
+    void Click(int32_t x, int32_t y) {
+        window.cursorX = x;
+        window.cursorY = y;
+        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+    }
+    QDXObject* Find(const char* name) { return scene->document.FindObject(name, nullptr, "_PrevObject"); }
+    // Makes the named object current as a pick does (the factor list and the
+    // method editor bound to it).
+    void MakeCurrent(const char* name) {
+        scene->objectWnd.SetCurrentObject(name);
+        scene->factorWnd.AttachObject(Find(name));
+        scene->methodWnd.SetFactor(Find(name), 0);
+    }
+    int32_t RowOf(const char* text) {
+        QRKWSpriteIconList& list = scene->objectListPopup.GetList();
+        for (int32_t i = 0; i < list.GetRowCount(); ++i)
+            if (std::string(list.GetAt(i)->content.Text().GetText()) == text) return i;
+        return -1;
+    }
+    // Opens the menu and decides on a row.
+    void RunMenuEntry(int32_t row) {
+        Click(kLeft + 170, 15);
+        ASSERT_EQ(scene->objectWnd.mode, QRKWObjectWnd::kMenuOpen);
+        scene->objectWnd.menuWnd.GetList().cursor = row;
+        PressKey(kVkReturn);
+    }
+    // The journal records as lines; the journal's format aside, each record
+    // holds its texts as whole lines.
+    std::vector<std::vector<std::string>> Records() {
+        std::vector<std::vector<std::string>> records;
+        CQueueCtrl<CStr_base<1024>>& journal = scene->undoJournal;
+        std::vector<std::string> texts;
+        while (!journal.IsEmpty()) texts.emplace_back(journal.PopBack()->GetText());
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+            std::vector<std::string> lines;
+            size_t start = 0;
+            for (size_t end; (end = it->find('\n', start)) != std::string::npos; start = end + 1)
+                lines.push_back(it->substr(start, end - start));
+            lines.push_back(it->substr(start));
+            records.push_back(lines);
+            journal.Push(CStr_base<1024>(it->c_str()));
+        }
+        return records;
+    }
+    static bool Holds(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& line : lines)
+            if (line == text) return true;
+        return false;
+    }
+};
+
+TEST_F(ObjectWndTest, ClickOnTheNamePicksAnObjectFromTheList) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    ASSERT_TRUE(s.document.AddObjectFromText("g!one", kRecipe));
+    ASSERT_TRUE(s.document.AddObjectFromText("g!two", kRecipe));
+    MakeCurrent("g!one");
+
+    Click(kLeft + 50, 15);
+    ASSERT_EQ(w.mode, QRKWObjectWnd::kListOpen);
+    EXPECT_EQ(s.objectPickRequester, &w);
+    EXPECT_TRUE(s.objectListPopup.IsVisible());
+    EXPECT_EQ(RectOf(s.objectListPopup).left, kLeft);
+    EXPECT_EQ(RectOf(s.objectListPopup).top, 0);
+    EXPECT_STREQ(s.groupPath.GetText(), "g!");
+    EXPECT_EQ(s.objectListPopup.GetFirstSelected(), RowOf("one"));
+
+    s.targetSlot = 4;
+    s.objectListPopup.GetList().cursor = RowOf("two");
+    PressKey(kVkReturn);
+    EXPECT_STREQ(w.currentObject.GetText(), "g!two");
+    EXPECT_EQ(s.GetCurrentObject(), Find("g!two"));
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+    EXPECT_EQ(s.objectPickRequester, nullptr);
+    EXPECT_EQ(s.targetSlot, -1);
+    EXPECT_TRUE(s.factorWnd.IsVisible()) << "a recipe shows the factor list";
+    // The focus is back on the window with the mouse over its name: the list
+    // stays closed until the next click.
+    Frames(3);
+    EXPECT_FALSE(s.objectListPopup.IsVisible());
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+
+    // A cancel changes nothing; a pick while another window picks is not
+    // started.
+    Click(kLeft + 50, 15);
+    ASSERT_EQ(w.mode, QRKWObjectWnd::kListOpen);
+    s.objectListPopup.GetList().cursor = 0;
+    PressKey(kVkEscape);
+    EXPECT_STREQ(w.currentObject.GetText(), "g!two");
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+    EXPECT_EQ(s.objectPickRequester, nullptr);
+    s.objectPickRequester = &s.modeWnd;
+    Click(kLeft + 50, 15);
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+    s.objectPickRequester = nullptr;
+}
+
+// Leaving a bitmap stores its pens under its name first.
+TEST_F(ObjectWndTest, LeavingABitmapStoresItsPens) {
+    EnterScene();
+    SC_Main& s = *scene;
+    MakeBitmapObject(s, "bm", 2, 2, [](int32_t, int32_t) { return 0xFF000000u; });
+    MakeCurrent("bm");
+    s.methodWnd.CurrentPen = 12;
+    Click(kLeft + 50, 15);
+    ASSERT_EQ(s.objectWnd.mode, QRKWObjectWnd::kListOpen);
+    s.objectListPopup.GetList().cursor = 0;  // "Master"
+    PressKey(kVkReturn);
+    EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
+    EXPECT_EQ(s.GetCurrentObject(), Find("Master"));
+    const auto* stored = s.documentSettings.FindValue("/BitmapPalette/bm");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->GetText(), "12,0,1");
+}
+
+TEST_F(ObjectWndTest, MenuOpensBesideTheButtonAndItsDialogEntriesDoNothingYet) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    ASSERT_EQ(w.menuWnd.GetList().GetRowCount(), QRKWObjectWnd::kMenuRows);
+    for (int32_t row = 0; row < QRKWObjectWnd::kMenuRows; ++row)
+        EXPECT_STREQ(w.menuWnd.GetItem(row)->content.Text().GetText(), QRKWObjectWnd::MenuText(row));
+
+    Click(kLeft + 170, 15);
+    ASSERT_EQ(w.mode, QRKWObjectWnd::kMenuOpen);
+    ASSERT_TRUE(w.menuWnd.IsVisible());
+    tagPOINT at{};
+    ASSERT_TRUE(w.menuWnd.GetScreenPos(&at));
+    EXPECT_EQ(at.x, kLeft + 40);
+    EXPECT_EQ(at.y, 5);
+    PressKey(kVkEscape);
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+
+    const size_t records = Records().size();
+    for (int32_t row : {QRKWObjectWnd::kMenuAdd, QRKWObjectWnd::kMenuSettings, QRKWObjectWnd::kMenuDependencies}) {
+        SCOPED_TRACE(row);
+        RunMenuEntry(row);
+        EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+        EXPECT_STREQ(w.currentObject.GetText(), "Master");
+        EXPECT_EQ(Records().size(), records);
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
+// "Master" and the built-in objects stay, with their messages.
+TEST_F(ObjectWndTest, DeletingMasterOrABuiltInIsRefused) {
+    EnterScene();
+    SC_Main& s = *scene;
+    struct Case {
+        const char* name;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"Master", u"Master オブジェクトを削除することはできません。"},
+        {"_PrevObject", u"このオブジェクトを削除することはできません。"},
+        {SC_Main::kCopiedImageName, u"このオブジェクトを削除することはできません。"},
+    };
+    size_t boxes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.objectWnd.SetCurrentObject(c.name);
+        RunMenuEntry(QRKWObjectWnd::kMenuDelete);
+        ASSERT_EQ(Boxes().size(), ++boxes);
+        EXPECT_EQ(Boxes().back(), c.message);
+        EXPECT_NE(Find(c.name), nullptr);
+        EXPECT_STREQ(s.objectWnd.currentObject.GetText(), c.name);
+        EXPECT_TRUE(Records().empty());
+        EXPECT_EQ(s.objectWnd.mode, QRKWObjectWnd::kIdle);
+    }
+}
+
+// Deleting a bitmap: the bitmap tools settled, its definition and its
+// palette entry's value journalled in that order, the entry emptied (the key
+// kept), the object gone from the document and the list, "Master" current.
+TEST_F(ObjectWndTest, DeletingABitmapJournalsItAndEmptiesItsPaletteEntry) {
+    EnterScene();
+    SC_Main& s = *scene;
+    ASSERT_TRUE(s.document.AddObjectFromText("g!keep", kRecipe));
+    QDXObject* bm = MakeBitmapObject(s, "g!bm", 2, 2, [](int32_t, int32_t) { return 0xFF102030u; });
+    CStr_base<16384> definition;
+    ASSERT_TRUE(bm->WriteText(definition));
+    MakeCurrent("g!bm");
+    s.methodWnd.CurrentPen = 3;
+    s.methodWnd.ReplacePenA = 7;
+    s.BitmapToolState = 12;
+    // The list was last shown on the object's level.
+    s.OpenObjectListAt("g!bm", -1, 0);
+
+    RunMenuEntry(QRKWObjectWnd::kMenuDelete);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Find("g!bm"), nullptr);
+    EXPECT_NE(Find("g!keep"), nullptr);
+    EXPECT_EQ(s.BitmapToolState, 0);
+    EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
+    EXPECT_EQ(s.GetCurrentObject(), Find("Master"));
+    EXPECT_NE(s.methodWnd.Object, bm) << "no binding to the freed object";
+    EXPECT_EQ(RowOf("bm"), -1) << "the list was rebuilt without it";
+    EXPECT_EQ(RowOf("keep"), 1) << "its level is still shown";
+
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(Holds(records[0], "g!bm"));
+    EXPECT_TRUE(Holds(records[0], definition.GetText())) << "the definition before the deletion";
+    EXPECT_TRUE(Holds(records[1], "/BitmapPalette/g!bm"));
+    EXPECT_TRUE(Holds(records[1], "3,7,1")) << "the pens stored before the deletion, then journalled";
+    const auto* entry = s.documentSettings.FindValue("/BitmapPalette/g!bm");
+    ASSERT_NE(entry, nullptr) << "the key stays";
+    EXPECT_STREQ(entry->GetText(), "");
+    EXPECT_TRUE(shell.modified);
+}
+
+// A recipe never had a palette entry: one record, and no key is made.
+TEST_F(ObjectWndTest, DeletingARecipeWritesNoPaletteEntry) {
+    EnterScene();
+    SC_Main& s = *scene;
+    ASSERT_TRUE(s.document.AddObjectFromText("r", kRecipe));
+    const QDXObject* r = Find("r");
+    MakeCurrent("r");
+    RunMenuEntry(QRKWObjectWnd::kMenuDelete);
+    EXPECT_EQ(Find("r"), nullptr);
+    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(s.documentSettings.FindValue("/BitmapPalette/r"), nullptr);
+    EXPECT_NE(s.methodWnd.Object, r) << "no binding to the freed object";
+}
+
+TEST_F(ObjectWndTest, PaintsTheNameFieldAndTheButton) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    w.SetCurrentObject("");
+    Frames(1);
+    const CSprite& cache = w.GetCache();
+    ASSERT_EQ(cache.GetWidth(), 200);
+    EXPECT_EQ(*cache.PixelAt(100, 20), 0xFFF0F0F0u) << "the name field";
+    for (int32_t x : {155, 156, 193, 194}) EXPECT_EQ(*cache.PixelAt(x, 15) & 0xFFFFFFu, 0u) << "the button's frame at " << x;
+    EXPECT_EQ(*cache.PixelAt(197, 32), kTileColours[1]) << "the default window frame";
+    EXPECT_EQ(w.redraw, 0);
+}
+
+}  // namespace
+}  // namespace editortest
