@@ -376,12 +376,17 @@ TEST_F(DrawWndTest, FastDrawRendersProvisionallyThenOnceInFullQuality) {
         SC_Main& s = *scene;
         RecordingRenderer renderer;
         s.document.SetObjectRenderer(&renderer);
+        // The recorder stands in for whole-object renders: the preview cache
+        // the factor binding prepared at Enter is put aside.
+        s.GetCurrentObject()->CacheActive = false;
         s.fastDraw = c.fastDraw;
         s.detailCtrl = c.detail;
         s.detailCtrl2 = c.detail2;
         Frames(2);
         renderer.calls.clear();
-        // A change: the method editor reports a committed edit.
+        // A change: the object is to be drawn again and the method editor
+        // reports a committed edit.
+        s.GetCurrentObject()->RenderState = QDXObject::kNotDrawn;
         s.methodWnd.CommitNotice = true;
         Frames(1);
         ASSERT_EQ(renderer.calls.size(), 1u);
@@ -406,6 +411,11 @@ TEST_F(DrawWndTest, AFailedRenderShowsItsTextUntilAnotherObjectIsChosen) {
     renderer.failWith = "broken";
     renderer.failName = "Master";
     s.document.SetObjectRenderer(&renderer);
+    // Binding the factor at Enter drew "Master" already, through the preview
+    // cache: it is drawn again, whole, once it changed.
+    s.GetCurrentObject()->CacheActive = false;
+    s.GetCurrentObject()->RenderState = QDXObject::kNotDrawn;
+    s.drawWnd.redrawRequest = 1;
     Frames(1);
     QRKWDrawWnd& d = s.drawWnd;
     EXPECT_STREQ(d.errorText.GetText(), "broken");

@@ -67,7 +67,9 @@ TEST_F(FactorCommitTest, ABitmapObjectIsNotCommitted) {
     EXPECT_FALSE(method().RebuildRows) << "nothing changed";
     EXPECT_EQ(bitmap->RenderState, QDXObject::kImageReady) << "the image stays";
 
-    ASSERT_TRUE(method().SetFactor(nullptr, 0));
+    EXPECT_FALSE(method().SetFactor(nullptr, 0)) << "nothing to bind";
+    method().Object = nullptr;
+    method().Factor = nullptr;
     EXPECT_FALSE(method().CommitFactorEdit(nullptr, false)) << "no object bound";
 }
 
