@@ -16,28 +16,10 @@
 #include "editor/Scene.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/FactorWnd.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ColumnTestSupport.h"
 
 namespace editortest {
 namespace {
-
-constexpr uint8_t kVkShift = 0x10;
-constexpr uint8_t kVkControl = 0x11;
-constexpr uint8_t kVkLeft = 0x25;
-constexpr uint8_t kVkRight = 0x27;
-
-// The client area is 800 x 625: the panel sits at (600, 35).
-constexpr int32_t kX = 600;
-constexpr int32_t kY = 35;
-
-// Where the clicks land, in the panel's coordinates (collapsed).
-constexpr int32_t kButtonY = 40;
-constexpr int32_t kAddX = 20;
-constexpr int32_t kDeleteX = 60;
-constexpr int32_t kInsertX = 100;
-constexpr int32_t kUpX = 140;
-constexpr int32_t kDownX = 160;
-constexpr int32_t kHandleX = 180;
 
 // "これ以上オブジェクト内にファクターを増やせません。"
 const std::u16string kLimitText =
@@ -59,68 +41,8 @@ std::string Fills(std::initializer_list<int32_t> names) {
 }
 constexpr char kPath[] = "Diagram(0,0,0,qdxpath(Line(1,1)))";
 
-class FactorWndTest : public EditorSceneTest {
+class FactorWndTest : public ColumnSceneTest {
 protected:
-    void EnterScene() {
-        Enter("", 800, 625);
-        Frames(1);
-        ASSERT_EQ(scene->factorWnd.GetX(), kX);
-    }
-    // A recipe object of the factors, made current.
-    QDXObject* Attach(const char* name, const std::string& factors) {
-        const std::string definition = "Render(64,64,0,array(" + factors + "))";
-        EXPECT_TRUE(scene->document.AddObjectFromText(name, definition.c_str())) << definition.substr(0, 80);
-        QDXObject* object = scene->document.FindObject(name, nullptr, "_PrevObject");
-        scene->objectWnd.SetCurrentObject(name);
-        scene->factorWnd.AttachObject(object);
-        scene->UpdateFactorWndVisibility();
-        Frames(1);
-        return object;
-    }
-
-    // The mouse at (x, y) of the panel.
-    void MouseAt(int32_t x, int32_t y) { ScreenMouseAt(kX + x, kY + y); }
-    void ScreenMouseAt(int32_t x, int32_t y) {
-        window.cursorX = x;
-        window.cursorY = y;
-        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-    }
-    void Down() {
-        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
-    void Up() {
-        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
-    void Click(int32_t x, int32_t y) {
-        MouseAt(x, y);
-        Down();
-        Up();
-    }
-    void KeyDown(uint8_t vk) {
-        window.Send(platform::WM_KEYDOWN, vk);
-        Frames(1);
-    }
-    void KeyUp(uint8_t vk) {
-        window.Send(platform::WM_KEYUP, vk);
-        Frames(1);
-    }
-    void Key(uint8_t vk) {
-        KeyDown(vk);
-        KeyUp(vk);
-    }
-
-    // The popup of the rows, open on a click of the header; then Ctrl held
-    // for the multiple selection.
-    void OpenMultipleSelection() {
-        Click(50, 15);
-        ASSERT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kListPopup);
-        KeyDown(kVkControl);
-        ASSERT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kMultiSelect);
-    }
-
     // The kind of the newest undo record ("" when none), whichever way the
     // journal writes it (a kind word or its number).
     std::string NewestKind() {
