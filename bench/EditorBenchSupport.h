@@ -13,6 +13,7 @@
 #include "editor/EditorShell.h"
 #include "editor/Scene.h"
 #include "host/WindowCtrl.h"
+#include "host/text/TileFont.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/host/FakeHostWindow.h"
 #include "tests/host/text/TileFontTestSupport.h"
@@ -89,6 +90,22 @@ struct Editor {
     ~Editor() {
         scene.reset();
         host.reset();
+    }
+};
+
+// The reference line of the editor's widget benchmarks: 100 characters of
+// rich text (the rich-text bench's line) drawn by the scene's tile font.
+struct LongTextLine {
+    std::string text;
+    CSprite target;
+    explicit LongTextLine(bool& ok) {
+        while (text.size() < 100) text += "File Edit 12.5% View Object-A ";
+        text.resize(100);
+        ok &= target.Create(2000, 40, false);
+    }
+    void Draw(CQRKTileFontCore& font) {
+        target.FillRect(0, 0, 2000, 40, 0);
+        font.DrawRichTextA(text.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
     }
 };
 

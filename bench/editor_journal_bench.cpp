@@ -56,6 +56,7 @@
 namespace {
 
 using benchsupport::Editor;
+using benchsupport::LongTextLine;
 using Clock = std::chrono::steady_clock;
 
 // Draws nothing: undo and redo are timed without the render they ask for.
@@ -236,21 +237,6 @@ QRKWFactorWnd& ShowLongList(Editor& editor) {
     editor.ok &= panel.expanded == 1 && panel.listWindow.IsVisible();
     return panel;
 }
-
-// The reference of the rebuild: a 100-character line of rich text.
-struct LongTextLine {
-    std::string text;
-    CSprite target;
-    explicit LongTextLine(bool& ok) {
-        while (text.size() < 100) text += "File Edit 12.5% View Object-A ";
-        text.resize(100);
-        ok &= target.Create(2000, 40, false);
-    }
-    void Draw(CQRKTileFontCore& font) {
-        target.FillRect(0, 0, 2000, 40, 0);
-        font.DrawRichTextA(text.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
-    }
-};
 
 void BM_RebuildList(benchmark::State& state) {
     Editor editor;

@@ -56,22 +56,7 @@
 namespace {
 
 using benchsupport::Editor;
-
-// The reference of the drag and the help bar: a 100-character line of rich
-// text (the rich-text bench's line) drawn by the same tile font.
-struct LongTextLine {
-    std::string text;
-    CSprite target;
-    explicit LongTextLine(bool& ok) {
-        while (text.size() < 100) text += "File Edit 12.5% View Object-A ";
-        text.resize(100);
-        ok &= target.Create(2000, 40, false);
-    }
-    void Draw(CQRKTileFontCore& font) {
-        target.FillRect(0, 0, 2000, 40, 0);
-        font.DrawRichTextA(text.c_str(), target, 0, 0, 2000, 40, 2, nullptr, nullptr, 128);
-    }
-};
+using benchsupport::LongTextLine;
 
 void BM_FieldDragFrame(benchmark::State& state) {
     Editor editor;
