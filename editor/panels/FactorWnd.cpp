@@ -248,6 +248,13 @@ void QRKWFactorWnd::RenderAfterListChange(int32_t index) {
 
 void QRKWFactorWnd::ShowMessage(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
+void QRKWFactorWnd::RefreshMethodText() {
+    QRKWFactorMethodWnd& method = m_scene.methodWnd;
+    if (method.Factor == nullptr) return;
+    CStr_base<1024> text;
+    if (method.Factor->WriteText(text)) method.BeforeText.AssignString(text);
+}
+
 // ---------------------------------------------------------------------------
 // The visibility switch
 
@@ -550,6 +557,7 @@ void QRKWFactorWnd::MoveSelectedFactor(bool up) {
     // The method editor stays on the factor it edits, now at its new place.
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
     method.FactorIndex = to;
+    RefreshMethodText();
     if (HoldsFactorNumbers(object.Factors.GetAt(uint32_t(to))->Kind)) method.RebuildRows = true;
 }
 

@@ -168,6 +168,10 @@ private:
     // afresh.
     void RenderAfterListChange(int32_t index);
     void ShowMessage(const char* text);
+    // The method editor's kept text of its factor again from the factor: an
+    // edit of the list renumbers the references of the factors it moves past,
+    // and the next commit journals that text as the factor before its change.
+    void RefreshMethodText();
 
     void StepListPopup(CQRKInputMgr& input, tagPOINT point);
     void StepMultiSelect(CQRKInputMgr& input);

@@ -106,6 +106,7 @@ void QRKWFactorWnd::PasteFactors(bool atEnd) {
     // another factor once a line was refused).
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
     if (int64_t{at} <= method.FactorIndex) method.FactorIndex += inserted;
+    RefreshMethodText();
     ResetRenderState();
     m_scene.document.InvalidateDependents(object.Name.GetText());
     listWindow.SelectRow(method.FactorIndex);

@@ -198,6 +198,49 @@ TEST_F(FactorWndTest, UpAndDownMoveTheFactorAndNeverPastTheEnds) {
     EXPECT_EQ(scene->methodWnd.Factor, edited);
 }
 
+// A move or a paste renumbers the references of the factor the method editor
+// edits (a mask naming the factor by its place); the next commit of that
+// factor must journal it as it was just before, or undoing the commit puts
+// the old number back and the mask names another factor.
+TEST_F(FactorWndTest, CommitAfterAMoveOrAPasteJournalsTheRenumberedFactor) {
+    struct Case {
+        const char* name;
+        std::string factors;
+        int32_t current;
+        bool paste;  // else: up
+    };
+    const Case cases[] = {
+        {"moved up", FillNamed(1) + ",SetMaskRef(0)," + FillNamed(3), 1, false},
+        {"pasted before", FillNamed(1) + "," + FillNamed(2) + ",SetMaskRef(1)", 2, true},
+    };
+    EnterScene();
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "R" + std::to_string(++n);
+        QDXObject* object = Attach(name.c_str(), c.factors);
+        QRKWFactorWnd& panel = scene->factorWnd;
+        panel.SelectFactor(c.current);
+        if (c.paste) {
+            scene->factorClipboard.Assign(FillNamed(7).c_str());
+            OpenMultipleSelection();
+            panel.listWindow.GetList().cursor = 1;
+            Key('V');
+            KeyUp(kVkControl);
+            Key(0x1B);
+        } else {
+            Click(kUpX, kButtonY);
+        }
+        const std::string changed = ObjectText(object);
+        const int32_t selected = panel.GetSelectedIndex();
+        ASSERT_EQ(scene->methodWnd.FactorIndex, selected) << c.name;
+        // The selected factor hidden: a commit of the method editor.
+        ASSERT_TRUE(panel.ToggleFactorEnabled(selected)) << c.name;
+        ASSERT_EQ(NewestKind(), "ModFactor") << c.name;
+        ASSERT_TRUE(scene->Undo()) << c.name;
+        EXPECT_EQ(ObjectText(object), changed) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Visibility
 
