@@ -83,15 +83,19 @@ TEST_F(ColumnUndoTest, AddMoveHideThenUndoTwiceAndRedoOnce) {
 // Random sequences of the column's operations (add, duplicate, insert,
 // duplicate-insert, delete, up, down, the visibility of the selected and of
 // another row, cut and paste of several rows, moves by the arrow keys, a row
-// picked) on a document of three objects, two of which ghost the edited one;
-// then everything is undone and redone.
+// picked) on a document of three objects, two of which ghost the edited one,
+// whose factors include a mask naming another factor by its place; then
+// everything is undone and redone.
 TEST_F(ColumnUndoTest, UndoingEverythingGivesTheFirstTextAndRedoingEverythingTheLast) {
     EnterScene();
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         const std::string name = "edited" + std::to_string(seed);
-        const std::string fills = "Fill(0,0,1,1,0,1),Fill(0,0,1,1,0,2),Diagram(16,16,0,qdxpath(Line(160,160)))";
+        // A mask that names factor 0 by its place: moves, cuts and pastes
+        // renumber it.
+        const std::string fills =
+            "Fill(0,0,1,1,0,1),Fill(0,0,1,1,0,2),SetMaskRef(0),Diagram(16,16,0,qdxpath(Line(160,160)))";
         for (const char* referrer : {"!a", "!b"}) {
             const std::string definition = "Render(8,8,0,array(GhostFactor(\"" + name + "\",0,0),Fill(0,0,1,1,0,9)))";
             ASSERT_TRUE(scene->document.AddObjectFromText((name + referrer).c_str(), definition.c_str()));
