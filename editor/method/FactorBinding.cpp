@@ -11,7 +11,9 @@
 // reaches the pens of every bitmap.
 #include "editor/method/FactorBinding.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
@@ -25,6 +27,7 @@ constexpr char kPaletteSection[] = "BitmapPalette";
 constexpr int32_t kPenCount = QRKWFactorMethodWnd::kPenCount;
 // The fields of a full value and of a slots-only value.
 constexpr int32_t kFullFieldCount = kPenCount + 3;
+static_assert(std::size(BitmapPens{}.colours) == size_t(kPenCount), "a stored palette holds every pen");
 constexpr int32_t kSlotFieldCount = 3;
 
 // Pen i's default palette reference: Palette1 entry i.
@@ -67,24 +70,11 @@ void EnsureBitmapPaletteSection(CIniExCtrl_base<32, 32, 64>& settings) {
     settings.AddSection(kPaletteSection);
 }
 
-namespace {
-
-// The bound bitmap's pens and slots from its settings entry.
-void ReadBitmapPalette(QRKWFactorMethodWnd& editor, SC_Main& scene) {
-    // Every pen and slot starts at its default, so that a field that does not
-    // read leaves the default, never the pen of the bitmap bound before.
-    editor.ResetBitmapPenColors();
-    CIniExCtrl_base<32, 32, 64>& settings = scene.documentSettings;
-    EnsureBitmapPaletteSection(settings);
-    CStr_base<64> key;
-    BitmapPaletteKey(editor.Object->Name.GetText(), key);
-    const CStr_base<64>* value = settings.FindValue(key.GetText());
-
+void ParseBitmapPaletteValue(const char* value, const QDXPalette* palette, BitmapPens& pens) {
     CStrArray_base<64> fields;
-    const int32_t count = fields.Split(value != nullptr ? value->GetText() : "", ",");
-    const QDXPalette* palette = scene.document.PaletteTables;
-    uint32_t* colours = editor.PenColors;
-    uint32_t* codes = editor.PenCodes;
+    const int32_t count = fields.Split(value != nullptr ? value : "", ",");
+    uint32_t* colours = pens.colours;
+    uint32_t* codes = pens.codes;
     int32_t firstSlot = 0;
     if (count == kFullFieldCount) {
         for (int32_t i = 0; i < kPenCount; ++i) {
@@ -109,9 +99,34 @@ void ReadBitmapPalette(QRKWFactorMethodWnd& editor, SC_Main& scene) {
     } else if (count != kSlotFieldCount) {
         return;
     }
-    ReadSlot(fields.GetAt(uint32_t(firstSlot))->GetText(), editor.CurrentPen);
-    ReadSlot(fields.GetAt(uint32_t(firstSlot + 1))->GetText(), editor.ReplacePenA);
-    ReadSlot(fields.GetAt(uint32_t(firstSlot + 2))->GetText(), editor.ReplacePenB);
+    for (int32_t k = 0; k < 3; ++k) ReadSlot(fields.GetAt(uint32_t(firstSlot + k))->GetText(), pens.slots[k]);
+}
+
+namespace {
+
+// The bound bitmap's pens and slots from its settings entry.
+void ReadBitmapPalette(QRKWFactorMethodWnd& editor, SC_Main& scene) {
+    // Every pen and slot starts at its default, so that a field that does not
+    // read leaves the default, never the pen of the bitmap bound before.
+    editor.ResetBitmapPenColors();
+    CIniExCtrl_base<32, 32, 64>& settings = scene.documentSettings;
+    EnsureBitmapPaletteSection(settings);
+    CStr_base<64> key;
+    BitmapPaletteKey(editor.Object->Name.GetText(), key);
+    const CStr_base<64>* value = settings.FindValue(key.GetText());
+
+    BitmapPens pens;
+    std::copy(std::begin(editor.PenColors), std::end(editor.PenColors), pens.colours);
+    std::copy(std::begin(editor.PenCodes), std::end(editor.PenCodes), pens.codes);
+    pens.slots[0] = editor.CurrentPen;
+    pens.slots[1] = editor.ReplacePenA;
+    pens.slots[2] = editor.ReplacePenB;
+    ParseBitmapPaletteValue(value != nullptr ? value->GetText() : "", scene.document.PaletteTables, pens);
+    std::copy(std::begin(pens.colours), std::end(pens.colours), editor.PenColors);
+    std::copy(std::begin(pens.codes), std::end(pens.codes), editor.PenCodes);
+    editor.CurrentPen = pens.slots[0];
+    editor.ReplacePenA = pens.slots[1];
+    editor.ReplacePenB = pens.slots[2];
 }
 
 }  // namespace
