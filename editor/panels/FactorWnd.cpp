@@ -482,7 +482,11 @@ void QRKWFactorWnd::AddFactor(bool duplicate) {
             return;
         }
     }
-    if (!object.AppendFactor(text.GetText())) {
+    // Inserted after the last factor rather than appended: a reference past
+    // the end (left by an earlier deletion) is moved on as the redo's
+    // insertion moves it, instead of coming to name the new factor, so that
+    // undo and redo give back this very document.
+    if (!object.InsertFactor(object.Factors.GetCount(), text.GetText())) {
         ShowMessage(duplicate ? kDuplicateFailed : kAddFailed);
         return;
     }

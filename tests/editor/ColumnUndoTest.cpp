@@ -80,6 +80,24 @@ TEST_F(ColumnUndoTest, AddMoveHideThenUndoTwiceAndRedoOnce) {
     EXPECT_EQ(rows(), 4);
 }
 
+// A ghost left naming a deleted last factor keeps naming nothing when a
+// factor is added; undoing and redoing the addition gives back the document
+// as it was after it.
+TEST_F(ColumnUndoTest, AnAddedFactorRedoneLeavesReferencesPastTheEndAsTheyWere) {
+    EnterScene();
+    RouteUndoCommands();
+    ASSERT_TRUE(scene->document.AddObjectFromText("user", "Render(8,8,0,array(GhostFactor(\"src\",1,0)))"));
+    Attach("src", "Fill(0,0,1,1,0,1),Fill(0,0,1,1,0,2)");
+    scene->factorWnd.SelectFactor(1);
+    Click(kDeleteX, kButtonY);
+    Click(kAddX, kButtonY);
+    const std::string added = DocumentText();
+    EXPECT_NE(added.find("GhostFactor(\"src\",2,"), std::string::npos) << "the ghost names no factor";
+    PressCtrl('Z');
+    PressCtrl('Y');
+    EXPECT_EQ(DocumentText(), added);
+}
+
 // Random sequences of the column's operations (add, duplicate, insert,
 // duplicate-insert, delete, up, down, the visibility of the selected and of
 // another row, cut and paste of several rows, moves by the arrow keys, a row
