@@ -355,6 +355,18 @@ void JournalStep::ViewRestore(const Entry& entry, const View& view, bool applied
 void JournalStep::Finish() {
     s.drawWnd.redrawRequest = 1;
     s.Shell().SetModified(true);
+    // A record that took the bound factor out of its object (its view named
+    // no row, so nothing bound another) leaves the method editor on the
+    // nearest factor still there, never on one the object no longer holds.
+    QRKWFactorMethodWnd& method = s.methodWnd;
+    if (method.Factor != nullptr && method.Object != nullptr && method.Object == s.factorWnd.GetAttachedObject()) {
+        const QDXObject& bound = *method.Object;
+        const uint32_t count = bound.Factors.GetCount();
+        const bool held = method.FactorIndex >= 0 && uint32_t(method.FactorIndex) < count &&
+                          bound.Factors.GetAt(uint32_t(method.FactorIndex)) == method.Factor;
+        if (!held && count > 0)
+            s.factorWnd.SelectFactor(std::min(std::max(method.FactorIndex, 0), int32_t(count) - 1));
+    }
     if (s.methodWnd.Factor != nullptr) {
         CStr_base<1024> text;
         s.methodWnd.Factor->WriteText(text);

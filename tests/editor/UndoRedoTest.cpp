@@ -240,6 +240,24 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
     }
 }
 
+// A record written with no row selected takes the bound factor out: the
+// method editor is left on a factor the object still holds.
+TEST_F(UndoRedoTest, TakingTheBoundFactorOutRebindsTheMethodEditor) {
+    SC_Main& s = S();
+    QDXObject* master = Find("Master");
+    ASSERT_TRUE(master->AppendFactor("Fill(0,0,1,1,0,7)"));
+    s.factorWnd.RebuildList();  // no row selected: the record's view row is -1
+    s.RecordEdit(SC_Main::kJournalNewFactor, "Master", 1, "", nullptr);
+    ASSERT_TRUE(s.factorWnd.SelectFactor(1));
+    ASSERT_EQ(s.methodWnd.Factor, master->Factors.GetAt(1));
+    s.factorWnd.RebuildList();
+
+    ASSERT_TRUE(s.Undo());
+    ASSERT_EQ(master->Factors.GetCount(), 1u);
+    EXPECT_EQ(s.methodWnd.Factor, master->Factors.GetAt(0));
+    EXPECT_EQ(s.methodWnd.FactorIndex, 0);
+}
+
 TEST_F(UndoRedoTest, AddedFactorComesBackWithTheRowSelectedBeforeTheUndo) {
     SC_Main& s = S();
     QDXObject* master = Find("Master");
