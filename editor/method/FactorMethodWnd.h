@@ -10,20 +10,22 @@
 // parameter editing; until then the operations the draw area calls are plain.
 #include <cstdint>
 
+#include "editor/fields/ColorWnd.h"
+#include "editor/fields/EditWnd.h"
+#include "editor/fields/HSVLWnd.h"
 #include "editor/subeditors/ColorMatrixWnd.h"
 #include "editor/subeditors/DisplacementMapWnd.h"
 #include "editor/subeditors/VectorExCtrlWnd.h"
 #include "editor/subeditors/XYMatrixWnd.h"
 #include "foundation/strings/Str.h"
 #include "windows/Window.h"
+#include "windows/widgets/EditWidget.h"
+#include "windows/widgets/ListWindow.h"
 
 class SC_Main;
 class QDXObject;
 class QDXFactor;
 class CSprite;
-class QRKWFrame;
-template <class F>
-class QRKWListWindow;
 
 class QRKWFactorMethodWnd : public CQRKWnd {
 public:
@@ -136,4 +138,40 @@ public:
     QRKWXYMatrixWnd XYMatrixEditor{m_scene};
     QRKWRAMatrixWnd RAMatrixEditor{m_scene};
     QRKWDisplacementMapWnd DisplacementEditor{m_scene};
+
+    // ---- the lists: categories, the sixteen type and option lists, the
+    // element rows (path steps, gradient points, target entries) ----
+    QRKWTempListWindow<QRKWFrame> CategoryList;
+    QRKWTempListWindow<QRKWFrame> DrawTypeList;
+    QRKWTempListWindow<QRKWFrame> ShapeTypeList;
+    QRKWTempListWindow<QRKWFrame> ShapeAlphaTypeList;
+    QRKWTempListWindow<QRKWFrame> StepTypeList;
+    QRKWTempListWindow<QRKWFrame> GradientTypeList;
+    QRKWTempListWindow<QRKWFrame> PointModeList;
+    QRKWTempListWindow<QRKWFrame> FillTypeList;
+    QRKWTempListWindow<QRKWFrame> EffectTypeList;
+    QRKWTempListWindow<QRKWFrame> TextTypeList;
+    QRKWTempListWindow<QRKWFrame> BlendTypeList;
+    QRKWTempListWindow<QRKWFrame> SpecialTypeList;
+    QRKWTempListWindow<QRKWFrame> ColorSpaceTypeList;
+    QRKWTempListWindow<QRKWFrame> ChannelTypeList;
+    QRKWTempListWindow<QRKWFrame> ColorModelList;
+    QRKWTempListWindow<QRKWFrame> OperandModeList;
+    QRKWTempListWindow<QRKWFrame> ColorSpaceOpTypeList;
+    QRKWListWindow<QRKWFrame> RowList;
+
+    // ---- the widget pools the parameter rows are laid out with (N0..N12,
+    // P0..P4, C0..C8, H0..H5); nothing is made or freed while the editor
+    // runs ----
+    static constexpr int32_t kEditWnd1Count = 13;
+    static constexpr int32_t kEditWnd2Count = 5;
+    static constexpr int32_t kColorWndCount = 9;
+    static constexpr int32_t kHSVLWndCount = 6;
+    QRKWEditWnd1 EditWnd1Pool[kEditWnd1Count] = {QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene), QRKWEditWnd1(m_scene)};
+    QRKWEditWnd2 EditWnd2Pool[kEditWnd2Count] = {QRKWEditWnd2(m_scene), QRKWEditWnd2(m_scene), QRKWEditWnd2(m_scene), QRKWEditWnd2(m_scene), QRKWEditWnd2(m_scene)};
+    QRKWColorWnd ColorWndPool[kColorWndCount] = {QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene), QRKWColorWnd(m_scene)};
+    QRKWHSVLWnd HSVLWndPool[kHSVLWndCount] = {QRKWHSVLWnd(m_scene), QRKWHSVLWnd(m_scene), QRKWHSVLWnd(m_scene), QRKWHSVLWnd(m_scene), QRKWHSVLWnd(m_scene), QRKWHSVLWnd(m_scene)};
+
+    // The one-line text edit of texts, object names and path-step rows.
+    QRKWEdit TextEdit;
 };
