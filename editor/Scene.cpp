@@ -204,9 +204,8 @@ void SC_Main::CreateWindows(int32_t width, int32_t height) {
     create(helpWnd, layout.helpBar, true);
 
     objectPickRequester = nullptr;
-    methodWnd.Setup();
     create(methodWnd, layout.methodEditor, true);
-    methodWnd.CreateSubEditors(mgr);
+    methodWnd.Setup();
 
     factorWnd.Setup();
     create(factorWnd, layout.factorList, true);

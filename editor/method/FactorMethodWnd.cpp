@@ -4,10 +4,6 @@
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
 
-bool QRKWFactorMethodWnd::Setup() {
-    ResetBitmapPenColors();
-    return true;
-}
 
 bool QRKWFactorMethodWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     RebuildRows = true;

@@ -36,8 +36,14 @@ public:
     explicit QRKWFactorMethodWnd(SC_Main& scene) noexcept : m_scene(scene) {}
     ~QRKWFactorMethodWnd() override = default;
 
-    // Fills the lists and prepares the sub-editors; resets the pens. Called
-    // once before the window is created; true.
+    // The base window, then every child hidden: the widget pools, the
+    // element-row list, the category, type and option lists, the sub-editors
+    // and the text edit. A child that cannot be made closes the editor; false.
+    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
+                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
+    // Gives the lists the panels' look and fills them (the categories, every
+    // type list through the vocabulary, the option lists' texts); resets the
+    // pens. Called once, after NewWindow; true.
     bool Setup();
     // Sets RebuildRows, then the base resize.
     bool ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -130,8 +136,8 @@ public:
     // Sets up and creates them, hidden: the path popup as this editor's child
     // over its panel at (0, 30) with 200 x 285; the colour-matrix (200 x 540),
     // XY and radius/angle matrix (200 x 565) and displacement (200 x 345)
-    // popups as top-level windows at (this editor's x, 0). Called once, right
-    // after this editor is created. False when one cannot be made.
+    // popups as top-level windows at (this editor's x, 0). Part of NewWindow.
+    // False when one cannot be made.
     bool CreateSubEditors(CQRKWndMgr* manager);
     QRKWVectorExCtrlWnd ExCtrl{m_scene};
     QRKWColorMatrixWnd ColorMatrixEditor{m_scene};
