@@ -302,4 +302,6 @@ void QRKWDrawWnd::DrawCoordinateGuides() {
         place(method.ExCtrl.ReferenceX, method.ExCtrl.ReferenceY, kReferenceDark, kReferenceLight);
 }
 
+// The single-factor preview comes with the factor renderer's editor entry;
+// until then the normal view is drawn.
 bool QRKWDrawWnd::DrawSingleFactorPreview() { return false; }

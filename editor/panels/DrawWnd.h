@@ -21,10 +21,11 @@
 // layers are composed by stretched draws over the visible area alone; the
 // object's canvas is never scaled into an intermediate image.
 //
-// Editing input on the canvas, the overlays of the factor being edited, the
-// prediction candidates, the single-factor preview, the animation preview and
-// the grid settings come with their own parts; they sit here as the named steps
-// the frame calls (see the private section), each doing nothing yet.
+// The overlays of the factor being edited and the prediction run are in
+// DrawOverlays.cpp. Editing input on the canvas, the single-factor preview,
+// the animation preview and the grid settings come with their own parts; they
+// sit here as the named steps the frame calls (see the private section), each
+// doing nothing yet.
 #include <cstdint>
 
 #include "foundation/containers/StrArray.h"
@@ -222,7 +223,7 @@ private:
     // The pixel read-out of a right click on the canvas.
     void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
     // The single-factor preview: true when it is shown this frame (drawn
-    // afresh only when the previewed factor changed).
+    // afresh only when the previewed factor changed). Not yet: false.
     bool DrawSingleFactorPreview();
     // The prediction engine's candidates for the factor being edited; the
     // number found. The apply commands' menu items follow it.
