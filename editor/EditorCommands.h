@@ -27,5 +27,9 @@ inline constexpr uint32_t kToggleHighQuality = 32885;
 // Top-level popups of the menu bar, by position.
 inline constexpr uint32_t kMenuEdit = 1;  // 編集
 inline constexpr uint32_t kMenuView = 2;  // 表示
+// The apply commands 32806-32808 stand at positions 3, 4, 5 of the prediction
+// menu; each is enabled while the draw area holds that many candidates.
+inline constexpr uint32_t kMenuPrediction = 3;  // ベクトル予測
+inline constexpr uint32_t kApplyPredictionPosition = 3;
 
 }  // namespace editor_cmd

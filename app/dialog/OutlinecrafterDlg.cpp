@@ -651,13 +651,43 @@ void COutlinecrafterDlg::OnEditRedo() {
 }
 
 // ---------------------------------------------------------------------------
+// Applying a predicted candidate: the current factor takes the candidate's
+// path and parameters and keeps its kind.
+
+void COutlinecrafterDlg::OnApplyPrediction1() { ApplyPrediction(1); }
+void COutlinecrafterDlg::OnApplyPrediction2() { ApplyPrediction(2); }
+void COutlinecrafterDlg::OnApplyPrediction3() { ApplyPrediction(3); }
+
+void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
+    static constexpr const char* kTags[3] = {"pred1", "pred2", "pred3"};
+    if (BusyCount > 0 || number < 1 || number > CPredict<3>::kCandidates) return;
+    SC_Main& editor = m_editor;
+    const uint8_t shown[3] = {editor.predict1, editor.predict2, editor.predict3};
+    if (shown[number - 1] == 0 || editor.predictor.CandidateCount < number) return;
+    const QDXObject* current =
+        editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
+    QRKWFactorMethodWnd& method = editor.methodWnd;
+    if (current == nullptr || current->Kind != QDXObject::kVector || method.Factor == nullptr) return;
+
+    // The candidate is read into a copy: a text the reader refuses leaves the
+    // factor as it was, with nothing to journal.
+    QDXFactor& factor = *method.Factor;
+    QDXFactor candidate;
+    candidate.CopyContentsFrom(factor);
+    if (!candidate.ParseText(editor.predictor.Candidates[number - 1].GetText())) {
+        Message(dialog_text::kApplyFailed, platform::MB_OK);
+        return;
+    }
+    candidate.Kind = factor.Kind;
+    factor.SwapContents(candidate);
+    method.CommitFactorEdit(kTags[number - 1], true);
+}
+
+// ---------------------------------------------------------------------------
 // Commands of later parts: each does nothing yet.
 
 void COutlinecrafterDlg::OnFileRasterize() {}
 void COutlinecrafterDlg::OnAddPredictionModel() {}
-void COutlinecrafterDlg::OnApplyPrediction1() {}
-void COutlinecrafterDlg::OnApplyPrediction2() {}
-void COutlinecrafterDlg::OnApplyPrediction3() {}
 void COutlinecrafterDlg::OnChangeModelList() {}
 void COutlinecrafterDlg::OnBulkAddLinks() {}
 void COutlinecrafterDlg::OnToggleAnimationPreview() {}

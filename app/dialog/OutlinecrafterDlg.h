@@ -130,6 +130,13 @@ public:
     void OnToggleGrid();
     void OnGridSettings();
 
+    // The apply commands' common part (number 1..3): the candidate of that
+    // number into the method editor's factor, keeping its kind, committed
+    // with the tag "pred<number>"; nothing while busy, while that prediction
+    // frame is hidden, without that candidate or without a factor of a
+    // vector object; a candidate that does not read changes nothing and is
+    // reported.
+    void ApplyPrediction(int32_t number);
     // A switch command's common part: inverts the editor's switch of the
     // command and sets the check mark of its menu item to its new value.
     void ToggleSwitch(uint32_t command);

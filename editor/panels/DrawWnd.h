@@ -21,10 +21,11 @@
 // layers are composed by stretched draws over the visible area alone; the
 // object's canvas is never scaled into an intermediate image.
 //
-// Editing input on the canvas, the overlays of the factor being edited, the
-// prediction candidates, the single-factor preview, the animation preview and
-// the grid settings come with their own parts; they sit here as the named steps
-// the frame calls (see the private section), each doing nothing yet.
+// The overlays of the factor being edited and the prediction run are in
+// DrawOverlays.cpp. Editing input on the canvas, the single-factor preview,
+// the animation preview and the grid settings come with their own parts; they
+// sit here as the named steps the frame calls (see the private section), each
+// doing nothing yet.
 #include <cstdint>
 
 #include "foundation/containers/StrArray.h"
@@ -221,11 +222,12 @@ private:
     // ---- steps that other parts fill in (each does nothing yet) ----
     // The pixel read-out of a right click on the canvas.
     void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
-    // The single-factor preview: true when it drew this frame.
-    bool DrawSingleFactorPreview() { return false; }
+    // The single-factor preview: true when it is shown this frame (drawn
+    // afresh only when the previewed factor changed). Not yet: false.
+    bool DrawSingleFactorPreview();
     // The prediction engine's candidates for the factor being edited; the
-    // number found.
-    int32_t PredictCandidates() { return 0; }
+    // number found. The apply commands' menu items follow it.
+    int32_t PredictCandidates();
     // Re-applies the bitmap tool to a bitmap under a temporary edit.
     void ReapplyBitmapTool() {}
     // Selections, select-all and pasting on the canvas while focused.
@@ -237,10 +239,13 @@ private:
     // The stamp tool's preview under the mouse.
     void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh) { (void)sx, (void)sy, (void)sw, (void)sh; }
     // The outline of the selected vector factor, its predicted continuations
-    // and the guides of the factor being edited.
-    void DrawTrail() { highlightedStep = -1; }
-    void DrawPredictedFrames() {}
-    void DrawCoordinateGuides() {}
+    // and the guides of the factor being edited (editor/panels/DrawOverlays.cpp).
+    void DrawTrail();
+    void DrawPredictedFrames();
+    void DrawCoordinateGuides();
+    // A guide cross through window point (x, y) over the whole window: 3-pixel
+    // bands in `dark`, 1-pixel lines in `light`.
+    void DrawGuideCross(int64_t x, int64_t y, uint32_t dark, uint32_t light);
 
     // The prediction step of the frame: candidates, then frames since change
     // restart and the error text is cleared.

@@ -1,0 +1,153 @@
+// The main dialog's apply commands (32806-32808, keys 1, 2, 3): the candidate
+// of that number replaces the path and parameters of the method editor's
+// factor, which keeps its kind, in one journalled change; a candidate that
+// does not read changes nothing and records nothing; the commands do nothing
+// while busy, with their frame hidden or without their candidate.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "app/dialog/OutlinecrafterDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtHostWindow.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/app/QtTestSupport.h"
+#include "tests/support/FakeDesktop.h"
+
+namespace apply_prediction_test {
+namespace {
+
+using namespace platform;
+
+// Records the texts of the message boxes, as UTF-8.
+class RecordedBoxes final : public IMessageBoxPresenter {
+public:
+    RecordedBoxes() { m_previous = SetMessageBoxPresenter(this); }
+    ~RecordedBoxes() override { SetMessageBoxPresenter(m_previous); }
+    std::vector<std::string> shown;
+    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
+        shown.push_back(QString::fromUtf16(text).toStdString());
+        return IDOK;
+    }
+
+private:
+    IMessageBoxPresenter* m_previous = nullptr;
+};
+
+// A frame factor (kind 111) of width 24 whose path the candidates replace.
+constexpr char kFactor[] = "Frame(16,16,24,ff0000,qdxpath(Line(160,16)))";
+
+struct ApplyDialog {
+    struct Started {
+        Started() {
+            app_test::Application();
+            InitRasterLibrary(1);  // false when an earlier test started it
+        }
+    } started;
+    testsupport::FakeMenuBar menu;
+    testsupport::FakeFileDialogs files;
+    testsupport::FakeWaitCursor cursor;
+    QtHostWindow window;
+    COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor}};
+    RecordedBoxes boxes;
+
+    ApplyDialog() {
+        SC_Main& s = Scene();
+        // The journals are made when the editor is entered; this dialog never runs it.
+        EXPECT_TRUE(s.undoJournal.Create(SC_Main::kJournalCapacity));
+        EXPECT_TRUE(s.redoJournal.Create(SC_Main::kJournalCapacity));
+        const std::string definition = std::string("Render(64,64,0,array(") + kFactor + "))";
+        EXPECT_TRUE(s.document.AddObjectFromText("v", definition.c_str()));
+        QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
+        s.objectWnd.SetCurrentObject("v");
+        EXPECT_TRUE(s.methodWnd.SetFactor(object, 0));
+        s.predict1 = s.predict2 = s.predict3 = 1;
+        s.predictor.Candidates[0].Assign("Diagram(32,48,0,qdxpath(Line(320,48),Line(320,320)))");
+        s.predictor.Candidates[1].Assign("Diagram(0,0,0,qdxpath(Line(64,64)))");
+        s.predictor.Candidates[2].Assign("Diagram(8,8,0,qdxpath(Line(96,8)))");
+        s.predictor.CandidateCount = 3;
+    }
+
+    SC_Main& Scene() { return dialog.GetEditorScene(); }
+    QDXFactor& Factor() { return *Scene().document.FindObject("v", nullptr, "_PrevObject")->Factors.GetAt(0); }
+    std::string FactorText() {
+        CStr_base<1024> text;
+        EXPECT_TRUE(Factor().WriteText(text));
+        return text.GetText();
+    }
+    void Command(uint32_t id) { window.Deliver(WindowMessage{WM_COMMAND, id, 0, nullptr, nullptr, 0}); }
+};
+
+TEST(ApplyPredictionTest, CandidateTakesThePathKeepsTheKindAndUndoesInOneStep) {
+    ApplyDialog d;
+    SC_Main& s = d.Scene();
+    const std::string before = d.FactorText();
+    d.Command(32806);
+    QDXFactor& f = d.Factor();
+    EXPECT_EQ(f.Kind, 111u) << "the factor keeps its kind";
+    EXPECT_EQ(f.X1, 32);
+    EXPECT_EQ(f.Y1, 48);
+    EXPECT_EQ(f.Path.GetCount(), 2u);
+    EXPECT_EQ(s.undoJournal.GetCount(), 1u);
+    EXPECT_STREQ(s.mergeTag.GetText(), "pred1");
+    EXPECT_TRUE(s.methodWnd.RebuildRows);
+    EXPECT_TRUE(d.boxes.shown.empty());
+    EXPECT_EQ(d.dialog.Modified, 1);
+
+    // Candidate 3 by its own command and tag: a second record.
+    d.Command(32808);
+    EXPECT_EQ(d.Factor().Path.GetCount(), 1u);
+    EXPECT_EQ(d.Factor().X1, 8);
+    EXPECT_EQ(s.undoJournal.GetCount(), 2u);
+    EXPECT_STREQ(s.mergeTag.GetText(), "pred3");
+
+    ASSERT_TRUE(s.Undo());
+    ASSERT_TRUE(s.Undo());
+    EXPECT_EQ(d.FactorText(), before);
+}
+
+TEST(ApplyPredictionTest, CandidateThatDoesNotReadChangesNothing) {
+    ApplyDialog d;
+    SC_Main& s = d.Scene();
+    // Fails inside the path, after the head has been read.
+    s.predictor.Candidates[1].Assign("Diagram(5,6,0,qdxpath(Line(1,1),Bogus(2)))");
+    const std::string before = d.FactorText();
+    d.Command(32807);
+    EXPECT_EQ(d.FactorText(), before);
+    EXPECT_EQ(d.Factor().Kind, 111u);
+    EXPECT_EQ(s.undoJournal.GetCount(), 0u);
+    EXPECT_EQ(d.dialog.Modified, 0);
+    ASSERT_EQ(d.boxes.shown.size(), 1u);
+    EXPECT_EQ(d.boxes.shown[0], "適用に失敗しました。");
+}
+
+TEST(ApplyPredictionTest, NothingWithoutItsFrameCandidateOrFactor) {
+    struct Case {
+        const char* name;
+        uint32_t command;
+        void (*prepare)(ApplyDialog& d);
+    };
+    const Case cases[] = {
+        {"busy", 32806, [](ApplyDialog& d) { d.dialog.BusyCount = 1; }},
+        {"frame 2 hidden", 32807, [](ApplyDialog& d) { d.Scene().predict2 = 0; }},
+        {"two candidates, command 3", 32808, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 2; }},
+        {"no candidates", 32806, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 0; }},
+        {"no current object", 32806, [](ApplyDialog& d) { d.Scene().objectWnd.SetCurrentObject("none"); }},
+        {"no factor bound", 32806, [](ApplyDialog& d) { d.Scene().methodWnd.Factor = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ApplyDialog d;
+        c.prepare(d);
+        const std::string before = d.FactorText();
+        d.Command(c.command);
+        EXPECT_EQ(d.FactorText(), before) << c.name;
+        EXPECT_EQ(d.Scene().undoJournal.GetCount(), 0u) << c.name;
+        EXPECT_TRUE(d.boxes.shown.empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace apply_prediction_test
