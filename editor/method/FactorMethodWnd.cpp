@@ -10,8 +10,6 @@ bool QRKWFactorMethodWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int3
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 
-void QRKWFactorMethodWnd::BuildParameterRows() { RebuildRows = false; }
-
 int32_t QRKWFactorMethodWnd::ApplyBitmapTool(CSprite&, int32_t) { return 0; }
 
 int32_t QRKWFactorMethodWnd::PreviousDrawStepIndex() const {

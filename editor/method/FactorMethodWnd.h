@@ -28,6 +28,9 @@ class SC_Main;
 class QDXObject;
 class QDXFactor;
 class CSprite;
+namespace rowtables {
+struct Row;
+}
 
 class QRKWFactorMethodWnd : public CQRKWnd {
 public:
@@ -132,6 +135,11 @@ public:
 
 private:
     SC_Main& m_scene;
+
+    // The parameter rows (ParameterRows.cpp): one tabled row bound to the
+    // factor, and the path step list with the selected step's rows under it.
+    void LayOutRow(const rowtables::Row& row, QDXFactor& factor);
+    void LayOutPathSteps(int32_t top);
 
 public:
     // ---- sub-editors (after the scene reference they are built with) ----

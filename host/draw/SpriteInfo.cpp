@@ -24,6 +24,22 @@ void QRKWDRSpriteInfo::SetSprite(const CQRKSpriteMgr& reference, uint32_t drawMo
     m_changes.Increment();
 }
 
+void QRKWDRSpriteInfo::SetSpriteRect(CQRKSpriteMgr reference, int32_t x, int32_t y, int32_t w, int32_t h,
+                                     uint32_t drawMode, uint8_t drawLevel, uint32_t colourParameter, int32_t hue,
+                                     int32_t saturation, int32_t value, uint8_t rectFlag) {
+    m_reference = reference;
+    sourceX = x;
+    sourceY = y;
+    sourceWidth = w;
+    sourceHeight = h;
+    mode = drawMode;
+    level = drawLevel;
+    colourParameter1 = colourParameter;
+    colourParameter2 = (uint32_t(hue) & 0x1FFu) << 18 | (uint32_t(saturation) & 0x1FFu) << 9 | (uint32_t(value) & 0x1FFu);
+    flag = rectFlag;
+    m_changes.Increment();
+}
+
 bool QRKWDRSpriteInfo::Reset() {
     m_reference.Reset();
     sourceX = sourceY = sourceWidth = sourceHeight = 0;
@@ -31,6 +47,7 @@ bool QRKWDRSpriteInfo::Reset() {
     level = kDefaultLevel;
     colourParameter1 = 0;
     colourParameter2 = 0;
+    flag = 0;
     m_changes.Increment();
     return true;
 }

@@ -20,6 +20,14 @@ public:
     // Takes a copy of the reference; the source rectangle becomes the whole
     // sprite it resolves to ((0, 0, 0, 0) without one); colour parameters 0.
     void SetSprite(const CQRKSpriteMgr& reference, uint32_t mode, uint8_t level);
+    // Shows the rectangle (x, y, w, h) of the referenced sprite: a copy of
+    // the reference is kept (the argument is released on return), the draw
+    // mode, level and colour parameter stored, the three colour-space amounts
+    // packed hue << 18 | saturation << 9 | value (each cut to its low 9 bits)
+    // as the second colour parameter, the flag kept; the change is counted.
+    void SetSpriteRect(CQRKSpriteMgr reference, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t mode,
+                       uint8_t level, uint32_t colourParameter, int32_t hue, int32_t saturation, int32_t value,
+                       uint8_t flag);
 
     bool Reset() override;
     bool OnConnect(CQRKDRConnector& connector) override { return m_changes.OnConnect(connector); }
@@ -53,6 +61,8 @@ public:
     // Handed unchanged to the draw-mode blit (tone colour, packed factors).
     uint32_t colourParameter1 = 0;
     uint32_t colourParameter2 = 0;
+    // The owner's flag of the rectangle (SetSpriteRect).
+    uint8_t flag = 0;
 
 private:
     CQRKSpriteMgr m_reference;

@@ -258,6 +258,9 @@ TEST_F(BarsTest, StatusLineTexts) {
         s.methodWnd.Factor = nullptr;
         if (c.factor != nullptr) BindPathFactor(c.factor, c.step, c.scale);
         MoveMouse(c.over ? 100 : 700, c.over ? 135 : 300);
+        // The frames laid out the rows, which clamp the selection to the
+        // steps; the bar must still cope with a row beyond them.
+        if (c.factor != nullptr) s.methodWnd.SelectedRow = c.step;
         EXPECT_EQ(Status(), c.expected);
     }
 }

@@ -44,6 +44,29 @@ protected:
     QRKWDRSpriteInfo info;
 };
 
+TEST_F(SpriteInfoTest, SetSpriteRectShowsTheRectangleWithItsOwnReferenceAndPackedAmounts) {
+    QRKWDRSpriteInfo icon;
+    const uint32_t before = icon.Changes().GetCount();
+    {
+        CQRKSpriteMgr reference(&source);
+        // Amounts past 9 bits keep their low 9 bits: -1 is 0x1FF, 0x3FF is 0x1FF, 0x201 is 1.
+        icon.SetSpriteRect(reference, 2, 1, 6, 5, draw_mode::kBase | draw_mode::kCopy, 255, 0x12345678u, -1, 0x3FF,
+                           0x201, 9);
+    }
+    // The caller's reference is gone; the resource draws from its own copy.
+    EXPECT_EQ(icon.Changes().GetCount(), before + 1);
+    EXPECT_EQ(icon.GetWidth(), 6);
+    EXPECT_EQ(icon.GetHeight(), 5);
+    EXPECT_EQ(icon.colourParameter1, 0x12345678u);
+    EXPECT_EQ(icon.colourParameter2, 0x1FFu << 18 | 0x1FFu << 9 | 1u);
+    EXPECT_EQ(icon.flag, 9);
+    icon.colourParameter2 = 0;  // a plain copy of the rectangle
+    icon.Draw(3, 4, 6, 5, target, 0, nullptr);
+    ExpectDrawn(3, 4, 6, 5, 2, 1);
+    icon.Reset();
+    EXPECT_EQ(icon.flag, 0);
+}
+
 TEST_F(SpriteInfoTest, SetSpriteTakesTheWholeSpriteAndCountsTheChange) {
     QRKWDRSpriteInfo fresh;
     EXPECT_EQ(fresh.GetWidth(), 0);

@@ -1,0 +1,359 @@
+// The method editor's parameter rows: every pooled widget hidden, then the
+// few the current factor kind needs moved, labelled, ranged and bound
+// straight to the fields of the factor record, from the row tables.
+//
+// A layout makes and frees nothing but the element list's row records. Every
+// binding it makes points into the current factor (its path steps), the
+// editor's pens or the scene's bitmap-tool block; each change of those is
+// followed by a new layout before the widgets run again. Bindings of the
+// previous layout are dropped at the reset, so that a hidden widget (which
+// the draw area's handles and the pair fields' relative picks may still
+// read) never points into a factor that is gone.
+#include <cstdint>
+
+#include "document/model/FactorFields.h"
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXFactor.h"
+#include "document/model/QDXObject.h"
+#include "editor/Scene.h"
+#include "editor/method/FactorMethodWnd.h"
+#include "editor/method/RowTables.h"
+#include "host/ShareSprite.h"
+#include "raster/surface/sprite/DrawMode.h"
+
+namespace {
+
+using rowtables::Row;
+namespace ff = factor_fields;
+
+constexpr double kPi = 3.141592653589793;
+constexpr int32_t kRowX = 5;
+constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
+
+// ---- labels of the bitmap rows (cp932) ----
+constexpr char kOriginX[] = "\x8BN\x93\x5FX";                   // 起点X
+constexpr char kOriginY[] = "\x8BN\x93\x5FY";                   // 起点Y
+constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";       // 領域幅
+constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";      // 領域高
+constexpr char kDensity[] = "\x94Z\x93x";                       // 濃度
+constexpr char kPenColour[] = "\x83y\x83\x93\x90" "F";          // ペン色
+constexpr char kDrawColour[] = "\x95\x60\x89\xE6\x90" "F";      // 描画色
+constexpr char kStampWidth[] = "\x95\x60\x89\xE6\x95\x9D";      // 描画幅
+constexpr char kStampHeight[] = "\x95\x60\x89\xE6\x8D\x82";     // 描画高
+
+// ---- element list rows ----
+constexpr uint32_t kStepRowFlags = 0x80000002u;
+constexpr QRKWListRowLayout kStepRowLayout{0, 20, 0, 22, 21, 150, -1};
+// The step icon: a rectangle of the interface image "parts".
+constexpr int32_t kStepIconX = 60;
+constexpr int32_t kStepIconY = 80;
+constexpr int32_t kStepIconWidth = 20;
+constexpr int32_t kStepIconHeight = 22;
+
+// The shown value of an int by the unit.
+double Shown(int32_t v, int32_t unit) {
+    switch (unit) {
+        case 3: return v * 0.0625;
+        case 5: return v * (1.0 / 65536.0);
+        default: return v;
+    }
+}
+double ShownReal(double v, int32_t unit) { return unit == 4 ? v / kPi * 180.0 : v; }
+
+void ShowNumeric(QRKWEditWnd1& field, int32_t unit) {
+    if (field.BoundInt != nullptr) {
+        if (unit == 1) {
+            field.SetIntValue(*field.BoundInt);
+        } else {
+            field.SetValue(Shown(*field.BoundInt, unit));
+        }
+    } else if (field.BoundDouble != nullptr) {
+        field.SetValue(ShownReal(*field.BoundDouble, unit));
+    } else if (field.BoundByte != nullptr) {
+        field.SetIntValue(*field.BoundByte);
+    }
+}
+
+void ShowPairValue(QRKWEditWnd2& field, int which, int32_t* i, double* d, int32_t unit) {
+    if (i != nullptr) {
+        if (unit == 1) {
+            which == 1 ? field.SetIntValue1(*i) : field.SetIntValue2(*i);
+        } else {
+            which == 1 ? field.SetValue1(Shown(*i, unit)) : field.SetValue2(Shown(*i, unit));
+        }
+    } else if (d != nullptr) {
+        which == 1 ? field.SetValue1(ShownReal(*d, unit)) : field.SetValue2(ShownReal(*d, unit));
+    }
+}
+
+// A pair field at y bound to two ints (the bitmap rows and the path steps).
+void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char* label2, uint32_t unit,
+                  double min, double max, int32_t* first, int32_t* second) {
+    field.MoveWindow(kRowX, y);
+    field.SetLabels(label, label2);
+    field.SetUnit(unit);
+    field.SetStep(1);
+    field.Min1 = field.Min2 = min;
+    field.Max1 = field.Max2 = max;
+    field.BoundInt1 = first;
+    field.BoundInt2 = second;
+    field.BoundDouble1 = field.BoundDouble2 = nullptr;
+    ShowPairValue(field, 1, first, nullptr, int32_t(unit));
+    ShowPairValue(field, 2, second, nullptr, int32_t(unit));
+    field.ShowWindow(true);
+}
+
+}  // namespace
+
+void QRKWFactorMethodWnd::BuildParameterRows() {
+    RebuildRows = false;
+    SC_Main& s = m_scene;
+
+    // 1. Reset: every row widget hidden and unbound.
+    RowList.ShowWindow(false);
+    s.drawWnd.redrawRequest = 1;
+    s.colorLogWnd.LastSource = nullptr;
+    for (QRKWEditWnd1& field : EditWnd1Pool) {
+        field.ShowWindow(false);
+        field.ShowPlusSign = false;
+        field.ZoomScaledDrag = true;
+        field.UseSensitivity = true;
+        field.Redraw = 1;
+        field.BoundInt = nullptr;
+        field.BoundDouble = nullptr;
+        field.BoundByte = nullptr;
+    }
+    for (QRKWEditWnd2& field : EditWnd2Pool) {
+        field.ShowWindow(false);
+        field.BoundInt1 = field.BoundInt2 = nullptr;
+        field.BoundDouble1 = field.BoundDouble2 = nullptr;
+    }
+    // C6, C7, H4 and H5 are the popups of the option rows: not row widgets.
+    for (int32_t i : {0, 1, 2, 3, 4, 5, 8}) {
+        QRKWColorWnd& editor = ColorWndPool[i];
+        editor.ShowWindow(false);
+        editor.BoundColor = nullptr;
+        editor.BoundRef = nullptr;
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        QRKWHSVLWnd& editor = HSVLWndPool[i];
+        editor.ShowWindow(false);
+        editor.BoundColor = editor.BoundCode = editor.BoundRef = nullptr;
+        editor.BoundAlpha = nullptr;
+    }
+    RowFlags = 0;
+
+    QDXObject* object = Object;
+    const bool readyBitmap = object != nullptr && object->Kind == QDXObject::kBitmap &&
+                             object->RenderState == QDXObject::kImageReady;
+    // The current pen's colour and palette reference (an index outside the
+    // pens shows pen 0 rather than reading past them).
+    auto penRow = [&](const char* label) {
+        const int32_t pen = CurrentPen >= 0 && CurrentPen < kPenCount ? CurrentPen : 0;
+        QRKWColorWnd& editor = ColorWndPool[0];
+        editor.MoveWindow(kRowX, 380);
+        editor.ShowAlphaField(true);
+        editor.SetColor(PenColors[pen]);
+        if (const QDXPalette* palette = s.document.PaletteTables) editor.SetPaletteReference(PenCodes[pen], *palette);
+        editor.BoundColor = &PenColors[pen];
+        editor.BoundRef = &PenCodes[pen];
+        editor.SetLabel(label);
+        editor.ShowWindow(true);
+    };
+
+    // 2. Bitmap area tools, whatever the current object.
+    if (s.BitmapToolState != 0) {
+        PlaceIntPair(EditWnd2Pool[0], 35, kOriginX, kOriginY, 1, -10000, 10000, &s.SelectionX, &s.SelectionY);
+        PlaceIntPair(EditWnd2Pool[2], 90, kAreaWidth, kAreaHeight, 1, 1, 10000, &s.SelectionWidth,
+                     &s.SelectionHeight);
+        RowFlags = 0x40005;
+        if (s.BitmapToolState == 3) {
+            QRKWEditWnd1& field = EditWnd1Pool[0];
+            field.MoveWindow(kRowX, 310);
+            field.SetLabel(kDensity);
+            field.SetUnit(1);
+            field.SetStep(1);
+            field.Min = 0;
+            field.Max = 255;
+            field.BoundByte = &s.PasteDensity;
+            field.ZoomScaledDrag = false;
+            field.UseSensitivity = false;
+            ShowNumeric(field, 1);
+            field.ShowWindow(true);
+        }
+        if (readyBitmap) penRow(kPenColour);
+        return;
+    }
+
+    // 3. Objects other than vector objects.
+    if (object == nullptr || object->Kind != QDXObject::kVector) {
+        if (!readyBitmap) return;
+        if (DrawTool == kToolPen || DrawTool == kToolFill) {
+            penRow(DrawTool == kToolPen ? kPenColour : kDrawColour);
+        } else {
+            PlaceIntPair(EditWnd2Pool[2], 435, kStampWidth, kStampHeight, 1, 0, 10000, &StampWidth, &StampHeight);
+        }
+        return;
+    }
+
+    // 4. Factor rows. The editor keeps a factor bound on a vector object; an
+    // object left without one gets no rows.
+    QDXFactor* factor = Factor;
+    if (factor == nullptr) return;
+    CoordUnit = factor->Kind < 200 ? 16 : 1;
+    const rowtables::KindRows* kind = rowtables::FindKindRows(factor->Kind);
+    // The kinds whose rows are not tabled yet get none.
+    if (kind == nullptr) return;
+    for (uint32_t r = 0; r < kind->count; ++r) LayOutRow(kind->rows[r], *factor);
+    RowFlags = kind->rowFlags;
+    if (kind->list == rowtables::ElementList::kPathSteps) LayOutPathSteps(kind->listTop);
+    // The mixed gradients' point list goes here with their rows. While
+    // GradientListRaised is 1 its P0 and P2 are hidden but RowFlags keeps
+    // their handles: they are then bound to PointX[0], PointY[0] and
+    // PointX[1], PointY[1] of the current factor, never left on an earlier one.
+}
+
+void QRKWFactorMethodWnd::LayOutRow(const rowtables::Row& row, QDXFactor& factor) {
+    switch (row.widget) {
+        case rowtables::Widget::kNumeric: {
+            QRKWEditWnd1& field = EditWnd1Pool[row.index];
+            field.MoveWindow(kRowX, row.y);
+            field.SetLabel(row.label);
+            field.SetUnit(row.unit);
+            field.SetStep(row.step);
+            field.Min = row.min;
+            field.Max = row.max;
+            field.BoundInt = ff::IntSlot(factor, row.field);
+            field.BoundDouble = ff::DoubleSlot(factor, row.field);
+            field.BoundByte = ff::ByteSlot(factor, row.field);
+            ShowNumeric(field, row.unit);
+            field.ShowWindow(true);
+            if ((row.drag & rowtables::kDragZoom) == 0) {
+                field.ZoomScaledDrag = false;
+                if ((row.drag & rowtables::kDragSensitivity) == 0) field.UseSensitivity = false;
+            }
+            if ((row.drag & rowtables::kDragPlus) != 0) field.ShowPlusSign = true;
+            break;
+        }
+        case rowtables::Widget::kPair: {
+            QRKWEditWnd2& field = EditWnd2Pool[row.index];
+            field.MoveWindow(kRowX, row.y);
+            field.SetLabels(row.label, row.label2);
+            field.SetUnit(row.unit);
+            field.SetStep(row.step);
+            field.Min1 = field.Min2 = row.min;
+            field.Max1 = field.Max2 = row.max;
+            field.BoundInt1 = ff::IntSlot(factor, row.field);
+            field.BoundInt2 = ff::IntSlot(factor, row.field2);
+            field.BoundDouble1 = ff::DoubleSlot(factor, row.field);
+            field.BoundDouble2 = ff::DoubleSlot(factor, row.field2);
+            ShowPairValue(field, 1, field.BoundInt1, field.BoundDouble1, row.unit);
+            ShowPairValue(field, 2, field.BoundInt2, field.BoundDouble2, row.unit);
+            field.ShowWindow(true);
+            break;
+        }
+        case rowtables::Widget::kColour: {
+            QRKWColorWnd& editor = ColorWndPool[row.index];
+            uint32_t* colour = ff::ColourSlot(factor, row.field);
+            uint32_t* reference = ff::ColourSlot(factor, row.field2);
+            editor.MoveWindow(kRowX, row.y);
+            editor.ShowAlphaField(row.showAlpha);
+            if (colour != nullptr) editor.SetColor(*colour);
+            const QDXPalette* palette = m_scene.document.PaletteTables;
+            if (reference != nullptr && palette != nullptr) editor.SetPaletteReference(*reference, *palette);
+            editor.BoundColor = colour;
+            editor.BoundRef = reference;
+            editor.SetLabel(row.label);
+            editor.ShowWindow(true);
+            break;
+        }
+        case rowtables::Widget::kHSVL: {
+            QRKWHSVLWnd& editor = HSVLWndPool[row.index];
+            uint32_t* code = ff::ColourSlot(factor, row.field);
+            uint8_t* alpha = ff::ByteSlot(factor, row.field3);
+            editor.MoveWindow(kRowX, row.y);
+            editor.ShowAlphaField(row.showAlpha);
+            // The model follows the option word (each editor of the kind as
+            // its row is laid out); an option outside the three models leaves
+            // the editor as it was.
+            if (factor.Options <= 2) {
+                editor.Model = int32_t(factor.Options);
+                editor.Redraw = true;
+            }
+            int32_t hue = 0;
+            uint16_t saturation = 0, value = 0;
+            UnpackColorSpaceValue(code != nullptr ? *code : 0, &hue, &saturation, &value);
+            editor.SetValues(hue, saturation, value, alpha != nullptr ? *alpha : 255);
+            editor.BoundCode = code;
+            editor.BoundRef = ff::ColourSlot(factor, row.field2);
+            editor.BoundAlpha = alpha;
+            editor.BoundColor = nullptr;
+            editor.SetLabel(row.label);
+            editor.ShowWindow(true);
+            break;
+        }
+    }
+}
+
+void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
+    QDXFactor& factor = *Factor;
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    RowList.ResizeWindow(kRowX, top, w - 10, h - top - 232);
+    RowList.ShowWindow(true);
+    const int32_t b = h - 205;
+
+    // A path always has a step to edit: an empty one gains a line to its
+    // start, uncommitted (the next commit carries it).
+    if (factor.Path.GetCount() == 0) {
+        QDXPath* step = factor.Path.AddNew();
+        if (!step->ParseText("Line(0,0)")) factor.Path.RemoveAll();
+    }
+
+    RowList.DeleteAllItems();
+    const uint32_t count = factor.Path.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const QDXPath& step = *factor.Path.GetAt(i);
+        QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kStepRowFlags, nullptr, nullptr, nullptr);
+        QRKWDRSpriteInfo* icon = nullptr;
+        QRKWDRFontInfo* text = nullptr;
+        row->SetLayout(kStepRowLayout, &icon, &text);
+        if (step.Enabled) {
+            icon->SetSpriteRect(CQRKSpriteMgr(&m_scene.parts), kStepIconX, kStepIconY, kStepIconWidth,
+                                kStepIconHeight, kCopy, 128, 0, 0, 0, 0, 0);
+        } else {
+            icon->SetSprite(CQRKSpriteMgr(), kCopy, 128);
+        }
+        if (const char* label = rowtables::PathStepText(step.Type)) text->SetText(label);
+    }
+
+    // The selection clamped to the list (a negative one counts as too large).
+    if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
+    RowList.SelectRow(SelectedRow);
+    m_scene.drawWnd.redrawRequest = 1;
+    if (SelectedRow < 0) return;
+
+    QDXPath& selected = *factor.Path.GetAt(uint32_t(SelectedRow));
+    if (selected.Type == QDXPath::kReturn || selected.Type == QDXPath::kTip || selected.Type == QDXPath::kSeparator) {
+        RowFlags = 0;
+        return;
+    }
+    const int32_t previous = PreviousDrawStepIndex();
+    int32_t* startX = ff::IntSlot(factor, ff::PointX[0]);
+    int32_t* startY = ff::IntSlot(factor, ff::PointY[0]);
+    if (previous >= 0) {
+        QDXPath& from = *factor.Path.GetAt(uint32_t(previous));
+        startX = &from.X;
+        startY = &from.Y;
+    }
+    PlaceIntPair(EditWnd2Pool[0], b + 25, rowtables::kStartLabelX, rowtables::kStartLabelY, 3, -10000, 10000, startX,
+                 startY);
+    PlaceIntPair(EditWnd2Pool[1], b + 75, rowtables::kEndLabelX, rowtables::kEndLabelY, 3, -10000, 10000,
+                 &selected.X, &selected.Y);
+    RowFlags = 0x3;
+    if (selected.Type == QDXPath::kCircleCurve || selected.Type == QDXPath::kArc) {
+        PlaceIntPair(EditWnd2Pool[2], b + 125, rowtables::kCentreLabelX, rowtables::kCentreLabelY, 3, -10000, 10000,
+                     &selected.X2, &selected.Y2);
+        RowFlags = 0x7;
+    }
+}

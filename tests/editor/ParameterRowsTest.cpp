@@ -1,0 +1,454 @@
+// The method editor's parameter rows in the running scene: the layout of every
+// tabled kind against its reviewed expectation (widget, y, labels, range,
+// step, unit, bindings, drag, RowFlags), the shown values, the path step list
+// with the rows of the selected step, the bitmap rows, and the bindings of a
+// layout always pointing into the current factor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/model/FactorFields.h"
+#include "document/model/QDXFactor.h"
+#include "document/model/QDXObject.h"
+#include "editor/Scene.h"
+#include "editor/method/FactorMethodWnd.h"
+#include "editor/method/RowTables.h"
+#include "platform/Cp932.h"
+#include "raster/surface/sprite/DrawMode.h"
+#include "tests/editor/EditorTestSupport.h"
+
+namespace editortest {
+namespace {
+
+namespace ff = factor_fields;
+
+std::string Utf8(const char* cp932) {
+    if (cp932 == nullptr) return "";
+    char16_t wide[256];
+    const ptrdiff_t n = platform::Cp932ToUtf16(cp932, std::char_traits<char>::length(cp932), wide, 256);
+    std::string out;
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        const uint32_t c = wide[i];
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+class ParameterRowsTest : public EditorSceneTest {
+protected:
+    void SetUp() override {
+        EditorSceneTest::SetUp();
+        Enter();
+        QRKWFactorMethodWnd& m = method();
+        // The pooled widgets as children of the editor (the structure makes
+        // them so in the program).
+        CQRKWndMgr* mgr = &scene->wndMgr;
+        const uint32_t copy = draw_mode::Code(draw_mode::kCopy);
+        auto make = [&](IQRKWnd& w, int32_t h) {
+            if (!w.IsCreated()) {
+                EXPECT_TRUE(w.NewWindow(5, 0, 190, h, mgr, &m, kQRKLinkChild, copy, 0, false, 128));
+            }
+        };
+        for (auto& w : m.EditWnd1Pool) make(w, 23);
+        for (auto& w : m.EditWnd2Pool) make(w, 48);
+        for (auto& w : m.ColorWndPool) make(w, 123);
+        for (auto& w : m.HSVLWndPool) make(w, 123);
+        if (!m.RowList.IsCreated()) {
+            EXPECT_TRUE(m.RowList.CreateFramed(5, 0, 190, 100, 2, 2, 186, 96, mgr, &m, kQRKLinkChild, copy, copy, 0,
+                                               false, 128, 128));
+        }
+    }
+
+    QRKWFactorMethodWnd& method() { return scene->methodWnd; }
+
+    // A vector object holding the one factor `text`, bound and laid out.
+    QDXFactor& Bind(const std::string& text, int32_t selectedRow = 0) {
+        const std::string name = "V" + std::to_string(m_objects++);
+        EXPECT_TRUE(scene->document.AddObjectFromText(name.c_str(), ("Render(64,64,0,array(" + text + "))").c_str()))
+            << text;
+        QDXObject* object = scene->document.FindObject(name.c_str(), nullptr, "_PrevObject");
+        EXPECT_NE(object, nullptr);
+        EXPECT_TRUE(method().SetFactor(object, 0)) << text;
+        method().SelectedRow = selectedRow;
+        method().BuildParameterRows();
+        return *method().Factor;
+    }
+
+    // The name of what a pointer is bound to: a field of the current factor,
+    // a point of one of its path steps, or "?".
+    std::string BoundName(const void* p) {
+        if (p == nullptr) return "-";
+        QDXFactor& f = *method().Factor;
+        for (uint8_t g = uint8_t(ff::Group::kOption); g <= uint8_t(ff::Group::kMatrix); ++g)
+            for (uint8_t i = 0; ff::TypeOf(ff::FieldId{ff::Group(g), i}) != ff::Type::kNone; ++i) {
+                const ff::FieldId id{ff::Group(g), i};
+                if (id.group == ff::Group::kMatrix) continue;  // never made for a lookup
+                const void* slot = ff::IntSlot(f, id);
+                if (slot == nullptr) slot = ff::ByteSlot(f, id);
+                if (slot == nullptr) slot = ff::ColourSlot(f, id);
+                if (slot == nullptr) slot = ff::DoubleSlot(f, id);
+                if (slot == p) {
+                    char name[32];
+                    ff::FormatName(id, name, sizeof name);
+                    return name;
+                }
+            }
+        for (uint32_t i = 0; i < f.Path.GetCount(); ++i) {
+            QDXPath& s = *f.Path.GetAt(i);
+            const std::string at = "Path[" + std::to_string(i) + "].";
+            if (p == &s.X) return at + "X";
+            if (p == &s.Y) return at + "Y";
+            if (p == &s.X2) return at + "X2";
+            if (p == &s.Y2) return at + "Y2";
+        }
+        return "?";
+    }
+
+    // The shown rows, top to bottom, one line each.
+    std::string Layout() {
+        QRKWFactorMethodWnd& m = method();
+        std::vector<std::pair<int32_t, std::string>> rows;
+        for (int32_t i = 0; i < QRKWFactorMethodWnd::kEditWnd1Count; ++i) {
+            QRKWEditWnd1& f = m.EditWnd1Pool[i];
+            if (!f.IsVisible()) continue;
+            std::string drag = f.ZoomScaledDrag ? "Z" : f.UseSensitivity ? "S" : "";
+            if (f.ShowPlusSign) drag += "+";
+            const void* bound = f.BoundInt != nullptr ? static_cast<void*>(f.BoundInt)
+                                : f.BoundDouble != nullptr ? static_cast<void*>(f.BoundDouble)
+                                                           : static_cast<void*>(f.BoundByte);
+            const int32_t y = RectOf(f).top;
+            rows.emplace_back(y, "N" + std::to_string(i) + " y " + std::to_string(y) + " \"" +
+                                     Utf8(f.Label.GetText()) + "\" " + BoundName(bound) + " " + Number(f.Min) + ".." +
+                                     Number(f.Max) + " step " + Number(f.Step) + " unit " +
+                                     std::to_string(f.Unit) + (drag.empty() ? "" : " drag " + drag));
+        }
+        for (int32_t i = 0; i < QRKWFactorMethodWnd::kEditWnd2Count; ++i) {
+            QRKWEditWnd2& f = m.EditWnd2Pool[i];
+            if (!f.IsVisible()) continue;
+            const void* first = f.BoundInt1 != nullptr ? static_cast<void*>(f.BoundInt1) : f.BoundDouble1;
+            const void* second = f.BoundInt2 != nullptr ? static_cast<void*>(f.BoundInt2) : f.BoundDouble2;
+            const std::string range = f.Min1 == f.Min2 && f.Max1 == f.Max2
+                                          ? Number(f.Min1) + ".." + Number(f.Max1)
+                                          : Number(f.Min1) + ".." + Number(f.Max1) + "/" + Number(f.Min2) + ".." +
+                                                Number(f.Max2);
+            const int32_t y = RectOf(f).top;
+            rows.emplace_back(y, "P" + std::to_string(i) + " y " + std::to_string(y) + " \"" +
+                                     Utf8(f.Label.GetText()) + "\" / \"" + Utf8(f.Label2.GetText()) + "\" " +
+                                     BoundName(first) + ", " + BoundName(second) + " " + range + " step " +
+                                     Number(f.Step) + " unit " + std::to_string(f.Unit));
+        }
+        for (int32_t i = 0; i < QRKWFactorMethodWnd::kColorWndCount; ++i) {
+            QRKWColorWnd& c = m.ColorWndPool[i];
+            if (!c.IsVisible()) continue;
+            const int32_t y = RectOf(c).top;
+            rows.emplace_back(y, "C" + std::to_string(i) + " y " + std::to_string(y) + " \"" +
+                                     Utf8(c.Label.GetText()) + "\" " + BoundName(c.BoundColor) + " (" +
+                                     BoundName(c.BoundRef) + ")" + (c.ShowAlpha ? " alpha" : ""));
+        }
+        for (int32_t i = 0; i < QRKWFactorMethodWnd::kHSVLWndCount; ++i) {
+            QRKWHSVLWnd& c = m.HSVLWndPool[i];
+            if (!c.IsVisible()) continue;
+            const int32_t y = RectOf(c).top;
+            rows.emplace_back(y, "H" + std::to_string(i) + " y " + std::to_string(y) + " \"" +
+                                     Utf8(c.Label.GetText()) + "\" " + BoundName(c.BoundCode) + " (" +
+                                     BoundName(c.BoundRef) + ") " + BoundName(c.BoundAlpha) +
+                                     (c.ShowAlpha ? " alpha" : ""));
+        }
+        if (m.RowList.IsVisible()) {
+            const tagRECT r = RectOf(m.RowList);
+            rows.emplace_back(r.top, "RowList y " + std::to_string(r.top) + " to h - " +
+                                         std::to_string(m.GetHeight() - r.bottom));
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string out;
+        for (const auto& [y, line] : rows) out += "  " + line + "\n";
+        char flags[24];
+        std::snprintf(flags, sizeof flags, "  RowFlags 0x%X\n", unsigned(m.RowFlags));
+        return out + flags;
+    }
+
+    // The pooled row widgets shown (N0..N12, P0..P4, C0..C8, H0..H5).
+    int32_t ShownCount() {
+        QRKWFactorMethodWnd& m = method();
+        int32_t n = 0;
+        for (auto& w : m.EditWnd1Pool) n += w.IsVisible();
+        for (auto& w : m.EditWnd2Pool) n += w.IsVisible();
+        for (auto& w : m.ColorWndPool) n += w.IsVisible();
+        for (auto& w : m.HSVLWndPool) n += w.IsVisible();
+        return n;
+    }
+
+private:
+    int32_t m_objects = 0;
+};
+
+// A factor text of each tabled kind, its values distinct from the defaults.
+std::string SampleText(uint32_t kind) {
+    switch (kind) {
+        case 1: return "DiagramA(16,32,200,qdxpath())";
+        case 2: return "LineA(16,32,48,64,24,200)";
+        case 3: return "CircleCurveA(16,32,48,64,80,96,24,t,200)";
+        case 4: return "ArcA(16,32,48,64,80,96,0.5,1.5,24,200)";
+        case 5: return "Arc2A(16,32,48,64,80,96,0.5,1.5,24,1.25,1.5,1.75,2,200)";
+        case 6: return "CircleA(80,96,24,200)";
+        case 7: return "EllipseA(16,32,48,64,80,96,200)";
+        case 8: return "BoxA(16,32,48,64,24,200)";
+        case 9: return "SquareA(16,32,48,64,200)";
+        case 10: return "PieA(16,32,48,64,80,96,0.5,1.5,200)";
+        case 11: return "FrameA(16,32,24,200,qdxpath())";
+        case 12: return "FrameRefA(0,24,200)";
+        case 101: return "Diagram(16,32,ff0000,200,qdxpath())";
+        case 102: return "Line(16,32,48,64,24,ff0000,200)";
+        case 103: return "CircleCurve(16,32,48,64,80,96,24,t,ff0000,200)";
+        case 104: return "Arc(16,32,48,64,80,96,0.5,1.5,24,ff0000,200)";
+        case 105: return "Arc2(16,32,48,64,80,96,0.5,1.5,24,1.25,1.5,1.75,2,ff0000,200)";
+        case 106: return "Circle(80,96,24,ff0000,200)";
+        case 107: return "Ellipse(16,32,48,64,80,96,ff0000,200)";
+        case 108: return "Box(16,32,48,64,24,ff0000,200)";
+        case 109: return "Square(16,32,48,64,ff0000,200)";
+        case 110: return "Pie(16,32,48,64,80,96,0.5,1.5,ff0000,200)";
+        case 111: return "Frame(16,32,24,ff0000,200,qdxpath())";
+        case 112: return "FrameRef(0,24,ff0000,200)";
+        default: return "";
+    }
+}
+
+// The layout of every kind with rows, against the reviewed expectation file.
+// With OC_WRITE_EXPECTED set the file is written instead (then reviewed
+// against the row tables by hand before it is committed).
+TEST_F(ParameterRowsTest, EveryTabledKindLaysOutAsReviewed) {
+    const std::string path = std::string(OC_SOURCE_DIR) + "/tests/editor/data/parameter-rows-shapes.txt";
+    std::string actual = "# The parameter rows of the shape and path kinds in an editor " +
+                         std::to_string(method().GetWidth()) + " x " + std::to_string(method().GetHeight()) +
+                         " (paths: a new step, selected)\n";
+    uint32_t count = 0;
+    const rowtables::KindRows* kinds = rowtables::AllKindRows(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string text = SampleText(kinds[k].kind);
+        ASSERT_FALSE(text.empty()) << "no sample of kind " << kinds[k].kind;
+        QDXFactor& factor = Bind(text);
+        ASSERT_EQ(factor.Kind, kinds[k].kind) << text;
+        actual += "kind " + std::to_string(kinds[k].kind) + " " + text.substr(0, text.find('(')) + "\n" + Layout();
+    }
+    if (std::getenv("OC_WRITE_EXPECTED") != nullptr) {
+        std::ofstream(path, std::ios::binary) << actual;
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(actual, expected.str());
+}
+
+TEST_F(ParameterRowsTest, RowsShowTheBoundFieldsInDisplayUnits) {
+    // Arc2A: points in 1/16 pixel, angles in radians, scales plain, the
+    // width in 1/16 pixel, the opacity a byte.
+    Bind("Arc2A(-24,32,48,64,80,96,1.5707963267948966,-0.7853981633974483,40,1.25,1.5,-2,0.01,77)");
+    QRKWFactorMethodWnd& m = method();
+    EXPECT_EQ(std::string(m.EditWnd2Pool[0].ValueText1.GetText()), "-1.5");
+    EXPECT_EQ(std::string(m.EditWnd2Pool[0].ValueText2.GetText()), "2");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[1].ValueText.GetText()), "90");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[2].ValueText.GetText()), "-45");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[0].ValueText.GetText()), "2.5");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[5].ValueText.GetText()), "-2");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[7].ValueText.GetText()), "77");
+    // A colour form: the editor shows the colour of the record.
+    Bind("Circle(80,96,24,ff123456,200)");
+    EXPECT_EQ(m.ColorWndPool[0].Color & 0xFFFFFFu, 0x123456u);
+    EXPECT_FALSE(m.ColorWndPool[0].ShowAlpha);
+}
+
+TEST_F(ParameterRowsTest, AWidgetWritesIntoTheCurrentFactorAndALaterLayoutLeavesNoOldBinding) {
+    QDXFactor& line = Bind("LineA(16,32,48,64,24,200)");
+    QRKWFactorMethodWnd& m = method();
+    ASSERT_EQ(m.EditWnd2Pool[1].BoundInt1, &line.X2);
+    // Then a circle: P0 and P1 are hidden and bound to nothing, so that
+    // neither the draw area nor a relative pick reads the line's fields.
+    QDXFactor& circle = Bind("CircleA(80,96,24,200)");
+    EXPECT_FALSE(m.EditWnd2Pool[0].IsVisible());
+    for (int32_t i : {0, 1, 3, 4}) {
+        EXPECT_EQ(m.EditWnd2Pool[i].BoundInt1, nullptr) << "P" << i;
+        EXPECT_EQ(m.EditWnd2Pool[i].BoundInt2, nullptr) << "P" << i;
+    }
+    for (int32_t i = 2; i < QRKWFactorMethodWnd::kEditWnd1Count; ++i)
+        EXPECT_EQ(m.EditWnd1Pool[i].BoundByte, nullptr) << "N" << i;
+    EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, &circle.X3);
+    EXPECT_EQ(m.EditWnd1Pool[0].BoundInt, &circle.Width);
+    EXPECT_EQ(m.EditWnd1Pool[1].BoundByte, &circle.Alpha);
+    EXPECT_EQ(m.RowFlags, 0x4u);
+    // A kind without rows yet shows nothing and leaves nothing bound.
+    Bind("Fill(0,0,1,1,0,255)");
+    EXPECT_EQ(ShownCount(), 0);
+    EXPECT_EQ(m.RowFlags, 0u);
+    EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, nullptr);
+    EXPECT_FALSE(m.RowList.IsVisible());
+}
+
+TEST_F(ParameterRowsTest, APathWithoutStepsGainsALineToItsStartBeforeAnyCommit) {
+    const uint32_t records = scene->undoJournal.GetCount();
+    QDXFactor& factor = Bind("DiagramA(16,32,200,qdxpath())");
+    ASSERT_EQ(factor.Path.GetCount(), 1u);
+    CStr_base<1024> text;
+    ASSERT_TRUE(factor.WriteText(text));
+    EXPECT_STREQ(text.GetText(), "DiagramA(16,32,200,qdxpath(Line(0,0)))");
+    EXPECT_EQ(scene->undoJournal.GetCount(), records) << "no commit";
+    EXPECT_EQ(method().SelectedRow, 0);
+    EXPECT_EQ(method().RowList.GetList().GetRowCount(), 1);
+}
+
+TEST_F(ParameterRowsTest, TheStepListShowsEveryStepAndTheSelectedStepsPoints) {
+    // Steps: Line, CircleCurve, Arc, Jump, Return, Tip, Separator, disabled Line.
+    const std::string path =
+        "qdxpath(Line(16,16),CircleCurve(32,32,48,48,t),Arc(64,64,80,80),Jump(96,96),Return,Tip,Separator,"
+        "!Line(112,112))";
+    QDXFactor& factor = Bind("FrameA(8,8,16,200," + path + ")", 1);
+    QRKWFactorMethodWnd& m = method();
+    QRKWSpriteIconList& list = m.RowList.GetList();
+    ASSERT_EQ(list.GetRowCount(), 8);
+    const char* const texts[] = {"直線", "曲線", "円周", "移動", "戻る", "先端", "区切り", "直線"};
+    for (int32_t i = 0; i < 8; ++i) {
+        auto* row = list.GetAt(i);
+        EXPECT_EQ(Utf8(row->content.Text().GetText()), texts[i]) << i;
+        EXPECT_TRUE(row->IsSelectable()) << i;
+        QRKWDRSpriteInfo& icon = row->content.Icon();
+        if (i == 7) {
+            EXPECT_EQ(icon.GetWidth(), 0) << "a disabled step shows no icon";
+        } else {
+            EXPECT_EQ(icon.sourceX, 60) << i;
+            EXPECT_EQ(icon.sourceY, 80) << i;
+            EXPECT_EQ(icon.GetWidth(), 20) << i;
+            EXPECT_EQ(icon.GetHeight(), 22) << i;
+        }
+    }
+    EXPECT_TRUE(list.GetAt(1)->IsSelected());
+    // The CircleCurve: from the Line's point to its own, with its centre.
+    const int32_t h = m.GetHeight();
+    EXPECT_EQ(m.RowFlags, 0x7u);
+    EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &factor.Path.GetAt(0)->X);
+    EXPECT_EQ(m.EditWnd2Pool[1].BoundInt2, &factor.Path.GetAt(1)->Y);
+    EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, &factor.Path.GetAt(1)->X2);
+    EXPECT_EQ(RectOf(m.EditWnd2Pool[0]).top, h - 180);
+    EXPECT_EQ(RectOf(m.EditWnd2Pool[1]).top, h - 130);
+    EXPECT_EQ(RectOf(m.EditWnd2Pool[2]).top, h - 80);
+    EXPECT_EQ(RectOf(m.RowList).bottom, h - 232);
+    EXPECT_EQ(std::string(m.EditWnd2Pool[1].ValueText1.GetText()), "2");
+
+    const struct {
+        int32_t selected;
+        int32_t expectedRow;
+        uint32_t flags;
+        int32_t shownPairs;
+    } cases[] = {
+        {0, 0, 0x3, 2},   // the first Line: from the factor's start point
+        {3, 3, 0x3, 2},   // Jump
+        {4, 4, 0x0, 0},   // Return, Tip, Separator: no point rows
+        {5, 5, 0x0, 0},
+        {6, 6, 0x0, 0},
+        {7, 7, 0x3, 2},   // after Return, Tip, Separator: from the Arc's point
+        {9, 7, 0x3, 2},   // beyond the list: the last step
+        {-1, 7, 0x3, 2},  // none: the last step as well
+    };
+    for (const auto& c : cases) {
+        m.SelectedRow = c.selected;
+        m.BuildParameterRows();
+        EXPECT_EQ(m.SelectedRow, c.expectedRow) << c.selected;
+        EXPECT_EQ(m.RowFlags, c.flags) << c.selected;
+        EXPECT_EQ(ShownCount(), 2 + c.shownPairs) << c.selected << ": the two rows above the list and the pairs";
+        EXPECT_TRUE(list.GetAt(c.expectedRow)->IsSelected()) << c.selected;
+    }
+    m.SelectedRow = 0;
+    m.BuildParameterRows();
+    EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &factor.X1);
+    m.SelectedRow = 7;
+    m.BuildParameterRows();
+    EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &factor.Path.GetAt(2)->X) << "Return goes back over the Jump";
+}
+
+TEST_F(ParameterRowsTest, PathRowsSitAtTheSameHeightsForEveryPathKind) {
+    for (const char* text : {"DiagramA(0,0,200,qdxpath(Line(1,1)))", "FrameA(0,0,16,200,qdxpath(Line(1,1)))",
+                             "Diagram(0,0,ff,200,qdxpath(Line(1,1)))", "Frame(0,0,16,ff,200,qdxpath(Line(1,1)))"}) {
+        Bind(text);
+        QRKWFactorMethodWnd& m = method();
+        const int32_t h = m.GetHeight();
+        EXPECT_EQ(RectOf(m.RowList).bottom, h - 232) << text;
+        EXPECT_EQ(RectOf(m.EditWnd2Pool[0]).top, h - 180) << text;
+        EXPECT_EQ(RectOf(m.EditWnd2Pool[1]).top, h - 130) << text;
+        EXPECT_FALSE(m.EditWnd2Pool[2].IsVisible()) << text;
+    }
+}
+
+TEST_F(ParameterRowsTest, BitmapToolsAndPensGetTheirOwnRows) {
+    QRKWFactorMethodWnd& m = method();
+    SC_Main& s = *scene;
+    // An area tool while a vector object is current: the selection only.
+    Bind("LineA(16,32,48,64,24,200)");
+    for (int32_t state : {1, 3}) {
+        s.BitmapToolState = state;
+        m.BuildParameterRows();
+        EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &s.SelectionX);
+        EXPECT_EQ(m.EditWnd2Pool[2].BoundInt2, &s.SelectionHeight);
+        EXPECT_EQ(RectOf(m.EditWnd2Pool[2]).top, 90);
+        EXPECT_EQ(m.RowFlags, 0x40005u);
+        EXPECT_FALSE(m.ColorWndPool[0].IsVisible()) << "no pen on a vector object";
+        EXPECT_EQ(m.EditWnd1Pool[0].IsVisible(), state == 3) << "density only while pasting";
+        if (state == 3) {
+            EXPECT_EQ(m.EditWnd1Pool[0].BoundByte, &s.PasteDensity);
+        }
+        EXPECT_EQ(ShownCount(), state == 3 ? 3 : 2);
+    }
+    s.BitmapToolState = 0;
+
+    // A bitmap: no rows until its image is ready; then the pen or the stamp.
+    QDXObject* bitmap = MakeBitmapObject(s, "B", 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
+    m.Object = bitmap;
+    m.Factor = nullptr;
+    bitmap->RenderState = QDXObject::kDrawing;
+    m.BuildParameterRows();
+    EXPECT_EQ(ShownCount(), 0);
+    bitmap->RenderState = QDXObject::kImageReady;
+    m.CurrentPen = 4;
+    const struct {
+        int32_t tool;
+        const char* label;
+    } tools[] = {{QRKWFactorMethodWnd::kToolPen, "ペン色"}, {QRKWFactorMethodWnd::kToolFill, "描画色"}};
+    for (const auto& t : tools) {
+        m.DrawTool = t.tool;
+        m.BuildParameterRows();
+        EXPECT_EQ(ShownCount(), 1);
+        EXPECT_EQ(m.ColorWndPool[0].BoundColor, &m.PenColors[4]);
+        EXPECT_EQ(m.ColorWndPool[0].BoundRef, &m.PenCodes[4]);
+        EXPECT_TRUE(m.ColorWndPool[0].ShowAlpha);
+        EXPECT_EQ(Utf8(m.ColorWndPool[0].Label.GetText()), t.label);
+        EXPECT_EQ(m.RowFlags, 0u);
+    }
+    m.DrawTool = QRKWFactorMethodWnd::kToolStamp;
+    m.BuildParameterRows();
+    EXPECT_EQ(ShownCount(), 1);
+    EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, &m.StampWidth);
+    EXPECT_EQ(RectOf(m.EditWnd2Pool[2]).top, 435);
+}
+
+}  // namespace
+}  // namespace editortest
