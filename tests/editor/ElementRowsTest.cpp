@@ -52,7 +52,7 @@ TEST_F(ElementRowsTest, WhereTheSelectedStepStarts) {
     for (const Case& c : cases) {
         const std::string name = "S" + std::to_string(++n);
         Bind(name.c_str(), std::string("DiagramA(0,0,qdxpath(") + c.steps + "))");
-        M().SelectedRow = c.selected;
+        SelectElement(c.selected);
         EXPECT_EQ(M().PreviousDrawStepIndex(), c.previous) << c.steps;
     }
 }
@@ -104,7 +104,7 @@ TEST_F(ElementRowsTest, AFullPathRefusesAnotherStep) {
     const size_t boxes = Boxes().size();
     const uint32_t records = Records();
     EXPECT_FALSE(M().AppendPathStep());
-    M().SelectedRow = 3;
+    SelectElement(3);
     Key(' ');
     EXPECT_EQ(f.Path.GetCount(), kMaxPathNodesPerFactor);
     EXPECT_EQ(Records(), records);
@@ -130,7 +130,7 @@ TEST_F(ElementRowsTest, CommaAndPeriodWrapOnlyOnClosedPaths) {
         const std::string name = "W" + std::to_string(++n);
         Bind(name.c_str(), std::string("DiagramA(0,0,qdxpath(Line(160,0),Line(160,160),") +
                                (c.closed ? "Line(0,0)" : "Line(0,160)") + "))");
-        M().SelectedRow = c.selected;
+        SelectElement(c.selected);
         PressKey(c.key);
         EXPECT_EQ(M().SelectedRow, c.expected) << n;
     }
@@ -162,7 +162,7 @@ TEST_F(ElementRowsTest, CloseTheSubPath) {
         std::vector<std::vector<int32_t>> before;
         for (const QDXPath* step : f.Path) before.push_back(Point(*step));
         const uint32_t records = Records();
-        M().SelectedRow = c.selected;
+        SelectElement(c.selected);
         ClickTarget(MethodTarget::kPathClose, PathBottom());
         for (uint32_t i = 0; i < f.Path.GetCount(); ++i) {
             const bool moved = int32_t(i) == c.changed;
@@ -204,7 +204,7 @@ TEST_F(ElementRowsTest, SnappingToTheNearestPoint) {
         std::vector<std::vector<int32_t>> before;
         for (const QDXPath* step : f.Path) before.push_back(Point(*step));
         const uint32_t records = Records();
-        M().SelectedRow = 1;
+        SelectElement(1);
         PressKey(c.key);
         for (uint32_t i = 0; i < f.Path.GetCount(); ++i)
             EXPECT_EQ(Point(*f.Path.GetAt(i)), int32_t(i) == c.step ? c.point : before[i]) << c.name << ", step " << i;
@@ -233,7 +233,7 @@ TEST_F(ElementRowsTest, NearMatchCopiesTheSegment) {
     for (const Case& c : cases) {
         const std::string name = "R" + std::to_string(++n);
         QDXFactor& f = Bind(name.c_str(), std::string("DiagramA(0,0,qdxpath(Line(160,0),Line(480,0))),") + c.other);
-        M().SelectedRow = 1;
+        SelectElement(1);
         PressKey('M');
         const QDXPath& step = *f.Path.GetAt(1);
         EXPECT_EQ(Point(*f.Path.GetAt(0)), c.start) << c.name;
@@ -251,9 +251,9 @@ TEST_F(ElementRowsTest, TargetEntryCopiedWithCtrl) {
     EnterScene();
     QDXFactor& f = Bind("T", "TargetList(FTI(\"a\",\"b\",\"c\",\"d\"))");
     ASSERT_EQ(f.Kind, uint32_t(QDXFactor::kTargetList));
-    AddTextRow(M().RowList.GetList(), "a", 21, 150, -1);
-    ASSERT_TRUE(M().RowList.SelectRow(0));
-    M().SelectedRow = 0;
+    // The entry's row, laid out by hand while target lists have no layout.
+    if (M().RowList.GetList().GetRowCount() == 0) AddTextRow(M().RowList.GetList(), "a", 21, 150, -1);
+    SelectElement(0);
 
     KeyDown(kVkControl);
     EXPECT_TRUE(M().CopyOnAdd);
@@ -275,10 +275,10 @@ TEST_F(ElementRowsTest, DeletingWithoutASelectionAndFullLists) {
     EnterScene();
     QDXFactor& targets = Bind("T", "TargetList(FTI(\"a\",\"b\",\"c\",\"d\"))");
     uint32_t records = Records();
-    M().SelectedRow = -1;
+    SelectElement(-1);
     ClickTarget(MethodTarget::kTargetDelete, ListBottom());
     EXPECT_EQ(targets.Targets.GetCount(), 1u);
-    M().SelectedRow = 0;
+    SelectElement(0);
     ClickTarget(MethodTarget::kTargetDelete, ListBottom());
     EXPECT_EQ(targets.Targets.GetCount(), 0u);
     ClickTarget(MethodTarget::kTargetDelete, ListBottom());
@@ -297,10 +297,10 @@ TEST_F(ElementRowsTest, DeletingWithoutASelectionAndFullLists) {
     ASSERT_EQ(gradient.Kind, 504u);
     ASSERT_EQ(gradient.GradationCount, 1u);
     records = Records();
-    M().SelectedRow = -1;
+    SelectElement(-1);
     ClickTarget(MethodTarget::kGradientDelete, ListBottom());
     EXPECT_EQ(gradient.GradationCount, 1u);
-    M().SelectedRow = 0;
+    SelectElement(0);
     ClickTarget(MethodTarget::kGradientDelete, ListBottom());
     EXPECT_EQ(gradient.GradationCount, 0u);
     ClickTarget(MethodTarget::kGradientDelete, ListBottom());

@@ -39,6 +39,19 @@ protected:
         list.GetList().decided = true;
         Frames(1);
     }
+    // Selects an element as a click on its row does: the editor's selection
+    // and the list's (-1: none).
+    void SelectElement(int32_t row) {
+        M().SelectedRow = row;
+        QRKWSpriteIconList& list = M().RowList.GetList();
+        if (row >= 0 && row < list.GetRowCount()) {
+            list.SelectOnly(row);
+            list.cursor = row;
+        } else {
+            for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
+                if (!list.SetSelected(first, false)) break;
+        }
+    }
     uint32_t Records() { return scene->undoJournal.GetCount(); }
     std::string NewestTag() { return scene->mergeTag.GetText(); }
 };
