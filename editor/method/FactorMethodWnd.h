@@ -10,6 +10,7 @@
 // parameter editing; until then the operations the draw area calls are plain.
 #include <cstdint>
 
+#include "editor/EditorShell.h"
 #include "editor/fields/ColorWnd.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/fields/HSVLWnd.h"
@@ -18,6 +19,7 @@
 #include "editor/subeditors/VectorExCtrlWnd.h"
 #include "editor/subeditors/XYMatrixWnd.h"
 #include "foundation/strings/Str.h"
+#include "platform/Cursor.h"
 #include "windows/Window.h"
 #include "windows/widgets/EditWidget.h"
 #include "windows/widgets/ListWindow.h"
@@ -188,4 +190,87 @@ public:
 
     // The one-line text edit of texts, object names and path-step rows.
     QRKWEdit TextEdit;
+
+    // ---- the per-frame editing and the element rows ----
+public:
+    // Interaction states.
+    enum : int32_t {
+        kIdle = 0,
+        kCategoryPopup = 1,
+        kStepTypePopup = 4,
+        kPointModePopup = 6,
+        kSourceObjectPick = 101,
+        kValueDragByMouse = 201,
+        kValueDragByKeys = 202,
+        kTextEditing = 301,
+        kExInfoModePopup = 401,
+        kShapeAlphaTypePopup = 100003,
+    };
+    // Where the value drag pins the cursor (screen pixels).
+    static constexpr int32_t kPinX = 320;
+    static constexpr int32_t kPinY = 240;
+
+    // The frame: the base, then for a vector object the element rows, the
+    // size-fit keys, the interaction state, Space, the widgets' changes and
+    // the layout; the base result with bit 0 set while the editor has the
+    // focus.
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    // A Line step appended (or inserted after step `index`) at the start point
+    // of its place, selected and committed; false, nothing changed, when the
+    // path is full (with a message) or the step cannot be made.
+    bool AppendPathStep();
+    bool InsertPathStepAfter(int32_t index);
+    // Opens the text edit on the factor's text at (x, y) (the text rows of
+    // single kinds call it). False while another interaction runs.
+    bool BeginTextEdit(int32_t x, int32_t y);
+    // Ends whatever interaction is open without touching the factor: the
+    // cursor and the busy count come back, popups hide. The editor's owner
+    // calls it before it replaces the document.
+    void DropInteraction();
+
+private:
+    // The element list's bottom B of the factor's kind (the buttons under
+    // the list are measured from it).
+    int32_t ElementListBottom();
+    void ProcessElementRows(CQRKInputMgr& input, tagPOINT point);
+    void ClickElementRows(int32_t x, int32_t y);
+    void ClickPathRows(int32_t x, int32_t y, int32_t bottom);
+    void ClickGradientRows(int32_t x, int32_t y, int32_t bottom);
+    void ClickTargetRows(int32_t x, int32_t y, int32_t bottom);
+    // Snapping of the selected path step (B, N, M); false when nothing was
+    // near enough.
+    bool SnapStartPoint();
+    bool SnapOwnPoint();
+    bool SnapSegment();
+    // Makes RowList select only SelectedRow, with the cursor on it.
+    void FollowSelectedRow();
+    bool InsertPathStep(uint32_t at);
+
+    void ProcessSizeFitKeys(CQRKInputMgr& input);
+    void ClickIdle(int32_t x, int32_t y);
+    // The click targets of single kinds (their toggles, popups and text
+    // rows) and the one extra toggle of kinds 3 and 103: a later part of the
+    // panel; nothing yet.
+    void ClickSingleKindTargets(int32_t x, int32_t y);
+    // What a type-list pick does to the option besides the kind, per kind
+    // (the defaults of single kinds): a later part of the panel; nothing yet.
+    void ApplySingleKindDefaults(int32_t state);
+    void OpenTypeList(int32_t state);
+    void StepListPopup();
+    void StepObjectListPick();
+    void StepValueDrag(CQRKInputMgr& input, bool hasFocus);
+    void EndValueDrag();
+    void StepTextEdit();
+    void PollWidgetChanges();
+    // The panel's painting (a later part of the panel); the cache shows the
+    // widgets on the frame skin until then.
+    void DrawPanel();
+
+    platform::CursorPin m_dragPin;
+    platform::ICursor* m_dragCursor = nullptr;
+    int64_t m_dragResidualX = 0;
+    int64_t m_dragResidualY = 0;
+    CBusyHold m_dragBusy;
+    CBusyHold m_textBusy;
+    bool m_redraw = true;
 };

@@ -1,0 +1,631 @@
+// The method editor's frame: the clicks on its header rows, the category,
+// type and option lists with what a picked row does to the factor, the
+// object-list pick, the value drag of the whole factor, the text edit, the
+// size-fit keys and the poll of the pooled widgets' changes.
+//
+// Every change is written straight into the factor record and committed at
+// once (CommitFactorEdit) with a short tag that names its source; commits in
+// a row with one tag merge into one undo step. The widgets' changes of one
+// frame make one commit, tagged by the last widget found.
+//
+// The value drag and the text edit count as open interactions of the main
+// dialog (its busy count) and the drag hides and pins the cursor; both are
+// held by guards that give them back on every way out: the button released,
+// the focus lost, DropInteraction, the editor's destruction.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXFactor.h"
+#include "editor/Scene.h"
+#include "editor/method/ClickTargets.h"
+#include "editor/method/FactorMethodWnd.h"
+#include "editor/method/FactorTypeVocabulary.h"
+#include "host/InputMgr.h"
+
+namespace {
+
+// Logical inputs read here.
+constexpr uint32_t kInLeftButton = 0;
+constexpr uint32_t kInLeft = 5;
+constexpr uint32_t kInRight = 6;
+constexpr uint32_t kInUp = 7;
+constexpr uint32_t kInDown = 8;
+constexpr uint32_t kInCtrl = 15;
+constexpr uint32_t kInShift = 16;
+constexpr uint32_t kInSpace = 38;
+constexpr uint32_t kInN = 55;
+constexpr uint32_t kInM = 56;
+constexpr uint32_t kInB = 59;
+
+// Kinds below this hold sixteenths of a pixel; from it on whole pixels.
+constexpr uint32_t kFirstPixelKind = 200;
+
+bool InRange(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
+bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }
+
+int32_t ClampToInt32(int64_t v) noexcept {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+// What each popup state shows and what a pick in it does.
+enum class PickEffect : uint8_t { kCategory, kType, kStepType, kPointMode, kOption, kExInfoMode };
+
+struct PopupState {
+    int32_t state;
+    QRKWTempListWindow<QRKWFrame> QRKWFactorMethodWnd::*list;
+    PickEffect effect;
+    FactorTypeList types;  // kType
+    const char* tag;
+};
+
+using M = QRKWFactorMethodWnd;
+constexpr PopupState kPopupStates[] = {
+    {M::kCategoryPopup, &M::CategoryList, PickEffect::kCategory, FactorTypeList::kDraw, "ml1"},
+    {2, &M::DrawTypeList, PickEffect::kType, FactorTypeList::kDraw, "ml2"},
+    {3, &M::ShapeTypeList, PickEffect::kType, FactorTypeList::kShape, "ml3"},
+    {M::kShapeAlphaTypePopup, &M::ShapeAlphaTypeList, PickEffect::kType, FactorTypeList::kShapeAlpha, "ml3A"},
+    {M::kStepTypePopup, &M::StepTypeList, PickEffect::kStepType, FactorTypeList::kDraw, "ml4"},
+    {5, &M::GradientTypeList, PickEffect::kType, FactorTypeList::kGradient, "ml5"},
+    {M::kPointModePopup, &M::PointModeList, PickEffect::kPointMode, FactorTypeList::kDraw, "ml6"},
+    {7, &M::FillTypeList, PickEffect::kType, FactorTypeList::kFill, "ml7"},
+    {8, &M::EffectTypeList, PickEffect::kType, FactorTypeList::kEffect, "ml8"},
+    {9, &M::TextTypeList, PickEffect::kType, FactorTypeList::kText, "ml9"},
+    {10, &M::BlendTypeList, PickEffect::kType, FactorTypeList::kBlend, "ml10"},
+    {11, &M::SpecialTypeList, PickEffect::kType, FactorTypeList::kSpecial, "ml11"},
+    {12, &M::ColorSpaceTypeList, PickEffect::kType, FactorTypeList::kColorSpace, "ml12"},
+    {13, &M::ChannelTypeList, PickEffect::kType, FactorTypeList::kChannel, "ml13"},
+    {14, &M::ColorModelList, PickEffect::kOption, FactorTypeList::kDraw, "ml14"},
+    {15, &M::OperandModeList, PickEffect::kOption, FactorTypeList::kDraw, "ml15"},
+    {16, &M::ColorSpaceOpTypeList, PickEffect::kType, FactorTypeList::kColorSpaceOp, "ml16"},
+    {M::kExInfoModePopup, &M::DrawTypeList, PickEffect::kExInfoMode, FactorTypeList::kDraw, "exinfomode"},
+};
+
+const PopupState* FindPopupState(int32_t state) noexcept {
+    for (const PopupState& p : kPopupStates)
+        if (p.state == state) return &p;
+    return nullptr;
+}
+
+// Selects only `row` of a list, or no row at all for -1 (a kind the list
+// does not hold).
+void SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
+    QRKWSpriteIconList& list = window.GetList();
+    if (row >= 0 && row < list.GetRowCount()) {
+        list.SelectOnly(row);
+        return;
+    }
+    for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
+        if (!list.SetSelected(first, false)) break;
+}
+
+// The first four x and y values times 16, saturated: kinds from 200 on hold
+// whole pixels up to 2^31 - 1 read from a document.
+void ScaleGeometryUp(QDXFactor& f) {
+    for (int32_t* v : {&f.X1, &f.X2, &f.X3, &f.X4, &f.Y1, &f.Y2, &f.Y3, &f.Y4}) *v = ClampToInt32(int64_t{*v} * 16);
+}
+void ScaleGeometryDown(QDXFactor& f) {
+    for (int32_t* v : {&f.X1, &f.X2, &f.X3, &f.X4, &f.Y1, &f.Y2, &f.Y3, &f.Y4}) *v /= 16;
+}
+
+QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The frame
+
+int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                     bool drawFrame) {
+    int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    const bool hasFocus = focus == this;
+    if (hasFocus) result |= 1;
+    if (!m_active || m_manager == nullptr || input == nullptr) return result;
+    // The bitmap tools and the bitmap pen panel own the frame while they run
+    // (later parts of the panel).
+    if (m_scene.BitmapToolState != 0 || Object == nullptr) return result;
+    if (Object->Kind != QDXObject::kVector) {
+        if (RebuildRows) {
+            BuildParameterRows();
+            RebuildRows = false;
+            m_redraw = true;
+        }
+        if (m_redraw && drawFrame) DrawPanel();
+        return result;
+    }
+    // The editor is inert while the palette editor is open.
+    if (m_scene.paletteWnd.IsShown() || Factor == nullptr) return result;
+
+    tagPOINT point = mouse;
+    ParentToClient(&point);
+    const bool overDragBox = HitsMethodTarget(MethodTarget::kDragBox, point.x, point.y);
+    if (overDragBox != HoverDragBox) {
+        HoverDragBox = overDragBox;
+        m_redraw = true;
+    }
+
+    ProcessElementRows(*input, point);
+    ProcessSizeFitKeys(*input);
+
+    switch (Interaction) {
+    case kIdle:
+        if (hasFocus && input->TakePressedOrDouble(kInLeftButton)) ClickIdle(point.x, point.y);
+        break;
+    case kSourceObjectPick:
+    case 111: case 112: case 113: case 114:
+    case 121: case 122: case 123: case 124:
+        StepObjectListPick();
+        break;
+    case kValueDragByMouse:
+    case kValueDragByKeys:
+        StepValueDrag(*input, hasFocus);
+        break;
+    case kTextEditing:
+        StepTextEdit();
+        break;
+    default:
+        StepListPopup();
+        break;
+    }
+
+    if (IsPathKind(Factor->Kind) && input->TakePressed(kInSpace)) {
+        InsertPathStepAfter(SelectedRow);
+        m_redraw = true;
+        BuildParameterRows();
+        RebuildRows = false;
+    }
+
+    PollWidgetChanges();
+
+    if (RebuildRows) {
+        BuildParameterRows();
+        RebuildRows = false;
+        m_redraw = true;
+    }
+    if (m_redraw && drawFrame) DrawPanel();
+    return result;
+}
+
+void QRKWFactorMethodWnd::DrawPanel() {
+    m_redraw = false;
+    Invalidate();
+}
+
+void QRKWFactorMethodWnd::PollWidgetChanges() {
+    char tag[32] = {};
+    bool changed = false;
+    const auto take = [&](auto& flag, const char* format, int32_t i) {
+        if (!flag) return;
+        flag = {};
+        std::snprintf(tag, sizeof tag, format, i);
+        changed = true;
+    };
+    for (int32_t i = 0; i < kEditWnd1Count; ++i) {
+        take(EditWnd1Pool[i].Changed, "ewnd1[%d]", i);
+        if (i < kEditWnd2Count) take(EditWnd2Pool[i].Changed, "ewnd2[%d]", i);
+        if (i < kColorWndCount) take(ColorWndPool[i].Changed, "cwnd[%d]", i);
+        if (i < kHSVLWndCount) take(HSVLWndPool[i].Changed, "hsvlwnd[%d]", i);
+    }
+    if (!changed) return;
+    CommitFactorEdit(tag, false);
+    m_redraw = true;
+}
+
+// ---------------------------------------------------------------------------
+// The size-fit keys
+
+void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
+    QDXFactor& f = *Factor;
+    const auto setPair = [](QRKWEditWnd2& pair, int32_t a, int32_t b) {
+        pair.SetIntValue1(a);
+        pair.SetIntValue2(b);
+        if (pair.BoundInt1 != nullptr) *pair.BoundInt1 = a;
+        if (pair.BoundInt2 != nullptr) *pair.BoundInt2 = b;
+    };
+    if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(kInM)) {
+        setPair(EditWnd2Pool[0], 0, 0);
+        setPair(EditWnd2Pool[2], Object->Width, Object->Height);
+        CommitFactorEdit("fitsize", false);
+        m_redraw = true;
+    }
+    const bool referencing = IsObjectReferencingFactorType(f);
+    if (referencing && input.PeekPressed(kInN)) {
+        if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
+            input.TakePressed(kInN);
+            setPair(EditWnd2Pool[2], source->Width, source->Height);
+            CommitFactorEdit("fitsize2", false);
+            m_redraw = true;
+        }
+    }
+    const uint32_t k = f.Kind;
+    const bool fitsCells = InRange(k, 231, 299) || InRange(k, 331, 389) || InRange(k, 431, 499) || k == 1105 ||
+                           k == 1106 || InRange(k, 1301, 1399) || k == 5007;
+    if (fitsCells && input.PeekPressed(kInB)) {
+        if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
+            input.TakePressed(kInB);
+            setPair(EditWnd2Pool[1], 0, 0);
+            setPair(EditWnd2Pool[3], source->Width, source->Height);
+            CommitFactorEdit("fitsize3", false);
+            m_redraw = true;
+        }
+    }
+    // Z opens the grid select over the source object: it comes with the grid
+    // select window.
+}
+
+// ---------------------------------------------------------------------------
+// Clicks in the idle state
+
+void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
+    const uint32_t k = Factor->Kind;
+    if (HitsMethodTarget(MethodTarget::kCategoryRow, x, y)) OpenTypeList(kCategoryPopup);
+
+    if (HitsMethodTarget(MethodTarget::kDragBox, x, y)) {
+        m_dragCursor = m_scene.Shell().GetCursor();
+        m_dragPin.Begin(m_dragCursor, kPinX, kPinY);
+        SavedCursor = tagPOINT{m_dragPin.SavedX(), m_dragPin.SavedY()};
+        m_dragResidualX = m_dragResidualY = 0;
+        m_dragBusy.Raise(m_scene.Shell());
+        Interaction = kValueDragByMouse;
+        m_redraw = true;
+    }
+
+    if (HitsMethodTarget(MethodTarget::kKindRow, x, y)) {
+        if (InRange(k, 301, 329) || InRange(k, 391, 399))
+            OpenTypeList(12);
+        else if (InRange(k, 201, 499))
+            OpenTypeList(2);
+        else if (InRange(k, 501, 799))
+            OpenTypeList(5);
+        else if (FactorTypeCategory(k) == 3)
+            OpenTypeList(13);
+    }
+    if (HitsMethodTarget(MethodTarget::kKindRowShape, x, y)) {
+        if (InRange(k, 1, 99))
+            OpenTypeList(kShapeAlphaTypePopup);
+        else if (InRange(k, 101, 199))
+            OpenTypeList(3);
+    }
+
+    if ((IsObjectReferencingFactorType(*Factor) || k == QDXFactor::kGhostFactor) &&
+        m_scene.objectPickRequester == nullptr) {
+        const int32_t top = ObjectRowTop(k);
+        if (HitsMethodTarget(MethodTarget::kSourceObjectRow, x, y - top)) {
+            m_scene.OpenObjectListAt(Factor->SourceName.GetText(), -1, m_y + top);
+            m_scene.objectPickRequester = this;
+            Interaction = kSourceObjectPick;
+            m_scene.objectListPopup.Popup();
+            m_scene.drawWnd.redrawRequest = 1;
+        }
+    }
+
+    const bool kindRow = HitsMethodTarget(MethodTarget::kKindRow, x, y);
+    const bool kindRowWide = HitsMethodTarget(MethodTarget::kKindRowWide, x, y);
+    if (InRange(k, 1101, 1199)) {
+        if (kindRow) OpenTypeList(11);
+        ClickSingleKindTargets(x, y);
+    }
+    if (InRange(k, 801, 899)) {
+        if (kindRowWide) OpenTypeList(7);
+        ClickSingleKindTargets(x, y);
+    }
+    const bool gradient = InRange(k, 501, 799);
+    if (InRange(k, 931, 934) || InRange(k, 1201, 1299) || InRange(k, 1401, 1417) || InRange(k, 5001, 5007) ||
+        InRange(k, 1001, 1014) || gradient) {
+        if (InRange(k, 1201, 1299) && kindRowWide) OpenTypeList(10);
+        if (InRange(k, 1401, 1417) && kindRow) OpenTypeList(8);
+        if (InRange(k, 5001, 5007) && kindRow) OpenTypeList(16);
+        if (InRange(k, 1001, 1014) && kindRowWide) OpenTypeList(9);
+        ClickSingleKindTargets(x, y);
+    }
+
+    ClickElementRows(x, y);
+    if (k == 3 || k == 103) ClickSingleKindTargets(x, y);
+}
+
+void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t, int32_t) {}
+
+void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t) {}
+
+// ---------------------------------------------------------------------------
+// The lists
+
+void QRKWFactorMethodWnd::OpenTypeList(int32_t state) {
+    const PopupState* p = FindPopupState(state);
+    if (p == nullptr || Factor == nullptr) return;
+    const QDXFactor& f = *Factor;
+    int32_t row = -1;
+    switch (p->effect) {
+    case PickEffect::kCategory:
+        row = int32_t(FactorTypeCategory(f.Kind));
+        break;
+    case PickEffect::kType:
+        row = FactorTypeListRow(p->types, f.Kind);
+        break;
+    case PickEffect::kStepType:
+        if (SelectedRow >= 0 && uint32_t(SelectedRow) < f.Path.GetCount())
+            row = FactorOptionListRow(FactorOptionList::kStepType, uint32_t(f.Path.GetAt(uint32_t(SelectedRow))->Type));
+        break;
+    case PickEffect::kPointMode:
+        if (SelectedRow >= 0 && uint32_t(SelectedRow) < f.GradationCount &&
+            uint32_t(SelectedRow) < f.GradationPoints.GetCount())
+            row = FactorOptionListRow(FactorOptionList::kPointMode,
+                                      uint32_t(f.GradationPoints.GetBuffer()[SelectedRow].mode));
+        break;
+    case PickEffect::kOption:
+        row = FactorOptionListRow(state == 14 ? FactorOptionList::kColorModel : FactorOptionList::kOperandMode,
+                                  f.Options);
+        break;
+    case PickEffect::kExInfoMode:
+        row = f.Options < 10 ? int32_t(f.Options) : -1;
+        break;
+    }
+    QRKWTempListWindow<QRKWFrame>& list = this->*p->list;
+    SelectOnlyOrNone(list, row);
+    list.Popup();
+    Interaction = state;
+    m_redraw = true;
+}
+
+void QRKWFactorMethodWnd::StepListPopup() {
+    const PopupState* p = FindPopupState(Interaction);
+    if (p == nullptr) {
+        Interaction = kIdle;
+        return;
+    }
+    QRKWTempListWindow<QRKWFrame>& window = this->*p->list;
+    QRKWSpriteIconList& list = window.GetList();
+    if (list.cancelled) {
+        list.cancelled = false;
+        list.decided = false;
+        Interaction = kIdle;
+        m_redraw = true;
+        return;
+    }
+    if (!list.decided) return;
+    list.decided = false;
+    Interaction = kIdle;
+    m_redraw = true;
+    const int32_t row = window.GetFirstSelected();
+    if (row < 0) return;
+    QDXFactor& f = *Factor;
+
+    switch (p->effect) {
+    case PickEffect::kCategory: {
+        const FactorCategory* category = GetFactorCategory(uint32_t(row));
+        if (category == nullptr) return;
+        f.Kind = category->firstKind;
+        if (CoordUnit == 1 && f.Kind < kFirstPixelKind) {
+            ScaleGeometryUp(f);
+            CoordUnit = 16;
+        } else if (CoordUnit == 16 && f.Kind >= kFirstPixelKind) {
+            ScaleGeometryDown(f);
+            CoordUnit = 1;
+        }
+        f.Options = 0;
+        break;
+    }
+    case PickEffect::kType: {
+        const uint32_t kind = FactorTypeListKind(p->types, row, f.Kind);
+        if (kind == 0) return;
+        f.Kind = kind;
+        switch (p->types) {
+        case FactorTypeList::kGradient:
+        case FactorTypeList::kColorSpace:
+            if (f.Options > 2) f.Options = 0;
+            break;
+        case FactorTypeList::kEffect:
+            if (InRange(kind, 1403, 1405) && (f.Options < 1 || f.Options > 45)) f.Options = 2;
+            break;
+        case FactorTypeList::kBlend:
+            f.Options = 0;
+            break;
+        case FactorTypeList::kChannel:
+            if (InRange(kind, 931, 934)) f.Options = 1;
+            break;
+        case FactorTypeList::kColorSpaceOp:
+            f.Options = kind == 5005 || kind == 5006 ? 7u : kind == 5007 ? 0x106u : 0u;
+            break;
+        case FactorTypeList::kFill:
+        case FactorTypeList::kSpecial:
+            ApplySingleKindDefaults(p->state);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case PickEffect::kStepType: {
+        if (SelectedRow < 0 || uint32_t(SelectedRow) >= f.Path.GetCount()) return;
+        QDXPath& step = *f.Path.GetAt(uint32_t(SelectedRow));
+        step.Type = int32_t(FactorOptionListValue(FactorOptionList::kStepType, row));
+        if ((step.Type == QDXPath::kCircleCurve || step.Type == QDXPath::kArc) && step.X2 == 0 && step.Y2 == 0) {
+            step.X2 = step.X;
+            step.Y2 = step.Y;
+        }
+        break;
+    }
+    case PickEffect::kPointMode:
+        if (SelectedRow < 0 || uint32_t(SelectedRow) >= f.GradationCount ||
+            uint32_t(SelectedRow) >= f.GradationPoints.GetCount())
+            return;
+        f.GradationPoints.GetBuffer()[SelectedRow].mode =
+            int32_t(FactorOptionListValue(FactorOptionList::kPointMode, row));
+        break;
+    case PickEffect::kOption:
+    case PickEffect::kExInfoMode:
+        f.Options = uint32_t(row);
+        break;
+    }
+    CommitFactorEdit(p->tag, true);
+    if (p->effect != PickEffect::kExInfoMode) m_scene.factorWnd.RefreshSelectedRow();
+}
+
+void QRKWFactorMethodWnd::StepObjectListPick() {
+    SC_Main& scene = m_scene;
+    if (scene.ActivateObjectListRow()) {
+        CStr_base<64> picked;
+        if (scene.GetSelectedObjectName(&picked)) {
+            QDXFactor& f = *Factor;
+            char tag[32] = {};
+            bool write = true;
+            if (Interaction == kSourceObjectPick) {
+                f.SourceName.AssignString(picked);
+                std::snprintf(tag, sizeof tag, "f-ol");
+            } else if (Interaction >= 111 && Interaction <= 114) {
+                const int32_t k = Interaction - 110;
+                f.TemplateNames[size_t(k - 1)].AssignString(picked);
+                std::snprintf(tag, sizeof tag, "exname%d", k);
+            } else {
+                const int32_t k = Interaction - 120;
+                write = SelectedRow >= 0 && uint32_t(SelectedRow) < f.Targets.GetCount();
+                if (write) f.Targets.GetAt(uint32_t(SelectedRow))->Names[k - 1].AssignString(picked);
+                std::snprintf(tag, sizeof tag, "objlist%d", k);
+            }
+            if (write) CommitFactorEdit(tag, true);
+        }
+    } else {
+        QRKWSpriteIconList& list = scene.objectListPopup.GetList();
+        if (!list.cancelled) return;
+        list.cancelled = false;
+    }
+    Interaction = kIdle;
+    scene.objectPickRequester = nullptr;
+    scene.drawWnd.redrawRequest = 1;
+    m_redraw = true;
+}
+
+// ---------------------------------------------------------------------------
+// The value drag
+
+void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
+    const bool quarter = m_scene.detailCtrl != 0;
+    const bool eighth = m_scene.detailCtrl2 != 0;
+    const int64_t m = quarter && eighth ? 16 : eighth ? 8 : quarter ? 4 : 1;
+    const int64_t zoom = std::max<int32_t>(m_scene.zoom, 1);
+    const bool sixteenths = Factor->Kind < kFirstPixelKind;
+
+    int64_t s = zoom * m / 100;
+    if (sixteenths) s /= 16;
+    s = std::max<int64_t>(s, 1);
+
+    // The cursor's push in whole steps; what is less than a step stays on
+    // the cursor (or, where the display does not move it, in the residue).
+    int64_t dx = 0, dy = 0;
+    if (m_dragPin.IsHeld()) {
+        int32_t mx = 0, my = 0;
+        m_dragPin.Motion(mx, my);
+        const bool warps = m_dragPin.IsWarping();
+        const int64_t ox = warps ? mx : m_dragResidualX + mx;
+        const int64_t oy = warps ? my : m_dragResidualY + my;
+        dx = ox / s;
+        dy = oy / s;
+        const int64_t restX = ox - dx * s, restY = oy - dy * s;
+        if (!warps) {
+            m_dragResidualX = restX;
+            m_dragResidualY = restY;
+        } else if ((dx != 0 || dy != 0) && m_dragCursor != nullptr &&
+                   !m_dragCursor->SetPos(ClampToInt32(kPinX + restX), ClampToInt32(kPinY + restY))) {
+            m_dragPin.Repin();
+        }
+    }
+
+    int64_t u = (1600 / zoom) / m;
+    if (Interaction == kValueDragByKeys) dx = dy = 0;
+    u = std::max<int64_t>(u, sixteenths ? 1 : 16);
+    dx *= u;
+    dy *= u;
+
+    const int64_t key = 1600 / zoom;
+    bool arrow = false;
+    if (input.PeekPressed(kInLeft)) dx = -key, arrow = true;
+    if (input.PeekPressed(kInRight)) dx = key, arrow = true;
+    if (input.PeekPressed(kInUp)) dy = -key, arrow = true;
+    if (input.PeekPressed(kInDown)) dy = key, arrow = true;
+    if (arrow) Interaction = kValueDragByKeys;
+
+    if (Interaction == kValueDragByKeys) {
+        const bool shift = input.IsHeld(kInShift);
+        const bool ctrl = input.IsHeld(kInCtrl);
+        const auto shape = [&](int64_t v) -> int64_t {
+            if (v == 0) return 0;
+            if (shift) {
+                const int64_t fine = sixteenths ? 1 : 16;
+                const int64_t reach = sixteenths ? 15 : 255;
+                if (v >= -reach && v <= -1) return -fine;
+                if (v >= 1 && v <= reach) return fine;
+                return v / 16;
+            }
+            if (ctrl) return v * 16;
+            if (!sixteenths && v >= -15 && v <= -1) return -16;
+            if (!sixteenths && v >= 1 && v <= 15) return 16;
+            return v;
+        };
+        dx = shape(dx);
+        dy = shape(dy);
+    }
+
+    if (dx != 0 || dy != 0) {
+        Factor->Translate(ClampToInt32(dx), ClampToInt32(dy));
+        CommitFactorEdit("facmove", true);
+        m_redraw = true;
+    }
+
+    if (!hasFocus || input.TakeReleased(kInLeftButton)) EndValueDrag();
+}
+
+void QRKWFactorMethodWnd::EndValueDrag() {
+    m_dragPin.Release();
+    m_dragCursor = nullptr;
+    Interaction = kIdle;
+    m_dragBusy.Lower();
+    m_redraw = true;
+}
+
+// ---------------------------------------------------------------------------
+// The text edit
+
+bool QRKWFactorMethodWnd::BeginTextEdit(int32_t x, int32_t y) {
+    if (Interaction != kIdle || Factor == nullptr) return false;
+    TextEdit.core.SetText(Factor->Text.GetText());
+    TextEdit.PollCommitted();  // the text just set is no confirmation
+    TextEdit.core.enterPressed = 0;
+    TextEdit.MoveWindow(x, y);
+    TextEdit.ShowWindow(true);
+    TextEdit.SetFocus();
+    m_textBusy.Raise(m_scene.Shell());
+    Interaction = kTextEditing;
+    return true;
+}
+
+void QRKWFactorMethodWnd::StepTextEdit() {
+    if (TextEdit.PollCommitted()) {
+        CStr_base<64> text;
+        if (TextEdit.core.GetText(text)) {
+            Factor->Text.AssignString(text);
+            CommitFactorEdit("textedit", false);
+        }
+    }
+    if (TextEdit.HasFocus() && TextEdit.core.enterPressed == 0) return;
+    TextEdit.ShowWindow(false);
+    TextEdit.core.enterPressed = 0;
+    Interaction = kIdle;
+    m_textBusy.Lower();
+    m_redraw = true;
+}
+
+void QRKWFactorMethodWnd::DropInteraction() {
+    if (Interaction == kValueDragByMouse || Interaction == kValueDragByKeys) EndValueDrag();
+    if (Interaction == kTextEditing) TextEdit.ShowWindow(false);
+    if (const PopupState* p = FindPopupState(Interaction); p != nullptr) (this->*p->list).Hide();
+    if (m_scene.objectPickRequester == this) {
+        m_scene.objectListPopup.Hide();
+        m_scene.objectPickRequester = nullptr;
+    }
+    m_dragPin.Release();
+    m_dragBusy.Lower();
+    m_textBusy.Lower();
+    Interaction = kIdle;
+    m_redraw = true;
+}
