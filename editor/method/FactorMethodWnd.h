@@ -140,6 +140,10 @@ private:
     // factor, and the path step list with the selected step's rows under it.
     void LayOutRow(const rowtables::Row& row, QDXFactor& factor);
     void LayOutPathSteps(int32_t top);
+    // The point list of a mixed gradient, raised or lowered, and the entry
+    // list of a target list.
+    void LayOutGradientPoints();
+    void LayOutTargetEntries();
 
 public:
     // ---- sub-editors (after the scene reference they are built with) ----

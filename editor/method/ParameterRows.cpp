@@ -9,6 +9,7 @@
 // previous layout are dropped at the reset, so that a hidden widget (which
 // the draw area's handles and the pair fields' relative picks may still
 // read) never points into a factor that is gone.
+#include <algorithm>
 #include <cstdint>
 
 #include "document/model/FactorFields.h"
@@ -17,8 +18,10 @@
 #include "document/model/QDXObject.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "editor/method/RowTables.h"
 #include "host/ShareSprite.h"
+#include "raster/surface/gradient/MixGradation.h"
 #include "raster/surface/sprite/DrawMode.h"
 
 namespace {
@@ -49,6 +52,18 @@ constexpr int32_t kStepIconX = 60;
 constexpr int32_t kStepIconY = 80;
 constexpr int32_t kStepIconWidth = 20;
 constexpr int32_t kStepIconHeight = 22;
+// Gradient points and target entries: selectable rows, no state bits.
+constexpr uint32_t kElementRowFlags = 2;
+// A gradient point's row is its mode's text alone.
+constexpr QRKWListRowLayout kPointRowLayout{0, 0, 0, 0, 0, 150, -1};
+// A target entry's row: the enabled icon, then the first object name.
+constexpr QRKWListRowLayout kEntryRowLayout{0, 20, 0, 22, 21, 150, -1};
+// The point list is hidden when it would be this high or lower.
+constexpr int32_t kPointListMinHeight = 66;
+
+// The labels of the gradient area's handles (cp932).
+constexpr char kCentreX[] = "\x92\x86\x90SX";  // 中心X
+constexpr char kCentreY[] = "\x92\x86\x90SY";  // 中心Y
 
 // The shown value of an int by the unit.
 double Shown(int32_t v, int32_t unit) {
@@ -86,10 +101,9 @@ void ShowPairValue(QRKWEditWnd2& field, int which, int32_t* i, double* d, int32_
     }
 }
 
-// A pair field at y bound to two ints (the bitmap rows and the path steps).
-void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char* label2, uint32_t unit,
-                  double min, double max, int32_t* first, int32_t* second) {
-    field.MoveWindow(kRowX, y);
+// A pair field bound to two ints with step 1, as it is, shown or not.
+void BindIntPair(QRKWEditWnd2& field, const char* label, const char* label2, uint32_t unit, double min, double max,
+                 int32_t* first, int32_t* second) {
     field.SetLabels(label, label2);
     field.SetUnit(unit);
     field.SetStep(1);
@@ -100,6 +114,13 @@ void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char*
     field.BoundDouble1 = field.BoundDouble2 = nullptr;
     ShowPairValue(field, 1, first, nullptr, int32_t(unit));
     ShowPairValue(field, 2, second, nullptr, int32_t(unit));
+}
+
+// A pair field at y bound to two ints (the bitmap rows and the path steps).
+void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char* label2, uint32_t unit,
+                  double min, double max, int32_t* first, int32_t* second) {
+    field.MoveWindow(kRowX, y);
+    BindIntPair(field, label, label2, unit, min, max, first, second);
     field.ShowWindow(true);
 }
 
@@ -201,16 +222,21 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     QDXFactor* factor = Factor;
     if (factor == nullptr) return;
     CoordUnit = factor->Kind < 200 ? 16 : 1;
+    // The element lists of the mixed gradients and of target lists.
+    if (factor->Kind == 504 || factor->Kind == 604 || factor->Kind == 704) {
+        LayOutGradientPoints();
+        return;
+    }
+    if (factor->Kind == QDXFactor::kTargetList) {
+        LayOutTargetEntries();
+        return;
+    }
     const rowtables::KindRows* kind = rowtables::FindKindRows(factor->Kind);
     // The kinds whose rows are not tabled yet get none.
     if (kind == nullptr) return;
     for (uint32_t r = 0; r < kind->count; ++r) LayOutRow(kind->rows[r], *factor);
     RowFlags = kind->rowFlags;
     if (kind->list == rowtables::ElementList::kPathSteps) LayOutPathSteps(kind->listTop);
-    // The mixed gradients' point list goes here with their rows. While
-    // GradientListRaised is 1 its P0 and P2 are hidden but RowFlags keeps
-    // their handles: they are then bound to PointX[0], PointY[0] and
-    // PointX[1], PointY[1] of the current factor, never left on an earlier one.
 }
 
 void QRKWFactorMethodWnd::LayOutRow(const rowtables::Row& row, QDXFactor& factor) {
@@ -356,4 +382,92 @@ void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
                      &selected.X2, &selected.Y2);
         RowFlags = 0x7;
     }
+}
+
+void QRKWFactorMethodWnd::LayOutGradientPoints() {
+    QDXFactor& factor = *Factor;
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    // Raised, the list takes the place of the area rows; either way its
+    // bottom is h - 307, and the selected point's rows start 52 below it.
+    const int32_t top = GradientListRaised == 1 ? 80 : 180;
+    const int32_t listHeight = h - top - 307;
+    RowList.ResizeWindow(kRowX, top, w - 10, listHeight);
+    RowList.ShowWindow(listHeight > kPointListMinHeight);
+
+    RowList.DeleteAllItems();
+    // A count beyond the stored points (never from the reader) lists only
+    // the points there are.
+    const uint32_t count = std::min<uint32_t>(factor.GradationCount, factor.GradationPoints.GetCount());
+    const MixGradationPoint* points = factor.GradationPoints.GetBuffer();
+    const FactorOptionRows modes = GetFactorOptionRows(FactorOptionList::kPointMode);
+    for (uint32_t i = 0; i < count; ++i) {
+        QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kElementRowFlags, nullptr, nullptr, nullptr);
+        QRKWDRSpriteInfo* icon = nullptr;
+        QRKWDRFontInfo* text = nullptr;
+        row->SetLayout(kPointRowLayout, &icon, &text);
+        const int32_t mode = points[i].mode;
+        if (mode >= 0 && uint32_t(mode) < modes.count) text->SetText(modes.texts[mode]);
+    }
+    if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
+    RowList.SelectRow(SelectedRow);
+
+    // The area handles: the corner on P0, the size on P2, measured from it.
+    // Their rows are shown only in the lowered placement (with the rest of
+    // the kind's area rows, the gradients' row tables); raised, P0 and P2
+    // stay hidden, but the draw area's handles and the size-fit key still
+    // act on them, so they are bound to this factor's area in either
+    // placement and never left on the factor of an earlier layout.
+    BindIntPair(EditWnd2Pool[0], kOriginX, kOriginY, 1, 0, 10000, ff::IntSlot(factor, ff::PointX[0]),
+                ff::IntSlot(factor, ff::PointY[0]));
+    BindIntPair(EditWnd2Pool[2], kAreaWidth, kAreaHeight, 1, 1, 10000, ff::IntSlot(factor, ff::PointX[1]),
+                ff::IntSlot(factor, ff::PointY[1]));
+    RowFlags = 0x40005;
+    if (SelectedRow < 0) return;
+
+    // The selected point's centre is a handle too (P3). The rows of the
+    // selected point, from 52 below the list (h - 255: centre, distances,
+    // scales, opacity, weight), come with the gradients' row tables; until
+    // then only its handle is bound.
+    MixGradationPoint& point = factor.GradationPoints.GetBuffer()[SelectedRow];
+    QRKWEditWnd2& centre = EditWnd2Pool[3];
+    centre.SetLabels(kCentreX, kCentreY);
+    centre.SetUnit(2);
+    centre.SetStep(1);
+    centre.Min1 = centre.Min2 = -10000;
+    centre.Max1 = centre.Max2 = 10000;
+    centre.BoundInt1 = centre.BoundInt2 = nullptr;
+    centre.BoundDouble1 = &point.x;
+    centre.BoundDouble2 = &point.y;
+    ShowPairValue(centre, 1, nullptr, &point.x, 2);
+    ShowPairValue(centre, 2, nullptr, &point.y, 2);
+    RowFlags = 0x4000D;
+}
+
+void QRKWFactorMethodWnd::LayOutTargetEntries() {
+    QDXFactor& factor = *Factor;
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    RowList.ResizeWindow(kRowX, 55, w - 10, h - 187);
+    RowList.ShowWindow(true);
+
+    RowList.DeleteAllItems();
+    const uint32_t count = factor.Targets.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const QDXForeachTargetInfo& entry = *factor.Targets.GetAt(i);
+        QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kElementRowFlags, nullptr, nullptr, nullptr);
+        QRKWDRSpriteInfo* icon = nullptr;
+        QRKWDRFontInfo* text = nullptr;
+        row->SetLayout(kEntryRowLayout, &icon, &text);
+        if (entry.Enabled) {
+            icon->SetSpriteRect(CQRKSpriteMgr(&m_scene.parts), kStepIconX, kStepIconY, kStepIconWidth,
+                                kStepIconHeight, kCopy, 128, 0, 0, 0, 0, 0);
+        } else {
+            icon->SetSprite(CQRKSpriteMgr(), kCopy, 128);
+        }
+        text->SetText(entry.Names[0].GetText());
+    }
+    if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
+    RowList.SelectRow(SelectedRow);
+    RowFlags = 0;
 }

@@ -450,5 +450,147 @@ TEST_F(ParameterRowsTest, BitmapToolsAndPensGetTheirOwnRows) {
     EXPECT_EQ(RectOf(m.EditWnd2Pool[2]).top, 435);
 }
 
+// The mixed gradients list their points by mode under the area rows, or
+// raised in their place; the list hides when it would be 66 pixels or lower.
+// Raised or not, the area handles (P0, P2) and the selected point's centre
+// (P3) are bound to the factor laid out, never to an earlier one.
+TEST_F(ParameterRowsTest, GradientPointsListByModeRaisedOrLowered) {
+    QRKWFactorMethodWnd& m = method();
+    const std::string points =
+        "array(mixgradinfo(10,20,0,40,1,1,1,1,255,0,0,0,1,MIX),mixgradinfo(30,40,0,40,1,1,1,1,255,0,0,0,1,ADD),"
+        "mixgradinfo(50,60,0,40,1,1,1,1,255,0,0,0,1,SUB),mixgradinfo(70,80,0,40,1,1,1,1,255,0,0,0,1,MIX))";
+    const struct {
+        int32_t height;  // the editor's
+        int32_t raised;
+        int32_t top;     // of the list
+        bool listShown;
+    } placements[] = {
+        {705, 0, 180, true},   // 218 high
+        {705, 1, 80, true},    // 318 high
+        {530, 0, 180, false},  // 43 high: hidden
+        {530, 1, 80, true},    // 143 high
+        {450, 1, 80, false},   // 63 high: hidden, the point's handle stays
+    };
+    const char* const modeTexts[] = {"乗算", "加算", "減算", ""};
+    for (const auto& c : placements) {
+        const std::string at = "h " + std::to_string(c.height) + " raised " + std::to_string(c.raised);
+        ASSERT_TRUE(m.ResizeWindow(m.GetX(), m.GetY(), m.GetWidth(), c.height)) << at;
+        m.GradientListRaised = c.raised;
+        // The earlier factor goes first, so that stale bindings would show.
+        Bind("MixGradation(0,0,100,100,ff,array())");
+        QDXFactor& f = Bind("MixGradation(3,4,90,80,ff," + points + ")", 2);
+        f.GradationPoints.GetBuffer()[3].mode = 3;  // no text of its own
+        m.BuildParameterRows();
+        const tagRECT list = RectOf(m.RowList);
+        EXPECT_EQ(list.top, c.top) << at;
+        EXPECT_EQ(list.bottom, c.height - 307) << at;
+        EXPECT_EQ(m.RowList.IsVisible(), c.listShown) << at;
+        QRKWSpriteIconList& rows = m.RowList.GetList();
+        ASSERT_EQ(rows.GetRowCount(), 4) << at;
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(Utf8(rows.GetAt(i)->content.Text().GetText()), modeTexts[i]) << at << " row " << i;
+            EXPECT_EQ(rows.GetAt(i)->content.Icon().GetWidth(), 0) << at << " row " << i;
+            EXPECT_EQ(rows.GetAt(i)->IsSelected(), i == 2) << at << " row " << i;
+        }
+        EXPECT_EQ(m.RowFlags, 0x4000Du) << at;
+        EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &f.X1) << at;
+        EXPECT_EQ(m.EditWnd2Pool[0].BoundInt2, &f.Y1) << at;
+        EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, &f.X2) << at;
+        EXPECT_EQ(m.EditWnd2Pool[2].BoundInt2, &f.Y2) << at;
+        EXPECT_EQ(m.EditWnd2Pool[3].BoundDouble1, &f.GradationPoints.GetBuffer()[2].x) << at;
+        EXPECT_EQ(m.EditWnd2Pool[3].BoundDouble2, &f.GradationPoints.GetBuffer()[2].y) << at;
+        EXPECT_EQ(m.EditWnd2Pool[3].BoundInt1, nullptr) << at;
+    }
+}
+
+// The selection follows the list: one left beyond it becomes the last point,
+// and a gradient without points has none, no point handle and no point rows.
+TEST_F(ParameterRowsTest, GradientSelectionIsClampedToItsPoints) {
+    QRKWFactorMethodWnd& m = method();
+    const std::string two =
+        "array(mixgradinfo(10,20,0,40,1,1,1,1,255,0,0,0,1,MIX),mixgradinfo(30,40,0,40,1,1,1,1,255,0,0,0,1,ADD))";
+    const struct {
+        const char* points;
+        int32_t selected;
+        int32_t expected;
+    } cases[] = {
+        {"array()", 0, -1},
+        {"array()", -1, -1},
+        {nullptr, 7, 1},
+        {nullptr, -1, 1},
+        {nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string points = c.points != nullptr ? c.points : two;
+        const std::string at = points + " selected " + std::to_string(c.selected);
+        QDXFactor& f = Bind("MixGradation(3,4,90,80,ff," + points + ")", c.selected);
+        EXPECT_EQ(m.SelectedRow, c.expected) << at;
+        EXPECT_EQ(m.RowList.GetFirstSelected(), c.expected) << at;
+        EXPECT_EQ(m.RowFlags, c.expected < 0 ? 0x40005u : 0x4000Du) << at;
+        if (c.expected < 0) {
+            EXPECT_EQ(m.EditWnd2Pool[3].BoundDouble1, nullptr) << at << ": no point handle";
+        } else {
+            EXPECT_EQ(m.EditWnd2Pool[3].BoundDouble1, &f.GradationPoints.GetBuffer()[c.expected].x) << at;
+        }
+        EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &f.X1) << at;
+        EXPECT_EQ(ShownCount(), 0) << at << ": the area and point rows come with the gradients' rows";
+    }
+    // The alpha and colour-only forms list their points the same way.
+    for (const char* keyword : {"MixGradationA", "MixGradationC"}) {
+        const std::string base = keyword[12] == 'A' ? "128," : "ff,";
+        QDXFactor& f = Bind(std::string(keyword) + "(3,4,90,80," + base + two + ")", 7);
+        ASSERT_EQ(f.GradationCount, 2u) << keyword;
+        EXPECT_EQ(m.RowList.GetList().GetRowCount(), 2) << keyword;
+        EXPECT_EQ(m.SelectedRow, 1) << keyword;
+    }
+}
+
+// A target list shows one row per entry: the "parts" icon while the entry is
+// enabled, none while it is not, and the entry's first object name.
+TEST_F(ParameterRowsTest, TargetEntriesShowTheirFirstNameAndEnabledIcon) {
+    QRKWFactorMethodWnd& m = method();
+    QDXFactor& f = Bind("TargetList(FTI(\"a\",\"b\",\"c\",\"d\"),FTI(\"e\",\"f\",\"g\",\"h\"),"
+                        "FTI(\"i\",\"j\",\"k\",\"l\"))",
+                        9);
+    ASSERT_EQ(f.Kind, uint32_t(QDXFactor::kTargetList));
+    ASSERT_EQ(f.Targets.GetCount(), 3u);
+    f.Targets.GetAt(1)->Enabled = false;
+    m.BuildParameterRows();
+    const int32_t h = m.GetHeight();
+    const tagRECT list = RectOf(m.RowList);
+    EXPECT_TRUE(m.RowList.IsVisible());
+    EXPECT_EQ(list.left, 5);
+    EXPECT_EQ(list.top, 55);
+    EXPECT_EQ(list.right - list.left, m.GetWidth() - 10);
+    EXPECT_EQ(list.bottom, h - 132);
+    QRKWSpriteIconList& rows = m.RowList.GetList();
+    ASSERT_EQ(rows.GetRowCount(), 3);
+    const char* const names[] = {"a", "e", "i"};
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* row = rows.GetAt(i);
+        EXPECT_EQ(std::string(row->content.Text().GetText()), names[i]) << i;
+        EXPECT_TRUE(row->IsSelectable()) << i;
+        QRKWDRSpriteInfo& icon = row->content.Icon();
+        if (i == 1) {
+            EXPECT_EQ(icon.GetWidth(), 0) << "a disabled entry shows no icon";
+        } else {
+            EXPECT_EQ(icon.sourceX, 60) << i;
+            EXPECT_EQ(icon.sourceY, 80) << i;
+            EXPECT_EQ(icon.GetWidth(), 20) << i;
+            EXPECT_EQ(icon.GetHeight(), 22) << i;
+        }
+    }
+    EXPECT_EQ(m.SelectedRow, 2) << "left beyond the entries: the last one";
+    EXPECT_TRUE(rows.GetAt(2)->IsSelected());
+    EXPECT_EQ(m.RowFlags, 0u);
+    EXPECT_EQ(ShownCount(), 0);
+
+    // No entries: no selection, no rows.
+    Bind("TargetList()", 0);
+    EXPECT_EQ(m.RowList.GetList().GetRowCount(), 0);
+    EXPECT_EQ(m.SelectedRow, -1);
+    EXPECT_EQ(m.RowFlags, 0u);
+}
+
 }  // namespace
 }  // namespace editortest
