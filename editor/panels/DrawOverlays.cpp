@@ -2,7 +2,9 @@
 // outline of the selected vector factor with one path step picked out), the
 // predicted continuations of the path being drawn, the coordinate guides of
 // the factor being edited, and the apply commands' menu items that follow the
-// number of candidates.
+// number of candidates; and the single-factor preview, which shows the factor
+// the factor list's popup or the factor information window names drawn alone
+// over a faint copy of the picture.
 //
 // Outlines are in 1/16 pixel. The window position of an image coordinate v
 // (already scaled by the object's scales) is (v - origin16) x Z / 100, with
@@ -15,8 +17,11 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
+#include "document/renderer/FactorFrame.h"
+#include "document/renderer/ObjectRender.h"
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/DrawWnd.h"
 #include "platform/MenuBar.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -302,6 +307,172 @@ void QRKWDrawWnd::DrawCoordinateGuides() {
         place(method.ExCtrl.ReferenceX, method.ExCtrl.ReferenceY, kReferenceDark, kReferenceLight);
 }
 
-// The single-factor preview comes with the factor renderer's editor entry;
-// until then the normal view is drawn.
-bool QRKWDrawWnd::DrawSingleFactorPreview() { return false; }
+// ---------------------------------------------------------------------------
+// Single-factor preview
+
+namespace draw_overlays {
+
+// Kinds that work on the pixels already on the canvas besides the colour-only
+// ones: they are previewed over a copy of the object's picture in their
+// rectangle, so that what they do shows.
+bool WorksOnPixelsBelow(uint32_t kind) noexcept {
+    const auto in = [kind](uint32_t a, uint32_t b) { return kind >= a && kind <= b; };
+    return IsColorOnlyFactorType(kind) || kind == 1113 || kind == QDXFactor::kSetMaskRef || kind == 802 ||
+           kind == 803 || kind == 812 || kind == 813 || in(834, 852) || in(1301, 1356);
+}
+
+// The factor a GhostFactor names in its source object (when the number is
+// valid), else the factor itself.
+QDXFactor* ThroughGhost(CQDXCtrl& document, QDXFactor* factor) {
+    if (factor->Kind != QDXFactor::kGhostFactor) return factor;
+    QDXObject* source = document.FindObject(factor->SourceName.GetText(), nullptr, "_PrevObject");
+    if (source == nullptr || factor->RefNumber1 < 0 || uint32_t(factor->RefNumber1) >= source->Factors.GetCount())
+        return factor;
+    return source->Factors.GetAt(uint32_t(factor->RefNumber1));
+}
+
+int64_t RoundUpTo(int64_t v, int64_t step) noexcept { return step <= 1 ? v : (v + step - 1) / step * step; }
+
+}  // namespace draw_overlays
+
+int32_t QRKWDrawWnd::PreviewFactorIndex() {
+    SC_Main& scene = m_scene;
+    int32_t index = -1;
+    QRKWFactorWnd& factors = scene.factorWnd;
+    if (factors.mode == QRKWFactorWnd::kListPopup || factors.mode == QRKWFactorWnd::kMultiSelect) {
+        auto& list = factors.listWindow.GetList();
+        if (list.cursor >= list.GetRowCount()) list.cursor = 0;
+        index = list.cursor;
+    }
+    QRKWFactorInfoWindow& info = scene.factorInfoWnd;
+    if (info.IsShown()) index = info.view == 0 ? info.GetSelectedFactorIndex(scene.GetCurrentObject()) : -1;
+    return index;
+}
+
+bool QRKWDrawWnd::DrawSingleFactorPreview() {
+    SC_Main& scene = m_scene;
+    const int32_t index = PreviewFactorIndex();
+    if (index == m_previewedFactor) return index != -1;
+    // Only a factor of the current recipe object can be shown alone; anything
+    // else (no popup, a cursor on no row) is the normal view.
+    QDXObject* object = scene.GetCurrentObject();
+    if (index < 0 || object == nullptr || object->Kind != QDXObject::kVector ||
+        uint32_t(index) >= object->Factors.GetCount())
+        return false;
+
+    CQDXCtrl& document = scene.document;
+    const CSprite& picture = object->Canvas;
+    CSprite& preview = m_previewCanvas;
+    if (preview.GetWidth() != picture.GetWidth() || preview.GetHeight() != picture.GetHeight()) {
+        if (!preview.RecreateIfReady(picture.GetWidth(), picture.GetHeight())) return false;
+    }
+    preview.FillRect(0, 0, preview.GetWidth(), preview.GetHeight(), 0x00000000u);
+
+    QDXFactor& factor = *ThroughGhost(document, object->Factors.GetAt(uint32_t(index)));
+    const bool fast = object->FastDraw;
+    CStr_base<64> error;
+    const auto render = [&](QDXFactor& f) {
+        try {
+            RenderScope scope(&document);
+            FactorCall call;
+            call.Context = &scope.Context();
+            call.Canvas = &preview;
+            call.Document = &document;
+            call.Object = object;
+            call.Fast = fast;
+            call.ErrorText = &error;
+            call.ScaleX = object->ScaleX;
+            call.ScaleY = object->ScaleY;
+            call.ScaleThickness = object->ScaleThickness;
+            RenderFactor(f, call);
+        } catch (...) {
+            // A preview that cannot be drawn (memory refused) shows what it
+            // has; the normal render reports the failure.
+        }
+    };
+    if (WorksOnPixelsBelow(factor.Kind)) {
+        const int32_t x = ScaleCoordinate(factor.X1, object->ScaleX);
+        const int32_t y = ScaleCoordinate(factor.Y1, object->ScaleY);
+        const int32_t w = ScaleCoordinate(factor.X2, object->ScaleX);
+        const int32_t h = ScaleCoordinate(factor.Y2, object->ScaleY);
+        if (factor.Kind == 1113) {
+            // The mask itself: the picture under the rectangle, kept where
+            // the named object is opaque.
+            CSprite* mask = nullptr;
+            if (document.RenderObject(factor.SourceName.GetText(), &mask, fast, nullptr) && mask != nullptr) {
+                preview.DrawCopy(x, y, picture, x, y, w, h);
+                preview.BlendMulA(x, y, *mask, factor.X3, factor.Y3, w, h);
+            }
+        } else if (factor.Kind == QDXFactor::kSetMaskRef) {
+            // The outline the mask is cut by, filled into the alpha of the
+            // picture's colours.
+            const int32_t ref = factor.RefNumber1;
+            if (ref >= 0 && uint32_t(ref) < object->Factors.GetCount()) {
+                QDXFactor& shape = *ThroughGhost(document, object->Factors.GetAt(uint32_t(ref)));
+                if (shape.BuildDiagram(object->ScaleX, object->ScaleY, object->ScaleThickness, nullptr)) {
+                    preview.DrawCopyC(0, 0, picture, 0, 0, picture.GetWidth(), picture.GetHeight());
+                    preview.FillDiagramAlphaAa16(0, 0, preview.GetWidth(), preview.GetHeight(),
+                                                 shape.Diagram.Get(), 255);
+                }
+            }
+        } else {
+            preview.DrawCopy(x, y, picture, x, y, w, h);
+            render(factor);
+        }
+    } else {
+        render(factor);
+    }
+    m_previewedFactor = index;
+
+    // The view of the preview: the scroll bars' positions as they are, the
+    // visible area as a redraw lays it out, the bars left untouched.
+    const int64_t W = m_width, H = m_height;
+    const int64_t Z = std::max(scene.zoom, 1);
+    const int64_t step = Z / 100;
+    const int64_t zw = int64_t{preview.GetWidth()} * Z / 100;
+    const int64_t zh = int64_t{preview.GetHeight()} * Z / 100;
+    const int64_t innerWidth = std::max<int64_t>(W - kBarThickness, 0);
+    const bool horizontal = zw > innerWidth;
+    const int64_t innerHeight = std::max<int64_t>(H - kBarThickness, 0);
+    const int64_t VH = horizontal || zh > innerHeight ? innerHeight : zh;
+    int64_t VW = horizontal ? innerWidth : zw;
+    int64_t sx = std::max(GetHorizontalBar().GetPos(), 0);
+    int64_t sy = std::max(GetVerticalBar().GetPos(), 0);
+    if ((VW * 100) % Z != 0) {
+        VW = RoundUpTo(VW, step);
+        if (sx + VW > zw) {
+            sx = zw - VW + step;
+            VW = zw - sx;
+        }
+    } else if (sx + VW > zw) {
+        sx = zw - VW;
+    }
+    sx = std::max<int64_t>(sx, 0);
+    if (sy >= zh) sy = 0;
+    int64_t VHd = sy + VH > zh ? zh - sy : VH;
+    if ((VHd * 100) % Z != 0) VHd = RoundUpTo(VHd, step);
+    VW = std::clamp<int64_t>(VW, 0, innerWidth);
+    VHd = std::clamp<int64_t>(VHd, 0, std::max<int64_t>(H, 0));
+    m_scrollX = Narrow(sx);
+    m_scrollY = Narrow(sy);
+    m_imageWidth = Narrow(VW);
+    m_imageHeight = Narrow(VHd);
+    const int32_t w = m_imageWidth, h = m_imageHeight;
+    if (h < H) m_cache.FillRect(0, h, Narrow(innerWidth), Narrow(H - h), kOutsideColour);
+    if (w < innerWidth) m_cache.FillRect(w, 0, Narrow(innerWidth - w), Narrow(H), kOutsideColour);
+
+    const int32_t srcX = Narrow(sx * 100 / Z), srcY = Narrow(sy * 100 / Z);
+    const int32_t srcW = Narrow(VW * 100 / Z), srcH = Narrow(VHd * 100 / Z);
+    const int32_t displayMode = scene.modeWnd.GetDisplayMode();
+    if (displayMode == QRKWModeWnd::kModeFinalDensity || displayMode == QRKWModeWnd::kModeSelectedDensity) {
+        m_cache.DrawCopyStretched(0, 0, w, h, preview, srcX, srcY, srcW, srcH);
+        m_cache.DrawAlphaStretchedOpacity(0, 0, w, h, picture, srcX, srcY, srcW, srcH, 64);
+        m_cache.AlphaToGray(0, 0, w, h);
+    } else {
+        m_cache.FillRect(0, 0, w, h, (scene.modeWnd.bgColor & 0xFFFFFFu) | 0xFF000000u);
+        m_cache.DrawAlphaCStretched(0, 0, w, h, preview, srcX, srcY, srcW, srcH);
+        m_cache.DrawAlphaCStretchedOpacity(0, 0, w, h, picture, srcX, srcY, srcW, srcH, 64);
+    }
+    Invalidate();
+    return true;
+}

@@ -22,10 +22,10 @@
 // object's canvas is never scaled into an intermediate image.
 //
 // The overlays of the factor being edited and the prediction run are in
-// DrawOverlays.cpp. Editing input on the canvas, the single-factor preview,
-// the animation preview and the grid settings come with their own parts; they
-// sit here as the named steps the frame calls (see the private section), each
-// doing nothing yet.
+// DrawOverlays.cpp, with the single-factor preview. Editing input on the
+// canvas, the animation preview and the grid settings come with their own
+// parts; they sit here as the named steps the frame calls (see the private
+// section), each doing nothing yet.
 #include <cstdint>
 
 #include "foundation/containers/StrArray.h"
@@ -223,8 +223,12 @@ private:
     // The pixel read-out of a right click on the canvas.
     void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
     // The single-factor preview: true when it is shown this frame (drawn
-    // afresh only when the previewed factor changed). Not yet: false.
+    // afresh only when the previewed factor changed). The factor is the one
+    // under the factor list popup's cursor (wrapped to 0 past the rows) or,
+    // while the factor information window shows its first page, its selected
+    // factor; -1 for none (DrawOverlays.cpp).
     bool DrawSingleFactorPreview();
+    int32_t PreviewFactorIndex();
     // The prediction engine's candidates for the factor being edited; the
     // number found. The apply commands' menu items follow it.
     int32_t PredictCandidates();
