@@ -1,6 +1,7 @@
 // The editor scene: construction, Enter (keys, skin, windows, default objects,
 // settings, command line), the frame (input, shortcuts, the windows' frame,
 // following the client size, composition) and Leave.
+#include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ constexpr uint32_t kAlpha = draw_mode::Code(draw_mode::kAlpha);
 constexpr uint32_t kMixBlend = draw_mode::Code(draw_mode::kMixBlend);
 
 // Logical inputs of the standard set read here.
-constexpr uint32_t kInputDecide = 9;
-constexpr uint32_t kInputCtrl = 15;
+constexpr uint32_t kInputDecide = editor_input::kDecide;
+constexpr uint32_t kInputCtrl = editor_input::kCtrl;
 constexpr uint32_t kVkSpace = 0x20;
 
 // The definitions of the objects the editor makes. "Master" is written without

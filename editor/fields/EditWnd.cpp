@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/text/NumberScan.h"
+#include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
@@ -163,13 +164,7 @@ constexpr int32_t kKnobRowTop = 0;
 constexpr int32_t kKnobRowBottom = 16;
 constexpr int32_t kKnobRowMiddle = 32;
 
-constexpr uint32_t kInLeftButton = 0;
-constexpr uint32_t kInLeft = 5;
-constexpr uint32_t kInRight = 6;
-constexpr uint32_t kInUp = 7;
-constexpr uint32_t kInDown = 8;
-constexpr uint32_t kInCtrl = 15;
-constexpr uint32_t kInShift = 16;
+namespace in = editor_input;
 
 // The embedded edit: created hidden, grey until created, white after.
 void PrepareEdit(QRKWEdit_base<QRKWDRFillInfo, CQRKEditCore>& edit) {
@@ -200,13 +195,13 @@ double KeyDelta(CQRKInputMgr& input, uint32_t minus, uint32_t plus, double step)
     if (input.PeekPressed(minus)) d = -1;
     if (input.PeekPressed(plus)) d = 1;
     if (d == 0) return 0;
-    if (input.IsHeld(kInShift)) d *= 1.0 / 16;
-    if (input.IsHeld(kInCtrl)) d *= 16;
+    if (input.IsHeld(in::kShift)) d *= 1.0 / 16;
+    if (input.IsHeld(in::kCtrl)) d *= 16;
     return d * step;
 }
 
 bool DragIsOver(CQRKInputMgr& input, bool hasFocus) {
-    return !hasFocus || input.PeekReleased(kInLeftButton) || !input.IsHeld(kInLeftButton);
+    return !hasFocus || input.PeekReleased(in::kLeftButton) || !input.IsHeld(in::kLeftButton);
 }
 
 void FieldText(SC_Main& scene, const char* text, CSprite& cache, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -281,7 +276,7 @@ void QRKWFieldBase::BeginDrag() {
 }
 
 void QRKWFieldBase::EndDragIfOver(CQRKInputMgr& input, bool hasFocus) {
-    if (hasFocus) input.TakePressedOrDouble(kInLeftButton);
+    if (hasFocus) input.TakePressedOrDouble(in::kLeftButton);
     if (!DragIsOver(input, hasFocus)) {
         m_pin.Repin();
         return;
@@ -378,7 +373,7 @@ void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
     }
 
     if (State == 3 || State == 4) {
-        double delta = KeyDelta(input, kInLeft, kInRight, Step);
+        double delta = KeyDelta(input, in::kLeft, in::kRight, Step);
         if (delta != 0) {
             State = 4;
         } else if (State == 3) {
@@ -409,7 +404,7 @@ void QRKWEditWnd1::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
         State = 0;
         Redraw = 1;
     }
-    if (!hasFocus || !input.TakePressedOrDouble(kInLeftButton)) return;
+    if (!hasFocus || !input.TakePressedOrDouble(in::kLeftButton)) return;
     if (inValue) {
         BeginEdit(ValueText, 0);
         State = 1;
@@ -513,7 +508,7 @@ bool QRKWEditWnd2::TryPick(CQRKInputMgr& input, IQRKWnd* focus) {
     if (PickInput <= 0 || static_cast<uint32_t>(PickInput) >= input.GetInputCount()) return false;
     if (!input.IsHeld(static_cast<uint32_t>(PickInput))) return false;
     QRKWDrawWnd& drawArea = m_scene.drawWnd;
-    if (focus != &drawArea || !input.IsHeld(kInLeftButton) || State != 0 || !IsShown()) return false;
+    if (focus != &drawArea || !input.IsHeld(in::kLeftButton) || State != 0 || !IsShown()) return false;
     if (Unit < 1 || Unit > 3) return false;
     tagPOINT mouse{0, 0};
     tagPOINT area{0, 0};
@@ -602,8 +597,8 @@ void QRKWEditWnd2::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
         const int32_t kind = State >= 9 ? State - 3 : State;  // 6 x, 7 y, 8 both
         const bool moveX = kind == 6 || kind == 8;
         const bool moveY = kind == 7 || kind == 8;
-        double deltaX = moveX ? KeyDelta(input, kInLeft, kInRight, Step) : 0;
-        double deltaY = moveY ? KeyDelta(input, kInUp, kInDown, Step) : 0;
+        double deltaX = moveX ? KeyDelta(input, in::kLeft, in::kRight, Step) : 0;
+        double deltaY = moveY ? KeyDelta(input, in::kUp, in::kDown, Step) : 0;
         if (deltaX != 0 || deltaY != 0) {
             State = kind + 3;
         } else if (State <= 8) {
@@ -639,7 +634,7 @@ void QRKWEditWnd2::HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT p) 
         State = hover;
         Redraw = 1;
     }
-    if (!hasFocus || !input.TakePressedOrDouble(kInLeftButton)) return;
+    if (!hasFocus || !input.TakePressedOrDouble(in::kLeftButton)) return;
     if (inRow1 || inRow2) {
         BeginEdit(inRow1 ? ValueText1 : ValueText2, inRow1 ? 0 : kRow2Top);
         State = inRow1 ? 1 : 2;

@@ -14,6 +14,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
+#include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
@@ -25,14 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kInLeftButton = 0;
-constexpr uint32_t kInCtrl = 15;
-constexpr uint32_t kInN = 55;
-constexpr uint32_t kInM = 56;
-constexpr uint32_t kInComma = 57;
-constexpr uint32_t kInPeriod = 58;
-constexpr uint32_t kInB = 59;
-constexpr uint32_t kInSlash = 60;
+namespace in = editor_input;
 
 // "パスの追加に失敗しました"
 constexpr char kStepAddFailed[] =
@@ -51,7 +45,6 @@ constexpr char kLineRowText[] = "\x92\xBC\x90\xFC";
 // enabled switch (its icon).
 constexpr int32_t kSwitchColumnEnd = 35;
 
-bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }
 bool IsPointGradientKind(uint32_t kind) noexcept { return kind == 504 || kind == 604 || kind == 704; }
 bool IsDrawingStep(int32_t type) noexcept { return type >= QDXPath::kLine && type <= QDXPath::kJump; }
 
@@ -133,7 +126,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
     // A row picked with the pointer over the rows' icons switches the element.
     const bool picked = list.decided;
     list.decided = false;
-    const bool switchClick = picked && input.IsHeld(kInLeftButton) && point.x < kSwitchColumnEnd;
+    const bool switchClick = picked && input.IsHeld(in::kLeftButton) && point.x < kSwitchColumnEnd;
     const int32_t first = RowList.GetFirstSelected();
 
     if (IsPathKind(f.Kind)) {
@@ -143,7 +136,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
             m_redraw = true;
         }
         const uint32_t count = f.Path.GetCount();
-        if (input.TakePressed(kInSlash) || switchClick) {
+        if (input.TakePressed(in::kSlash) || switchClick) {
             const int32_t row = list.cursor;
             if (row >= 0 && uint32_t(row) < count) {
                 QDXPath& step = *f.Path.GetAt(uint32_t(row));
@@ -152,9 +145,9 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
             }
         }
         if (SelectedRow >= 0 && uint32_t(SelectedRow) < count) {
-            if (input.TakePressed(kInB)) SnapStartPoint();
-            if (input.TakePressed(kInN)) SnapOwnPoint();
-            if (input.TakePressed(kInM)) SnapSegment();
+            if (input.TakePressed(in::kB)) SnapStartPoint();
+            if (input.TakePressed(in::kN)) SnapOwnPoint();
+            if (input.TakePressed(in::kM)) SnapSegment();
         }
         // The list's selection wins; an empty list has none to follow.
         if (first >= 0 && first != SelectedRow) {
@@ -163,8 +156,8 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
         }
         // "," and "." step through the steps; they wrap only round a closed
         // path (its last step ends at the start point).
-        const bool back = input.TakePressedOrRepeat(kInComma);
-        const bool forward = input.TakePressedOrRepeat(kInPeriod);
+        const bool back = input.TakePressedOrRepeat(in::kComma);
+        const bool forward = input.TakePressedOrRepeat(in::kPeriod);
         if ((back || forward) && count > 0) {
             const QDXPath& last = *f.Path.GetAt(count - 1);
             const bool closed = last.X == f.X1 && last.Y == f.Y1;
@@ -198,12 +191,12 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
         RebuildRows = true;
     }
     if (!targets) return;
-    const bool ctrl = input.IsHeld(kInCtrl);
+    const bool ctrl = input.IsHeld(in::kCtrl);
     if (ctrl != CopyOnAdd) {
         CopyOnAdd = ctrl;
         m_redraw = true;
     }
-    if (input.TakePressed(kInSlash) || switchClick) {
+    if (input.TakePressed(in::kSlash) || switchClick) {
         const int32_t row = list.cursor;
         if (row >= 0 && uint32_t(row) < f.Targets.GetCount()) {
             QDXForeachTargetInfo& entry = *f.Targets.GetAt(uint32_t(row));

@@ -104,3 +104,7 @@ FactorOptionRows GetFactorOptionRows(FactorOptionList list) noexcept;
 // value a picked row gives (0 for a row outside the list).
 int32_t FactorOptionListRow(FactorOptionList list, uint32_t value) noexcept;
 uint32_t FactorOptionListValue(FactorOptionList list, int32_t row) noexcept;
+
+// The path kinds, whose factors hold a start point and a list of path steps
+// (with and without colour, plain and outlined).
+constexpr bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }

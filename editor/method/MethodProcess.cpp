@@ -18,6 +18,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
+#include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
@@ -27,23 +28,12 @@
 namespace {
 
 // Logical inputs read here.
-constexpr uint32_t kInLeftButton = 0;
-constexpr uint32_t kInLeft = 5;
-constexpr uint32_t kInRight = 6;
-constexpr uint32_t kInUp = 7;
-constexpr uint32_t kInDown = 8;
-constexpr uint32_t kInCtrl = 15;
-constexpr uint32_t kInShift = 16;
-constexpr uint32_t kInSpace = 38;
-constexpr uint32_t kInN = 55;
-constexpr uint32_t kInM = 56;
-constexpr uint32_t kInB = 59;
+namespace in = editor_input;
 
 // Kinds below this hold sixteenths of a pixel; from it on whole pixels.
 constexpr uint32_t kFirstPixelKind = 200;
 
 bool InRange(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
-bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }
 
 int32_t ClampToInt32(int64_t v) noexcept {
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
@@ -150,7 +140,7 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
 
     switch (Interaction) {
     case kIdle:
-        if (hasFocus && input->TakePressedOrDouble(kInLeftButton)) ClickIdle(point.x, point.y);
+        if (hasFocus && input->TakePressedOrDouble(in::kLeftButton)) ClickIdle(point.x, point.y);
         break;
     case kSourceObjectPick:
     case 111: case 112: case 113: case 114:
@@ -169,7 +159,7 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
         break;
     }
 
-    if (IsPathKind(Factor->Kind) && input->TakePressed(kInSpace)) {
+    if (IsPathKind(Factor->Kind) && input->TakePressed(in::kSpace)) {
         InsertPathStepAfter(SelectedRow);
         m_redraw = true;
         BuildParameterRows();
@@ -223,16 +213,16 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
         if (pair.BoundInt1 != nullptr) *pair.BoundInt1 = a;
         if (pair.BoundInt2 != nullptr) *pair.BoundInt2 = b;
     };
-    if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(kInM)) {
+    if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(in::kM)) {
         setPair(EditWnd2Pool[0], 0, 0);
         setPair(EditWnd2Pool[2], Object->Width, Object->Height);
         CommitFactorEdit("fitsize", false);
         m_redraw = true;
     }
     const bool referencing = IsObjectReferencingFactorType(f);
-    if (referencing && input.PeekPressed(kInN)) {
+    if (referencing && input.PeekPressed(in::kN)) {
         if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
-            input.TakePressed(kInN);
+            input.TakePressed(in::kN);
             setPair(EditWnd2Pool[2], source->Width, source->Height);
             CommitFactorEdit("fitsize2", false);
             m_redraw = true;
@@ -241,9 +231,9 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     const uint32_t k = f.Kind;
     const bool fitsCells = InRange(k, 231, 299) || InRange(k, 331, 389) || InRange(k, 431, 499) || k == 1105 ||
                            k == 1106 || InRange(k, 1301, 1399) || k == 5007;
-    if (fitsCells && input.PeekPressed(kInB)) {
+    if (fitsCells && input.PeekPressed(in::kB)) {
         if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
-            input.TakePressed(kInB);
+            input.TakePressed(in::kB);
             setPair(EditWnd2Pool[1], 0, 0);
             setPair(EditWnd2Pool[3], source->Width, source->Height);
             CommitFactorEdit("fitsize3", false);
@@ -539,15 +529,15 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
 
     const int64_t key = 1600 / zoom;
     bool arrow = false;
-    if (input.PeekPressed(kInLeft)) dx = -key, arrow = true;
-    if (input.PeekPressed(kInRight)) dx = key, arrow = true;
-    if (input.PeekPressed(kInUp)) dy = -key, arrow = true;
-    if (input.PeekPressed(kInDown)) dy = key, arrow = true;
+    if (input.PeekPressed(in::kLeft)) dx = -key, arrow = true;
+    if (input.PeekPressed(in::kRight)) dx = key, arrow = true;
+    if (input.PeekPressed(in::kUp)) dy = -key, arrow = true;
+    if (input.PeekPressed(in::kDown)) dy = key, arrow = true;
     if (arrow) Interaction = kValueDragByKeys;
 
     if (Interaction == kValueDragByKeys) {
-        const bool shift = input.IsHeld(kInShift);
-        const bool ctrl = input.IsHeld(kInCtrl);
+        const bool shift = input.IsHeld(in::kShift);
+        const bool ctrl = input.IsHeld(in::kCtrl);
         const auto shape = [&](int64_t v) -> int64_t {
             if (v == 0) return 0;
             if (shift) {
@@ -572,7 +562,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
         m_redraw = true;
     }
 
-    if (!hasFocus || input.TakeReleased(kInLeftButton)) EndValueDrag();
+    if (!hasFocus || input.TakeReleased(in::kLeftButton)) EndValueDrag();
 }
 
 void QRKWFactorMethodWnd::EndValueDrag() {

@@ -43,7 +43,6 @@ int64_t Scaled(int64_t v, double scale) noexcept {
     return std::llround(r);
 }
 
-bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }
 
 // Image coordinates (1/16 pixel) to window coordinates (1/16 pixel) for the
 // view of the last redraw.

@@ -28,6 +28,7 @@
 // section), each doing nothing yet.
 #include <cstdint>
 
+#include "editor/EditorInputs.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -54,12 +55,12 @@ public:
     static constexpr int32_t kWheelPixels = 50;
 
     // Logical inputs read by the draw area.
-    static constexpr uint32_t kInputWheel = 3;
-    static constexpr uint32_t kInputCtrl = 15;
-    static constexpr uint32_t kInputShift = 16;
-    static constexpr uint32_t kInputMark = 65;  // H
-    static constexpr uint32_t kInputAnimation = 67;  // Q
-    static constexpr uint32_t kInputGrid = 68;  // ";"
+    static constexpr uint32_t kInputWheel = editor_input::kWheel;
+    static constexpr uint32_t kInputCtrl = editor_input::kCtrl;
+    static constexpr uint32_t kInputShift = editor_input::kShift;
+    static constexpr uint32_t kInputMark = editor_input::kH;  // H
+    static constexpr uint32_t kInputAnimation = editor_input::kQ;  // Q
+    static constexpr uint32_t kInputGrid = editor_input::kSemicolon;  // ";"
 
     // The animation preview's settings (stored per document).
     struct AnimationSettings {

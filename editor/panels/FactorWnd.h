@@ -23,6 +23,7 @@
 // every way the move ends, the panel's destruction included.
 #include <cstdint>
 
+#include "editor/EditorInputs.h"
 #include "editor/EditorShell.h"
 #include "foundation/strings/Str.h"
 #include "platform/Cursor.h"
@@ -52,17 +53,17 @@ public:
     static constexpr int32_t kPinY = 240;
 
     // Logical inputs read.
-    static constexpr uint32_t kInputLeftButton = 0;
-    static constexpr uint32_t kInputLeft = 5;
-    static constexpr uint32_t kInputRight = 6;
-    static constexpr uint32_t kInputUp = 7;
-    static constexpr uint32_t kInputDown = 8;
-    static constexpr uint32_t kInputCtrl = 15;
-    static constexpr uint32_t kInputShift = 16;
-    static constexpr uint32_t kInputScale = 45;  // F
-    static constexpr uint32_t kInputVisibility = 54;  // V: visibility in the popup, paste in mode 2
-    static constexpr uint32_t kInputCopy = 64;  // C
-    static constexpr uint32_t kInputCut = 66;  // X
+    static constexpr uint32_t kInputLeftButton = editor_input::kLeftButton;
+    static constexpr uint32_t kInputLeft = editor_input::kLeft;
+    static constexpr uint32_t kInputRight = editor_input::kRight;
+    static constexpr uint32_t kInputUp = editor_input::kUp;
+    static constexpr uint32_t kInputDown = editor_input::kDown;
+    static constexpr uint32_t kInputCtrl = editor_input::kCtrl;
+    static constexpr uint32_t kInputShift = editor_input::kShift;
+    static constexpr uint32_t kInputScale = editor_input::kF;  // F
+    static constexpr uint32_t kInputVisibility = editor_input::kV;  // V: visibility in the popup, paste in mode 2
+    static constexpr uint32_t kInputCopy = editor_input::kC;  // C
+    static constexpr uint32_t kInputCut = editor_input::kX;  // X
 
     // The factor a new or emptied object gets.
     static const char* const kDefaultFactor;  // "Fill(0,0,1,1,0,255)"

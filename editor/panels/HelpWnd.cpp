@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/model/QDXCtrl.h"
+#include "editor/method/FactorTypeVocabulary.h"
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "editor/panels/BarPainting.h"
@@ -50,8 +51,6 @@ constexpr char kRelativeFormat[] =
 
 constexpr double kPi = 3.141592653589793;
 
-// The path kinds: a start point and a list of path steps.
-bool IsPathKind(uint32_t kind) noexcept { return kind == 1 || kind == 11 || kind == 101 || kind == 111; }
 
 // (scroll + mouse) x 100 / zoom, in 64 bits, as an int32 (saturated).
 int32_t ImageCoordinate(int64_t scroll, int64_t mouse, int32_t zoom) noexcept {

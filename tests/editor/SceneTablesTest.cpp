@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/EditorCommands.h"
+#include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 
 namespace {
@@ -128,3 +129,19 @@ TEST(SceneSwitches, OneMenuItemPerSwitchAndItsCommand) {
 }
 
 }  // namespace
+
+// Each named editor key is the input the scene binds to that key.
+TEST(SceneInputs, NamedKeysAreTheKeysTheSceneBinds) {
+    using namespace editor_input;
+    const struct {
+        uint32_t input;
+        uint8_t key;
+    } keys[] = {{kA, 'A'}, {kS, 'S'},  {kD, 'D'},  {kF, 'F'},      {kZ, 'Z'},      {kY, 'Y'},      {kG, 'G'},
+                {kV, 'V'}, {kN, 'N'},  {kM, 'M'},  {kComma, 0xBC}, {kPeriod, 0xBE}, {kB, 'B'},     {kSlash, 0xBF},
+                {kC, 'C'}, {kH, 'H'},  {kX, 'X'},  {kQ, 'Q'},      {kSemicolon, 0xBB}};
+    for (const auto& k : keys) {
+        ASSERT_GE(k.input, SC_Main::kFirstEditorInput);
+        ASSERT_LT(k.input - SC_Main::kFirstEditorInput, kEditorInputKeyCount);
+        EXPECT_EQ(kEditorInputKeys[k.input - SC_Main::kFirstEditorInput], k.key) << k.input;
+    }
+}
