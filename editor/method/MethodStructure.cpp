@@ -154,5 +154,10 @@ bool QRKWFactorMethodWnd::Setup() {
         }
     }
     ResetBitmapPenColors();
+    // The path popup was set up before it was made (its fields are placed at
+    // creation); the matrix popups' fields follow.
+    ColorMatrixEditor.Setup();
+    XYMatrixEditor.Setup();
+    RAMatrixEditor.Setup();
     return true;
 }

@@ -17,6 +17,10 @@ public:
     explicit QRKWColorMatrixWnd(SC_Main& scene);
     ~QRKWColorMatrixWnd() override = default;
 
+    // The fields' labels, units, steps and ranges come with the popup's own
+    // editing; until then the fields keep their defaults. True.
+    bool Setup() { return true; }
+
     // The window, its pages and its 36 fields (see MatrixPopup.h); the method
     // editor makes it at (its own x, 0) with 200 x 540, top level.
     bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,

@@ -14,6 +14,10 @@ class QRKWMappingMatrixWnd : public QRKWMatrixPopup {
 public:
     static constexpr uint32_t kFieldCount = 42;
 
+    // The fields' labels, units, steps and ranges come with the popup's own
+    // editing; until then the fields keep their defaults. True.
+    bool Setup() { return true; }
+
     // The window, its pages and its 42 fields (see MatrixPopup.h); the method
     // editor makes both at (its own x, 0) with 200 x 565, top level.
     bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
