@@ -10,12 +10,46 @@
 //                     Each layout runs after a frame of the scene (untimed),
 //                     as in the program, so the screen areas it marks are
 //                     those of one layout.
+//   ValueDragFrame/breaking_after:<0|1>/fast_draw:<0|1>
+//                     one frame of the value drag of a whole factor on a
+//                     1920 x 1080 recipe object of 50 factors (the preview
+//                     bench's mix: fills, circles, boxes, lines, squares,
+//                     alpha draws of another object, a gradient; with
+//                     breaking_after=1 a colour-only fill and a blur after
+//                     the edited factor), its factor 25, a circle, dragged
+//                     by the drag box: the hidden cursor pushed 3 pixels,
+//                     then one scene frame (the factor translated, the merged
+//                     "facmove" commit, which keeps the edit cache prepared
+//                     when the factor was selected, a new prediction, the
+//                     rows laid out again, the preview render of the previous
+//                     frame's move, the draw area's redraw, the composition).
+//                     fast_draw=1, the program's default, draws that render
+//                     provisionally (the full-quality pass comes once the
+//                     drag rests); fast_draw=0 draws every frame in full.
+//                     Aim: under 8 ms (of_aim below 1). Timed in turns with
+//                     the two references of the same object in documents of
+//                     their own: the preview render alone (preview_ms, the
+//                     preview bench's render over a prepared cache) and a
+//                     full render (full_ms); of_full = frame / full render.
+//   NearMatch         the frame of the M key's snapping ("nearmatch") of the
+//                     selected step of a path factor, with 50 path factors
+//                     of 2,000 steps each in the object (100,000 segments,
+//                     each tried both ways): the search, the merged commit
+//                     (the factor's text journalled), the rows laid out
+//                     again, the composition. Aim: under 5 ms. The draw
+//                     area renders the changed object in the frame after
+//                     (next_frame_ms, for reference).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "bench/EditorBenchSupport.h"
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/RowTables.h"
@@ -23,6 +57,9 @@
 namespace {
 
 using benchsupport::Editor;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 std::string Path20() {
     std::string path = "qdxpath(";
@@ -115,5 +152,276 @@ void AllKinds(benchmark::internal::Benchmark* b) {
     for (uint32_t i = 0; i < count; ++i) b->Arg(int64_t(kinds[i].kind));
 }
 BENCHMARK(BM_BuildParameterRows)->Apply(AllKinds)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// The value drag of a whole factor
+
+std::string Hex6(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", v & 0xFFFFFFu);
+    return text;
+}
+
+// One factor of the preview bench's mix at w x h; shape coordinates in 1/16
+// pixel. Factor 25 is the circle being edited.
+std::string MixFactor(std::mt19937& rng, int index, int32_t w, int32_t h, bool breaking) {
+    auto n = [&rng](int32_t limit) { return std::to_string(int32_t(rng() % uint32_t(limit))); };
+    const std::string colour = Hex6(rng());
+    if (index == 25) return "Circle(" + std::to_string(w * 8) + "," + std::to_string(h * 8) + ",2400," + colour + ",200)";
+    if (index == 10) return "GradationH(0,0," + std::to_string(w) + "," + std::to_string(h / 4) + ",ff204080,80e0c040)";
+    if (index == 33 && breaking) return "FillC(" + n(w / 2) + "," + n(h / 2) + ",300,200," + colour + ",128)";
+    if (index == 41 && breaking) return "Blur(" + n(w / 2) + "," + n(h / 2) + ",200,120,3,0,255)";
+    switch (rng() % 6) {
+    case 0: return "Fill(" + n(w) + "," + n(h) + ",400,300," + colour + "," + n(255) + ")";
+    case 1: return "Circle(" + n(w * 16) + "," + n(h * 16) + "," + n(h * 6) + "," + colour + ",180)";
+    case 2:
+        return "Box(" + n(w * 8) + "," + n(h * 8) + "," + std::to_string(w * 8) + "," + std::to_string(h * 8) + "," +
+               n(160) + "," + colour + ",255)";
+    case 3:
+        return "Line(" + n(w * 16) + "," + n(h * 16) + "," + n(w * 16) + "," + n(h * 16) + "," + n(320) + "," + colour +
+               ",255)";
+    case 4: return "Square(" + n(w * 8) + "," + n(h * 8) + ",3200,2400," + colour + ",200)";
+    default: return "Alpha(" + n(w) + "," + n(h) + ",256,256,\"Sprite\",0,0," + n(256) + ")";
+    }
+}
+
+constexpr int32_t kDragWidth = 1920;
+constexpr int32_t kDragHeight = 1080;
+constexpr int32_t kEdited = 25;
+constexpr char kSprite[] =
+    "Render(256,256,0,1,1,1,0,array(Circle(2048,2048,1800,3366cc,255),Circle(2048,2048,900,ffcc00,200)))";
+
+std::string MixObject(bool breaking) {
+    std::mt19937 rng(7);
+    std::string text = "Render(" + std::to_string(kDragWidth) + "," + std::to_string(kDragHeight) + ",ffffffff,1,1,1,0,array(";
+    for (int i = 0; i < 50; ++i) text += (i ? "," : "") + MixFactor(rng, i, kDragWidth, kDragHeight, breaking);
+    return text + "))";
+}
+
+// A document of its own holding the sprite and the object as "Frame".
+bool LoadMix(CQDXCtrl& doc, const std::string& object) {
+    const std::string text = "QDXTextFormat1.2\n[Palette]\nPalette1()\nPalette2()\nPalette4()\n[QDXObject]\nSprite=" +
+                             std::string(kSprite) + "\nFrame=" + object + "\n[MetaData]\n";
+    return doc.LoadString(text.c_str()) == 0;
+}
+
+// The recipe object `name` made current in the editor and its factor `index`
+// selected, as a pick in the object list and the factor list does.
+QDXObject* MakeCurrent(Editor& editor, const char* name, int32_t index) {
+    SC_Main& s = *editor.scene;
+    QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
+    if (object == nullptr) return nullptr;
+    s.objectWnd.SetCurrentObject(name);
+    s.factorWnd.AttachObject(object);
+    s.UpdateFactorWndVisibility();
+    s.factorWnd.SelectFactor(index);
+    for (int32_t i = 0; i < 4; ++i) s.Update();
+    return object;
+}
+
+// The method editor's top left corner on the screen.
+tagPOINT MethodOnScreen(SC_Main& s) {
+    tagPOINT p{0, 0};
+    for (IQRKWnd* w = &s.methodWnd; w != nullptr; w = w->GetParent()) {
+        p.x += w->GetX();
+        p.y += w->GetY();
+    }
+    return p;
+}
+
+void BM_ValueDragFrame(benchmark::State& state) {
+    const bool breaking = state.range(0) != 0;
+    const std::string objectText = MixObject(breaking);
+    Editor editor;
+    SC_Main& s = *editor.scene;
+    s.fastDraw = state.range(1) != 0 ? 1 : 0;
+    editor.ok &= s.document.AddObjectFromText("Sprite", kSprite);
+    editor.ok &= s.document.AddObjectFromText("Frame", objectText.c_str());
+    QDXObject* object = MakeCurrent(editor, "Frame", kEdited);
+    QRKWFactorMethodWnd& method = s.methodWnd;
+    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(kEdited) && s.zoom == 100;
+
+    // The references: the preview render over its prepared cache and the
+    // full render, each in a document of its own.
+    CQDXCtrl previewDoc, fullDoc;
+    editor.ok &= LoadMix(previewDoc, objectText) && LoadMix(fullDoc, objectText);
+    QDXObject* preview = previewDoc.FindObject("Frame", nullptr, "");
+    QDXObject* full = fullDoc.FindObject("Frame", nullptr, "");
+    editor.ok &= preview != nullptr && full != nullptr && previewDoc.RenderForEditor("Frame", kEdited, false, nullptr);
+    if (!editor.ok) {
+        state.SkipWithError("the object could not be made current");
+        return;
+    }
+
+    // The drag box pressed: the cursor hidden and pinned.
+    const tagPOINT at = MethodOnScreen(s);
+    editor.shell.cursor.x = 700;
+    editor.shell.cursor.y = 500;
+    editor.window.cursorX = at.x + 185;
+    editor.window.cursorY = at.y + 15;
+    const uintptr_t where = (uintptr_t(editor.window.cursorY) << 16) | uintptr_t(editor.window.cursorX);
+    editor.window.Send(platform::WM_MOUSEMOVE, 0, where);
+    s.Update();
+    editor.window.Send(platform::WM_LBUTTONDOWN, 1, where);
+    s.Update();
+    if (method.Interaction != QRKWFactorMethodWnd::kValueDragByMouse) {
+        state.SkipWithError("the drag box did not start the drag");
+        return;
+    }
+    const uint32_t records = s.undoJournal.GetCount();
+    QDXFactor& circle = *method.Factor;
+    const int32_t x0 = circle.X1;
+
+    // Back and forth by 3 screen pixels a frame, 64 frames each way.
+    int32_t frame = 0;
+    const auto push = [&] {
+        editor.shell.cursor.x += (frame / 64) % 2 == 0 ? 3 : -3;
+        editor.shell.cursor.warps.clear();
+        ++frame;
+    };
+    const auto moveReference = [&](QDXObject& o) {
+        QDXFactor& f = *o.Factors.GetAt(kEdited);
+        f.X1 = circle.X1;
+        f.Y1 = circle.Y1;
+        o.RenderState = QDXObject::kNotDrawn;
+    };
+    double frameSeconds = 0, previewSeconds = 0, fullSeconds = 0;
+    int32_t turn = 0;
+    for (auto _ : state) {
+        // Three in turns, each going first in one iteration of three.
+        for (int32_t k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0: {
+                push();
+                const auto t0 = Clock::now();
+                s.Update();
+                benchmark::ClobberMemory();
+                frameSeconds += Since(t0);
+                break;
+            }
+            case 1: {
+                moveReference(*preview);
+                const auto t0 = Clock::now();
+                preview->RenderEditable(previewDoc.AffectedObjects, false, nullptr);
+                benchmark::ClobberMemory();
+                previewSeconds += Since(t0);
+                break;
+            }
+            default: {
+                moveReference(*full);
+                const auto t0 = Clock::now();
+                full->Render(false, nullptr);
+                benchmark::ClobberMemory();
+                fullSeconds += Since(t0);
+                break;
+            }
+            }
+        }
+        turn = (turn + 1) % 3;
+    }
+    const bool moved = circle.X1 != x0 || frame < 2;
+    if (method.Interaction != QRKWFactorMethodWnd::kValueDragByMouse || !moved ||
+        s.undoJournal.GetCount() != records + 1 || std::string(s.mergeTag.GetText()) != "facmove" ||
+        !s.drawWnd.errorText.IsEmpty())
+        state.SkipWithError("the drag did not move the factor as one merged, drawn edit");
+    editor.window.Send(platform::WM_LBUTTONUP, 0, where);
+    s.Update();
+
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = frameSeconds / n * 1e3;
+    state.counters["preview_ms"] = previewSeconds / n * 1e3;
+    state.counters["full_ms"] = fullSeconds / n * 1e3;
+    state.counters["of_full"] = frameSeconds / fullSeconds;
+    state.counters["aim_ms"] = 8;
+    state.counters["of_aim"] = frameSeconds / n * 1e3 / 8;
+}
+BENCHMARK(BM_ValueDragFrame)
+    ->ArgNames({"breaking_after", "fast_draw"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// The M key's snapping
+
+// A path factor of 2,000 steps wandering over a 160 x 120 object (in
+// sixteenths, up to 2.5 pixels a step): lines, circle curves, jumps and a
+// Return now and then. Factor 0's steps 999 and 1000 and factor 49's steps
+// 1499 and 1500 are a segment and its near twin, a few sixteenths apart.
+std::string SnapFactor(std::mt19937& rng, int32_t index) {
+    int32_t x = int32_t(rng() % 2560u), y = int32_t(rng() % 1920u);
+    const auto walk = [&rng](int32_t& v, int32_t limit) {
+        v = std::clamp<int32_t>(v + int32_t(rng() % 81u) - 40, 0, limit - 1);
+        return std::to_string(v);
+    };
+    std::string text = "DiagramA(" + std::to_string(x) + "," + std::to_string(y) + ",200,qdxpath(";
+    for (int32_t i = 0; i < 2000; ++i) {
+        if (i > 0) text += ",";
+        if (index == 0 && i == 999) { text += "Line(1003,802)"; continue; }
+        if (index == 0 && i == 1000) { text += "Line(1502,1197)"; continue; }
+        if (index == 49 && i == 1499) { text += "Line(1000,800)"; continue; }
+        if (index == 49 && i == 1500) { text += "Line(1500,1200)"; continue; }
+        const std::string px = walk(x, 2560), py = walk(y, 1920);
+        switch (rng() % 8) {
+        case 0: text += "CircleCurve(" + px + "," + py + "," + walk(x, 2560) + "," + walk(y, 1920) + ",t)"; break;
+        case 1: text += "Jump(" + px + "," + py + ")"; break;
+        case 2: text += i % 3 == 0 ? "Return" : "Line(" + px + "," + py + ")"; break;
+        default: text += "Line(" + px + "," + py + ")"; break;
+        }
+    }
+    return text + "))";
+}
+
+void BM_NearMatch(benchmark::State& state) {
+    Editor editor;
+    SC_Main& s = *editor.scene;
+    std::mt19937 rng(11);
+    std::string text = "Render(160,120,0,array(";
+    for (int32_t i = 0; i < 50; ++i) text += (i ? "," : "") + SnapFactor(rng, i);
+    text += "))";
+    editor.ok &= s.document.AddObjectFromText("Paths", text.c_str());
+    QDXObject* object = MakeCurrent(editor, "Paths", 0);
+    QRKWFactorMethodWnd& method = s.methodWnd;
+    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(0) && method.Factor->Path.GetCount() == 2000;
+    if (!editor.ok) {
+        state.SkipWithError("the paths could not be made current");
+        return;
+    }
+    method.SelectedRow = 1000;
+    method.BuildParameterRows();
+    s.Update();
+    QDXPath& start = *method.Factor->Path.GetAt(999);
+    QDXPath& selected = *method.Factor->Path.GetAt(1000);
+    const QDXPath startBefore = start, selectedBefore = selected;
+    const uint32_t records = s.undoJournal.GetCount();
+
+    double seconds = 0, nextSeconds = 0;
+    bool snapped = true;
+    for (auto _ : state) {
+        start = startBefore;
+        selected = selectedBefore;
+        editor.window.Send(platform::WM_KEYDOWN, 'M');
+        const auto t0 = Clock::now();
+        s.Update();
+        benchmark::ClobberMemory();
+        seconds += Since(t0);
+        snapped &= start.X == 1000 && start.Y == 800 && selected.X == 1500 && selected.Y == 1200;
+        editor.window.Send(platform::WM_KEYUP, 'M');
+        const auto t1 = Clock::now();
+        s.Update();
+        nextSeconds += Since(t1);
+    }
+    if (!snapped || !s.drawWnd.errorText.IsEmpty() || method.SelectedRow != 1000 || std::string(s.mergeTag.GetText()) != "nearmatch" ||
+        s.undoJournal.GetCount() != records + 1)
+        state.SkipWithError("the M key did not snap the step onto its twin as one merged edit");
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = seconds / n * 1e3;
+    state.counters["next_frame_ms"] = nextSeconds / n * 1e3;
+    state.counters["aim_ms"] = 5;
+    state.counters["of_aim"] = seconds / n * 1e3 / 5;
+}
+BENCHMARK(BM_NearMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

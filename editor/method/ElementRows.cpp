@@ -65,6 +65,16 @@ struct Point {
 
 double Distance(Point a, Point b) noexcept { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
+// False when the distance from a to b is surely not below `limit`: the
+// squared distance, with room for its rounding, against the squared limit.
+// The snaps run over every step of every path factor, and most candidates
+// are far; only those that may win are measured exactly, so the pick is the
+// one the exact measure makes.
+bool MayBeCloser(Point a, Point b, double limit) noexcept {
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+    return dx * dx + dy * dy < limit * limit * (1.0 + 1e-9);
+}
+
 // The factors that take part in snapping: the path factors of the object,
 // a GhostFactor standing for the factor it names in its source object.
 template <class Visit>
@@ -258,7 +268,7 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
     double best = 1e10;
     Point nearest;
     const auto consider = [&](Point c) {
-        if (c == p) return;
+        if (c == p || !MayBeCloser(p, c, best)) return;
         const double d = Distance(p, c);
         if (d < best) best = d, nearest = c;
     };
@@ -285,7 +295,7 @@ bool QRKWFactorMethodWnd::SnapOwnPoint() {
     double best = 1e10;
     Point nearest;
     const auto consider = [&](Point c) {
-        if (c == p) return;  // never onto itself
+        if (c == p || !MayBeCloser(p, c, best)) return;  // never onto itself
         const double d = Distance(p, c);
         if (d < best) best = d, nearest = c;
     };
@@ -316,12 +326,16 @@ bool QRKWFactorMethodWnd::SnapSegment() {
     ForEachSnapFactor(m_scene.document, *Object, [&](const QDXFactor& g) {
         ForEachSegment(g, [&](Point from, const QDXPath& step) {
             const Point to{step.X, step.Y};
-            if (!(from == p0 && to == p1)) {
-                const double d = Distance(p0, from) + Distance(p1, to);
+            // Each sum is at least its first term: a first term not below
+            // the best sum rules the pairing out.
+            if (!(from == p0 && to == p1) && MayBeCloser(p0, from, best)) {
+                const double first = Distance(p0, from);
+                const double d = first < best ? first + Distance(p1, to) : best;
                 if (d < best) best = d, match = step, q0 = from, q1 = to, reversed = false;
             }
-            if (!(to == p0 && from == p1)) {
-                const double d = Distance(p0, to) + Distance(p1, from);
+            if (!(to == p0 && from == p1) && MayBeCloser(p0, to, best)) {
+                const double first = Distance(p0, to);
+                const double d = first < best ? first + Distance(p1, from) : best;
                 if (d < best) best = d, match = step, q0 = from, q1 = to, reversed = true;
             }
         });

@@ -13,7 +13,7 @@
 #include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
 
-bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild) {
+bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly) {
     if (Object == nullptr || Object->Kind != QDXObject::kVector) return false;
     if (rebuild) RebuildRows = true;
     QDXObject& object = *Object;
@@ -21,9 +21,17 @@ bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild) {
     if (!(object.RenderState == QDXObject::kImageReady && object.Kind == QDXObject::kBitmap))
         object.RenderState = QDXObject::kNotDrawn;
     m_scene.document.InvalidateDependents(name);
+    // A move of the factor the edit cache was prepared for keeps the cache:
+    // it holds only what does not depend on that factor, and the preview
+    // render draws the moved factor over it. Preparing it again would cost
+    // about a full render on every frame of a value drag. A failed render,
+    // or a cache left inactive by one, is prepared again.
+    CQDXCtrl& document = m_scene.document;
+    const bool cacheKept = moveOnly && Factor != nullptr && document.EditedFactor == Factor && object.CacheActive &&
+                           object.CacheEditIndex == FactorIndex && m_scene.drawWnd.errorText.IsEmpty();
     // Drawn again only when the view shows a render (or its failure): a
     // commit before the first render leaves the drawing to the draw area.
-    if (!m_scene.drawWnd.errorText.IsEmpty() || m_scene.document.EditedFactor != nullptr)
+    if (!cacheKept && (!m_scene.drawWnd.errorText.IsEmpty() || document.EditedFactor != nullptr))
         m_scene.RedrawObject(name, FactorIndex);
     CommitNotice = true;
     m_scene.RecordEdit(SC_Main::kJournalModFactor, name, static_cast<uint32_t>(FactorIndex), BeforeText.GetText(),

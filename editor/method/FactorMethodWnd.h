@@ -72,8 +72,10 @@ public:
     bool SaveBitmapPalette();
     // Turns a change of the bound factor into a re-render and a ModFactor
     // record (merged by `tag`; null: no tag); sets RebuildRows with
-    // `rebuild`. False unless the bound object is a recipe object.
-    bool CommitFactorEdit(const char* tag, bool rebuild);
+    // `rebuild`. `moveOnly`: the change only moved the bound factor (its
+    // coordinates), so an edit cache prepared for it stays valid. False
+    // unless the bound object is a recipe object.
+    bool CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly = false);
     // The y of the referenced-object row for a factor kind.
     static int32_t ObjectRowTop(uint32_t kind) noexcept;
     // The category (0..16) of a factor kind: the row of the category list.

@@ -558,7 +558,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
 
     if (dx != 0 || dy != 0) {
         Factor->Translate(ClampToInt32(dx), ClampToInt32(dy));
-        CommitFactorEdit("facmove", true);
+        CommitFactorEdit("facmove", true, true);
         m_redraw = true;
     }
 

@@ -227,6 +227,12 @@ TEST_F(ElementRowsTest, NearMatchCopiesTheSegment) {
     const Case cases[] = {
         {"same direction", "DiagramA(164,0,qdxpath(CircleCurve(476,0,320,80,t)))", {164, 0}, {476, 0}, true},
         {"reversed", "DiagramA(476,0,qdxpath(CircleCurve(164,0,320,80,t)))", {164, 0}, {476, 0}, false},
+        // The smallest sum of both ends' distances wins, not the nearest
+        // start: one segment starts on the selected one's start, another
+        // nearly does, both end far off.
+        {"smallest sum", "DiagramA(160,0,qdxpath(Line(160,600))),DiagramA(164,0,qdxpath(CircleCurve(476,0,320,80,t))),"
+                         "DiagramA(160,2,qdxpath(Line(900,0)))",
+         {164, 0}, {476, 0}, true},
     };
     EnterScene();
     int32_t n = 0;

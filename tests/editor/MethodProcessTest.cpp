@@ -230,6 +230,61 @@ TEST_F(MethodProcessTest, ValueDragFollowsTheFormula) {
     scene->detailCtrl = scene->detailCtrl2 = 0;
 }
 
+// The drag's moves keep the edit cache prepared for the factor (they change
+// nothing else), and what the draw area shows after them is the full render
+// of the moved object: the cache stands for the factors before and after the
+// dragged one, not for the dragged one itself.
+TEST_F(MethodProcessTest, ValueDragKeepsTheEditCacheAndDrawsTheMovedFactor) {
+    EnterScene();
+    // A base factor before the circle and an opaque square after it, over
+    // the circle's path, so that a stale cache or a missed move shows.
+    QDXObject* object = Attach("C", "Fill(0,0,64,64,ffffff,255),Circle(320,512,160,ff0000,255),"
+                                    "Fill(30,26,8,12,0000ff,255)");
+    ASSERT_NE(object, nullptr);
+    scene->factorWnd.SelectFactor(1);
+    Frames(2);
+    QDXFactor& circle = F();
+    ASSERT_EQ(&circle, object->Factors.GetAt(1));
+    ASSERT_EQ(scene->document.EditedFactor, &circle);
+    ASSERT_TRUE(object->CacheActive);
+    const uint32_t layers = object->CacheSprites.GetCount();
+
+    shell.cursor.x = 700;
+    shell.cursor.y = 500;
+    MethodAt(185, 15);
+    Down();
+    ASSERT_EQ(M().Interaction, QRKWFactorMethodWnd::kValueDragByMouse);
+    for (int32_t frame = 0; frame < 6; ++frame) {
+        shell.cursor.x += 5;
+        shell.cursor.y += frame % 2;
+        Frames(1);
+        EXPECT_TRUE(object->CacheActive) << "frame " << frame;
+        EXPECT_EQ(object->CacheEditIndex, 1) << "frame " << frame;
+        EXPECT_EQ(object->CacheSprites.GetCount(), layers) << "frame " << frame;
+    }
+    Up();
+    // Past the detail pass that follows a provisional render.
+    Frames(QRKWDrawWnd::kDetailFrame + 2);
+    ASSERT_TRUE(scene->drawWnd.errorText.IsEmpty());
+    ASSERT_NE(circle.X1, 320) << "the drag moved the circle";
+
+    // The same object, moved circle and all, drawn in full in a document of
+    // its own.
+    CStr_base<16384> text;
+    ASSERT_TRUE(object->WriteText(text));
+    CQDXCtrl twinDocument;
+    ASSERT_TRUE(twinDocument.AddObjectFromText("C", text.GetText()));
+    QDXObject* twin = twinDocument.FindObject("C", nullptr, "");
+    ASSERT_NE(twin, nullptr);
+    ASSERT_TRUE(twin->Render(false, nullptr));
+    ASSERT_EQ(object->Canvas.GetWidth(), 64);
+    ASSERT_EQ(object->Canvas.GetHeight(), 64);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) differing += *object->Canvas.PixelAt(x, y) != *twin->Canvas.PixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 // Arrow keys during the drag step by one screen pixel's worth, shaped by
 // Shift and Ctrl, and make the mouse motion count no more.
 TEST_F(MethodProcessTest, ArrowKeysDuringTheDrag) {
