@@ -194,7 +194,10 @@ constexpr char kSprite[] =
 std::string MixObject(bool breaking) {
     std::mt19937 rng(7);
     std::string text = "Render(" + std::to_string(kDragWidth) + "," + std::to_string(kDragHeight) + ",ffffffff,1,1,1,0,array(";
-    for (int i = 0; i < 50; ++i) text += (i ? "," : "") + MixFactor(rng, i, kDragWidth, kDragHeight, breaking);
+    for (int i = 0; i < 50; ++i) {
+        if (i > 0) text += ',';
+        text += MixFactor(rng, i, kDragWidth, kDragHeight, breaking);
+    }
     return text + "))";
 }
 
@@ -379,7 +382,10 @@ void BM_NearMatch(benchmark::State& state) {
     SC_Main& s = *editor.scene;
     std::mt19937 rng(11);
     std::string text = "Render(160,120,0,array(";
-    for (int32_t i = 0; i < 50; ++i) text += (i ? "," : "") + SnapFactor(rng, i);
+    for (int32_t i = 0; i < 50; ++i) {
+        if (i > 0) text += ',';
+        text += SnapFactor(rng, i);
+    }
     text += "))";
     editor.ok &= s.document.AddObjectFromText("Paths", text.c_str());
     QDXObject* object = MakeCurrent(editor, "Paths", 0);
