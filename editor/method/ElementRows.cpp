@@ -114,6 +114,27 @@ void ShowFull() { ShowMessageBox(kListFull, platform::MB_OK); }
 
 }  // namespace
 
+template <class Items>
+void QRKWFactorMethodWnd::MoveSelectedElement(Items& items, bool up, bool down, bool selectedValid,
+                                              const char* tag) {
+    bool swapped = false;
+    if (up && SelectedRow > 0 && selectedValid) {
+        items.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow - 1));
+        --SelectedRow;
+        swapped = true;
+    }
+    if (down && SelectedRow >= 0 && uint32_t(SelectedRow) + 1 < items.GetCount()) {
+        items.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow + 1));
+        ++SelectedRow;
+        swapped = true;
+    }
+    if (!swapped) return;
+    QRKWSpriteIconList& list = RowList.GetList();
+    list.cursor = SelectedRow;
+    list.ScrollToCursor();
+    CommitFactorEdit(tag, true);
+}
+
 // ---------------------------------------------------------------------------
 // Every frame
 
@@ -392,23 +413,7 @@ void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
         CommitFactorEdit(nullptr, true);
     }
     if (hit(MethodTarget::kPathInsert)) InsertPathStepAfter(SelectedRow);
-    bool swapped = false;
-    if (hit(MethodTarget::kPathUp) && SelectedRow > 0 && selectedValid()) {
-        path.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow - 1));
-        --SelectedRow;
-        swapped = true;
-    }
-    if (hit(MethodTarget::kPathDown) && SelectedRow >= 0 && uint32_t(SelectedRow) + 1 < path.GetCount()) {
-        path.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow + 1));
-        ++SelectedRow;
-        swapped = true;
-    }
-    if (swapped) {
-        QRKWSpriteIconList& list = RowList.GetList();
-        list.cursor = SelectedRow;
-        list.ScrollToCursor();
-        CommitFactorEdit("lw", true);
-    }
+    MoveSelectedElement(path, hit(MethodTarget::kPathUp), hit(MethodTarget::kPathDown), selectedValid(), "lw");
 
     if (hit(MethodTarget::kPathType) && selectedValid()) {
         StepTypeList.MoveWindow(50, b + 20);
@@ -598,21 +603,5 @@ void QRKWFactorMethodWnd::ClickTargetRows(int32_t x, int32_t y, int32_t b) {
         CommitFactorEdit(nullptr, true);
     }
 
-    bool swapped = false;
-    if (hit(MethodTarget::kTargetUp) && SelectedRow > 0 && selectedValid()) {
-        targets.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow - 1));
-        --SelectedRow;
-        swapped = true;
-    }
-    if (hit(MethodTarget::kTargetDown) && SelectedRow >= 0 && uint32_t(SelectedRow) + 1 < targets.GetCount()) {
-        targets.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow + 1));
-        ++SelectedRow;
-        swapped = true;
-    }
-    if (swapped) {
-        QRKWSpriteIconList& list = RowList.GetList();
-        list.cursor = SelectedRow;
-        list.ScrollToCursor();
-        CommitFactorEdit("olw", true);
-    }
+    MoveSelectedElement(targets, hit(MethodTarget::kTargetUp), hit(MethodTarget::kTargetDown), selectedValid(), "olw");
 }

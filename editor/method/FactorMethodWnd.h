@@ -243,6 +243,11 @@ private:
     void ClickPathRows(int32_t x, int32_t y, int32_t bottom);
     void ClickGradientRows(int32_t x, int32_t y, int32_t bottom);
     void ClickTargetRows(int32_t x, int32_t y, int32_t bottom);
+    // The up and down buttons of an element list: the selected element
+    // swapped with its neighbour when there is one, the row list following,
+    // one commit with `tag`.
+    template <class Items>
+    void MoveSelectedElement(Items& items, bool up, bool down, bool selectedValid, const char* tag);
     // Snapping of the selected path step (B, N, M); false when nothing was
     // near enough.
     bool SnapStartPoint();
