@@ -48,6 +48,7 @@
 #include <string>
 
 #include "bench/EditorBenchSupport.h"
+#include "bench/PreviewMix.h"
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
@@ -156,35 +157,6 @@ BENCHMARK(BM_BuildParameterRows)->Apply(AllKinds)->Unit(benchmark::kMicrosecond)
 // ---------------------------------------------------------------------------
 // The value drag of a whole factor
 
-std::string Hex6(uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%06x", v & 0xFFFFFFu);
-    return text;
-}
-
-// One factor of the preview bench's mix at w x h; shape coordinates in 1/16
-// pixel. Factor 25 is the circle being edited.
-std::string MixFactor(std::mt19937& rng, int index, int32_t w, int32_t h, bool breaking) {
-    auto n = [&rng](int32_t limit) { return std::to_string(int32_t(rng() % uint32_t(limit))); };
-    const std::string colour = Hex6(rng());
-    if (index == 25) return "Circle(" + std::to_string(w * 8) + "," + std::to_string(h * 8) + ",2400," + colour + ",200)";
-    if (index == 10) return "GradationH(0,0," + std::to_string(w) + "," + std::to_string(h / 4) + ",ff204080,80e0c040)";
-    if (index == 33 && breaking) return "FillC(" + n(w / 2) + "," + n(h / 2) + ",300,200," + colour + ",128)";
-    if (index == 41 && breaking) return "Blur(" + n(w / 2) + "," + n(h / 2) + ",200,120,3,0,255)";
-    switch (rng() % 6) {
-    case 0: return "Fill(" + n(w) + "," + n(h) + ",400,300," + colour + "," + n(255) + ")";
-    case 1: return "Circle(" + n(w * 16) + "," + n(h * 16) + "," + n(h * 6) + "," + colour + ",180)";
-    case 2:
-        return "Box(" + n(w * 8) + "," + n(h * 8) + "," + std::to_string(w * 8) + "," + std::to_string(h * 8) + "," +
-               n(160) + "," + colour + ",255)";
-    case 3:
-        return "Line(" + n(w * 16) + "," + n(h * 16) + "," + n(w * 16) + "," + n(h * 16) + "," + n(320) + "," + colour +
-               ",255)";
-    case 4: return "Square(" + n(w * 8) + "," + n(h * 8) + ",3200,2400," + colour + ",200)";
-    default: return "Alpha(" + n(w) + "," + n(h) + ",256,256,\"Sprite\",0,0," + n(256) + ")";
-    }
-}
-
 constexpr int32_t kDragWidth = 1920;
 constexpr int32_t kDragHeight = 1080;
 constexpr int32_t kEdited = 25;
@@ -196,7 +168,7 @@ std::string MixObject(bool breaking) {
     std::string text = "Render(" + std::to_string(kDragWidth) + "," + std::to_string(kDragHeight) + ",ffffffff,1,1,1,0,array(";
     for (int i = 0; i < 50; ++i) {
         if (i > 0) text += ',';
-        text += MixFactor(rng, i, kDragWidth, kDragHeight, breaking);
+        text += benchsupport::PreviewFactor(rng, i, kDragWidth, kDragHeight, breaking);
     }
     return text + "))";
 }

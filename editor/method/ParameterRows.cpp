@@ -124,6 +124,23 @@ void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char*
     field.ShowWindow(true);
 }
 
+// A row of an element list: the "parts" icon while the element is on, no
+// picture while it is off. The row's text resource back.
+QRKWDRFontInfo* AddElementRow(QRKWListWindow<QRKWFrame>& list, CSprite& parts, uint32_t flags,
+                              const QRKWListRowLayout& layout, bool enabled) {
+    QRKWSpriteIconList::ListFactor* row = list.AddRow(flags, nullptr, nullptr, nullptr);
+    QRKWDRSpriteInfo* icon = nullptr;
+    QRKWDRFontInfo* text = nullptr;
+    row->SetLayout(layout, &icon, &text);
+    if (enabled) {
+        icon->SetSpriteRect(CQRKSpriteMgr(&parts), kStepIconX, kStepIconY, kStepIconWidth, kStepIconHeight, kCopy,
+                            128, 0, 0, 0, 0, 0);
+    } else {
+        icon->SetSprite(CQRKSpriteMgr(), kCopy, 128);
+    }
+    return text;
+}
+
 }  // namespace
 
 void QRKWFactorMethodWnd::BuildParameterRows() {
@@ -340,16 +357,7 @@ void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
     const uint32_t count = factor.Path.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const QDXPath& step = *factor.Path.GetAt(i);
-        QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kStepRowFlags, nullptr, nullptr, nullptr);
-        QRKWDRSpriteInfo* icon = nullptr;
-        QRKWDRFontInfo* text = nullptr;
-        row->SetLayout(kStepRowLayout, &icon, &text);
-        if (step.Enabled) {
-            icon->SetSpriteRect(CQRKSpriteMgr(&m_scene.parts), kStepIconX, kStepIconY, kStepIconWidth,
-                                kStepIconHeight, kCopy, 128, 0, 0, 0, 0, 0);
-        } else {
-            icon->SetSprite(CQRKSpriteMgr(), kCopy, 128);
-        }
+        QRKWDRFontInfo* text = AddElementRow(RowList, m_scene.parts, kStepRowFlags, kStepRowLayout, step.Enabled);
         if (const char* label = rowtables::PathStepText(step.Type)) text->SetText(label);
     }
 
@@ -455,16 +463,7 @@ void QRKWFactorMethodWnd::LayOutTargetEntries() {
     const uint32_t count = factor.Targets.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const QDXForeachTargetInfo& entry = *factor.Targets.GetAt(i);
-        QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kElementRowFlags, nullptr, nullptr, nullptr);
-        QRKWDRSpriteInfo* icon = nullptr;
-        QRKWDRFontInfo* text = nullptr;
-        row->SetLayout(kEntryRowLayout, &icon, &text);
-        if (entry.Enabled) {
-            icon->SetSpriteRect(CQRKSpriteMgr(&m_scene.parts), kStepIconX, kStepIconY, kStepIconWidth,
-                                kStepIconHeight, kCopy, 128, 0, 0, 0, 0, 0);
-        } else {
-            icon->SetSprite(CQRKSpriteMgr(), kCopy, 128);
-        }
+        QRKWDRFontInfo* text = AddElementRow(RowList, m_scene.parts, kElementRowFlags, kEntryRowLayout, entry.Enabled);
         text->SetText(entry.Names[0].GetText());
     }
     if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
