@@ -3,11 +3,12 @@
 // bound to the current object and, for a recipe object, to one of its factors,
 // and carries the bitmap pens and options of the pixel editing.
 //
-// This holds the editor's state as the other panels read and write it: the
-// binding (object, factor, index, coordinate unit), the flags through which it
-// talks with the draw area and the factor list, the selected element row and
-// the pen panel state. Its widgets, rows and per-frame editing come with the
-// parameter editing; until then the operations the draw area calls are plain.
+// It owns every widget it can show (pools of numeric, pair, colour and HSV/L/Y
+// fields, the category, type, option and element-row lists, a text edit, the
+// sub-editor popups), made once and laid out per factor kind by moving and
+// binding them to the factor record (BuildParameterRows); its Process commits
+// each change through CommitFactorEdit. The bitmap pen panel and tools
+// (ApplyBitmapTool) come with the bitmap editing.
 #include <cstdint>
 
 #include "editor/EditorShell.h"
