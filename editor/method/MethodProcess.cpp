@@ -177,11 +177,6 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
     return result;
 }
 
-void QRKWFactorMethodWnd::DrawPanel() {
-    m_redraw = false;
-    Invalidate();
-}
-
 void QRKWFactorMethodWnd::PollWidgetChanges() {
     char tag[32] = {};
     bool changed = false;
