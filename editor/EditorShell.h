@@ -19,6 +19,7 @@ class CQRKWindowCtrl;
 
 namespace platform {
 class ICursor;
+class IFontDialog;
 class IMenuBar;
 }
 
@@ -33,6 +34,9 @@ public:
     // The mouse cursor that value drags hide and pin; null when there is none
     // (a drag then moves by the arrow keys only).
     virtual platform::ICursor* GetCursor() = 0;
+    // The font dialog of the text factors' font row; null when there is none
+    // (the row then does nothing).
+    virtual platform::IFontDialog* GetFontDialog() { return nullptr; }
     // The dialog's count of open editor interactions; raised and lowered only
     // through CBusyHold. While it is above 0 the dialog ignores its document
     // commands, drops, undo, redo and the prediction keys.

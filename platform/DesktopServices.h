@@ -1,11 +1,12 @@
 #pragma once
 // The desktop services that the main dialog's commands use besides the window
-// itself: the menu bar, the file dialogs, the busy cursor and the mouse
-// cursor of value drags. The window glue
+// itself: the menu bar, the file dialogs, the busy cursor, the mouse cursor of
+// value drags and the font dialog of text factors. The window glue
 // hands out its own (platform/qt/QtHostWindow::Services); tests hand out
 // scripted ones (tests/support/FakeDesktop.h). None is owned.
 #include "platform/Cursor.h"
 #include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/MenuBar.h"
 #include "platform/WaitCursor.h"
 
@@ -16,6 +17,7 @@ struct DesktopServices {
     IFileDialogs* fileDialogs = nullptr;
     IWaitCursor* waitCursor = nullptr;
     ICursor* cursor = nullptr;
+    IFontDialog* fontDialog = nullptr;
 };
 
 }  // namespace platform

@@ -240,10 +240,12 @@ using E = KindEffect;
 using P = KindPicture;
 using C = KindContent;
 
-// A check row: the icon at (5, top + 4) and the label 18 to its right.
+// A check row: the icon at (5, top + 4) and the label 18 to its right; 25
+// rows high, or 23 where the row below follows after a gap.
 constexpr KindTarget Check(uint16_t first, uint16_t last, int16_t left, int16_t right, int16_t top, E effect,
-                           uint32_t value, const char* tag, uint32_t mask, const char* label, int16_t labelWidth) {
-    return {first, last, left, right, top, int16_t(top + 24), effect, value, tag, P::kCheck, mask,
+                           uint32_t value, const char* tag, uint32_t mask, const char* label, int16_t labelWidth,
+                           int16_t height = 25) {
+    return {first, last, left, right, top, int16_t(top + height - 1), effect, value, tag, P::kCheck, mask,
             label, int16_t(left + 18), labelWidth, C::kNone, 0, 0};
 }
 // The bit switch of a check row over x 5..189.
@@ -293,9 +295,9 @@ constexpr KindTarget Corner(uint16_t first, uint16_t last, E effect, int k) {
 inline constexpr KindTarget kKindTargets[] = {
     // Shapes: the clockwise switch of the circle curves.
     kind_targets_detail::Check(3, 3, 5, 189, 230, KindEffect::kCurveFlag, 0, "check2", 0,
-                               kind_targets_detail::kClockwise, 167),
+                               kind_targets_detail::kClockwise, 167, 23),
     kind_targets_detail::Check(103, 103, 5, 189, 230, KindEffect::kCurveFlag, 0, "check2", 0,
-                               kind_targets_detail::kClockwise, 167),
+                               kind_targets_detail::kClockwise, 167, 23),
 
     // Colour-space draws of other objects: the colour model.
     kind_targets_detail::ColourModel(300, 399),
@@ -381,9 +383,9 @@ inline constexpr KindTarget kKindTargets[] = {
     kind_targets_detail::Field(1112, 1112, 55, 194, 455, 477, KindEffect::kCycleAffineOrder, 0, "affineorder",
                                kind_targets_detail::kOrder, 5, 50, KindContent::kAffineOrder),
     kind_targets_detail::Check(1112, 1112, 5, 189, 480, KindEffect::kToggle, 0x10000, "tiling", 0x10000,
-                               kind_targets_detail::kTiling, 170),
+                               kind_targets_detail::kTiling, 170, 23),
     kind_targets_detail::Check(1118, 1118, 5, 189, 455, KindEffect::kZeroOr, 1, "texmode", kind_targets_detail::kAll,
-                               kind_targets_detail::kFrontBack, 170),
+                               kind_targets_detail::kFrontBack, 170, 23),
 
     // Blend modes: the operand lists and the mix-mode switches.
     kind_targets_detail::Field(1201, 1203, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, nullptr,

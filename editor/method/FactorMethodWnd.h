@@ -260,12 +260,15 @@ private:
 
     void ProcessSizeFitKeys(CQRKInputMgr& input);
     void ClickIdle(int32_t x, int32_t y);
-    // The click targets of single kinds (their toggles, popups and text
-    // rows) and the one extra toggle of kinds 3 and 103: a later part of the
-    // panel; nothing yet.
+    // The click targets of single kinds (SingleKindTargets.cpp): the entry
+    // of kKindTargets of the factor's kind that holds the point does its
+    // effect (a switch or cycle of the option word committed with its tag,
+    // a list, the object list, the text edit, a corner colour popup, the
+    // font dialog); nothing when none holds it.
     void ClickSingleKindTargets(int32_t x, int32_t y);
-    // What a type-list pick does to the option besides the kind, per kind
-    // (the defaults of single kinds): a later part of the panel; nothing yet.
+    // What a pick in the list of popup state `state` (the category list or a
+    // type list) does to the option word, and to a new 1103's size, besides
+    // the kind already set: the defaults of the kinds it gives.
     void ApplySingleKindDefaults(int32_t state);
     void OpenTypeList(int32_t state);
     void StepListPopup();

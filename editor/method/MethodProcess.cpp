@@ -285,33 +285,23 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
         }
     }
 
+    // The kind rows of the families whose kinds have a list of their own.
     const bool kindRow = HitsMethodTarget(MethodTarget::kKindRow, x, y);
     const bool kindRowWide = HitsMethodTarget(MethodTarget::kKindRowWide, x, y);
-    if (InRange(k, 1101, 1199)) {
-        if (kindRow) OpenTypeList(11);
-        ClickSingleKindTargets(x, y);
-    }
-    if (InRange(k, 801, 899)) {
-        if (kindRowWide) OpenTypeList(7);
-        ClickSingleKindTargets(x, y);
-    }
-    const bool gradient = InRange(k, 501, 799);
-    if (InRange(k, 931, 934) || InRange(k, 1201, 1299) || InRange(k, 1401, 1417) || InRange(k, 5001, 5007) ||
-        InRange(k, 1001, 1014) || gradient) {
-        if (InRange(k, 1201, 1299) && kindRowWide) OpenTypeList(10);
-        if (InRange(k, 1401, 1417) && kindRow) OpenTypeList(8);
-        if (InRange(k, 5001, 5007) && kindRow) OpenTypeList(16);
-        if (InRange(k, 1001, 1014) && kindRowWide) OpenTypeList(9);
-        ClickSingleKindTargets(x, y);
-    }
+    if (InRange(k, 1101, 1199) && kindRow) OpenTypeList(11);
+    if (InRange(k, 801, 899) && kindRowWide) OpenTypeList(7);
+    if (InRange(k, 1201, 1299) && kindRowWide) OpenTypeList(10);
+    if (InRange(k, 1401, 1417) && kindRow) OpenTypeList(8);
+    if (InRange(k, 5001, 5007) && kindRow) OpenTypeList(16);
+    if (InRange(k, 1001, 1014) && kindRowWide) OpenTypeList(9);
+
+    // The switches, cycles and popups of single kinds (SingleKindTargets.cpp),
+    // for every kind: the table of targets decides which kinds have any, so
+    // that every row the panel draws acts.
+    ClickSingleKindTargets(x, y);
 
     ClickElementRows(x, y);
-    if (k == 3 || k == 103) ClickSingleKindTargets(x, y);
 }
-
-void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t, int32_t) {}
-
-void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t) {}
 
 // ---------------------------------------------------------------------------
 // The lists
@@ -388,37 +378,14 @@ void QRKWFactorMethodWnd::StepListPopup() {
             ScaleGeometryDown(f);
             CoordUnit = 1;
         }
-        f.Options = 0;
+        ApplySingleKindDefaults(p->state);
         break;
     }
     case PickEffect::kType: {
         const uint32_t kind = FactorTypeListKind(p->types, row, f.Kind);
         if (kind == 0) return;
         f.Kind = kind;
-        switch (p->types) {
-        case FactorTypeList::kGradient:
-        case FactorTypeList::kColorSpace:
-            if (f.Options > 2) f.Options = 0;
-            break;
-        case FactorTypeList::kEffect:
-            if (InRange(kind, 1403, 1405) && (f.Options < 1 || f.Options > 45)) f.Options = 2;
-            break;
-        case FactorTypeList::kBlend:
-            f.Options = 0;
-            break;
-        case FactorTypeList::kChannel:
-            if (InRange(kind, 931, 934)) f.Options = 1;
-            break;
-        case FactorTypeList::kColorSpaceOp:
-            f.Options = kind == 5005 || kind == 5006 ? 7u : kind == 5007 ? 0x106u : 0u;
-            break;
-        case FactorTypeList::kFill:
-        case FactorTypeList::kSpecial:
-            ApplySingleKindDefaults(p->state);
-            break;
-        default:
-            break;
-        }
+        ApplySingleKindDefaults(p->state);
         break;
     }
     case PickEffect::kStepType: {

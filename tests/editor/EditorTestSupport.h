@@ -32,6 +32,7 @@ public:
     bool hasMenu = true;
     testsupport::FakeCursor cursor;
     bool withCursor = true;
+    testsupport::FakeFontDialog fontDialog;
     int32_t busy = 0;
     bool modified = false;
     std::vector<uint32_t> commands;
@@ -46,6 +47,7 @@ public:
     CQRKWindowCtrl& GetHost() override { return *host; }
     platform::IMenuBar* GetMenuBar() override { return hasMenu ? &menu : nullptr; }
     platform::ICursor* GetCursor() override { return withCursor ? &cursor : nullptr; }
+    platform::IFontDialog* GetFontDialog() override { return &fontDialog; }
     int32_t& BusyCount() override { return busy; }
     void SetModified(bool m) override { modified = m; }
     bool IsModified() override { return modified; }

@@ -2,16 +2,19 @@
 // Scripted stand-ins for the desktop services the program's commands use: the
 // menu bar (a tree of items that records check marks and graying), the file
 // dialogs (answers queued by the test, requests recorded), the busy cursor
-// (counts) and the mouse cursor (a position the test moves, hides counted,
-// warps recorded or refused). Plain objects: no toolkit.
+// (counts), the mouse cursor (a position the test moves, hides counted, warps
+// recorded or refused) and the font dialog (faces shown by a table of the
+// test's, answers queued, requests recorded). Plain objects: no toolkit.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Cursor.h"
 #include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/MenuBar.h"
 #include "platform/WaitCursor.h"
 
@@ -171,6 +174,43 @@ public:
     }
     void Show() override {
         if (hidden > 0) --hidden;
+    }
+};
+
+// The font dialog: a name found in `shownFaces` is shown as the face it maps
+// to (the program's aliases), any other as itself; each ChooseFont takes the
+// next queued answer (none left: cancelled) and records the request.
+class FakeFontDialog : public platform::IFontDialog {
+public:
+    struct Answer {
+        bool chosen = false;
+        platform::FontDialogChoice choice;
+    };
+    std::map<std::string, std::string> shownFaces;
+    std::deque<Answer> answers;
+    std::vector<platform::FontDialogRequest> requests;
+
+    // Queues the user's OK with this font, or a cancel.
+    void Choose(const std::string& face, int32_t pointSizeTenths, int32_t weight = 400, bool italic = false,
+                bool underline = false, bool strikeOut = false) {
+        Answer answer;
+        answer.chosen = true;
+        answer.choice = platform::FontDialogChoice{face, pointSizeTenths, weight, italic, underline, strikeOut};
+        answers.push_back(answer);
+    }
+    void Cancel() { answers.push_back(Answer{}); }
+
+    std::string ShownFace(const std::string& face) override {
+        const auto found = shownFaces.find(face);
+        return found != shownFaces.end() ? found->second : face;
+    }
+    bool ChooseFont(const platform::FontDialogRequest& request, platform::FontDialogChoice& choice) override {
+        requests.push_back(request);
+        if (answers.empty()) return false;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        if (answer.chosen) choice = answer.choice;
+        return answer.chosen;
     }
 };
 
