@@ -277,9 +277,37 @@ private:
     void EndValueDrag();
     void StepTextEdit();
     void PollWidgetChanges();
-    // The panel's painting (a later part of the panel); the cache shows the
-    // widgets on the frame skin until then.
+    // The panel's painting (MethodPanel.cpp): the whole panel of a recipe
+    // factor repainted into the window cache, every clickable picture at the
+    // rectangle its click acts on (ClickTargets.h).
     void DrawPanel();
+    // The gradient section (GradientPanel.cpp): previews, corner swatches,
+    // the list switch, the selected point's colour row and the point bar
+    // (the kind row is painted after it).
+    void DrawGradientSection(QDXFactor& factor);
+    // The selected point of a mixed gradient and PointColor kept in step:
+    // a newly selected point (or one changed behind the panel's back, as by
+    // undo) packs PointColor from its truncated colour doubles; then the
+    // point takes PointColor's four bytes.
+    void SyncPointColor(QDXFactor& factor);
+    // The drawing elements over the window cache: a text box of the tile
+    // font (always), a field face (0xF0F0F0, alpha kept) and a button (frame
+    // always; its face only while the raster library is ready).
+    void PaintText(const char* text, int32_t x, int32_t y, int32_t w, int32_t h = 23);
+    void PaintFace(int32_t x, int32_t y, int32_t w, int32_t h);
+    void PaintButton(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* caption);
+    // What SyncPointColor last wrote into the owner point.
+    uint32_t m_pointColorWritten = 0;
+
+public:
+    // The font summary of a text factor's font specification ("size;style;
+    // face"): "face\nsize.1Pt\n" and the style words; "無効な指定" unless
+    // the specification has exactly three parts.
+    static void FormatFontSummary(const char* spec, CStr_base<64>& out);
+    // The display text of row `row` of a list; null when it has no such row.
+    static const char* ListRowText(QRKWListWindow<QRKWFrame>& list, int64_t row);
+
+private:
 
     platform::CursorPin m_dragPin;
     platform::ICursor* m_dragCursor = nullptr;

@@ -1,7 +1,484 @@
-// The method editor's painted panel.
+// The method editor's painted panel: everything of a recipe factor's panel
+// that is not a pooled widget. The frame skin, the category row with the drag
+// box, the referenced-object row, then the section of the kind's range: its
+// kind row, the pictures of the kind's own click targets (checks, buttons,
+// value fields) and what the family adds (the path bar, the formula graph,
+// the target bar, the gradient previews).
+//
+// Every clickable picture is painted from the one rectangle table of the
+// click targets (ClickTargets.h), so that a picture lies exactly where its
+// click acts. Texts and button frames are drawn in any case; faces, icons,
+// swatches, the graph and the previews only while the raster library is
+// ready. The whole panel is repainted each time: nothing of it survives from
+// one drawing to the next.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXFactor.h"
+#include "document/text/NumberScan.h"
+#include "editor/Scene.h"
+#include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
+#include "editor/method/FactorTypeVocabulary.h"
+#include "editor/panels/BarPainting.h"
+#include "editor/panels/FrameRect.h"
+#include "foundation/containers/StrArray.h"
+#include "host/WindowCtrl.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace {
+
+using M = QRKWFactorMethodWnd;
+
+// ---- texts (code page 932) ----
+constexpr char kCategoryLabel[] = "\x8E\xED\x97\xDE";  // 種類
+constexpr char kShapeLabel[] = "\x8C`\x8F\xF3";        // 形状
+constexpr char kEffectLabel[] = "\x8C\xF8\x89\xCA";    // 効果
+constexpr char kMethodLabel[] = "\x95\xFB\x96\x40";    // 方法
+constexpr char kProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
+constexpr char kProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
+constexpr char kMaskLabel[] = "\x83}\x83X\x83N";                  // マスク
+constexpr char kMapLabel[] = "\x83}\x83" "b\x83v";                // マップ
+constexpr char kSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
+constexpr char kAddCaption[] = "\x92\xC7\x89\xC1";                // 追加
+constexpr char kDeleteCaption[] = "\x8D\xED\x8F\x9C";             // 削除
+constexpr char kInsertCaption[] = "\x91}\x93\xFC";                // 挿入
+constexpr char kDuplicateCaption[] = "\x95\xA1\x90\xBB";          // 複製
+constexpr char kDuplicateInsertCaption[] = "\x95\xA1\x91}";       // 複挿
+constexpr char kUpCaption[] = "\x81\xAA";                         // ↑
+constexpr char kDownCaption[] = "\x81\xAB";                       // ↓
+constexpr char kStepLabel[] = "\x8BO\x90\xD5";                    // 軌跡
+constexpr char kCloseCaption[] = "\x8Cq\x82\xAE";                 // 繋ぐ
+// ↓条件として評価する要素
+constexpr char kConditionNote[] =
+    "\x81\xAB\x8F\xF0\x8C\x8F\x82\xC6\x82\xB5\x82\xC4\x95]\x89\xBF\x82\xB7\x82\xE9\x97v\x91" "f";
+// 合成法%x[50]Default(固定)
+constexpr char kFixedCompose[] = "\x8D\x87\x90\xAC\x96@%x[50]Default(\x8C\xC5\x92\xE8)";
+constexpr char kSourceBlue[] = "%lc\x90\xC2";      // %lc青
+constexpr char kSourceGreen[] = "%lc\x97\xCE";     // %lc緑
+constexpr char kSourceRed[] = "%lc\x90\xD4";       // %lc赤
+constexpr char kSourceDensity[] = "%lc\x94Z\x93x";  // %lc濃度
+constexpr char kSourceNone[] = "%lc\x82\xC8\x82\xB5";  // %lcなし
+constexpr const char* kColourSpaces4[4] = {"RGB", "HSV", "HSL", "HSLY"};
+constexpr char kOrderRotateFirst[] = "\x89\xF1\x93]-\x94{\x97\xA6-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 回転-倍率-傾斜-移動
+constexpr char kOrderScaleRotate[] = "\x94{\x97\xA6-\x89\xF1\x93]-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 倍率-回転-傾斜-移動
+constexpr char kOrderScaleSkew[] = "\x94{\x97\xA6-\x8CX\x8E\xCE-\x89\xF1\x93]-\x88\xDA\x93\xAE";    // 倍率-傾斜-回転-移動
+constexpr char kTargetLuma[] = "VLY(\x96\xBE\x93x/\x8BP\x93x)";  // VLY(明度/輝度)
+constexpr char kTargetSaturation[] = "S(\x8D\xCA\x93x)";          // S(彩度)
+constexpr char kTargetHue[] = "H(\x90" "F\x91\x8A)";              // H(色相)
+constexpr char kTargetAlpha[] = "A(\x93\xA7\x89\xDF\x93x)";       // A(透過度)
+constexpr char kFontSummaryFormat[] = "%s\n%.1fPt\n";
+constexpr char kBold[] = "\x91\xBE\x8E\x9A ";            // 太字 
+constexpr char kItalic[] = "\x8E\xCE\x91\xCC ";          // 斜体 
+constexpr char kUnderline[] = "\x89\xBA\x90\xFC ";       // 下線 
+constexpr char kStrikeOut[] = "\x8F\xC1\x90\xFC ";       // 消線 
+constexpr char kInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
+
+// ---- pictures ----
+constexpr uint32_t kFaceColour = 0xF0F0F0u;
+// The 16 x 16 pictures of the interface image "parts".
+constexpr int32_t kIconSize = 16;
+constexpr int32_t kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
+constexpr int32_t kDragBoxDraggingX = 80, kDragBoxHoverX = 64, kDragBoxIdleX = 48, kDragBoxY = 32;
+constexpr int32_t kExtraBoxHoverX = 16, kExtraBoxIdleX = 0, kExtraBoxY = 103;
+// The label of a check row, right of its icon.
+constexpr int32_t kCheckLabelGap = 18;
+constexpr int32_t kPathCurveLabelWidth = 122;
+
+// The 853 formula graph: columns 3..195, rows 410..601.
+constexpr int32_t kGraphLeft = 3, kGraphRight = 195, kGraphTop = 410, kGraphHeight = 192;
+
+bool KindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
+
+int32_t TargetWidth(const MethodClickTarget& t) noexcept { return t.right - t.left + 1; }
+
+// ---- the kind row of each range ----
+
+// The list whose row names a kind, its label and the target the row's click
+// opens it from (its face is painted over that target).
+struct PanelKindRow {
+    uint16_t first, last;
+    QRKWTempListWindow<QRKWFrame> M::*list;
+    FactorTypeList types;
+    const char* label;
+    int16_t labelWidth;
+    MethodTarget face;
+};
+
+// Kinds 201-499 choose their list by the family (the colour-space blends
+// 391-394 and their neighbours have a list of their own); see PanelKindRowList.
+constexpr PanelKindRow kPanelKindRows[] = {
+    {1, 99, &M::ShapeAlphaTypeList, FactorTypeList::kShapeAlpha, kShapeLabel, 45, MethodTarget::kKindRowShape},
+    {101, 199, &M::ShapeTypeList, FactorTypeList::kShape, kShapeLabel, 45, MethodTarget::kKindRowShape},
+    {201, 499, &M::DrawTypeList, FactorTypeList::kDraw, kMethodLabel, 45, MethodTarget::kKindRow},
+    {501, 799, &M::GradientTypeList, FactorTypeList::kGradient, kMethodLabel, 45, MethodTarget::kKindRow},
+    {801, 899, &M::FillTypeList, FactorTypeList::kFill, kMethodLabel, 45, MethodTarget::kKindRowWide},
+    // The channel kinds open their list from the kind row's narrow click.
+    {901, 904, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
+    {931, 934, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
+    {961, 967, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
+    {1001, 1099, &M::TextTypeList, FactorTypeList::kText, kEffectLabel, 35, MethodTarget::kKindRowWide},
+    {1101, 1199, &M::SpecialTypeList, FactorTypeList::kSpecial, kCategoryLabel, 45, MethodTarget::kKindRow},
+    {1201, 1299, &M::BlendTypeList, FactorTypeList::kBlend, kMethodLabel, 45, MethodTarget::kKindRowWide},
+    {1301, 1399, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
+    {1401, 1417, &M::EffectTypeList, FactorTypeList::kEffect, kEffectLabel, 45, MethodTarget::kKindRow},
+    {5001, 5007, &M::ColorSpaceOpTypeList, FactorTypeList::kColorSpaceOp, kMethodLabel, 45, MethodTarget::kKindRow},
+};
+
+const PanelKindRow* FindPanelKindRow(uint32_t kind) noexcept {
+    for (const PanelKindRow& r : kPanelKindRows)
+        if (KindIn(kind, r.first, r.last)) return &r;
+    return nullptr;
+}
+
+// The label of the referenced-object row.
+const char* SourceRowLabel(uint32_t kind) noexcept {
+    if (kind == 1101 || kind == 1102) return kProjectionSource;
+    if (kind == 1109) return kProvisionalImage;
+    if (KindIn(kind, 831, 833)) return kMaskLabel;
+    if (KindIn(kind, 835, 840) || KindIn(kind, 1409, 1411) || KindIn(kind, 1413, 1415)) return kMapLabel;
+    return kSourceImage;
+}
+
+// A name shown as written: every "%" doubled so that no tag of it acts. Most
+// names have none and are drawn as they are.
+const char* LiteralText(const char* text, CStr_base<64>& scratch) {
+    if (std::strchr(text, '%') == nullptr) return text;
+    bar_paint::EscapePercent(text, scratch);
+    return scratch.GetText();
+}
+
+// Whether the selected path step can be closed: J the last Jump at or before
+// it (-1: none), E the step before the next Jump after it (or the last step);
+// E - J at least 2 and E a Line, CircleCurve or Arc.
+bool PanelPathClosable(const QDXListSlot<QDXPath>& path, int32_t selected) {
+    const int32_t count = int32_t(path.GetCount());
+    if (selected < 0 || selected >= count) return false;
+    int32_t jump = -1;
+    for (int32_t i = selected; i >= 0; --i)
+        if (path.GetAt(uint32_t(i))->Type == QDXPath::kJump) {
+            jump = i;
+            break;
+        }
+    int32_t end = count - 1;
+    for (int32_t i = selected + 1; i < count; ++i)
+        if (path.GetAt(uint32_t(i))->Type == QDXPath::kJump) {
+            end = i - 1;
+            break;
+        }
+    const int32_t type = path.GetAt(uint32_t(end))->Type;
+    return end - jump >= 2 && type >= QDXPath::kLine && type <= QDXPath::kArc;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drawing elements
+
+void QRKWFactorMethodWnd::PaintText(const char* text, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (text == nullptr || *text == '\0') return;
+    bar_paint::Text(m_scene.Host().GetTileFont(), m_cache, text, x, y, w, h);
+}
+
+void QRKWFactorMethodWnd::PaintFace(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (IsRasterReady()) m_cache.FillRectC(x, y, w, h, kFaceColour);
+}
+
+void QRKWFactorMethodWnd::PaintButton(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* caption) {
+    // A two-pixel black frame centred on the rectangle's edges (in 1/16
+    // pixel), the face just inside it, the caption over the face.
+    DrawFrameRectOnSprite(m_cache, left * 16, top * 16, right * 16, bottom * 16, 32, 0, 0, nullptr, 255);
+    PaintFace(left + 1, top + 1, right - left - 2, bottom - top - 2);
+    PaintText(caption, left + 1, top, right - left - 2);
+}
+
+const char* QRKWFactorMethodWnd::ListRowText(QRKWListWindow<QRKWFrame>& list, int64_t row) {
+    if (row < 0 || row >= list.GetList().GetRowCount()) return nullptr;
+    return list.GetItem(int32_t(row))->content.Text().GetText();
+}
+
+void QRKWFactorMethodWnd::FormatFontSummary(const char* spec, CStr_base<64>& out) {
+    CStrArray_base<64> parts;
+    if (parts.Split(spec != nullptr ? spec : "", ";") != 3) {
+        out.Assign(kInvalidFont);
+        return;
+    }
+    double size = 0;
+    if (!ScanReal(parts.GetAt(0)->GetText(), size)) size = 0;
+    out.Format(kFontSummaryFormat, parts.GetAt(2)->GetText(), size / 10);
+    const CStr_base<64>& style = *parts.GetAt(1);
+    if (style.FindChar('b', 0) >= 0) out.Append(kBold);
+    if (style.FindChar('i', 0) >= 0) out.Append(kItalic);
+    if (style.FindChar('u', 0) >= 0) out.Append(kUnderline);
+    if (style.FindChar('s', 0) >= 0) out.Append(kStrikeOut);
+}
+
+// ---------------------------------------------------------------------------
+// The panel
 
 void QRKWFactorMethodWnd::DrawPanel() {
     m_redraw = false;
+    // The bitmap panels are painted by the bitmap editing; an object without
+    // a factor shows its widgets on the cache as it is.
+    if (Object == nullptr || Object->Kind != QDXObject::kVector || Factor == nullptr) {
+        Invalidate();
+        return;
+    }
+    QDXFactor& f = *Factor;
+    const uint32_t k = f.Kind;
+    if (!m_cache.HasImage()) {
+        // Nothing to paint on, but the point's colour follows its editor all
+        // the same.
+        SyncPointColor(f);
+        Invalidate();
+        return;
+    }
+    const bool ready = IsRasterReady();
+    CSprite& cache = m_cache;
+    CStr_base<64> scratch;
+
+    bar_paint::Background(m_scene.defaultFrame, cache);
+
+    // Category row and the value-drag box.
+    const MethodClickTarget& category = GetMethodClickTarget(MethodTarget::kCategoryRow);
+    PaintText(kCategoryLabel, 5, category.top, category.left - 5);
+    PaintFace(category.left, category.top, TargetWidth(category), category.bottom - category.top + 1);
+    PaintText(ListRowText(CategoryList, FactorTypeCategory(k)), category.left, category.top, TargetWidth(category));
+    const MethodClickTarget& drag = GetMethodClickTarget(MethodTarget::kDragBox);
+    const int32_t dragX = Interaction == kValueDragByMouse || Interaction == kValueDragByKeys ? kDragBoxDraggingX
+                          : HoverDragBox                                                    ? kDragBoxHoverX
+                                                                                            : kDragBoxIdleX;
+    if (ready) cache.DrawCopy(drag.left, drag.top, m_scene.parts, dragX, kDragBoxY, kIconSize, kIconSize);
+
+    // Referenced-object row.
+    if (IsObjectReferencingFactorType(f) || k == QDXFactor::kGhostFactor) {
+        const MethodClickTarget& row = GetMethodClickTarget(MethodTarget::kSourceObjectRow);
+        const int32_t y = ObjectRowTop(k) + row.top;
+        const int32_t h = row.bottom - row.top + 1;
+        PaintText(SourceRowLabel(k), 5, y, row.left - 5);
+        PaintFace(row.left, y, TargetWidth(row), h);
+        PaintText(LiteralText(f.SourceName.GetText(), scratch), row.left, y, TargetWidth(row));
+    }
+
+    // The kind row: the row of the kind's list, or for a code that no list
+    // offers (AntiMoire, a code read from a document) the kind's name.
+    const PanelKindRow* kindRow = FindPanelKindRow(k);
+    const auto paintKindRow = [&] {
+        if (kindRow == nullptr) return;
+        QRKWTempListWindow<QRKWFrame>* list = &(this->*kindRow->list);
+        FactorTypeList types = kindRow->types;
+        if (KindIn(k, 201, 499) && k % 100 >= 91) {
+            list = &ColorSpaceTypeList;
+            types = FactorTypeList::kColorSpace;
+        }
+        const MethodClickTarget& face = GetMethodClickTarget(kindRow->face);
+        const int32_t h = face.bottom - face.top + 1;
+        PaintText(kindRow->label, 5, face.top, kindRow->labelWidth);
+        PaintFace(face.left, face.top, TargetWidth(face), h);
+        const char* text = ListRowText(*list, FactorTypeListRow(types, k));
+        if (text == nullptr && std::strcmp(FactorTypeDisplayName(k), "???") != 0) {
+            scratch.Assign(FactorTypeColorMark(k));
+            scratch.Append(FactorTypeDisplayName(k));
+            text = scratch.GetText();
+        }
+        PaintText(text, face.left, face.top, TargetWidth(face));
+    };
+
+    // The pictures of the kind's own click targets.
+    const auto paintKindTargets = [&] {
+        for (const KindTarget& t : kKindTargets) {
+            if (!t.Holds(k)) continue;
+            const int32_t w = t.right - t.left + 1;
+            const int32_t h = t.bottom - t.top + 1;
+            switch (t.picture) {
+            case KindPicture::kNone:
+                break;
+            case KindPicture::kCheck: {
+                const bool on = t.effect == KindEffect::kCurveFlag ? f.CurveFlag : (f.Options & t.checkMask) != 0;
+                if (ready)
+                    cache.DrawCopy(t.left, t.top + 4, m_scene.parts, on ? kCheckOnX : kCheckOffX, kCheckY, kIconSize,
+                                   kIconSize);
+                PaintText(t.label, t.labelX, t.top, t.labelWidth);
+                break;
+            }
+            case KindPicture::kButton:
+                PaintButton(t.left + 1, t.top + 1, t.right, t.bottom, t.label);
+                break;
+            case KindPicture::kField: {
+                PaintText(t.label, t.labelX, t.top, t.labelWidth, h);
+                PaintFace(t.left, t.top, w, h);
+                const char* content = nullptr;
+                const uint32_t o = f.Options;
+                switch (t.content) {
+                case KindContent::kNone: break;
+                case KindContent::kColorModel: content = ListRowText(ColorModelList, o % 3); break;
+                case KindContent::kOperandMode: content = ListRowText(OperandModeList, o % 3); break;
+                case KindContent::kMixMode: content = o == 0 ? "Alpha" : o == 1 ? "Merge" : nullptr; break;
+                case KindContent::kSourceX:
+                    switch (o & 0xF0) {
+                    case 0x10: content = kSourceBlue; break;
+                    case 0x20: content = kSourceGreen; break;
+                    case 0x40: content = kSourceRed; break;
+                    case 0x80: content = kSourceDensity; break;
+                    default: break;
+                    }
+                    break;
+                case KindContent::kSourceY:
+                    switch (o & 0xF) {
+                    case 0: content = kSourceNone; break;
+                    case 1: content = kSourceBlue; break;
+                    case 2: content = kSourceGreen; break;
+                    case 4: content = kSourceRed; break;
+                    case 8: content = kSourceDensity; break;
+                    default: break;
+                    }
+                    break;
+                case KindContent::kColourSpace4: content = kColourSpaces4[o & 3]; break;
+                case KindContent::kAffineOrder:
+                    switch (o & 0xFFFF) {
+                    case 0: content = kOrderRotateFirst; break;
+                    case 2: content = kOrderScaleSkew; break;
+                    default: content = kOrderScaleRotate; break;
+                    }
+                    break;
+                case KindContent::kCsTarget:
+                    switch (o & 0xFF00) {
+                    case 0x100: content = kTargetLuma; break;
+                    case 0x200: content = kTargetSaturation; break;
+                    case 0x400: content = kTargetHue; break;
+                    case 0x800: content = kTargetAlpha; break;
+                    default: content = "???"; break;
+                    }
+                    break;
+                case KindContent::kExInfoMode: content = ListRowText(DrawTypeList, o); break;
+                case KindContent::kText: content = f.Text.GetText(); break;
+                case KindContent::kTextLiteral: content = LiteralText(f.Text.GetText(), scratch); break;
+                case KindContent::kFontSummary:
+                    FormatFontSummary(f.FontSpec.GetText(), scratch);
+                    content = scratch.GetText();
+                    break;
+                case KindContent::kTemplateName:
+                    if (t.value >= 1 && t.value <= QDXTemplateNamesSlot::kCount)
+                        content = LiteralText(std::as_const(f.TemplateNames)[t.value - 1].GetText(), scratch);
+                    break;
+                }
+                PaintText(content, t.left + t.contentInset, t.top, t.contentWidth != 0 ? t.contentWidth : w, h);
+                break;
+            }
+            }
+        }
+    };
+
+    if (KindIn(k, 501, 799)) {
+        // The gradient section paints its kind row last.
+        paintKindTargets();
+        DrawGradientSection(f);
+        paintKindRow();
+    } else {
+        paintKindRow();
+        paintKindTargets();
+    }
+
+    // What the families add.
+    if (IsPathKind(k)) {
+        const MethodClickTarget& extra = GetMethodClickTarget(MethodTarget::kPathExtraBox);
+        if (ready)
+            cache.DrawCopy(extra.left, extra.top, m_scene.parts, HoverExtraBox ? kExtraBoxHoverX : kExtraBoxIdleX,
+                           kExtraBoxY, kIconSize, kIconSize);
+        const int32_t b = ElementListBottom();
+        const auto button = [&](MethodTarget id, const char* caption) {
+            const MethodClickTarget& t = GetMethodClickTarget(id);
+            PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
+        };
+        button(MethodTarget::kPathAppend, kAddCaption);
+        button(MethodTarget::kPathDelete, kDeleteCaption);
+        button(MethodTarget::kPathInsert, kInsertCaption);
+        button(MethodTarget::kPathUp, kUpCaption);
+        button(MethodTarget::kPathDown, kDownCaption);
+
+        const QDXListSlot<QDXPath>& path = f.Path;
+        const MethodClickTarget& type = GetMethodClickTarget(MethodTarget::kPathType);
+        // The label stands two pixels above its field.
+        PaintText(kStepLabel, 5, b + type.top - 2, type.left - 5);
+        PaintFace(type.left, b + type.top, TargetWidth(type), type.bottom - type.top + 1);
+        if (SelectedRow >= 0 && uint32_t(SelectedRow) < path.GetCount()) {
+            const QDXPath& step = *path.GetAt(uint32_t(SelectedRow));
+            PaintText(ListRowText(StepTypeList, int64_t(step.Type) - 1), type.left, b + type.top, TargetWidth(type));
+            if (step.Type == QDXPath::kCircleCurve) {
+                const MethodClickTarget& curve = GetMethodClickTarget(MethodTarget::kPathCurve);
+                if (ready)
+                    cache.DrawCopy(curve.left, b + curve.top + 4, m_scene.parts, step.CurveFlag ? kCheckOnX : kCheckOffX,
+                                   kCheckY, kIconSize, kIconSize);
+                PaintText(kind_targets_detail::kClockwise, curve.left + kCheckLabelGap, b + curve.top,
+                          kPathCurveLabelWidth);
+            }
+            if (PanelPathClosable(path, SelectedRow)) button(MethodTarget::kPathClose, kCloseCaption);
+        }
+    }
+
+    if (KindIn(k, 838, 840)) PaintText(kConditionNote, 5, 180, 190);
+
+    if (k == 853 && ready) {
+        const double lower = f.ByteParam2;  // Level[2]
+        const double upper = f.ByteParam3;  // Level[3]
+        const QDXFactor& cf = f;
+        const double m20 = cf.ColorExMatrix[20], m21 = cf.ColorExMatrix[21], m22 = cf.ColorExMatrix[22];
+        const double m24 = cf.ColorExMatrix[24], m25 = cf.ColorExMatrix[25], m26 = cf.ColorExMatrix[26];
+        const double m27 = cf.ColorExMatrix[27];
+        for (int32_t x = kGraphLeft; x <= kGraphRight; ++x) {
+            const double t = (x - kGraphLeft) * 0.005208333333;
+            if (t * 255 < lower || t * 255 > upper) {
+                cache.FillRect(x, kGraphTop, 1, kGraphHeight, 0xFF000000u);
+                continue;
+            }
+            const double s = 1 - t;
+            double v = (t * t * t * m20 + t * t * m21 + t * m22 + s * s * s * m25 + s * s * m26 + s * m27 + m24) *
+                       0.0029296875;
+            v = std::clamp(v, 0.0, double(kGraphHeight));
+            const int32_t n = int32_t(v);
+            cache.FillRect(x, kGraphTop, 1, kGraphHeight - n, 0xFF606060u);
+            cache.FillRect(x, kGraphTop + kGraphHeight - n, 1, n, 0xFFFFFFFFu);
+            cache.FillRect(x, kGraphTop + kGraphHeight + kGraphLeft - x - 1, 1, 1, 0xFFFF0000u);
+        }
+    }
+
+    // A blend of neither operand class shows its fixed compose mode.
+    if (KindIn(k, 1201, 1299)) {
+        bool hasModeRow = false;
+        for (const KindTarget& t : kKindTargets) hasModeRow |= t.Holds(k);
+        if (!hasModeRow) PaintText(kFixedCompose, 5, 55, 190);
+    }
+
+    if (k == QDXFactor::kTargetList) {
+        const int32_t b = ElementListBottom();
+        const auto button = [&](MethodTarget id, const char* caption) {
+            const MethodClickTarget& t = GetMethodClickTarget(id);
+            PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
+        };
+        button(MethodTarget::kTargetAdd, CopyOnAdd ? kDuplicateCaption : kAddCaption);
+        button(MethodTarget::kTargetDelete, kDeleteCaption);
+        button(MethodTarget::kTargetInsert, CopyOnAdd ? kDuplicateInsertCaption : kInsertCaption);
+        button(MethodTarget::kTargetUp, kUpCaption);
+        button(MethodTarget::kTargetDown, kDownCaption);
+        const QDXListSlot<QDXForeachTargetInfo>& targets = f.Targets;
+        if (SelectedRow >= 0 && uint32_t(SelectedRow) < targets.GetCount()) {
+            const QDXForeachTargetInfo& entry = *targets.GetAt(uint32_t(SelectedRow));
+            constexpr MethodTarget kNames[4] = {MethodTarget::kTargetName1, MethodTarget::kTargetName2,
+                                                MethodTarget::kTargetName3, MethodTarget::kTargetName4};
+            constexpr const char* kLabels[4] = {kind_targets_detail::kTemplate1, kind_targets_detail::kTemplate2,
+                                                kind_targets_detail::kTemplate3, kind_targets_detail::kTemplate4};
+            for (int32_t i = 0; i < 4; ++i) {
+                const MethodClickTarget& t = GetMethodClickTarget(kNames[i]);
+                const int32_t y = b + t.top;
+                PaintText(kLabels[i], 5, y, t.left - 5);
+                PaintFace(t.left, y, TargetWidth(t), t.bottom - t.top + 1);
+                PaintText(LiteralText(entry.Names[i].GetText(), scratch), t.left, y, TargetWidth(t));
+            }
+        }
+    }
+
     Invalidate();
 }
