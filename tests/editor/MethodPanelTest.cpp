@@ -545,5 +545,259 @@ TEST_F(MethodPanelTest, TargetBarShowsCopyCaptionsAndTheSelectedEntrysNames) {
     EXPECT_TRUE(Uniform(5, ListBottom() + 27, 190, 100, Background()));
 }
 
+// ---------------------------------------------------------------------------
+// The gradient section
+
+class GradientPanelTest : public MethodPanelTest {
+protected:
+    static constexpr uint32_t kEntry1 = 0x40010000u;  // Palette1 entry 1
+    static constexpr uint32_t kEntry1Colour = 0x123456u;
+
+    void SetUp() override {
+        MethodPanelTest::SetUp();
+        scene->document.PaletteTables->Palette1[1] = kEntry1Colour;
+    }
+    // A colour-space code of hue, saturation and value.
+    static uint32_t Code(uint32_t hue, uint32_t saturation, uint32_t value) {
+        return hue << 18 | saturation << 9 | value;
+    }
+    static uint32_t ModelRGB(uint32_t model, uint32_t code) {
+        int32_t hue = 0;
+        uint16_t saturation = 0, value = 0;
+        UnpackColorSpaceValue(code, &hue, &saturation, &value);
+        switch (model) {
+        case 0: return HSVToRGB(hue, saturation, value) & 0xFFFFFF;
+        case 1: return HSLToRGB(hue, saturation, value) & 0xFFFFFF;
+        default: return HSLYToRGB(hue, saturation, value) & 0xFFFFFF;
+        }
+    }
+    // A mixed gradient of `kind` with the points (alpha, red, green, blue,
+    // mode) and their palette words.
+    struct PointSpec {
+        double alpha, red, green, blue;
+        int32_t mode;
+        uint32_t word;
+    };
+    QDXFactor& ShowMixed(uint32_t kind, const std::vector<PointSpec>& points, int32_t selected) {
+        QDXFactor& f = Show(kind, [&](QDXFactor& g) {
+            g.GradationPoints.Free();
+            g.GradationColors.RemoveAll();
+            g.GradationCount = uint32_t(points.size());
+            if (points.empty()) return;
+            MixGradationPoint* block = g.GradationPoints.Alloc(uint32_t(points.size()));
+            for (size_t i = 0; i < points.size(); ++i) {
+                const PointSpec& p = points[i];
+                block[i] = MixGradationPoint{8, 8, 4, 2, 1, 1, 1, 1, p.alpha, p.red, p.green, p.blue, 1, p.mode};
+                *g.GradationColors.AddNew() = p.word;
+            }
+        });
+        SelectElement(selected);
+        Repaint();
+        return f;
+    }
+    MixGradationPoint& Point(int32_t i) { return F().GradationPoints.GetBuffer()[i]; }
+};
+
+// Ends that refer to the palette preview the entry's current colour; the
+// corner swatches show the colour words as stored.
+TEST_F(GradientPanelTest, PreviewsResolvePaletteColoursAndSwatchesShowStoredOnes) {
+    Show(501, [](QDXFactor& f) {
+        f.Color1 = 0xFFFF0000u;
+        f.ColorRef1 = kEntry1;
+        f.Color2 = 0xFF0000FFu;
+        f.ColorRef2 = 0;
+    });
+    EXPECT_TRUE(Uniform(5, 278, 1, 20, kEntry1Colour)) << "the left end";
+    EXPECT_TRUE(Uniform(194, 278, 1, 20, 0x0000FF)) << "the right end";
+
+    Show(502, [](QDXFactor& f) {
+        f.ColorRef1 = 0;
+        f.Color1 = 0xFF00FF00u;
+        f.ColorRef2 = kEntry1;
+    });
+    EXPECT_TRUE(Uniform(175, 155, 20, 1, 0x00FF00)) << "the top";
+    EXPECT_TRUE(Uniform(175, 400, 20, 1, kEntry1Colour)) << "the bottom";
+
+    Show(503, [](QDXFactor& f) {
+        f.Color1 = 0xFFABCDEFu;
+        f.ColorRef1 = kEntry1;
+        f.Color2 = 0xFF111111u;
+        f.ColorRef2 = 0;
+        f.Color3 = 0xFF222222u;
+        f.ColorRef3 = 0;
+        f.Color4 = 0xFF333333u;
+        f.ColorRef4 = 0;
+    });
+    const uint32_t stored[4] = {0xABCDEF, 0x111111, 0x222222, 0x333333};
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(Uniform(55, 182 + 25 * k, 140, 23, stored[k])) << "corner " << k;
+        EXPECT_TRUE(Uniform(55, 205 + 25 * k, 140, 2, Background())) << "the gap under corner " << k;
+    }
+    EXPECT_TRUE(ShowsText(kTopLeft, 5, 182, 50, Background()));
+    EXPECT_EQ(At(5, 282), kEntry1Colour) << "the preview's top left resolved";
+    EXPECT_EQ(At(194, 282), 0x111111u);
+    EXPECT_EQ(At(5, 471), 0x222222u);
+    EXPECT_EQ(At(194, 471), 0x333333u);
+}
+
+TEST_F(GradientPanelTest, AlphaGradientsPreviewGreysOfTheirLevels) {
+    Show(601, [](QDXFactor& f) {
+        f.Alpha = 0;
+        f.ByteParam1 = 255;
+        f.Color1 = 0xFFFF0000u;
+        f.Color2 = 0xFF00FF00u;
+    });
+    EXPECT_TRUE(Uniform(5, 180, 1, 20, 0x000000));
+    EXPECT_TRUE(Uniform(194, 180, 1, 20, 0xFFFFFF));
+
+    Show(603, [](QDXFactor& f) {
+        f.Alpha = 0x10;
+        f.ByteParam1 = 0x20;
+        f.ByteParam2 = 0x30;
+        f.ByteParam3 = 0x40;
+    });
+    EXPECT_EQ(At(5, 255), 0x101010u);
+    EXPECT_EQ(At(194, 255), 0x202020u);
+    EXPECT_EQ(At(5, 444), 0x303030u);
+    EXPECT_EQ(At(194, 444), 0x404040u);
+}
+
+// The colour-space kinds draw in the model of their option; an option beyond
+// the three models leaves the label and the empty field only.
+TEST_F(GradientPanelTest, ColourSpaceGradientsPreviewInTheirModel) {
+    const uint32_t left = Code(120, 256, 128), right = Code(300, 128, 200);
+    for (const uint32_t model : {0u, 1u, 2u}) {
+        SCOPED_TRACE(model);
+        Show(505, [&](QDXFactor& f) {
+            f.Options = model;
+            f.Color1 = left;
+            f.Color2 = right;
+        });
+        EXPECT_TRUE(Uniform(5, 303, 1, 20, ModelRGB(model, left)));
+        EXPECT_TRUE(Uniform(194, 303, 1, 20, ModelRGB(model, right)));
+        EXPECT_TRUE(ShowsFace(55, 155, 100, 23));
+        EXPECT_TRUE(ShowsText(std::vector<const char*>{"HSV", "HSL", "HSLY"}[model], 57, 155, 90, kFace));
+    }
+    Show(505, [&](QDXFactor& f) {
+        f.Options = 3;
+        f.Color1 = left;
+        f.Color2 = right;
+    });
+    EXPECT_TRUE(Uniform(5, 303, 190, 20, Background())) << "no preview";
+    EXPECT_TRUE(Uniform(55, 155, 100, 23, kFace)) << "an empty field";
+
+    Show(706, [&](QDXFactor& f) {
+        f.Options = 1;
+        f.Color1 = left;
+        f.Color2 = right;
+    });
+    EXPECT_TRUE(Uniform(175, 180, 20, 1, ModelRGB(1, left)));
+    EXPECT_TRUE(Uniform(175, 425, 20, 1, ModelRGB(1, right)));
+
+    const uint32_t corners[4] = {Code(0, 256, 128), Code(90, 200, 100), Code(180, 100, 200), Code(270, 256, 60)};
+    Show(507, [&](QDXFactor& f) {
+        f.Color1 = corners[0];
+        f.Color2 = corners[1];
+        f.Color3 = corners[2];
+        f.Color4 = corners[3];
+    });
+    for (int32_t k = 0; k < 4; ++k) EXPECT_TRUE(Uniform(55, 182 + 25 * k, 140, 23, ModelRGB(0, corners[k]))) << k;
+    EXPECT_EQ(At(5, 282), ModelRGB(0, corners[0]));
+    EXPECT_EQ(At(194, 282), ModelRGB(0, corners[1]));
+    EXPECT_EQ(At(5, 471), ModelRGB(0, corners[2]));
+    EXPECT_EQ(At(194, 471), ModelRGB(0, corners[3]));
+    EXPECT_TRUE(ShowsText("HSV", 57, 155, 90, kFace));
+    F().Options = 7;
+    Repaint();
+    EXPECT_TRUE(ShowsText(kTopLeft, 5, 182, 50, Background())) << "the corner labels stay";
+    EXPECT_TRUE(Uniform(55, 182, 140, 100, Background())) << "no swatches";
+    EXPECT_TRUE(Uniform(5, 282, 190, 190, Background())) << "no preview";
+
+    Show(510, [](QDXFactor& f) { f.Options = 4; });
+    EXPECT_TRUE(ShowsText("HSL", 55, 55, 100, kFace)) << "the colour-model row, option mod 3";
+}
+
+TEST_F(GradientPanelTest, ListSwitchShowsBaseColourOrTheHiddenCorner) {
+    ShowMixed(504, {{255, 1, 2, 3, 0, 0}}, 0);
+    F().Color1 = 0xFF445566u;
+    F().ColorRef1 = kEntry1;
+    Repaint();
+    EXPECT_TRUE(ShowsText(kBaseColour, 5, 155, 50, Background()));
+    EXPECT_TRUE(Uniform(55, 155, 90, 23, 0x445566)) << "the base colour as stored";
+    EXPECT_TRUE(ShowsButton(146, 156, 194, 176));
+    EXPECT_TRUE(ShowsText(kRaise, 147, 156, 46, kFace));
+
+    ShowMixed(604, {{255, 0, 0, 0, 0, 0}}, 0);
+    M().GradientListRaised = 1;
+    F().X1 = 12;
+    F().Y1 = -3;
+    Repaint();
+    EXPECT_TRUE(ShowsText(kPosition12m3, 5, 55, 140, Background()));
+    EXPECT_TRUE(ShowsButton(146, 56, 194, 76));
+    EXPECT_TRUE(ShowsText(kLower, 147, 56, 46, kFace));
+    EXPECT_TRUE(Uniform(5, 155, 190, 23, Background())) << "neither base colour nor raise button";
+
+    M().GradientListRaised = 0;
+    Repaint();
+    EXPECT_TRUE(ShowsButton(146, 156, 194, 176));
+    EXPECT_TRUE(Uniform(5, 155, 140, 23, Background())) << "an alpha gradient has no base colour";
+}
+
+// The selected point takes the colour its editor holds; a newly selected
+// point packs it from its truncated doubles first.
+TEST_F(GradientPanelTest, SelectedPointsColourFollowsPointColor) {
+    ShowMixed(504, {{127.9, 10.5, 20.0, 30.99, 1, 0}, {255, 0, 0, 0, 2, kEntry1}}, 0);
+    const int32_t b = ListBottom();
+    EXPECT_EQ(M().PointColor, 0x7F0A141Eu);
+    EXPECT_EQ(M().PointColorOwner, &Point(0));
+    EXPECT_EQ(Point(0).alpha, 127.0);
+    EXPECT_EQ(Point(0).red, 10.0);
+    EXPECT_EQ(Point(0).blue, 30.0);
+    EXPECT_TRUE(ShowsText(kPointColour, 5, b + 252, 50, Background()));
+    EXPECT_TRUE(Uniform(55, b + 252, 140, 23, 0x0A141E));
+
+    // The popup editor changes PointColor: the point follows.
+    M().PointColor = 0xFF102030u;
+    Repaint();
+    EXPECT_EQ(Point(0).alpha, 255.0);
+    EXPECT_EQ(Point(0).red, 16.0);
+    EXPECT_EQ(Point(0).green, 32.0);
+    EXPECT_EQ(Point(0).blue, 48.0);
+    EXPECT_TRUE(Uniform(55, b + 252, 140, 23, 0x102030));
+
+    // The point changed behind the panel (its factor read again, as by undo,
+    // into the same memory): its own colour counts, not the stale PointColor.
+    Point(0).alpha = 5.0;
+    Repaint();
+    EXPECT_EQ(M().PointColor, 0x05102030u);
+    EXPECT_EQ(Point(0).alpha, 5.0);
+
+    // A point that follows the palette shows the entry's colour.
+    SelectElement(1);
+    Repaint();
+    EXPECT_EQ(M().PointColorOwner, &Point(1));
+    EXPECT_EQ(M().PointColor, 0xFF000000u);
+    EXPECT_TRUE(Uniform(55, b + 252, 140, 23, kEntry1Colour));
+
+    // The point bar and the mode row.
+    EXPECT_TRUE(ShowsButton(6, b + 1, 64, b + 24));
+    EXPECT_TRUE(ShowsText(kAdd, 7, b + 1, 56, kFace));
+    EXPECT_TRUE(ShowsButton(66, b + 1, 124, b + 24));
+    EXPECT_TRUE(ShowsText(kDelete, 67, b + 1, 56, kFace));
+    EXPECT_TRUE(ShowsText(kPointMode, 5, b + 27, 70, Background()));
+    EXPECT_TRUE(ShowsFace(75, b + 27, 120, 23));
+    EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().PointModeList, 2), 75, b + 27, 120, kFace));
+}
+
+TEST_F(GradientPanelTest, GradientWithoutPointsShowsOnlyAddAndDelete) {
+    ShowMixed(704, {}, 0);
+    ASSERT_EQ(M().SelectedRow, -1);
+    const int32_t b = ListBottom();
+    EXPECT_TRUE(ShowsButton(6, b + 1, 64, b + 24));
+    EXPECT_TRUE(ShowsButton(66, b + 1, 124, b + 24));
+    EXPECT_TRUE(Uniform(5, b + 27, 190, 23, Background())) << "no mode row";
+    EXPECT_TRUE(Uniform(5, b + 252, 190, 23, Background())) << "no colour row";
+}
+
 }  // namespace
 }  // namespace editortest
