@@ -165,6 +165,7 @@ private:
         CQRKWindowCtrl& GetHost() override { return m_dialog; }
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
         platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }
+        platform::IFontDialog* GetFontDialog() override { return m_dialog.m_services.fontDialog; }
         int32_t& BusyCount() override { return m_dialog.BusyCount; }
         void SetModified(bool modified) override { m_dialog.Modified = modified ? 1 : 0; }
         bool IsModified() override { return m_dialog.Modified != 0; }

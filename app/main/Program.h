@@ -6,6 +6,7 @@
 // feeds input frame by frame, as a user at the window would.
 namespace platform {
 class IFileDialogs;
+class IFontDialog;
 class IMessageBoxPresenter;
 class IWaitCursor;
 class QtHostWindow;
@@ -31,6 +32,9 @@ public:
     // toolkit's (null: the toolkit's), handed to the dialog with its other
     // desktop services.
     virtual platform::IFileDialogs* FileDialogs() { return nullptr; }
+    // The font dialog of the method editor's font row instead of the
+    // toolkit's (null: the toolkit's), handed over the same way.
+    virtual platform::IFontDialog* FontDialog() { return nullptr; }
     // The busy cursor of the main dialog's commands instead of the window's
     // (null: the window's).
     virtual platform::IWaitCursor* WaitCursor() { return nullptr; }

@@ -428,4 +428,22 @@ bool FontEngine::FaceCoversLanguage(const std::string& face, const char* languag
     return covers;
 }
 
+std::string FontEngine::MatchedFamily(const std::string& face) {
+    if (!m_state->Start()) return {};
+    // As FaceCoversLanguage: the face the name stands for, without the ja
+    // preference that Open adds.
+    FcPattern* pattern = RequestPattern(m_state->core->config, face, false, false, false);
+    if (!pattern) return {};
+    FcResult result;
+    FcPattern* match = FcFontMatch(m_state->core->config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return {};
+    FcChar8* family = nullptr;
+    std::string name;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+        name = reinterpret_cast<const char*>(family);
+    FcPatternDestroy(match);
+    return name;
+}
+
 }  // namespace platform

@@ -114,6 +114,9 @@ public:
     std::unique_ptr<FontFace> Open(const FontRequest& request);
     // Whether the named face (after aliasing) covers the language ("ja").
     bool FaceCoversLanguage(const std::string& face, const char* language);
+    // The family of the installed face a name stands for (after aliasing,
+    // then fontconfig's best match), UTF-8; empty when there is none.
+    std::string MatchedFamily(const std::string& face);
 
 private:
     struct State;

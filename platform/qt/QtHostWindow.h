@@ -48,6 +48,7 @@
 #include "platform/HostWindow.h"
 #include "platform/qt/QtCursor.h"
 #include "platform/qt/QtFileDialogs.h"
+#include "platform/qt/QtFontDialog.h"
 #include "platform/qt/QtMenuBar.h"
 #include "platform/qt/QtTextClipboard.h"
 #include "platform/qt/QtWaitCursor.h"
@@ -165,9 +166,12 @@ public:
     bool IsImeComposing() const noexcept { return m_imeComposing; }
 
     // The desktop services that go with the window.
-    DesktopServices Services() noexcept { return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor}; }
+    DesktopServices Services() noexcept {
+        return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor, &m_fontDialog};
+    }
     QtMenuBar& Menu() noexcept { return m_menu; }
     QtFileDialogs& FileDialogs() noexcept { return m_fileDialogs; }
+    QtFontDialog& FontDialog() noexcept { return m_fontDialog; }
     QtWaitCursor& WaitCursor() noexcept { return m_waitCursor; }
     QtCursor& Cursor() noexcept { return m_cursor; }
     // Lays the menu bar and the client area out again (the bar's height may
@@ -251,6 +255,7 @@ private:
     QtTextClipboard m_clipboard;
     QtMenuBar m_menu{*this};
     QtFileDialogs m_fileDialogs{this};
+    QtFontDialog m_fontDialog{this};
     QtWaitCursor m_waitCursor;
     QtCursor m_cursor;
 

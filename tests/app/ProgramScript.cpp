@@ -297,6 +297,7 @@ public:
         if (command == "menu") return Menu(why);
         if (command == "answer-box") return AnswerBox(why);
         if (command == "answer-file") return AnswerFile(why);
+        if (command == "answer-font") return AnswerFont(why);
         if (command == "drop") return Drop(why);
         if (command == "photo") return Photo(why);
         if (command == "quit") {
@@ -529,6 +530,30 @@ private:
         m_steps.push_back(s);
         return true;
     }
+    bool AnswerFont(std::string& why) {
+        Step s = Make(Step::Kind::kAnswerFont);
+        if (m_args->size() == 1 && Arg(0) == "cancel") {
+            m_steps.push_back(s);
+            return true;
+        }
+        int64_t size = 0;
+        if (!Count(3, 3, why) || !Number(1, 1, 100000, "the size in tenths of a point", size, why)) return false;
+        s.down = true;
+        s.text = Arg(0);
+        if (s.text.empty()) return Bad(why, "an empty face");
+        s.count = static_cast<int32_t>(size);
+        if (Arg(2) != "-") {
+            for (const char c : Arg(2)) {
+                const char* letters = "bius";
+                const char* at = std::strchr(letters, c);
+                if (c == 0 || at == nullptr)
+                    return Bad(why, Format("the style \"%s\" is not letters of \"bius\" (or \"-\")", Arg(2).c_str()));
+                s.x |= 1 << (at - letters);
+            }
+        }
+        m_steps.push_back(s);
+        return true;
+    }
     bool Drop(std::string& why) {
         if (m_args->empty()) return Bad(why, "drop needs at least one path");
         Step s = Make(Step::Kind::kDrop);
@@ -745,6 +770,9 @@ bool ScriptRunner::Perform(const Step& step, IProgramInput& input) {
         case Step::Kind::kAnswerFile:
             m_fileAnswers.push_back({!step.down, step.text, step.line});
             return true;
+        case Step::Kind::kAnswerFont:
+            m_fontAnswers.push_back({!step.down, step.text, step.count, step.x, step.line});
+            return true;
         case Step::Kind::kExpectBox:
             for (size_t i = m_boxesChecked; i < m_boxes.size(); ++i) {
                 if (m_boxes[i].text.find(step.text) != std::string::npos) {
@@ -820,8 +848,11 @@ int ScriptRunner::Finish() {
         Fail(box.line, "this answer was queued for a message box that never came");
     for (const QueuedFile& file : m_fileAnswers)
         Fail(file.line, "this answer was queued for a file dialog that never came");
+    for (const QueuedFont& font : m_fontAnswers)
+        Fail(font.line, "this answer was queued for a font dialog that never came");
     m_boxAnswers.clear();
     m_fileAnswers.clear();
+    m_fontAnswers.clear();
     return Failed() ? 1 : 0;
 }
 
@@ -883,6 +914,44 @@ platform::FileDialogResult ScriptRunner::Run(const platform::FileDialogRequest& 
     }
     m_fileRequests.push_back(record);
     return result;
+}
+
+bool ScriptRunner::ChooseFont(const platform::FontDialogRequest& request, platform::FontDialogChoice& choice) {
+    FontRequest record{Cp932ToUtf8(request.face.c_str()), ""};
+    bool chosen = false;
+    if (m_fontAnswers.empty()) {
+        if (!Failed() && !m_ended)
+            Fail(m_currentLine, Format("a font dialog was shown on \"%s\" and no answer was queued (answer-font)",
+                                       record.face.c_str()));
+    } else {
+        const QueuedFont queued = m_fontAnswers.front();
+        m_fontAnswers.pop_front();
+        if (!queued.cancel) {
+            std::string cp932;
+            bool representable = true;
+            if (!ToCp932(queued.face, cp932, representable) || !representable) {
+                Fail(queued.line, Format("the face \"%s\" has no code page 932 name", queued.face.c_str()));
+            } else {
+                choice.face = cp932;
+                choice.pointSizeTenths = queued.sizeTenths;
+                choice.weight = (queued.style & 1) != 0 ? 700 : 400;
+                choice.italic = (queued.style & 2) != 0;
+                choice.underline = (queued.style & 4) != 0;
+                choice.strikeOut = (queued.style & 8) != 0;
+                record.answer = Format("%s %d %s%s%s%s", queued.face.c_str(), queued.sizeTenths,
+                                       choice.weight > 500 ? "b" : "", choice.italic ? "i" : "",
+                                       choice.underline ? "u" : "", choice.strikeOut ? "s" : "");
+                chosen = true;
+            }
+        }
+    }
+    if (m_log != nullptr) {
+        std::fprintf(m_log, "program_driver: font dialog (on \"%s\"): %s\n", record.face.c_str(),
+                     chosen ? record.answer.c_str() : "cancelled");
+        std::fflush(m_log);
+    }
+    m_fontRequests.push_back(record);
+    return chosen;
 }
 
 }  // namespace acceptance

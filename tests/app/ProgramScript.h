@@ -2,7 +2,8 @@
 // The acceptance driver's script: parsed from text (the syntax is described at
 // the top of program_driver.cpp), then run frame by frame against the program
 // through a small input interface, while it answers the program's message
-// boxes and file dialogs from what the script queued. Free of the toolkit, so
+// boxes, file dialogs and font dialogs from what the script queued. Free of
+// the toolkit, so
 // that its tests run without a window.
 //
 // Commands become steps: deliveries of window messages, pointer moves, waits
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
 
@@ -59,6 +61,8 @@ struct Step {
         kPhoto,       // `text`: the checkpoint's name
         kAnswerBox,   // `count`: the result code
         kAnswerFile,  // `text`: the path (UTF-8); `down` false: cancel
+        kAnswerFont,  // `text`: the face (UTF-8), `count`: the size in tenths, `x`: style bits
+                      // (1 bold, 2 italic, 4 underline, 8 strike-out); `down` false: cancel
         kExpectBox,   // `text`: part of a box's text (UTF-8)
         kClose,       // the close box
         kCursor,      // the cursor to screen point (x, y), no message
@@ -85,9 +89,11 @@ uint32_t VirtualKeyByName(std::string_view name);
 // The result code of an answer name ("IDYES", "6"); 0 when unknown.
 int32_t BoxAnswerByName(std::string_view name);
 
-// Runs the steps. It is also the program's message-box presenter and file
-// dialogs, answering from the answers the script queued.
-class ScriptRunner final : public platform::IMessageBoxPresenter, public platform::IFileDialogs {
+// Runs the steps. It is also the program's message-box presenter, file
+// dialogs and font dialog, answering from the answers the script queued.
+class ScriptRunner final : public platform::IMessageBoxPresenter,
+                           public platform::IFileDialogs,
+                           public platform::IFontDialog {
 public:
     // `log`: where the commands and the boxes are written as they happen
     // (null: nowhere). Relative paths are taken from `folder`.
@@ -117,11 +123,21 @@ public:
     };
     const std::vector<Box>& Boxes() const noexcept { return m_boxes; }
     const std::vector<FileRequest>& FileRequests() const noexcept { return m_fileRequests; }
+    // The font dialogs asked: the face they opened on (UTF-8) and the
+    // specification of the answer ("face size style", empty when cancelled).
+    struct FontRequest {
+        std::string face;
+        std::string answer;
+    };
+    const std::vector<FontRequest>& FontRequests() const noexcept { return m_fontRequests; }
 
     // IMessageBoxPresenter.
     int32_t Show(void* owner, const char16_t* text, const char16_t* caption, uint32_t type) override;
     // IFileDialogs.
     platform::FileDialogResult Run(const platform::FileDialogRequest& request, std::string& path) override;
+    // IFontDialog. The dialog opens on the face as written (no aliases).
+    std::string ShownFace(const std::string& face) override { return face; }
+    bool ChooseFont(const platform::FontDialogRequest& request, platform::FontDialogChoice& choice) override;
 
 private:
     void Fail(int32_t line, const std::string& message);
@@ -155,6 +171,15 @@ private:
     };
     std::deque<QueuedBox> m_boxAnswers;
     std::deque<QueuedFile> m_fileAnswers;
+    struct QueuedFont {
+        bool cancel;
+        std::string face;
+        int32_t sizeTenths;
+        int32_t style;
+        int32_t line;
+    };
+    std::deque<QueuedFont> m_fontAnswers;
+    std::vector<FontRequest> m_fontRequests;
     std::vector<Box> m_boxes;
     size_t m_boxesChecked = 0;  // boxes before this one were passed by an expect-box
     std::vector<FileRequest> m_fileRequests;

@@ -115,6 +115,11 @@ TEST(ProgramScript, RefusesEveryBadLineWithItsNumber) {
         {"answer-box IDMAYBE", "unknown answer"},
         {"answer-file", "takes 1 argument"},
         {"answer-file \"\"", "empty path"},
+        {"answer-font", "takes 3 arguments"},
+        {"answer-font F 120", "takes 3 arguments"},
+        {"answer-font F 0 -", "outside"},
+        {"answer-font F 120 bx", "not letters"},
+        {"answer-font \"\" 120 -", "empty face"},
         {"drop", "at least one path"},
         {"drop \"a b.qdx", "no closing quote"},
         {"drop \"a\"b", "runs into"},
@@ -313,7 +318,7 @@ TEST(ProgramScript, FailuresAreLoud) {
     struct Case {
         const char* script;
         // What the program does on a menu command: 0 nothing, 1 a yes/no box,
-        // 2 a save dialog.
+        // 2 a save dialog, 3 a font dialog.
         int onMenu;
         bool closes;  // the program ends on WM_CLOSE
         const char* failure;
@@ -329,6 +334,8 @@ TEST(ProgramScript, FailuresAreLoud) {
         {"answer-box IDYES\nquit\n", 0, true, "line 1: this answer was queued for a message box that never came",
          false},
         {"answer-file x\nquit\n", 0, true, "line 1: this answer was queued for a file dialog", false},
+        {"answer-font F 120 -\nquit\n", 0, true, "line 1: this answer was queued for a font dialog", false},
+        {"menu 1\nquit\n", 3, true, "line 1: a font dialog was shown on \"F\" and no answer", true},
         {"quit\nframes 2\nphoto late\n", 0, true, "line 3: the program ended before the script reached", false},
     };
     for (const Case& c : cases) {
@@ -344,6 +351,12 @@ TEST(ProgramScript, FailuresAreLoud) {
                 platform::FileDialogRequest request;
                 request.save = true;
                 runner.Run(request, path);
+            }
+            if (c.onMenu == 3) {
+                platform::FontDialogRequest request;
+                request.face = "F";
+                platform::FontDialogChoice choice;
+                runner.ChooseFont(request, choice);
             }
         };
         for (; program.frame < 100 && !closed && !program.ended; ++program.frame) runner.Frame(program);
@@ -385,6 +398,47 @@ TEST(ProgramScript, FileAnswersAndDropsGiveCodePage932Paths) {
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(drop->files, (std::vector<std::pair<std::string, bool>>{{"/run/\x95\x5C.qdx", true},
                                                                        {"/abs/b c.png", true}}));
+}
+
+// Font answers: the face in code page 932, the size and the style letters;
+// a cancel answers false.
+TEST(ProgramScript, FontAnswersGiveTheChosenFont) {
+    ScriptRunner runner(Parse("answer-font \"MS UI Gothic\" 240 -\n"
+                              "answer-font cancel\n"
+                              "answer-font \\u8868 95 sbiu\n"
+                              "menu 1\n"
+                              "quit\n"),
+                        "/run", nullptr);
+    FakeProgram program;
+    std::vector<std::pair<bool, platform::FontDialogChoice>> results;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code != platform::WM_COMMAND) return;
+        for (int i = 0; i < 3; ++i) {
+            platform::FontDialogRequest request;
+            request.face = "MS UI Gothic";
+            platform::FontDialogChoice choice;
+            choice.face = "untouched";
+            const bool chosen = runner.ChooseFont(request, choice);
+            results.emplace_back(chosen, choice);
+        }
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].first);
+    EXPECT_EQ(results[0].second.face, "MS UI Gothic");
+    EXPECT_EQ(results[0].second.pointSizeTenths, 240);
+    EXPECT_EQ(results[0].second.weight, 400);
+    EXPECT_FALSE(results[0].second.italic || results[0].second.underline || results[0].second.strikeOut);
+    EXPECT_FALSE(results[1].first);
+    EXPECT_EQ(results[1].second.face, "untouched");
+    EXPECT_TRUE(results[2].first);
+    EXPECT_EQ(results[2].second.face, "\x95\x5C");  // 表
+    EXPECT_EQ(results[2].second.pointSizeTenths, 95);
+    EXPECT_EQ(results[2].second.weight, 700);
+    EXPECT_TRUE(results[2].second.italic && results[2].second.underline && results[2].second.strikeOut);
+    ASSERT_EQ(runner.FontRequests().size(), 3u);
+    EXPECT_EQ(runner.FontRequests()[0].face, "MS UI Gothic");
+    EXPECT_EQ(runner.FontRequests()[1].answer, "");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // program_driver: runs the real program (the same entry as main, RunProgram)
 // and drives it from a script, frame by frame, as a person at the window
 // would: keys, characters, the pointer, buttons, the wheel, menu commands and
-// dropped files go through the window's input entry; message boxes and file
-// dialogs are answered from the script; photographs are taken by the
-// screenshot harness at the script's checkpoints.
+// dropped files go through the window's input entry; message boxes, file
+// dialogs and font dialogs are answered from the script; photographs are
+// taken by the screenshot harness at the script's checkpoints.
 //
 //   program_driver SCRIPT [PROGRAM ARGUMENTS...]
 //
@@ -69,6 +69,15 @@
 //                            inside the command that causes them, so the
 //                            answer comes before that command
 //   answer-file PATH|cancel  queues the answer to the next file dialog
+//   answer-font FACE SIZE STYLE, answer-font cancel
+//                            queues the answer to the next font dialog (the
+//                            method editor's font row of a text factor):
+//                            FACE (UTF-8) at SIZE tenths of a point
+//                            (1..100000), STYLE letters of "bius" (bold,
+//                            italic, underline, strike-out) or "-" for none.
+//                            The dialog opens on the face as the factor
+//                            names it, so answering with that face keeps it
+//                            as written. e.g. answer-font "MS UI Gothic" 240 -
 //   expect-box TEXT          a message box whose text holds TEXT (UTF-8) has
 //                            been shown since the last expect-box
 //   photo NAME               holds the state until the harness has
@@ -77,9 +86,9 @@
 //   quit                     the window's close box (the program may ask
 //                            first: queue the answer before)
 //
-// Failures, each reported with its line: a box or a file dialog that comes
-// with no answer queued (the box gets its default button, the dialog is
-// cancelled), an answer that names no button of its box, an expect-box that
+// Failures, each reported with its line: a box, a file dialog or a font
+// dialog that comes with no answer queued (the box gets its default button,
+// the dialog is cancelled), an answer that names no button of its box, an expect-box that
 // finds no box, the script ending while the program still runs, the program
 // ending before the script does, and answers queued that were never asked for.
 #include <QCursor>
@@ -146,6 +155,7 @@ public:
 
     platform::IMessageBoxPresenter* MessageBoxes() override { return &m_runner; }
     platform::IFileDialogs* FileDialogs() override { return &m_runner; }
+    platform::IFontDialog* FontDialog() override { return &m_runner; }
     void Started(ProgramSession& session) override {
         m_checkpoints = std::make_unique<sample_program::Checkpoints>(session.window);
         m_input = std::make_unique<ProgramInput>(session, *m_checkpoints);
