@@ -799,5 +799,169 @@ TEST_F(GradientPanelTest, GradientWithoutPointsShowsOnlyAddAndDelete) {
     EXPECT_TRUE(Uniform(5, b + 252, 190, 23, Background())) << "no colour row";
 }
 
+// ---------------------------------------------------------------------------
+// Reviewed pictures: the panel of one factor of each family, painted with the
+// program's interface images and interface font, beside a picture a person
+// has looked at. Glyph edges depend on the installed fonts' versions, so up
+// to kAllowedPixels pixels may differ (by more than kChannelSlack in a
+// channel). A missing picture, or one that differs more, is written beside
+// the test program (panel-pictures/) and the test fails naming it.
+
+constexpr int32_t kAllowedPixels = 600;
+constexpr int32_t kChannelSlack = 16;
+
+class PanelPictureTest : public MethodSceneTest {
+protected:
+    void SetUp() override {
+        MethodSceneTest::SetUp();
+        // The program's own "frames" and "parts" in the picture folder.
+        withPictures = false;
+        const std::filesystem::path pictures = std::filesystem::path(m_folder) / "nopic";
+        std::filesystem::create_directories(pictures);
+        for (const char* name : {"frames.png", "parts.png"})
+            std::filesystem::copy_file(std::filesystem::path(OC_SOURCE_DIR) / "app/pic" / name, pictures / name);
+        EnterScene();
+        // The program's interface font, as its start-up scene makes it.
+        if (!host->GetTileFont().CreateA(host->GetFontEngine(), SC_Startup::kTileFontCell, SC_Startup::kTileFontCell,
+                                         SC_Startup::kTileFontTextColour, SC_Startup::kTileFontEffectColour,
+                                         SC_Startup::InterfaceFace(), SC_Startup::kTileFontSize,
+                                         SC_Startup::kTileFontFlags, nullptr))
+            GTEST_SKIP() << "no interface font";
+        Bind("Panel", "Fill(0,0,1,1,0,255)");
+        scene->document.PaletteTables->Palette1[1] = 0x2E8B57;
+    }
+
+    QDXFactor& Show(uint32_t kind, const std::function<void(QDXFactor&)>& setup) {
+        QDXFactor& f = F();
+        f.Kind = kind;
+        f.Options = 0;
+        setup(f);
+        M().RebuildRows = true;
+        Frames(1);
+        MethodAt(185, 15);
+        MethodAt(-100, 300);
+        return f;
+    }
+
+    void ExpectReviewed(const std::string& name) {
+        const CSprite& panel = M().GetCache();
+        const int32_t w = panel.GetWidth(), h = panel.GetHeight();
+        const std::string reference = std::string(OC_SOURCE_DIR) + "/tests/editor/data/panel-" + name + ".png";
+        platform::DecodedPixels reviewed;
+        std::string problem;
+        if (!platform::DecodeImageFile(reference.c_str(), reviewed)) {
+            problem = "no reviewed picture " + reference;
+        } else if (reviewed.width != w || reviewed.height != h) {
+            problem = "the reviewed picture is " + std::to_string(reviewed.width) + " x " +
+                      std::to_string(reviewed.height);
+        } else {
+            int32_t differing = 0;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint32_t a = *panel.PixelAt(x, y), b = reviewed.Row(y)[x];
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const int32_t d = int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF);
+                        if (d > kChannelSlack || d < -kChannelSlack) {
+                            ++differing;
+                            break;
+                        }
+                    }
+                }
+            if (differing <= kAllowedPixels) return;
+            problem = std::to_string(differing) + " pixels differ from " + reference;
+        }
+        const std::filesystem::path out =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "panel-pictures" / ("panel-" + name + ".png");
+        std::filesystem::create_directories(out.parent_path());
+        std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = *panel.PixelAt(x, y);
+        testsupport::WriteText(out.string(), Png(pixels, w, h));
+        ADD_FAILURE() << problem << "; the panel as painted: " << out.string();
+    }
+};
+
+TEST_F(PanelPictureTest, ShapesAndPaths) {
+    Show(101, [](QDXFactor& f) {
+        f.Path.RemoveAll();
+        for (const char* step : {"Line(160,160)", "CircleCurve(480,320,320,160,t)", "Line(640,160)"})
+            ASSERT_TRUE(f.Path.AddNew()->ParseText(step));
+    });
+    SelectElement(1);
+    MethodAt(185, 15);
+    MethodAt(-100, 300);
+    ExpectReviewed("path");
+
+    Show(103, [](QDXFactor& f) { f.CurveFlag = true; });
+    ExpectReviewed("circle-curve");
+}
+
+TEST_F(PanelPictureTest, DrawsOfOtherObjects) {
+    Show(201, [](QDXFactor& f) { f.SourceName.Assign("Sprite"); });
+    ExpectReviewed("draw");
+    Show(302, [](QDXFactor& f) {
+        f.SourceName.Assign("Sprite");
+        f.Options = 1;
+    });
+    ExpectReviewed("colour-space-draw");
+    Show(403, [](QDXFactor& f) { f.SourceName.Assign("Sprite"); });
+    ExpectReviewed("tone-draw");
+}
+
+TEST_F(PanelPictureTest, Gradients) {
+    Show(501, [](QDXFactor& f) {
+        f.Color1 = 0xFFFF0000u;
+        f.ColorRef1 = 0x40010000u;
+        f.Color2 = 0xFF2040FFu;
+        f.ColorRef2 = 0;
+    });
+    ExpectReviewed("gradient-501");
+
+    Show(504, [](QDXFactor& f) {
+        f.Color1 = 0xFFFFFFFFu;
+        f.ColorRef1 = 0;
+        f.GradationPoints.Free();
+        f.GradationColors.RemoveAll();
+        MixGradationPoint* p = f.GradationPoints.Alloc(3);
+        p[0] = MixGradationPoint{40, 40, 60, 10, 1, 1, 1, 1, 255, 255, 0, 0, 1, 0};
+        p[1] = MixGradationPoint{120, 60, 80, 20, 1, 1, 1, 1, 255, 0, 160, 255, 1, 1};
+        p[2] = MixGradationPoint{80, 120, 50, 5, 1, 1, 1, 1, 255, 0, 0, 0, 1, 2};
+        for (int i = 0; i < 3; ++i) *f.GradationColors.AddNew() = 0;
+        f.GradationCount = 3;
+    });
+    SelectElement(1);
+    MethodAt(185, 15);
+    MethodAt(-100, 300);
+    ExpectReviewed("gradient-504");
+
+    Show(505, [](QDXFactor& f) {
+        f.Options = 1;
+        f.Color1 = 0u << 18 | 256u << 9 | 128u;
+        f.Color2 = 300u << 18 | 256u << 9 | 128u;
+    });
+    ExpectReviewed("gradient-505");
+
+    Show(507, [](QDXFactor& f) {
+        f.Color1 = 0u << 18 | 256u << 9 | 256u;
+        f.Color2 = 90u << 18 | 256u << 9 | 256u;
+        f.Color3 = 180u << 18 | 128u << 9 | 200u;
+        f.Color4 = 270u << 18 | 256u << 9 | 64u;
+    });
+    ExpectReviewed("gradient-507");
+}
+
+TEST_F(PanelPictureTest, TextAndGhost) {
+    Show(1004, [](QDXFactor& f) {
+        f.Text.Assign("Hello 100%");
+        f.FontSpec.Assign("140;bu;MS UI Gothic");
+    });
+    ExpectReviewed("text");
+    Show(1101, [](QDXFactor& f) {
+        f.SourceName.Assign("Base");
+        f.Options = 1;
+    });
+    ExpectReviewed("ghost");
+}
+
 }  // namespace
 }  // namespace editortest
