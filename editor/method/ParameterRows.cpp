@@ -3,12 +3,12 @@
 // straight to the fields of the factor record, from the row tables.
 //
 // A layout makes and frees nothing but the element list's row records. Every
-// binding it makes points into the current factor (its path steps), the
-// editor's pens or the scene's bitmap-tool block; each change of those is
-// followed by a new layout before the widgets run again. Bindings of the
-// previous layout are dropped at the reset, so that a hidden widget (which
-// the draw area's handles and the pair fields' relative picks may still
-// read) never points into a factor that is gone.
+// binding it makes points into the current factor (its path steps and
+// gradient points), the editor's pens or the scene's bitmap-tool block; each
+// change of those is followed by a new layout before the widgets run again.
+// Bindings of the previous layout are dropped at the reset, so that a hidden
+// widget (which the draw area's handles and the pair fields' relative picks
+// may still read) never points into a factor that is gone.
 #include <algorithm>
 #include <cstdint>
 
@@ -60,10 +60,8 @@ constexpr QRKWListRowLayout kPointRowLayout{0, 0, 0, 0, 0, 150, -1};
 constexpr QRKWListRowLayout kEntryRowLayout{0, 20, 0, 22, 21, 150, -1};
 // The point list is hidden when it would be this high or lower.
 constexpr int32_t kPointListMinHeight = 66;
-
-// The labels of the gradient area's handles (cp932).
-constexpr char kCentreX[] = "\x92\x86\x90SX";  // 中心X
-constexpr char kCentreY[] = "\x92\x86\x90SY";  // 中心Y
+// RowFlags' bit of P3, the selected gradient point's centre.
+constexpr uint32_t kPointHandleFlag = 0x8;
 
 // The shown value of an int by the unit.
 double Shown(int32_t v, int32_t unit) {
@@ -101,26 +99,57 @@ void ShowPairValue(QRKWEditWnd2& field, int which, int32_t* i, double* d, int32_
     }
 }
 
-// A pair field bound to two ints with step 1, as it is, shown or not.
-void BindIntPair(QRKWEditWnd2& field, const char* label, const char* label2, uint32_t unit, double min, double max,
-                 int32_t* first, int32_t* second) {
-    field.SetLabels(label, label2);
+// A numeric field at y: labelled, ranged, bound to exactly one of the three
+// values and showing it; the drag bits of the row tables.
+void PlaceNumeric(QRKWEditWnd1& field, int32_t y, const char* label, uint8_t unit, double step, double min,
+                  double max, int32_t* i, double* d, uint8_t* b, uint8_t drag) {
+    field.MoveWindow(kRowX, y);
+    field.SetLabel(label);
     field.SetUnit(unit);
-    field.SetStep(1);
-    field.Min1 = field.Min2 = min;
-    field.Max1 = field.Max2 = max;
-    field.BoundInt1 = first;
-    field.BoundInt2 = second;
-    field.BoundDouble1 = field.BoundDouble2 = nullptr;
-    ShowPairValue(field, 1, first, nullptr, int32_t(unit));
-    ShowPairValue(field, 2, second, nullptr, int32_t(unit));
+    field.SetStep(step);
+    field.Min = min;
+    field.Max = max;
+    field.BoundInt = i;
+    field.BoundDouble = d;
+    field.BoundByte = b;
+    ShowNumeric(field, unit);
+    field.ShowWindow(true);
+    if ((drag & rowtables::kDragZoom) == 0) {
+        field.ZoomScaledDrag = false;
+        if ((drag & rowtables::kDragSensitivity) == 0) field.UseSensitivity = false;
+    }
+    if ((drag & rowtables::kDragPlus) != 0) field.ShowPlusSign = true;
 }
 
-// A pair field at y bound to two ints (the bitmap rows and the path steps).
-void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char* label2, uint32_t unit,
+// A pair field labelled, ranged (both values alike), bound to two ints or
+// two doubles and showing them; not moved or shown.
+void BindPair(QRKWEditWnd2& field, const char* label, const char* label2, uint8_t unit, double step, double min,
+              double max, int32_t* i1, int32_t* i2, double* d1, double* d2) {
+    field.SetLabels(label, label2);
+    field.SetUnit(unit);
+    field.SetStep(step);
+    field.Min1 = field.Min2 = min;
+    field.Max1 = field.Max2 = max;
+    field.BoundInt1 = i1;
+    field.BoundInt2 = i2;
+    field.BoundDouble1 = d1;
+    field.BoundDouble2 = d2;
+    ShowPairValue(field, 1, i1, d1, unit);
+    ShowPairValue(field, 2, i2, d2, unit);
+}
+
+// A pair row of the tables bound to its two fields of the factor.
+void BindPairRow(QRKWEditWnd2& field, const rowtables::Row& row, QDXFactor& factor) {
+    BindPair(field, row.label, row.label2, row.unit, row.step, row.min, row.max, ff::IntSlot(factor, row.field),
+             ff::IntSlot(factor, row.field2), ff::DoubleSlot(factor, row.field), ff::DoubleSlot(factor, row.field2));
+}
+
+// A pair field at y bound to two ints with step 1 (the bitmap rows and the
+// path steps).
+void PlaceIntPair(QRKWEditWnd2& field, int32_t y, const char* label, const char* label2, uint8_t unit,
                   double min, double max, int32_t* first, int32_t* second) {
     field.MoveWindow(kRowX, y);
-    BindIntPair(field, label, label2, unit, min, max, first, second);
+    BindPair(field, label, label2, unit, 1, min, max, first, second, nullptr, nullptr);
     field.ShowWindow(true);
 }
 
@@ -206,18 +235,8 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
                      &s.SelectionHeight);
         RowFlags = 0x40005;
         if (s.BitmapToolState == 3) {
-            QRKWEditWnd1& field = EditWnd1Pool[0];
-            field.MoveWindow(kRowX, 310);
-            field.SetLabel(kDensity);
-            field.SetUnit(1);
-            field.SetStep(1);
-            field.Min = 0;
-            field.Max = 255;
-            field.BoundByte = &s.PasteDensity;
-            field.ZoomScaledDrag = false;
-            field.UseSensitivity = false;
-            ShowNumeric(field, 1);
-            field.ShowWindow(true);
+            PlaceNumeric(EditWnd1Pool[0], 310, kDensity, 1, 1, 0, 255, nullptr, nullptr, &s.PasteDensity,
+                         rowtables::kDragNone);
         }
         if (readyBitmap) penRow(kPenColour);
         return;
@@ -239,18 +258,18 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     QDXFactor* factor = Factor;
     if (factor == nullptr) return;
     CoordUnit = factor->Kind < 200 ? 16 : 1;
-    // The element lists of the mixed gradients and of target lists.
-    if (factor->Kind == 504 || factor->Kind == 604 || factor->Kind == 704) {
-        LayOutGradientPoints();
-        return;
-    }
     if (factor->Kind == QDXFactor::kTargetList) {
         LayOutTargetEntries();
         return;
     }
+    // A kind without a table (the resized and rotated tone draws, and the
+    // families not tabled) gets no rows.
     const rowtables::KindRows* kind = rowtables::FindKindRows(factor->Kind);
-    // The kinds whose rows are not tabled yet get none.
     if (kind == nullptr) return;
+    if (kind->list == rowtables::ElementList::kGradientPoints) {
+        LayOutGradientPoints();
+        return;
+    }
     for (uint32_t r = 0; r < kind->count; ++r) LayOutRow(kind->rows[r], *factor);
     RowFlags = kind->rowFlags;
     if (kind->list == rowtables::ElementList::kPathSteps) LayOutPathSteps(kind->listTop);
@@ -258,45 +277,26 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
 
 void QRKWFactorMethodWnd::LayOutRow(const rowtables::Row& row, QDXFactor& factor) {
     switch (row.widget) {
-        case rowtables::Widget::kNumeric: {
-            QRKWEditWnd1& field = EditWnd1Pool[row.index];
-            field.MoveWindow(kRowX, row.y);
-            field.SetLabel(row.label);
-            field.SetUnit(row.unit);
-            field.SetStep(row.step);
-            field.Min = row.min;
-            field.Max = row.max;
-            field.BoundInt = ff::IntSlot(factor, row.field);
-            field.BoundDouble = ff::DoubleSlot(factor, row.field);
-            field.BoundByte = ff::ByteSlot(factor, row.field);
-            ShowNumeric(field, row.unit);
-            field.ShowWindow(true);
-            if ((row.drag & rowtables::kDragZoom) == 0) {
-                field.ZoomScaledDrag = false;
-                if ((row.drag & rowtables::kDragSensitivity) == 0) field.UseSensitivity = false;
-            }
-            if ((row.drag & rowtables::kDragPlus) != 0) field.ShowPlusSign = true;
+        case rowtables::Widget::kNumeric:
+            PlaceNumeric(EditWnd1Pool[row.index], row.y, rowtables::RowLabel(row, factor.Options), row.unit, row.step,
+                         row.min, row.max, ff::IntSlot(factor, row.field), ff::DoubleSlot(factor, row.field),
+                         ff::ByteSlot(factor, row.field), row.drag);
             break;
-        }
         case rowtables::Widget::kPair: {
             QRKWEditWnd2& field = EditWnd2Pool[row.index];
             field.MoveWindow(kRowX, row.y);
-            field.SetLabels(row.label, row.label2);
-            field.SetUnit(row.unit);
-            field.SetStep(row.step);
-            field.Min1 = field.Min2 = row.min;
-            field.Max1 = field.Max2 = row.max;
-            field.BoundInt1 = ff::IntSlot(factor, row.field);
-            field.BoundInt2 = ff::IntSlot(factor, row.field2);
-            field.BoundDouble1 = ff::DoubleSlot(factor, row.field);
-            field.BoundDouble2 = ff::DoubleSlot(factor, row.field2);
-            ShowPairValue(field, 1, field.BoundInt1, field.BoundDouble1, row.unit);
-            ShowPairValue(field, 2, field.BoundInt2, field.BoundDouble2, row.unit);
+            BindPairRow(field, row, factor);
             field.ShowWindow(true);
             break;
         }
         case rowtables::Widget::kColour: {
             QRKWColorWnd& editor = ColorWndPool[row.index];
+            if (row.alphaFieldOnly) {
+                // Only the alpha setting of the kind; the editor stays hidden
+                // and unbound.
+                editor.ShowAlphaField(row.showAlpha);
+                break;
+            }
             uint32_t* colour = ff::ColourSlot(factor, row.field);
             uint32_t* reference = ff::ColourSlot(factor, row.field2);
             editor.MoveWindow(kRowX, row.y);
@@ -398,16 +398,18 @@ void QRKWFactorMethodWnd::LayOutGradientPoints() {
     const int32_t h = GetHeight();
     // Raised, the list takes the place of the area rows; either way its
     // bottom is h - 307, and the selected point's rows start 52 below it.
-    const int32_t top = GradientListRaised == 1 ? 80 : 180;
+    const bool raised = GradientListRaised == 1;
+    const int32_t top = raised ? 80 : 180;
     const int32_t listHeight = h - top - 307;
     RowList.ResizeWindow(kRowX, top, w - 10, listHeight);
     RowList.ShowWindow(listHeight > kPointListMinHeight);
+    const int32_t b = h - 255;
 
     RowList.DeleteAllItems();
     // A count beyond the stored points (never from the reader) lists only
     // the points there are.
     const uint32_t count = std::min<uint32_t>(factor.GradationCount, factor.GradationPoints.GetCount());
-    const MixGradationPoint* points = factor.GradationPoints.GetBuffer();
+    MixGradationPoint* points = factor.GradationPoints.GetBuffer();
     const FactorOptionRows modes = GetFactorOptionRows(FactorOptionList::kPointMode);
     for (uint32_t i = 0; i < count; ++i) {
         QRKWSpriteIconList::ListFactor* row = RowList.AddRow(kElementRowFlags, nullptr, nullptr, nullptr);
@@ -420,36 +422,44 @@ void QRKWFactorMethodWnd::LayOutGradientPoints() {
     if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
     RowList.SelectRow(SelectedRow);
 
-    // The area handles: the corner on P0, the size on P2, measured from it.
-    // Their rows are shown only in the lowered placement (with the rest of
-    // the kind's area rows, the gradients' row tables); raised, P0 and P2
-    // stay hidden, but the draw area's handles and the size-fit key still
-    // act on them, so they are bound to this factor's area in either
-    // placement and never left on the factor of an earlier layout.
-    BindIntPair(EditWnd2Pool[0], kOriginX, kOriginY, 1, 0, 10000, ff::IntSlot(factor, ff::PointX[0]),
-                ff::IntSlot(factor, ff::PointY[0]));
-    BindIntPair(EditWnd2Pool[2], kAreaWidth, kAreaHeight, 1, 1, 10000, ff::IntSlot(factor, ff::PointX[1]),
-                ff::IntSlot(factor, ff::PointY[1]));
-    RowFlags = 0x40005;
+    // The area rows (the corner on P0, the size on P2 and, for the alpha
+    // form, the base opacity) while the list is lowered. Raised, P0 and P2
+    // stay hidden, but the draw area's handles and the size-fit key still act
+    // on them, so they are bound to this factor's area all the same and never
+    // left on the factor of an earlier layout.
+    const rowtables::KindRows& kind = *rowtables::FindKindRows(factor.Kind);
+    for (uint32_t r = 0; r < kind.count; ++r) {
+        const rowtables::Row& row = kind.rows[r];
+        if (!raised) {
+            LayOutRow(row, factor);
+        } else if (row.widget == rowtables::Widget::kPair) {
+            BindPairRow(EditWnd2Pool[row.index], row, factor);
+        }
+    }
+    RowFlags = kind.rowFlags;
     if (SelectedRow < 0) return;
 
-    // The selected point's centre is a handle too (P3). The rows of the
-    // selected point, from 52 below the list (h - 255: centre, distances,
-    // scales, opacity, weight), come with the gradients' row tables; until
-    // then only its handle is bound.
-    MixGradationPoint& point = factor.GradationPoints.GetBuffer()[SelectedRow];
-    QRKWEditWnd2& centre = EditWnd2Pool[3];
-    centre.SetLabels(kCentreX, kCentreY);
-    centre.SetUnit(2);
-    centre.SetStep(1);
-    centre.Min1 = centre.Min2 = -10000;
-    centre.Max1 = centre.Max2 = 10000;
-    centre.BoundInt1 = centre.BoundInt2 = nullptr;
-    centre.BoundDouble1 = &point.x;
-    centre.BoundDouble2 = &point.y;
-    ShowPairValue(centre, 1, nullptr, &point.x, 2);
-    ShowPairValue(centre, 2, nullptr, &point.y, 2);
-    RowFlags = 0x4000D;
+    // The selected point's rows under the list, in either placement; its
+    // centre (P3) is a handle too.
+    MixGradationPoint& point = points[SelectedRow];
+    const bool alphaForm = factor.Kind == 604;
+    uint32_t rowCount = 0;
+    const rowtables::PointRow* rows = rowtables::GradientPointRows(rowCount);
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        const rowtables::PointRow& row = rows[r];
+        if (row.alphaGradientOnly && !alphaForm) continue;
+        if (row.widget == rowtables::Widget::kPair) {
+            QRKWEditWnd2& field = EditWnd2Pool[row.index];
+            field.MoveWindow(kRowX, b + row.dy);
+            BindPair(field, row.label, row.label2, row.unit, row.step, row.min, row.max, nullptr, nullptr,
+                     &(point.*row.field), &(point.*row.field2));
+            field.ShowWindow(true);
+        } else {
+            PlaceNumeric(EditWnd1Pool[row.index], b + row.dy, row.label, row.unit, row.step, row.min, row.max,
+                         nullptr, &(point.*row.field), nullptr, row.drag);
+        }
+    }
+    RowFlags = kind.rowFlags | kPointHandleFlag;
 }
 
 void QRKWFactorMethodWnd::LayOutTargetEntries() {

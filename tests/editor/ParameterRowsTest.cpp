@@ -1,8 +1,10 @@
 // The method editor's parameter rows in the running scene: the layout of every
 // tabled kind against its reviewed expectation (widget, y, labels, range,
 // step, unit, bindings, drag, RowFlags), the shown values, the path step list
-// with the rows of the selected step, the bitmap rows, and the bindings of a
-// layout always pointing into the current factor.
+// with the rows of the selected step, the gradient point list with the rows of
+// the selected point, the labels and models that follow the option word, the
+// bitmap rows, and the bindings of a layout always pointing into the current
+// factor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +13,21 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/FactorFields.h"
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
 #include "editor/Scene.h"
+#include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/RowTables.h"
 #include "platform/Cp932.h"
+#include "raster/surface/gradient/MixGradation.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/MethodTestSupport.h"
 #include "tests/editor/ShapeSamples.h"
 
 namespace editortest {
@@ -115,6 +121,26 @@ protected:
                     return name;
                 }
             }
+        static const std::pair<double MixGradationPoint::*, const char*> kPointDoubles[] = {
+            {&MixGradationPoint::x, "x"},
+            {&MixGradationPoint::y, "y"},
+            {&MixGradationPoint::zeroRadius, "zeroRadius"},
+            {&MixGradationPoint::fullRadius, "fullRadius"},
+            {&MixGradationPoint::scaleUp, "scaleUp"},
+            {&MixGradationPoint::scaleDown, "scaleDown"},
+            {&MixGradationPoint::scaleLeft, "scaleLeft"},
+            {&MixGradationPoint::scaleRight, "scaleRight"},
+            {&MixGradationPoint::alpha, "alpha"},
+            {&MixGradationPoint::red, "red"},
+            {&MixGradationPoint::green, "green"},
+            {&MixGradationPoint::blue, "blue"},
+            {&MixGradationPoint::strength, "strength"},
+        };
+        for (uint32_t i = 0; i < f.GradationPoints.GetCount(); ++i) {
+            MixGradationPoint& point = f.GradationPoints.GetBuffer()[i];
+            for (const auto& [member, name] : kPointDoubles)
+                if (p == &(point.*member)) return "Point[" + std::to_string(i) + "]." + name;
+        }
         for (uint32_t i = 0; i < f.Path.GetCount(); ++i) {
             QDXPath& s = *f.Path.GetAt(i);
             const std::string at = "Path[" + std::to_string(i) + "].";
@@ -204,32 +230,51 @@ private:
     int32_t m_objects = 0;
 };
 
-// The layout of every kind with rows, against the reviewed expectation file.
-// With OC_WRITE_EXPECTED set the file is written instead (then reviewed
-// against the row tables by hand before it is committed).
+// The layout of every kind with rows, against the reviewed expectation files
+// (one per family). With OC_WRITE_EXPECTED set the files are written instead
+// (then reviewed against the row tables by hand before they are committed).
 TEST_F(ParameterRowsTest, EveryTabledKindLaysOutAsReviewed) {
-    const std::string path = std::string(OC_SOURCE_DIR) + "/tests/editor/data/parameter-rows-shapes.txt";
-    std::string actual = "# The parameter rows of the shape and path kinds in an editor " +
-                         std::to_string(method().GetWidth()) + " x " + std::to_string(method().GetHeight()) +
-                         " (paths: a new step, selected)\n";
+    const struct {
+        const char* file;
+        uint32_t first;
+        uint32_t last;
+        const char* what;
+    } families[] = {
+        {"parameter-rows-shapes.txt", 1, 199, "the shape and path kinds"},
+        {"parameter-rows-draws.txt", 200, 499, "the draws of another object"},
+        {"parameter-rows-gradients.txt", 500, 799, "the gradients"},
+    };
+    const std::string size = std::to_string(method().GetWidth()) + " x " + std::to_string(method().GetHeight());
     uint32_t count = 0;
     const rowtables::KindRows* kinds = rowtables::AllKindRows(count);
-    for (uint32_t k = 0; k < count; ++k) {
-        const std::string text = ShapeSampleText(kinds[k].kind);
-        ASSERT_FALSE(text.empty()) << "no sample of kind " << kinds[k].kind;
-        QDXFactor& factor = Bind(text);
-        ASSERT_EQ(factor.Kind, kinds[k].kind) << text;
-        actual += "kind " + std::to_string(kinds[k].kind) + " " + text.substr(0, text.find('(')) + "\n" + Layout();
+    uint32_t covered = 0;
+    for (const auto& family : families) {
+        const std::string path = std::string(OC_SOURCE_DIR) + "/tests/editor/data/" + family.file;
+        std::string actual = "# The parameter rows of " + std::string(family.what) + " in an editor " + size +
+                             (family.first == 1 ? " (paths: a new step, selected)\n"
+                              : family.first == 500 ? " (mixed gradients: the first point selected)\n"
+                                                    : "\n");
+        for (uint32_t k = 0; k < count; ++k) {
+            if (kinds[k].kind < family.first || kinds[k].kind > family.last) continue;
+            ++covered;
+            const std::string text = ShapeSampleText(kinds[k].kind);
+            ASSERT_FALSE(text.empty()) << "no sample of kind " << kinds[k].kind;
+            QDXFactor& factor = Bind(text);
+            ASSERT_EQ(factor.Kind, kinds[k].kind) << text;
+            actual += "kind " + std::to_string(kinds[k].kind) + " " + text.substr(0, text.find('(')) + "\n" + Layout();
+        }
+        if (std::getenv("OC_WRITE_EXPECTED") != nullptr) {
+            std::ofstream(path, std::ios::binary) << actual;
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        std::stringstream expected;
+        expected << in.rdbuf();
+        EXPECT_EQ(actual, expected.str()) << family.file;
     }
-    if (std::getenv("OC_WRITE_EXPECTED") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str());
+    EXPECT_EQ(covered, count) << "every tabled kind is in one of the files";
+    if (std::getenv("OC_WRITE_EXPECTED") != nullptr) GTEST_SKIP() << "wrote the expectation files";
 }
 
 TEST_F(ParameterRowsTest, RowsShowTheBoundFieldsInDisplayUnits) {
@@ -503,7 +548,9 @@ TEST_F(ParameterRowsTest, GradientSelectionIsClampedToItsPoints) {
             EXPECT_EQ(m.EditWnd2Pool[3].BoundDouble1, &f.GradationPoints.GetBuffer()[c.expected].x) << at;
         }
         EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &f.X1) << at;
-        EXPECT_EQ(ShownCount(), 0) << at << ": the area and point rows come with the gradients' rows";
+        // The two area rows, and the centre and seven values of a selected
+        // point (its alpha goes with its colour in this form).
+        EXPECT_EQ(ShownCount(), c.expected < 0 ? 2 : 10) << at;
     }
     // The alpha and colour-only forms list their points the same way.
     for (const char* keyword : {"MixGradationA", "MixGradationC"}) {
@@ -560,6 +607,270 @@ TEST_F(ParameterRowsTest, TargetEntriesShowTheirFirstNameAndEnabledIcon) {
     EXPECT_EQ(m.RowList.GetList().GetRowCount(), 0);
     EXPECT_EQ(m.SelectedRow, -1);
     EXPECT_EQ(m.RowFlags, 0u);
+}
+
+// The selected point's rows sit under the list from h - 255 and bind that
+// point's own doubles, raised or lowered; only the alpha form edits the
+// point's alpha there. Raised, the area rows (and the alpha form's base
+// opacity) give way to the list.
+TEST_F(ParameterRowsTest, SelectedPointRowsBindThatPointUnderTheList) {
+    QRKWFactorMethodWnd& m = method();
+    const int32_t b = m.GetHeight() - 255;
+    const struct {
+        uint32_t kind;
+        int32_t raised;
+        int32_t selected;
+    } cases[] = {
+        {504, 0, 0}, {504, 1, 1}, {604, 0, 1}, {604, 1, 0}, {704, 0, 1}, {704, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string at = "kind " + std::to_string(c.kind) + " raised " + std::to_string(c.raised) +
+                               " point " + std::to_string(c.selected);
+        m.GradientListRaised = c.raised;
+        QDXFactor& f = Bind(ShapeSampleText(c.kind), c.selected);
+        MixGradationPoint& point = f.GradationPoints.GetBuffer()[c.selected];
+        EXPECT_EQ(m.RowFlags, 0x4000Du) << at;
+        QRKWEditWnd2& centre = m.EditWnd2Pool[3];
+        EXPECT_TRUE(centre.IsVisible()) << at;
+        EXPECT_EQ(RectOf(centre).top, b) << at;
+        EXPECT_EQ(centre.BoundDouble1, &point.x) << at;
+        EXPECT_EQ(centre.BoundDouble2, &point.y) << at;
+        const struct {
+            int32_t field;
+            int32_t dy;
+            double* bound;
+        } rows[] = {
+            {0, 50, &point.zeroRadius}, {1, 75, &point.fullRadius}, {2, 100, &point.scaleLeft},
+            {3, 125, &point.scaleUp},   {4, 150, &point.scaleRight}, {5, 175, &point.scaleDown},
+            {6, 225, &point.strength},
+        };
+        for (const auto& r : rows) {
+            QRKWEditWnd1& field = m.EditWnd1Pool[r.field];
+            EXPECT_TRUE(field.IsVisible()) << at << " N" << r.field;
+            EXPECT_EQ(RectOf(field).top, b + r.dy) << at << " N" << r.field;
+            EXPECT_EQ(field.BoundDouble, r.bound) << at << " N" << r.field;
+        }
+        EXPECT_EQ(m.EditWnd1Pool[7].IsVisible(), c.kind == 604) << at;
+        if (c.kind == 604) {
+            EXPECT_EQ(m.EditWnd1Pool[7].BoundDouble, &point.alpha) << at;
+            EXPECT_EQ(RectOf(m.EditWnd1Pool[7]).top, b + 200) << at;
+        }
+        EXPECT_EQ(m.EditWnd2Pool[0].IsVisible(), c.raised == 0) << at;
+        EXPECT_EQ(m.EditWnd2Pool[2].IsVisible(), c.raised == 0) << at;
+        EXPECT_EQ(m.EditWnd1Pool[10].IsVisible(), c.kind == 604 && c.raised == 0) << at << ": the base opacity";
+        if (c.kind == 604 && c.raised == 0) {
+            EXPECT_EQ(m.EditWnd1Pool[10].BoundByte, &f.Alpha) << at;
+        }
+    }
+    // The first sample point's scales are left 1.5, up 1.25, right 0.5 and
+    // down 2 in its text: each row shows its own.
+    m.GradientListRaised = 0;
+    Bind(ShapeSampleText(504), 0);
+    const char* const shown[] = {"5", "40", "1.5", "1.25", "0.5", "2", "0.75"};
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(std::string(m.EditWnd1Pool[i].ValueText.GetText()), shown[i]) << "N" << i;
+}
+
+// The four-corner gradients show only their area; 503 and 703 still leave
+// the colour editors C0 to C3 with their alpha field shown or hidden, and
+// unbound.
+TEST_F(ParameterRowsTest, FourCornerGradientsSetTheAlphaFieldOfHiddenEditors) {
+    QRKWFactorMethodWnd& m = method();
+    const struct {
+        uint32_t kind;
+        bool alpha;
+    } cases[] = {{703, false}, {503, true}, {703, false}, {507, false}, {707, false}};
+    for (const auto& c : cases) {
+        // A horizontal gradient first binds C0 and C1 and shows their alpha.
+        Bind(ShapeSampleText(501));
+        bool before[4];
+        for (int32_t i = 0; i < 4; ++i) before[i] = m.ColorWndPool[i].ShowAlpha;
+        Bind(ShapeSampleText(c.kind));
+        EXPECT_EQ(ShownCount(), 2) << c.kind << ": the area rows";
+        EXPECT_EQ(m.RowFlags, 0x40005u) << c.kind;
+        for (int32_t i = 0; i < 4; ++i) {
+            QRKWColorWnd& editor = m.ColorWndPool[i];
+            EXPECT_FALSE(editor.IsVisible()) << c.kind << " C" << i;
+            EXPECT_EQ(editor.BoundColor, nullptr) << c.kind << " C" << i;
+            // The colour-space forms (507, 707) leave the editors as they were.
+            EXPECT_EQ(editor.ShowAlpha, c.kind % 100 == 7 ? before[i] : c.alpha) << c.kind << " C" << i;
+        }
+    }
+}
+
+// The colour-space draws name the components of the model the option word
+// selects; the colour-space gradients' HSV/L/Y editors take the model from
+// it, and an option beyond the three models leaves them as they were.
+TEST_F(ParameterRowsTest, LabelsAndModelsFollowTheOptionWord) {
+    QRKWFactorMethodWnd& m = method();
+    const struct {
+        uint32_t option;
+        const char* saturation;
+        const char* value;
+        const char* lower;  // 394's N5
+    } labels[] = {
+        {0, "S(彩)", "V(明)", "V1(明)"},
+        {1, "S(鮮)", "L(輝)", "L1(輝)"},
+        {2, "S(鮮)", "Y(輝)", "Y1(輝)"},
+        {5, "S(鮮)", "Y(輝)", "Y1(輝)"},
+    };
+    for (const auto& c : labels) {
+        const std::string option = std::to_string(c.option);
+        Bind("RotateAlphaColorSpace(11,12,48,40,\"S\",5,6,30.5,1.25,-0.75,3,4,30,20," + option + ",-20,30,-40,200)");
+        EXPECT_EQ(Utf8(m.EditWnd1Pool[1].Label.GetText()), "H(色)") << option;
+        EXPECT_EQ(Utf8(m.EditWnd1Pool[2].Label.GetText()), c.saturation) << option;
+        EXPECT_EQ(Utf8(m.EditWnd1Pool[3].Label.GetText()), c.value) << option;
+        EXPECT_TRUE(m.EditWnd1Pool[3].ShowPlusSign) << option;
+        Bind("ColorSpaceRangeAlphaBlendC(11,12,48,40,\"S\",3,4," + option + ",-30,60,10,200,20,240,200)");
+        EXPECT_EQ(Utf8(m.EditWnd1Pool[5].Label.GetText()), c.lower) << option;
+        EXPECT_EQ(Utf8(m.EditWnd1Pool[2].Label.GetText()), "H2(色)") << option;
+        EXPECT_FALSE(m.EditWnd1Pool[5].ShowPlusSign) << option << ": bounds, not shifts";
+    }
+
+    const struct {
+        const char* text;
+        int32_t model;  // of the kind's two editors afterwards
+        bool alpha;
+    } models[] = {
+        {"GradationColorSpaceH(3,4,90,80,1,41e190b4,200,8051e0c8,100)", 1, true},
+        {"GradationColorSpaceH(3,4,90,80,3,41e190b4,200,8051e0c8,100)", 1, true},
+        {"GradationColorSpaceVC(3,4,90,80,2,41e190b4,8051e0c8)", 2, false},
+        {"GradationColorSpaceV(3,4,90,80,5,41e190b4,200,8051e0c8,100)", 2, true},
+        {"GradationColorSpaceHC(3,4,90,80,0,41e190b4,8051e0c8)", 0, false},
+        {"GradationColorSpaceH(3,4,90,80,-1,41e190b4,200,8051e0c8,100)", 0, true},
+    };
+    for (const auto& c : models) {
+        QDXFactor& f = Bind(c.text);
+        const bool vertical = f.Kind % 2 == 0;
+        QRKWHSVLWnd& first = m.HSVLWndPool[vertical ? 2 : 0];
+        QRKWHSVLWnd& second = m.HSVLWndPool[vertical ? 3 : 1];
+        EXPECT_EQ(first.Model, c.model) << c.text;
+        EXPECT_EQ(second.Model, c.model) << c.text;
+        EXPECT_EQ(first.ShowAlpha, c.alpha) << c.text;
+        EXPECT_EQ(first.BoundCode, &f.Color1) << c.text;
+        EXPECT_EQ(first.BoundAlpha, &f.Alpha) << c.text;
+        EXPECT_EQ(second.BoundCode, &f.Color2) << c.text;
+        EXPECT_EQ(second.BoundAlpha, &f.ByteParam1) << c.text;
+        EXPECT_EQ(second.BoundColor, nullptr) << c.text;
+    }
+}
+
+// The draws keep whole pixels and the rotation angle in degrees; the tone
+// forms show the tone's density beside the opacity.
+TEST_F(ParameterRowsTest, DrawRowsShowPixelsDegreesAndTheTone) {
+    QRKWFactorMethodWnd& m = method();
+    QDXFactor& rotate = Bind("RotateAlpha(11,-12,48,40,\"S\",5,6,30.5,1.25,-0.75,3,4,30,20,200)");
+    EXPECT_EQ(std::string(m.EditWnd2Pool[0].ValueText2.GetText()), "-12");
+    EXPECT_EQ(std::string(m.EditWnd2Pool[4].ValueText1.GetText()), "5");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[4].ValueText.GetText()), "30.5");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[6].ValueText.GetText()), "-0.75");
+    EXPECT_EQ(m.EditWnd1Pool[4].BoundDouble, &rotate.Real1);
+    EXPECT_EQ(m.RowFlags, 0x10040015u);
+    QDXFactor& tone = Bind("AlphaTone(11,12,48,40,\"S\",3,4,64,128,192,256,336699,200)");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[0].ValueText.GetText()), "200");
+    EXPECT_EQ(std::string(m.EditWnd1Pool[4].ValueText.GetText()), "256");
+    EXPECT_EQ(m.EditWnd1Pool[4].BoundInt, &tone.IntParam6);
+    EXPECT_EQ(m.ColorWndPool[0].Color & 0xFFFFFFu, 0x336699u);
+    EXPECT_FALSE(m.ColorWndPool[0].ShowAlpha);
+}
+
+// The resized and rotated tone draws show nothing and bind nothing, whatever
+// the layout before them bound.
+TEST_F(ParameterRowsTest, ResizedAndRotatedToneDrawsShowNoRows) {
+    QRKWFactorMethodWnd& m = method();
+    for (uint32_t kind : {431u, 435u, 446u, 461u, 477u, 480u}) {
+        Bind(ShapeSampleText(362));  // every pair field and most numeric fields bound
+        QDXFactor& f = Bind(ObjectDrawSampleText(kind));
+        ASSERT_EQ(f.Kind, kind);
+        EXPECT_EQ(ShownCount(), 0) << kind;
+        EXPECT_EQ(m.RowFlags, 0u) << kind;
+        for (int32_t i = 0; i < QRKWFactorMethodWnd::kEditWnd2Count; ++i)
+            EXPECT_EQ(m.EditWnd2Pool[i].BoundInt1, nullptr) << kind << " P" << i;
+        EXPECT_EQ(m.EditWnd1Pool[0].BoundByte, nullptr) << kind;
+    }
+}
+
+// The point list driven through the panel: the buttons under the list, the
+// raise and lower boxes, and the limit of 2,000 points.
+class GradientPointPanelTest : public MethodSceneTest {
+protected:
+    int32_t ListBottom() { return M().RowList.GetY() + M().RowList.GetHeight(); }
+    void ClickTarget(MethodTarget id) {
+        const MethodClickTarget& t = GetMethodClickTarget(id);
+        const int32_t origin = t.base == TargetBase::kFromListBottom ? ListBottom() : 0;
+        MethodClick((t.left + t.right) / 2, origin + (t.top + t.bottom) / 2);
+    }
+    int32_t Shown() {
+        int32_t n = 0;
+        for (auto& w : M().EditWnd1Pool) n += w.IsVisible();
+        for (auto& w : M().EditWnd2Pool) n += w.IsVisible();
+        return n;
+    }
+};
+
+TEST_F(GradientPointPanelTest, PointRowsFollowTheButtonsAndThePlacement) {
+    EnterScene();
+    QDXFactor& f = Bind("G", "MixGradationA(3,4,50,40,128,array(mixgradinfo(10,20,5,40,1,1,1,1,90,0,0,0,1,MIX)))");
+    ASSERT_EQ(f.Kind, 604u);
+    SelectElement(0);
+    ClickTarget(MethodTarget::kGradientDelete);
+    ASSERT_EQ(f.GradationCount, 0u);
+    EXPECT_EQ(M().SelectedRow, -1);
+    EXPECT_EQ(M().RowFlags, 0x40005u);
+    EXPECT_EQ(Shown(), 3) << "the area and the base opacity";
+    EXPECT_FALSE(M().EditWnd2Pool[3].IsVisible());
+
+    ClickTarget(MethodTarget::kGradientAdd);
+    ASSERT_EQ(f.GradationCount, 1u);
+    EXPECT_EQ(M().SelectedRow, 0);
+    EXPECT_EQ(M().RowFlags, 0x4000Du);
+    EXPECT_EQ(Shown(), 3 + 9);
+    EXPECT_EQ(M().EditWnd1Pool[7].BoundDouble, &f.GradationPoints.GetBuffer()[0].alpha);
+    EXPECT_EQ(std::string(M().EditWnd1Pool[7].ValueText.GetText()), "255") << "a new point is opaque";
+
+    const int32_t b = M().GetHeight() - 255;
+    ClickTarget(MethodTarget::kGradientRaise);
+    ASSERT_EQ(M().GradientListRaised, 1);
+    EXPECT_EQ(M().RowList.GetY(), 80);
+    EXPECT_FALSE(M().EditWnd2Pool[0].IsVisible());
+    EXPECT_FALSE(M().EditWnd1Pool[10].IsVisible());
+    EXPECT_EQ(M().EditWnd2Pool[2].BoundInt1, &f.X2) << "the size handle stays on this factor";
+    EXPECT_EQ(RectOf(M().EditWnd2Pool[3]).top, b);
+    EXPECT_EQ(M().RowFlags, 0x4000Du);
+    ClickTarget(MethodTarget::kGradientLower);
+    ASSERT_EQ(M().GradientListRaised, 0);
+    EXPECT_TRUE(M().EditWnd1Pool[10].IsVisible());
+    EXPECT_EQ(RectOf(M().EditWnd2Pool[3]).top, b);
+}
+
+TEST_F(GradientPointPanelTest, TheTwoThousandFirstPointIsRefused) {
+    EnterScene();
+    QDXFactor& f = Bind("G", "MixGradation(3,4,50,40,ff,array(mixgradinfo(10,20,5,40,1,1,1,1,255,0,0,0,1,MIX)))");
+    // 1,999 points, as a long document holds them.
+    CMemoryBlock<MixGradationPoint> block;
+    MixGradationPoint* points = block.Alloc(1999);
+    for (uint32_t i = 0; i < 1999; ++i) points[i] = f.GradationPoints.GetBuffer()[0];
+    f.GradationPoints = std::move(block);
+    while (f.GradationColors.GetCount() < 1999) *f.GradationColors.AddNew() = 0;
+    f.GradationCount = 1999;
+    M().BuildParameterRows();
+    ASSERT_EQ(M().RowList.GetList().GetRowCount(), 1999);
+
+    const size_t boxes = Boxes().size();
+    uint32_t records = Records();
+    ClickTarget(MethodTarget::kGradientAdd);
+    ASSERT_EQ(f.GradationCount, 2000u) << "the 2,000th point is added";
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(M().SelectedRow, 1999);
+    EXPECT_EQ(M().EditWnd2Pool[3].BoundDouble1, &f.GradationPoints.GetBuffer()[1999].x);
+    EXPECT_EQ(Boxes().size(), boxes);
+
+    records = Records();
+    ClickTarget(MethodTarget::kGradientAdd);
+    EXPECT_EQ(f.GradationCount, 2000u);
+    EXPECT_EQ(Records(), records);
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), u"これ以上ファクター内に要素を増やせません。");
+    EXPECT_EQ(M().SelectedRow, 1999);
 }
 
 }  // namespace

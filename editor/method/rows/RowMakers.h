@@ -1,0 +1,101 @@
+#pragma once
+// What the row files of the factor families share: the family record the
+// lookup joins, the row makers and the labels more than one family shows.
+//
+// Each family file keeps its own rows in a namespace of its own (the editor's
+// sources are compiled in unity batches, where file-local names of two files
+// would meet).
+#include <cstddef>
+#include <cstdint>
+
+#include "editor/method/RowTables.h"
+
+namespace rowtables {
+
+// The tabled kinds of one family, in kind order.
+struct RowFamily {
+    const KindRows* kinds;
+    uint32_t count;
+};
+
+template <size_t K>
+constexpr RowFamily MakeRowFamily(const KindRows (&kinds)[K]) {
+    return RowFamily{kinds, uint32_t(K)};
+}
+
+template <size_t K>
+constexpr bool InKindOrder(const KindRows (&kinds)[K]) {
+    for (size_t i = 1; i < K; ++i)
+        if (kinds[i - 1].kind >= kinds[i].kind) return false;
+    return true;
+}
+
+// The families, in kind order.
+extern const RowFamily kShapeRows;       // 1-12, 101-112
+extern const RowFamily kObjectDrawRows;  // 201-420: plain, colour-space and tone draws of another object
+extern const RowFamily kGradientRows;    // 501-711
+
+namespace makers {
+
+namespace ff = factor_fields;
+using ff::FieldId;
+
+constexpr Row N(uint8_t index, int16_t y, const char* label, FieldId field, double min, double max, double step,
+                uint8_t unit, uint8_t drag = kDragNone) {
+    return Row{Widget::kNumeric, index, y,    label, nullptr, field,   ff::None,
+               ff::None,         min,   max,  step,  unit,    drag,    false,
+               nullptr,          false};
+}
+// A numeric row whose label follows the colour model (`labels.hsv` is the
+// one the table shows).
+constexpr Row NModel(uint8_t index, int16_t y, const ModelLabels& labels, FieldId field, double min, double max,
+                     double step, uint8_t unit, uint8_t drag = kDragNone) {
+    return Row{Widget::kNumeric, index, y,    labels.hsv, nullptr, field,   ff::None,
+               ff::None,         min,   max,  step,       unit,    drag,    false,
+               &labels,          false};
+}
+constexpr Row P(uint8_t index, int16_t y, const char* label, const char* label2, FieldId first, FieldId second,
+                double min, double max, double step, uint8_t unit) {
+    return Row{Widget::kPair, index, y,    label,  label2,    first,   second,
+               ff::None,      min,   max,  step,   unit,      kDragNone, false,
+               nullptr,       false};
+}
+constexpr Row C(uint8_t index, int16_t y, const char* label, FieldId colour, FieldId reference, bool showAlpha) {
+    return Row{Widget::kColour, index, y, label, nullptr, colour, reference, ff::None, 0, 0, 0, 0, kDragNone,
+               showAlpha,       nullptr, false};
+}
+// An HSV/L/Y editor: the colour-space code, its palette reference and the
+// level byte of its alpha.
+constexpr Row H(uint8_t index, int16_t y, const char* label, FieldId code, FieldId reference, FieldId alpha,
+                bool showAlpha) {
+    return Row{Widget::kHSVL, index, y, label, nullptr, code, reference, alpha, 0, 0, 0, 0, kDragNone,
+               showAlpha,     nullptr, false};
+}
+// A colour editor whose alpha field is set for the kind although the kind
+// shows no row of it.
+constexpr Row AlphaFieldOnly(uint8_t index, bool showAlpha) {
+    return Row{Widget::kColour, index, 0, nullptr, nullptr, ff::None, ff::None, ff::None, 0, 0, 0, 0, kDragNone,
+               showAlpha,       nullptr, true};
+}
+
+template <size_t K>
+constexpr KindRows Kind(uint32_t kind, const Row (&rows)[K], uint32_t flags) {
+    return KindRows{kind, rows, uint32_t(K), flags, ElementList::kNone, 0};
+}
+
+}  // namespace makers
+
+// Labels (cp932) that more than one family shows.
+namespace labels {
+inline constexpr char kDensity[] = "\x94Z\x93x";                   // 濃度
+inline constexpr char kStartX[] = "\x8BN\x93\x5FX";                // 起点X
+inline constexpr char kStartY[] = "\x8BN\x93\x5FY";                // 起点Y
+inline constexpr char kCentreX[] = "\x92\x86\x90SX";               // 中心X
+inline constexpr char kCentreY[] = "\x92\x86\x90SY";               // 中心Y
+inline constexpr char kLeftScale[] = "\x8D\xB6\x94\x7B\x97\xA6";   // 左倍率
+inline constexpr char kTopScale[] = "\x8F\xE3\x94\x7B\x97\xA6";    // 上倍率
+inline constexpr char kRightScale[] = "\x89" "E\x94\x7B\x97\xA6";  // 右倍率
+inline constexpr char kBottomScale[] = "\x89\xBA\x94\x7B\x97\xA6"; // 下倍率
+}  // namespace labels
+
+}  // namespace rowtables
