@@ -226,7 +226,9 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
     for (const Row& r : rows)
         for (const uint32_t kind : r.kinds) byKind[kind].push_back(&r);
 
-    for (const auto& [kind, kindRows] : byKind) {
+    for (const auto& entry : byKind) {
+        const uint32_t kind = entry.first;
+        const std::vector<const Row*>& kindRows = entry.second;
         QDXFactor& f = BindKind(kind);
         ASSERT_EQ(f.Kind, kind);
         for (const Row* row : kindRows) {
