@@ -34,66 +34,66 @@ namespace {
 using M = QRKWFactorMethodWnd;
 
 // ---- texts (code page 932) ----
-constexpr char kCategoryLabel[] = "\x8E\xED\x97\xDE";  // 種類
-constexpr char kShapeLabel[] = "\x8C`\x8F\xF3";        // 形状
-constexpr char kEffectLabel[] = "\x8C\xF8\x89\xCA";    // 効果
-constexpr char kMethodLabel[] = "\x95\xFB\x96\x40";    // 方法
-constexpr char kProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
-constexpr char kProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
-constexpr char kMaskLabel[] = "\x83}\x83X\x83N";                  // マスク
-constexpr char kMapLabel[] = "\x83}\x83" "b\x83v";                // マップ
-constexpr char kSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
-constexpr char kAddCaption[] = "\x92\xC7\x89\xC1";                // 追加
-constexpr char kDeleteCaption[] = "\x8D\xED\x8F\x9C";             // 削除
-constexpr char kInsertCaption[] = "\x91}\x93\xFC";                // 挿入
-constexpr char kDuplicateCaption[] = "\x95\xA1\x90\xBB";          // 複製
-constexpr char kDuplicateInsertCaption[] = "\x95\xA1\x91}";       // 複挿
-constexpr char kUpCaption[] = "\x81\xAA";                         // ↑
-constexpr char kDownCaption[] = "\x81\xAB";                       // ↓
-constexpr char kStepLabel[] = "\x8BO\x90\xD5";                    // 軌跡
-constexpr char kCloseCaption[] = "\x8Cq\x82\xAE";                 // 繋ぐ
+constexpr char kPanelCategoryLabel[] = "\x8E\xED\x97\xDE";  // 種類
+constexpr char kPanelShapeLabel[] = "\x8C`\x8F\xF3";        // 形状
+constexpr char kPanelEffectLabel[] = "\x8C\xF8\x89\xCA";    // 効果
+constexpr char kPanelMethodLabel[] = "\x95\xFB\x96\x40";    // 方法
+constexpr char kPanelProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
+constexpr char kPanelProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
+constexpr char kPanelMaskLabel[] = "\x83}\x83X\x83N";                  // マスク
+constexpr char kPanelMapLabel[] = "\x83}\x83" "b\x83v";                // マップ
+constexpr char kPanelSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
+constexpr char kPanelAddCaption[] = "\x92\xC7\x89\xC1";                // 追加
+constexpr char kPanelDeleteCaption[] = "\x8D\xED\x8F\x9C";             // 削除
+constexpr char kPanelInsertCaption[] = "\x91}\x93\xFC";                // 挿入
+constexpr char kPanelDuplicateCaption[] = "\x95\xA1\x90\xBB";          // 複製
+constexpr char kPanelDuplicateInsertCaption[] = "\x95\xA1\x91}";       // 複挿
+constexpr char kPanelUpCaption[] = "\x81\xAA";                         // ↑
+constexpr char kPanelDownCaption[] = "\x81\xAB";                       // ↓
+constexpr char kPanelStepLabel[] = "\x8BO\x90\xD5";                    // 軌跡
+constexpr char kPanelCloseCaption[] = "\x8Cq\x82\xAE";                 // 繋ぐ
 // ↓条件として評価する要素
-constexpr char kConditionNote[] =
+constexpr char kPanelConditionNote[] =
     "\x81\xAB\x8F\xF0\x8C\x8F\x82\xC6\x82\xB5\x82\xC4\x95]\x89\xBF\x82\xB7\x82\xE9\x97v\x91" "f";
 // 合成法%x[50]Default(固定)
-constexpr char kFixedCompose[] = "\x8D\x87\x90\xAC\x96@%x[50]Default(\x8C\xC5\x92\xE8)";
-constexpr char kSourceBlue[] = "%lc\x90\xC2";      // %lc青
-constexpr char kSourceGreen[] = "%lc\x97\xCE";     // %lc緑
-constexpr char kSourceRed[] = "%lc\x90\xD4";       // %lc赤
-constexpr char kSourceDensity[] = "%lc\x94Z\x93x";  // %lc濃度
-constexpr char kSourceNone[] = "%lc\x82\xC8\x82\xB5";  // %lcなし
-constexpr const char* kColourSpaces4[4] = {"RGB", "HSV", "HSL", "HSLY"};
-constexpr char kOrderRotateFirst[] = "\x89\xF1\x93]-\x94{\x97\xA6-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 回転-倍率-傾斜-移動
-constexpr char kOrderScaleRotate[] = "\x94{\x97\xA6-\x89\xF1\x93]-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 倍率-回転-傾斜-移動
-constexpr char kOrderScaleSkew[] = "\x94{\x97\xA6-\x8CX\x8E\xCE-\x89\xF1\x93]-\x88\xDA\x93\xAE";    // 倍率-傾斜-回転-移動
-constexpr char kTargetLuma[] = "VLY(\x96\xBE\x93x/\x8BP\x93x)";  // VLY(明度/輝度)
-constexpr char kTargetSaturation[] = "S(\x8D\xCA\x93x)";          // S(彩度)
-constexpr char kTargetHue[] = "H(\x90" "F\x91\x8A)";              // H(色相)
-constexpr char kTargetAlpha[] = "A(\x93\xA7\x89\xDF\x93x)";       // A(透過度)
-constexpr char kFontSummaryFormat[] = "%s\n%.1fPt\n";
-constexpr char kBold[] = "\x91\xBE\x8E\x9A ";            // 太字 
-constexpr char kItalic[] = "\x8E\xCE\x91\xCC ";          // 斜体 
-constexpr char kUnderline[] = "\x89\xBA\x90\xFC ";       // 下線 
-constexpr char kStrikeOut[] = "\x8F\xC1\x90\xFC ";       // 消線 
-constexpr char kInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
+constexpr char kPanelFixedCompose[] = "\x8D\x87\x90\xAC\x96@%x[50]Default(\x8C\xC5\x92\xE8)";
+constexpr char kPanelSourceBlue[] = "%lc\x90\xC2";      // %lc青
+constexpr char kPanelSourceGreen[] = "%lc\x97\xCE";     // %lc緑
+constexpr char kPanelSourceRed[] = "%lc\x90\xD4";       // %lc赤
+constexpr char kPanelSourceDensity[] = "%lc\x94Z\x93x";  // %lc濃度
+constexpr char kPanelSourceNone[] = "%lc\x82\xC8\x82\xB5";  // %lcなし
+constexpr const char* kPanelColourSpaces4[4] = {"RGB", "HSV", "HSL", "HSLY"};
+constexpr char kPanelOrderRotateFirst[] = "\x89\xF1\x93]-\x94{\x97\xA6-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 回転-倍率-傾斜-移動
+constexpr char kPanelOrderScaleRotate[] = "\x94{\x97\xA6-\x89\xF1\x93]-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 倍率-回転-傾斜-移動
+constexpr char kPanelOrderScaleSkew[] = "\x94{\x97\xA6-\x8CX\x8E\xCE-\x89\xF1\x93]-\x88\xDA\x93\xAE";    // 倍率-傾斜-回転-移動
+constexpr char kPanelTargetLuma[] = "VLY(\x96\xBE\x93x/\x8BP\x93x)";  // VLY(明度/輝度)
+constexpr char kPanelTargetSaturation[] = "S(\x8D\xCA\x93x)";          // S(彩度)
+constexpr char kPanelTargetHue[] = "H(\x90" "F\x91\x8A)";              // H(色相)
+constexpr char kPanelTargetAlpha[] = "A(\x93\xA7\x89\xDF\x93x)";       // A(透過度)
+constexpr char kPanelFontSummaryFormat[] = "%s\n%.1fPt\n";
+constexpr char kPanelBold[] = "\x91\xBE\x8E\x9A ";            // 太字 
+constexpr char kPanelItalic[] = "\x8E\xCE\x91\xCC ";          // 斜体 
+constexpr char kPanelUnderline[] = "\x89\xBA\x90\xFC ";       // 下線 
+constexpr char kPanelStrikeOut[] = "\x8F\xC1\x90\xFC ";       // 消線 
+constexpr char kPanelInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
 
 // ---- pictures ----
-constexpr uint32_t kFaceColour = 0xF0F0F0u;
+constexpr uint32_t kPanelFaceColour = 0xF0F0F0u;
 // The 16 x 16 pictures of the interface image "parts".
-constexpr int32_t kIconSize = 16;
-constexpr int32_t kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
-constexpr int32_t kDragBoxDraggingX = 80, kDragBoxHoverX = 64, kDragBoxIdleX = 48, kDragBoxY = 32;
-constexpr int32_t kExtraBoxHoverX = 16, kExtraBoxIdleX = 0, kExtraBoxY = 103;
+constexpr int32_t kPanelIconSize = 16;
+constexpr int32_t kPanelCheckOnX = 64, kPanelCheckOffX = 48, kPanelCheckY = 64;
+constexpr int32_t kPanelDragBoxDraggingX = 80, kPanelDragBoxHoverX = 64, kPanelDragBoxIdleX = 48, kPanelDragBoxY = 32;
+constexpr int32_t kPanelExtraBoxHoverX = 16, kPanelExtraBoxIdleX = 0, kPanelExtraBoxY = 103;
 // The label of a check row, right of its icon.
-constexpr int32_t kCheckLabelGap = 18;
-constexpr int32_t kPathCurveLabelWidth = 122;
+constexpr int32_t kPanelCheckLabelGap = 18;
+constexpr int32_t kPanelPathCurveLabelWidth = 122;
 
 // The 853 formula graph: columns 3..195, rows 410..601.
-constexpr int32_t kGraphLeft = 3, kGraphRight = 195, kGraphTop = 410, kGraphHeight = 192;
+constexpr int32_t kPanelGraphLeft = 3, kPanelGraphRight = 195, kPanelGraphTop = 410, kPanelGraphHeight = 192;
 
-bool KindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
+bool PanelKindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
 
-int32_t TargetWidth(const MethodClickTarget& t) noexcept { return t.right - t.left + 1; }
+int32_t PanelTargetWidth(const MethodClickTarget& t) noexcept { return t.right - t.left + 1; }
 
 // ---- the kind row of each range ----
 
@@ -111,41 +111,41 @@ struct PanelKindRow {
 // Kinds 201-499 choose their list by the family (the colour-space blends
 // 391-394 and their neighbours have a list of their own); see PanelKindRowList.
 constexpr PanelKindRow kPanelKindRows[] = {
-    {1, 99, &M::ShapeAlphaTypeList, FactorTypeList::kShapeAlpha, kShapeLabel, 45, MethodTarget::kKindRowShape},
-    {101, 199, &M::ShapeTypeList, FactorTypeList::kShape, kShapeLabel, 45, MethodTarget::kKindRowShape},
-    {201, 499, &M::DrawTypeList, FactorTypeList::kDraw, kMethodLabel, 45, MethodTarget::kKindRow},
-    {501, 799, &M::GradientTypeList, FactorTypeList::kGradient, kMethodLabel, 45, MethodTarget::kKindRow},
-    {801, 899, &M::FillTypeList, FactorTypeList::kFill, kMethodLabel, 45, MethodTarget::kKindRowWide},
+    {1, 99, &M::ShapeAlphaTypeList, FactorTypeList::kShapeAlpha, kPanelShapeLabel, 45, MethodTarget::kKindRowShape},
+    {101, 199, &M::ShapeTypeList, FactorTypeList::kShape, kPanelShapeLabel, 45, MethodTarget::kKindRowShape},
+    {201, 499, &M::DrawTypeList, FactorTypeList::kDraw, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {501, 799, &M::GradientTypeList, FactorTypeList::kGradient, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {801, 899, &M::FillTypeList, FactorTypeList::kFill, kPanelMethodLabel, 45, MethodTarget::kKindRowWide},
     // The channel kinds open their list from the kind row's narrow click.
-    {901, 904, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
-    {931, 934, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
-    {961, 967, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
-    {1001, 1099, &M::TextTypeList, FactorTypeList::kText, kEffectLabel, 35, MethodTarget::kKindRowWide},
-    {1101, 1199, &M::SpecialTypeList, FactorTypeList::kSpecial, kCategoryLabel, 45, MethodTarget::kKindRow},
-    {1201, 1299, &M::BlendTypeList, FactorTypeList::kBlend, kMethodLabel, 45, MethodTarget::kKindRowWide},
-    {1301, 1399, &M::ChannelTypeList, FactorTypeList::kChannel, kMethodLabel, 45, MethodTarget::kKindRow},
-    {1401, 1417, &M::EffectTypeList, FactorTypeList::kEffect, kEffectLabel, 45, MethodTarget::kKindRow},
-    {5001, 5007, &M::ColorSpaceOpTypeList, FactorTypeList::kColorSpaceOp, kMethodLabel, 45, MethodTarget::kKindRow},
+    {901, 904, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {931, 934, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {961, 967, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {1001, 1099, &M::TextTypeList, FactorTypeList::kText, kPanelEffectLabel, 35, MethodTarget::kKindRowWide},
+    {1101, 1199, &M::SpecialTypeList, FactorTypeList::kSpecial, kPanelCategoryLabel, 45, MethodTarget::kKindRow},
+    {1201, 1299, &M::BlendTypeList, FactorTypeList::kBlend, kPanelMethodLabel, 45, MethodTarget::kKindRowWide},
+    {1301, 1399, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
+    {1401, 1417, &M::EffectTypeList, FactorTypeList::kEffect, kPanelEffectLabel, 45, MethodTarget::kKindRow},
+    {5001, 5007, &M::ColorSpaceOpTypeList, FactorTypeList::kColorSpaceOp, kPanelMethodLabel, 45, MethodTarget::kKindRow},
 };
 
 const PanelKindRow* FindPanelKindRow(uint32_t kind) noexcept {
     for (const PanelKindRow& r : kPanelKindRows)
-        if (KindIn(kind, r.first, r.last)) return &r;
+        if (PanelKindIn(kind, r.first, r.last)) return &r;
     return nullptr;
 }
 
 // The label of the referenced-object row.
-const char* SourceRowLabel(uint32_t kind) noexcept {
-    if (kind == 1101 || kind == 1102) return kProjectionSource;
-    if (kind == 1109) return kProvisionalImage;
-    if (KindIn(kind, 831, 833)) return kMaskLabel;
-    if (KindIn(kind, 835, 840) || KindIn(kind, 1409, 1411) || KindIn(kind, 1413, 1415)) return kMapLabel;
-    return kSourceImage;
+const char* PanelSourceRowLabel(uint32_t kind) noexcept {
+    if (kind == 1101 || kind == 1102) return kPanelProjectionSource;
+    if (kind == 1109) return kPanelProvisionalImage;
+    if (PanelKindIn(kind, 831, 833)) return kPanelMaskLabel;
+    if (PanelKindIn(kind, 835, 840) || PanelKindIn(kind, 1409, 1411) || PanelKindIn(kind, 1413, 1415)) return kPanelMapLabel;
+    return kPanelSourceImage;
 }
 
 // A name shown as written: every "%" doubled so that no tag of it acts. Most
 // names have none and are drawn as they are.
-const char* LiteralText(const char* text, CStr_base<64>& scratch) {
+const char* PanelLiteralText(const char* text, CStr_base<64>& scratch) {
     if (std::strchr(text, '%') == nullptr) return text;
     bar_paint::EscapePercent(text, scratch);
     return scratch.GetText();
@@ -184,7 +184,7 @@ void QRKWFactorMethodWnd::PaintText(const char* text, int32_t x, int32_t y, int3
 }
 
 void QRKWFactorMethodWnd::PaintFace(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (IsRasterReady()) m_cache.FillRectC(x, y, w, h, kFaceColour);
+    if (IsRasterReady()) m_cache.FillRectC(x, y, w, h, kPanelFaceColour);
 }
 
 void QRKWFactorMethodWnd::PaintButton(int32_t left, int32_t top, int32_t right, int32_t bottom, const char* caption) {
@@ -203,17 +203,17 @@ const char* QRKWFactorMethodWnd::ListRowText(QRKWListWindow<QRKWFrame>& list, in
 void QRKWFactorMethodWnd::FormatFontSummary(const char* spec, CStr_base<64>& out) {
     CStrArray_base<64> parts;
     if (parts.Split(spec != nullptr ? spec : "", ";") != 3) {
-        out.Assign(kInvalidFont);
+        out.Assign(kPanelInvalidFont);
         return;
     }
     double size = 0;
     if (!ScanReal(parts.GetAt(0)->GetText(), size)) size = 0;
-    out.Format(kFontSummaryFormat, parts.GetAt(2)->GetText(), size / 10);
+    out.Format(kPanelFontSummaryFormat, parts.GetAt(2)->GetText(), size / 10);
     const CStr_base<64>& style = *parts.GetAt(1);
-    if (style.FindChar('b', 0) >= 0) out.Append(kBold);
-    if (style.FindChar('i', 0) >= 0) out.Append(kItalic);
-    if (style.FindChar('u', 0) >= 0) out.Append(kUnderline);
-    if (style.FindChar('s', 0) >= 0) out.Append(kStrikeOut);
+    if (style.FindChar('b', 0) >= 0) out.Append(kPanelBold);
+    if (style.FindChar('i', 0) >= 0) out.Append(kPanelItalic);
+    if (style.FindChar('u', 0) >= 0) out.Append(kPanelUnderline);
+    if (style.FindChar('s', 0) >= 0) out.Append(kPanelStrikeOut);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,23 +244,23 @@ void QRKWFactorMethodWnd::DrawPanel() {
 
     // Category row and the value-drag box.
     const MethodClickTarget& category = GetMethodClickTarget(MethodTarget::kCategoryRow);
-    PaintText(kCategoryLabel, 5, category.top, category.left - 5);
-    PaintFace(category.left, category.top, TargetWidth(category), category.bottom - category.top + 1);
-    PaintText(ListRowText(CategoryList, FactorTypeCategory(k)), category.left, category.top, TargetWidth(category));
+    PaintText(kPanelCategoryLabel, 5, category.top, category.left - 5);
+    PaintFace(category.left, category.top, PanelTargetWidth(category), category.bottom - category.top + 1);
+    PaintText(ListRowText(CategoryList, FactorTypeCategory(k)), category.left, category.top, PanelTargetWidth(category));
     const MethodClickTarget& drag = GetMethodClickTarget(MethodTarget::kDragBox);
-    const int32_t dragX = Interaction == kValueDragByMouse || Interaction == kValueDragByKeys ? kDragBoxDraggingX
-                          : HoverDragBox                                                    ? kDragBoxHoverX
-                                                                                            : kDragBoxIdleX;
-    if (ready) cache.DrawCopy(drag.left, drag.top, m_scene.parts, dragX, kDragBoxY, kIconSize, kIconSize);
+    const int32_t dragX = Interaction == kValueDragByMouse || Interaction == kValueDragByKeys ? kPanelDragBoxDraggingX
+                          : HoverDragBox                                                    ? kPanelDragBoxHoverX
+                                                                                            : kPanelDragBoxIdleX;
+    if (ready) cache.DrawCopy(drag.left, drag.top, m_scene.parts, dragX, kPanelDragBoxY, kPanelIconSize, kPanelIconSize);
 
     // Referenced-object row.
     if (IsObjectReferencingFactorType(f) || k == QDXFactor::kGhostFactor) {
         const MethodClickTarget& row = GetMethodClickTarget(MethodTarget::kSourceObjectRow);
         const int32_t y = ObjectRowTop(k) + row.top;
         const int32_t h = row.bottom - row.top + 1;
-        PaintText(SourceRowLabel(k), 5, y, row.left - 5);
-        PaintFace(row.left, y, TargetWidth(row), h);
-        PaintText(LiteralText(f.SourceName.GetText(), scratch), row.left, y, TargetWidth(row));
+        PaintText(PanelSourceRowLabel(k), 5, y, row.left - 5);
+        PaintFace(row.left, y, PanelTargetWidth(row), h);
+        PaintText(PanelLiteralText(f.SourceName.GetText(), scratch), row.left, y, PanelTargetWidth(row));
     }
 
     // The kind row: the row of the kind's list, or for a code that no list
@@ -270,21 +270,21 @@ void QRKWFactorMethodWnd::DrawPanel() {
         if (kindRow == nullptr) return;
         QRKWTempListWindow<QRKWFrame>* list = &(this->*kindRow->list);
         FactorTypeList types = kindRow->types;
-        if (KindIn(k, 201, 499) && k % 100 >= 91) {
+        if (PanelKindIn(k, 201, 499) && k % 100 >= 91) {
             list = &ColorSpaceTypeList;
             types = FactorTypeList::kColorSpace;
         }
         const MethodClickTarget& face = GetMethodClickTarget(kindRow->face);
         const int32_t h = face.bottom - face.top + 1;
         PaintText(kindRow->label, 5, face.top, kindRow->labelWidth);
-        PaintFace(face.left, face.top, TargetWidth(face), h);
+        PaintFace(face.left, face.top, PanelTargetWidth(face), h);
         const char* text = ListRowText(*list, FactorTypeListRow(types, k));
         if (text == nullptr && std::strcmp(FactorTypeDisplayName(k), "???") != 0) {
             scratch.Assign(FactorTypeColorMark(k));
             scratch.Append(FactorTypeDisplayName(k));
             text = scratch.GetText();
         }
-        PaintText(text, face.left, face.top, TargetWidth(face));
+        PaintText(text, face.left, face.top, PanelTargetWidth(face));
     };
 
     // The pictures of the kind's own click targets.
@@ -299,8 +299,8 @@ void QRKWFactorMethodWnd::DrawPanel() {
             case KindPicture::kCheck: {
                 const bool on = t.effect == KindEffect::kCurveFlag ? f.CurveFlag : (f.Options & t.checkMask) != 0;
                 if (ready)
-                    cache.DrawCopy(t.left, t.top + 4, m_scene.parts, on ? kCheckOnX : kCheckOffX, kCheckY, kIconSize,
-                                   kIconSize);
+                    cache.DrawCopy(t.left, t.top + 4, m_scene.parts, on ? kPanelCheckOnX : kPanelCheckOffX, kPanelCheckY, kPanelIconSize,
+                                   kPanelIconSize);
                 PaintText(t.label, t.labelX, t.top, t.labelWidth);
                 break;
             }
@@ -319,50 +319,50 @@ void QRKWFactorMethodWnd::DrawPanel() {
                 case KindContent::kMixMode: content = o == 0 ? "Alpha" : o == 1 ? "Merge" : nullptr; break;
                 case KindContent::kSourceX:
                     switch (o & 0xF0) {
-                    case 0x10: content = kSourceBlue; break;
-                    case 0x20: content = kSourceGreen; break;
-                    case 0x40: content = kSourceRed; break;
-                    case 0x80: content = kSourceDensity; break;
+                    case 0x10: content = kPanelSourceBlue; break;
+                    case 0x20: content = kPanelSourceGreen; break;
+                    case 0x40: content = kPanelSourceRed; break;
+                    case 0x80: content = kPanelSourceDensity; break;
                     default: break;
                     }
                     break;
                 case KindContent::kSourceY:
                     switch (o & 0xF) {
-                    case 0: content = kSourceNone; break;
-                    case 1: content = kSourceBlue; break;
-                    case 2: content = kSourceGreen; break;
-                    case 4: content = kSourceRed; break;
-                    case 8: content = kSourceDensity; break;
+                    case 0: content = kPanelSourceNone; break;
+                    case 1: content = kPanelSourceBlue; break;
+                    case 2: content = kPanelSourceGreen; break;
+                    case 4: content = kPanelSourceRed; break;
+                    case 8: content = kPanelSourceDensity; break;
                     default: break;
                     }
                     break;
-                case KindContent::kColourSpace4: content = kColourSpaces4[o & 3]; break;
+                case KindContent::kColourSpace4: content = kPanelColourSpaces4[o & 3]; break;
                 case KindContent::kAffineOrder:
                     switch (o & 0xFFFF) {
-                    case 0: content = kOrderRotateFirst; break;
-                    case 2: content = kOrderScaleSkew; break;
-                    default: content = kOrderScaleRotate; break;
+                    case 0: content = kPanelOrderRotateFirst; break;
+                    case 2: content = kPanelOrderScaleSkew; break;
+                    default: content = kPanelOrderScaleRotate; break;
                     }
                     break;
                 case KindContent::kCsTarget:
                     switch (o & 0xFF00) {
-                    case 0x100: content = kTargetLuma; break;
-                    case 0x200: content = kTargetSaturation; break;
-                    case 0x400: content = kTargetHue; break;
-                    case 0x800: content = kTargetAlpha; break;
+                    case 0x100: content = kPanelTargetLuma; break;
+                    case 0x200: content = kPanelTargetSaturation; break;
+                    case 0x400: content = kPanelTargetHue; break;
+                    case 0x800: content = kPanelTargetAlpha; break;
                     default: content = "???"; break;
                     }
                     break;
                 case KindContent::kExInfoMode: content = ListRowText(DrawTypeList, o); break;
                 case KindContent::kText: content = f.Text.GetText(); break;
-                case KindContent::kTextLiteral: content = LiteralText(f.Text.GetText(), scratch); break;
+                case KindContent::kTextLiteral: content = PanelLiteralText(f.Text.GetText(), scratch); break;
                 case KindContent::kFontSummary:
                     FormatFontSummary(f.FontSpec.GetText(), scratch);
                     content = scratch.GetText();
                     break;
                 case KindContent::kTemplateName:
                     if (t.value >= 1 && t.value <= QDXTemplateNamesSlot::kCount)
-                        content = LiteralText(std::as_const(f.TemplateNames)[t.value - 1].GetText(), scratch);
+                        content = PanelLiteralText(std::as_const(f.TemplateNames)[t.value - 1].GetText(), scratch);
                     break;
                 }
                 PaintText(content, t.left + t.contentInset, t.top, t.contentWidth != 0 ? t.contentWidth : w, h);
@@ -372,7 +372,7 @@ void QRKWFactorMethodWnd::DrawPanel() {
         }
     };
 
-    if (KindIn(k, 501, 799)) {
+    if (PanelKindIn(k, 501, 799)) {
         // The gradient section paints its kind row last.
         paintKindTargets();
         DrawGradientSection(f);
@@ -386,40 +386,40 @@ void QRKWFactorMethodWnd::DrawPanel() {
     if (IsPathKind(k)) {
         const MethodClickTarget& extra = GetMethodClickTarget(MethodTarget::kPathExtraBox);
         if (ready)
-            cache.DrawCopy(extra.left, extra.top, m_scene.parts, HoverExtraBox ? kExtraBoxHoverX : kExtraBoxIdleX,
-                           kExtraBoxY, kIconSize, kIconSize);
+            cache.DrawCopy(extra.left, extra.top, m_scene.parts, HoverExtraBox ? kPanelExtraBoxHoverX : kPanelExtraBoxIdleX,
+                           kPanelExtraBoxY, kPanelIconSize, kPanelIconSize);
         const int32_t b = ElementListBottom();
         const auto button = [&](MethodTarget id, const char* caption) {
             const MethodClickTarget& t = GetMethodClickTarget(id);
             PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
         };
-        button(MethodTarget::kPathAppend, kAddCaption);
-        button(MethodTarget::kPathDelete, kDeleteCaption);
-        button(MethodTarget::kPathInsert, kInsertCaption);
-        button(MethodTarget::kPathUp, kUpCaption);
-        button(MethodTarget::kPathDown, kDownCaption);
+        button(MethodTarget::kPathAppend, kPanelAddCaption);
+        button(MethodTarget::kPathDelete, kPanelDeleteCaption);
+        button(MethodTarget::kPathInsert, kPanelInsertCaption);
+        button(MethodTarget::kPathUp, kPanelUpCaption);
+        button(MethodTarget::kPathDown, kPanelDownCaption);
 
         const QDXListSlot<QDXPath>& path = f.Path;
         const MethodClickTarget& type = GetMethodClickTarget(MethodTarget::kPathType);
         // The label stands two pixels above its field.
-        PaintText(kStepLabel, 5, b + type.top - 2, type.left - 5);
-        PaintFace(type.left, b + type.top, TargetWidth(type), type.bottom - type.top + 1);
+        PaintText(kPanelStepLabel, 5, b + type.top - 2, type.left - 5);
+        PaintFace(type.left, b + type.top, PanelTargetWidth(type), type.bottom - type.top + 1);
         if (SelectedRow >= 0 && uint32_t(SelectedRow) < path.GetCount()) {
             const QDXPath& step = *path.GetAt(uint32_t(SelectedRow));
-            PaintText(ListRowText(StepTypeList, int64_t(step.Type) - 1), type.left, b + type.top, TargetWidth(type));
+            PaintText(ListRowText(StepTypeList, int64_t(step.Type) - 1), type.left, b + type.top, PanelTargetWidth(type));
             if (step.Type == QDXPath::kCircleCurve) {
                 const MethodClickTarget& curve = GetMethodClickTarget(MethodTarget::kPathCurve);
                 if (ready)
-                    cache.DrawCopy(curve.left, b + curve.top + 4, m_scene.parts, step.CurveFlag ? kCheckOnX : kCheckOffX,
-                                   kCheckY, kIconSize, kIconSize);
-                PaintText(kind_targets_detail::kClockwise, curve.left + kCheckLabelGap, b + curve.top,
-                          kPathCurveLabelWidth);
+                    cache.DrawCopy(curve.left, b + curve.top + 4, m_scene.parts, step.CurveFlag ? kPanelCheckOnX : kPanelCheckOffX,
+                                   kPanelCheckY, kPanelIconSize, kPanelIconSize);
+                PaintText(kind_targets_detail::kClockwise, curve.left + kPanelCheckLabelGap, b + curve.top,
+                          kPanelPathCurveLabelWidth);
             }
-            if (PanelPathClosable(path, SelectedRow)) button(MethodTarget::kPathClose, kCloseCaption);
+            if (PanelPathClosable(path, SelectedRow)) button(MethodTarget::kPathClose, kPanelCloseCaption);
         }
     }
 
-    if (KindIn(k, 838, 840)) PaintText(kConditionNote, 5, 180, 190);
+    if (PanelKindIn(k, 838, 840)) PaintText(kPanelConditionNote, 5, 180, 190);
 
     if (k == 853 && ready) {
         const double lower = f.ByteParam2;  // Level[2]
@@ -428,28 +428,28 @@ void QRKWFactorMethodWnd::DrawPanel() {
         const double m20 = cf.ColorExMatrix[20], m21 = cf.ColorExMatrix[21], m22 = cf.ColorExMatrix[22];
         const double m24 = cf.ColorExMatrix[24], m25 = cf.ColorExMatrix[25], m26 = cf.ColorExMatrix[26];
         const double m27 = cf.ColorExMatrix[27];
-        for (int32_t x = kGraphLeft; x <= kGraphRight; ++x) {
-            const double t = (x - kGraphLeft) * 0.005208333333;
+        for (int32_t x = kPanelGraphLeft; x <= kPanelGraphRight; ++x) {
+            const double t = (x - kPanelGraphLeft) * 0.005208333333;
             if (t * 255 < lower || t * 255 > upper) {
-                cache.FillRect(x, kGraphTop, 1, kGraphHeight, 0xFF000000u);
+                cache.FillRect(x, kPanelGraphTop, 1, kPanelGraphHeight, 0xFF000000u);
                 continue;
             }
             const double s = 1 - t;
             double v = (t * t * t * m20 + t * t * m21 + t * m22 + s * s * s * m25 + s * s * m26 + s * m27 + m24) *
                        0.0029296875;
-            v = std::clamp(v, 0.0, double(kGraphHeight));
+            v = std::clamp(v, 0.0, double(kPanelGraphHeight));
             const int32_t n = int32_t(v);
-            cache.FillRect(x, kGraphTop, 1, kGraphHeight - n, 0xFF606060u);
-            cache.FillRect(x, kGraphTop + kGraphHeight - n, 1, n, 0xFFFFFFFFu);
-            cache.FillRect(x, kGraphTop + kGraphHeight + kGraphLeft - x - 1, 1, 1, 0xFFFF0000u);
+            cache.FillRect(x, kPanelGraphTop, 1, kPanelGraphHeight - n, 0xFF606060u);
+            cache.FillRect(x, kPanelGraphTop + kPanelGraphHeight - n, 1, n, 0xFFFFFFFFu);
+            cache.FillRect(x, kPanelGraphTop + kPanelGraphHeight + kPanelGraphLeft - x - 1, 1, 1, 0xFFFF0000u);
         }
     }
 
     // A blend of neither operand class shows its fixed compose mode.
-    if (KindIn(k, 1201, 1299)) {
+    if (PanelKindIn(k, 1201, 1299)) {
         bool hasModeRow = false;
         for (const KindTarget& t : kKindTargets) hasModeRow |= t.Holds(k);
-        if (!hasModeRow) PaintText(kFixedCompose, 5, 55, 190);
+        if (!hasModeRow) PaintText(kPanelFixedCompose, 5, 55, 190);
     }
 
     if (k == QDXFactor::kTargetList) {
@@ -458,11 +458,11 @@ void QRKWFactorMethodWnd::DrawPanel() {
             const MethodClickTarget& t = GetMethodClickTarget(id);
             PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
         };
-        button(MethodTarget::kTargetAdd, CopyOnAdd ? kDuplicateCaption : kAddCaption);
-        button(MethodTarget::kTargetDelete, kDeleteCaption);
-        button(MethodTarget::kTargetInsert, CopyOnAdd ? kDuplicateInsertCaption : kInsertCaption);
-        button(MethodTarget::kTargetUp, kUpCaption);
-        button(MethodTarget::kTargetDown, kDownCaption);
+        button(MethodTarget::kTargetAdd, CopyOnAdd ? kPanelDuplicateCaption : kPanelAddCaption);
+        button(MethodTarget::kTargetDelete, kPanelDeleteCaption);
+        button(MethodTarget::kTargetInsert, CopyOnAdd ? kPanelDuplicateInsertCaption : kPanelInsertCaption);
+        button(MethodTarget::kTargetUp, kPanelUpCaption);
+        button(MethodTarget::kTargetDown, kPanelDownCaption);
         const QDXListSlot<QDXForeachTargetInfo>& targets = f.Targets;
         if (SelectedRow >= 0 && uint32_t(SelectedRow) < targets.GetCount()) {
             const QDXForeachTargetInfo& entry = *targets.GetAt(uint32_t(SelectedRow));
@@ -474,8 +474,8 @@ void QRKWFactorMethodWnd::DrawPanel() {
                 const MethodClickTarget& t = GetMethodClickTarget(kNames[i]);
                 const int32_t y = b + t.top;
                 PaintText(kLabels[i], 5, y, t.left - 5);
-                PaintFace(t.left, y, TargetWidth(t), t.bottom - t.top + 1);
-                PaintText(LiteralText(entry.Names[i].GetText(), scratch), t.left, y, TargetWidth(t));
+                PaintFace(t.left, y, PanelTargetWidth(t), t.bottom - t.top + 1);
+                PaintText(PanelLiteralText(entry.Names[i].GetText(), scratch), t.left, y, PanelTargetWidth(t));
             }
         }
     }

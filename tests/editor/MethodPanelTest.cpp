@@ -27,51 +27,51 @@ namespace editortest {
 namespace {
 
 // Texts of the panel (code page 932).
-constexpr char kAdd[] = "\x92\xC7\x89\xC1";              // 追加
-constexpr char kDelete[] = "\x8D\xED\x8F\x9C";           // 削除
-constexpr char kInsert[] = "\x91}\x93\xFC";              // 挿入
-constexpr char kDuplicate[] = "\x95\xA1\x90\xBB";        // 複製
-constexpr char kDuplicateInsert[] = "\x95\xA1\x91}";     // 複挿
-constexpr char kClose[] = "\x8Cq\x82\xAE";               // 繋ぐ
-constexpr char kClockwise[] = "\x8E\x9E\x8Cv\x89\xF1\x82\xE8\x82\xC9\x89\xF1\x93]";  // 時計回りに回転
-constexpr char kMirrorH[] = "\x8D\xB6\x89" "E\x94\xBD\x93]";  // 左右反転
-constexpr char kProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
-constexpr char kProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
-constexpr char kMask[] = "\x83}\x83X\x83N";                       // マスク
-constexpr char kMap[] = "\x83}\x83" "b\x83v";                     // マップ
-constexpr char kSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
-constexpr char kBlue[] = "%lc\x90\xC2";                           // %lc青
-constexpr char kDensity[] = "%lc\x94Z\x93x";                      // %lc濃度
-constexpr char kNone[] = "%lc\x82\xC8\x82\xB5";                   // %lcなし
-constexpr char kOrderScaleSkew[] = "\x94{\x97\xA6-\x8CX\x8E\xCE-\x89\xF1\x93]-\x88\xDA\x93\xAE";    // 倍率-傾斜-回転-移動
-constexpr char kOrderScaleRotate[] = "\x94{\x97\xA6-\x89\xF1\x93]-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 倍率-回転-傾斜-移動
-constexpr char kTargetLuma[] = "VLY(\x96\xBE\x93x/\x8BP\x93x)";  // VLY(明度/輝度)
-constexpr char kFixedCompose[] = "\x8D\x87\x90\xAC\x96@%x[50]Default(\x8C\xC5\x92\xE8)";  // 合成法%x[50]Default(固定)
-constexpr char kConditionNote[] =
+constexpr char kPanelTextAdd[] = "\x92\xC7\x89\xC1";              // 追加
+constexpr char kPanelTextDelete[] = "\x8D\xED\x8F\x9C";           // 削除
+constexpr char kPanelTextInsert[] = "\x91}\x93\xFC";              // 挿入
+constexpr char kPanelTextDuplicate[] = "\x95\xA1\x90\xBB";        // 複製
+constexpr char kPanelTextDuplicateInsert[] = "\x95\xA1\x91}";     // 複挿
+constexpr char kPanelTextClose[] = "\x8Cq\x82\xAE";               // 繋ぐ
+constexpr char kPanelTextClockwise[] = "\x8E\x9E\x8Cv\x89\xF1\x82\xE8\x82\xC9\x89\xF1\x93]";  // 時計回りに回転
+constexpr char kPanelTextMirrorH[] = "\x8D\xB6\x89" "E\x94\xBD\x93]";  // 左右反転
+constexpr char kPanelTextProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
+constexpr char kPanelTextProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
+constexpr char kPanelTextMask[] = "\x83}\x83X\x83N";                       // マスク
+constexpr char kPanelTextMap[] = "\x83}\x83" "b\x83v";                     // マップ
+constexpr char kPanelTextSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
+constexpr char kPanelTextBlue[] = "%lc\x90\xC2";                           // %lc青
+constexpr char kPanelTextDensity[] = "%lc\x94Z\x93x";                      // %lc濃度
+constexpr char kPanelTextNone[] = "%lc\x82\xC8\x82\xB5";                   // %lcなし
+constexpr char kPanelTextOrderScaleSkew[] = "\x94{\x97\xA6-\x8CX\x8E\xCE-\x89\xF1\x93]-\x88\xDA\x93\xAE";    // 倍率-傾斜-回転-移動
+constexpr char kPanelTextOrderScaleRotate[] = "\x94{\x97\xA6-\x89\xF1\x93]-\x8CX\x8E\xCE-\x88\xDA\x93\xAE";  // 倍率-回転-傾斜-移動
+constexpr char kPanelTextTargetLuma[] = "VLY(\x96\xBE\x93x/\x8BP\x93x)";  // VLY(明度/輝度)
+constexpr char kPanelTextFixedCompose[] = "\x8D\x87\x90\xAC\x96@%x[50]Default(\x8C\xC5\x92\xE8)";  // 合成法%x[50]Default(固定)
+constexpr char kPanelTextConditionNote[] =
     "\x81\xAB\x8F\xF0\x8C\x8F\x82\xC6\x82\xB5\x82\xC4\x95]\x89\xBF\x82\xB7\x82\xE9\x97v\x91" "f";  // ↓条件として評価する要素
-constexpr char kBold[] = "\x91\xBE\x8E\x9A ";        // 太字 
-constexpr char kItalic[] = "\x8E\xCE\x91\xCC ";      // 斜体 
-constexpr char kUnderline[] = "\x89\xBA\x90\xFC ";   // 下線 
-constexpr char kStrikeOut[] = "\x8F\xC1\x90\xFC ";   // 消線 
-constexpr char kInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
-constexpr char kTemplate1[] = "\x92u\x8A\xB7" "1";   // 置換1
-constexpr char kTemplate4[] = "\x92u\x8A\xB7" "4";   // 置換4
-constexpr char kTopLeft[] = "\x8D\xB6\x8F\xE3\x90" "F";  // 左上色
-constexpr char kBaseColour[] = "\x8A\xEE\x96{\x90" "F";  // 基本色
-constexpr char kLower[] = "\x81\xAB\x93W\x8AJ";          // ↓展開
-constexpr char kRaise[] = "\x81\xAA\x8F\xF4\x82\xDE";    // ↑畳む
-constexpr char kPointColour[] = "\x95`\x89\xE6\x90" "F";  // 描画色
-constexpr char kPointMode[] = "\x89\x89\x8EZ\x95\xFB\x96@";  // 演算方法
-constexpr char kPosition12m3[] = "\x88\xCA\x92u:12,-3";       // 位置:12,-3
+constexpr char kPanelTextBold[] = "\x91\xBE\x8E\x9A ";        // 太字 
+constexpr char kPanelTextItalic[] = "\x8E\xCE\x91\xCC ";      // 斜体 
+constexpr char kPanelTextUnderline[] = "\x89\xBA\x90\xFC ";   // 下線 
+constexpr char kPanelTextStrikeOut[] = "\x8F\xC1\x90\xFC ";   // 消線 
+constexpr char kPanelTextInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
+constexpr char kPanelTextTemplate1[] = "\x92u\x8A\xB7" "1";   // 置換1
+constexpr char kPanelTextTemplate4[] = "\x92u\x8A\xB7" "4";   // 置換4
+constexpr char kPanelTextTopLeft[] = "\x8D\xB6\x8F\xE3\x90" "F";  // 左上色
+constexpr char kPanelTextBaseColour[] = "\x8A\xEE\x96{\x90" "F";  // 基本色
+constexpr char kPanelTextLower[] = "\x81\xAB\x93W\x8AJ";          // ↓展開
+constexpr char kPanelTextRaise[] = "\x81\xAA\x8F\xF4\x82\xDE";    // ↑畳む
+constexpr char kPanelTextPointColour[] = "\x95`\x89\xE6\x90" "F";  // 描画色
+constexpr char kPanelTextPointMode[] = "\x89\x89\x8EZ\x95\xFB\x96@";  // 演算方法
+constexpr char kPanelTextPosition12m3[] = "\x88\xCA\x92u:12,-3";       // 位置:12,-3
 
-constexpr uint32_t kFace = 0xF0F0F0;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kPanelFace = 0xF0F0F0;
+constexpr uint32_t kPanelBlack = 0x000000;
 
 // The test's "parts": every pixel names its own place, so a copied icon tells
 // where it was copied from.
-uint32_t PartsPixel(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5Au; }
+uint32_t PanelPartsPixel(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5Au; }
 
-struct Place {
+struct PanelPlace {
     int32_t x, y;
 };
 
@@ -86,7 +86,7 @@ protected:
         parts.Release();
         ASSERT_TRUE(parts.Create(128, 128, true));
         for (int32_t y = 0; y < 128; ++y)
-            for (int32_t x = 0; x < 128; ++x) *parts.PixelAt(x, y) = PartsPixel(x, y);
+            for (int32_t x = 0; x < 128; ++x) *parts.PixelAt(x, y) = PanelPartsPixel(x, y);
         Bind("Panel", "Fill(0,0,1,1,0,255)");
     }
 
@@ -121,13 +121,13 @@ protected:
     ::testing::AssertionResult ShowsIcon(int32_t x, int32_t y, int32_t sx, int32_t sy) {
         for (int32_t j = 0; j < 16; ++j)
             for (int32_t i = 0; i < 16; ++i)
-                if (*Panel().PixelAt(x + i, y + j) != PartsPixel(sx + i, sy + j))
+                if (*Panel().PixelAt(x + i, y + j) != PanelPartsPixel(sx + i, sy + j))
                     return ::testing::AssertionFailure()
                            << "pixel (" << x + i << ", " << y + j << ") is not parts (" << sx + i << ", " << sy + j
                            << ")";
         return ::testing::AssertionSuccess();
     }
-    ::testing::AssertionResult ShowsCheck(Place p, bool on) { return ShowsIcon(p.x, p.y, on ? 64 : 48, 64); }
+    ::testing::AssertionResult ShowsCheck(PanelPlace p, bool on) { return ShowsIcon(p.x, p.y, on ? 64 : 48, 64); }
 
     // Every pixel of the rectangle has the colour (its alpha not looked at).
     ::testing::AssertionResult Uniform(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
@@ -143,21 +143,21 @@ protected:
     }
     // A field face over the rectangle: its corners and edges are the face colour.
     ::testing::AssertionResult ShowsFace(int32_t x, int32_t y, int32_t w, int32_t h) {
-        if (auto r = Uniform(x, y, w, 1, kFace); !r) return r;
-        if (auto r = Uniform(x, y + h - 1, w, 1, kFace); !r) return r;
-        if (auto r = Uniform(x, y, 1, h, kFace); !r) return r;
-        return Uniform(x + w - 1, y, 1, h, kFace);
+        if (auto r = Uniform(x, y, w, 1, kPanelFace); !r) return r;
+        if (auto r = Uniform(x, y + h - 1, w, 1, kPanelFace); !r) return r;
+        if (auto r = Uniform(x, y, 1, h, kPanelFace); !r) return r;
+        return Uniform(x + w - 1, y, 1, h, kPanelFace);
     }
     // A button whose frame is centred on the rectangle (left, top)-(right,
     // bottom): its two-pixel black bands around a face just inside.
     ::testing::AssertionResult ShowsButton(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         const int32_t midY = (top + bottom) / 2;
-        if (auto r = Uniform(left - 1, midY, 2, 1, kBlack); !r) return r << " (left band)";
-        if (auto r = Uniform(right - 1, midY, 2, 1, kBlack); !r) return r << " (right band)";
-        if (auto r = Uniform(left + 2, top - 1, 2, 2, kBlack); !r) return r << " (top band)";
-        if (auto r = Uniform(left + 2, bottom - 1, 2, 2, kBlack); !r) return r << " (bottom band)";
-        if (auto r = Uniform(left + 1, top + 1, 1, bottom - top - 2, kFace); !r) return r << " (face)";
-        return Uniform(right - 2, top + 1, 1, bottom - top - 2, kFace);
+        if (auto r = Uniform(left - 1, midY, 2, 1, kPanelBlack); !r) return r << " (left band)";
+        if (auto r = Uniform(right - 1, midY, 2, 1, kPanelBlack); !r) return r << " (right band)";
+        if (auto r = Uniform(left + 2, top - 1, 2, 2, kPanelBlack); !r) return r << " (top band)";
+        if (auto r = Uniform(left + 2, bottom - 1, 2, 2, kPanelBlack); !r) return r << " (bottom band)";
+        if (auto r = Uniform(left + 1, top + 1, 1, bottom - top - 2, kPanelFace); !r) return r << " (face)";
+        return Uniform(right - 2, top + 1, 1, bottom - top - 2, kPanelFace);
     }
 
     // The text as the font draws it into the box (x, y, w, h) over
@@ -194,7 +194,7 @@ TEST_F(MethodPanelTest, DragBoxShowsIdleHoverAndDrag) {
     Show(201);
     EXPECT_TRUE(ShowsIcon(179, 9, 48, 32)) << "idle";
     EXPECT_TRUE(ShowsFace(40, 5, 139, 23)) << "the category field";
-    EXPECT_TRUE(ShowsText(FactorCategoryName(0), 40, 5, 139, kFace));
+    EXPECT_TRUE(ShowsText(FactorCategoryName(0), 40, 5, 139, kPanelFace));
 
     MethodAt(185, 15);
     EXPECT_TRUE(ShowsIcon(179, 9, 64, 32)) << "under the pointer";
@@ -212,9 +212,9 @@ TEST_F(MethodPanelTest, ReferencedObjectRowLabelsAndLiteralName) {
         uint32_t kind;
         const char* label;
     } cases[] = {
-        {1101, kProjectionSource}, {1102, kProjectionSource}, {1109, kProvisionalImage}, {831, kMask},
-        {835, kMap},               {840, kMap},               {1413, kMap},              {834, kSourceImage},
-        {201, kSourceImage},       {1301, kSourceImage},
+        {1101, kPanelTextProjectionSource}, {1102, kPanelTextProjectionSource}, {1109, kPanelTextProvisionalImage}, {831, kPanelTextMask},
+        {835, kPanelTextMap},               {840, kPanelTextMap},               {1413, kPanelTextMap},              {834, kPanelTextSourceImage},
+        {201, kPanelTextSourceImage},       {1301, kPanelTextSourceImage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -222,7 +222,7 @@ TEST_F(MethodPanelTest, ReferencedObjectRowLabelsAndLiteralName) {
         const int32_t y = QRKWFactorMethodWnd::ObjectRowTop(c.kind);
         EXPECT_TRUE(ShowsText(c.label, 5, y, 50, Background()));
         EXPECT_TRUE(ShowsFace(55, y, 140, 23));
-        EXPECT_TRUE(ShowsText("Src 50%%", 55, y, 140, kFace)) << "the name as written";
+        EXPECT_TRUE(ShowsText("Src 50%%", 55, y, 140, kPanelFace)) << "the name as written";
     }
     Show(501);
     EXPECT_TRUE(Uniform(55, QRKWFactorMethodWnd::ObjectRowTop(501), 140, 23, Background())) << "no source row";
@@ -248,9 +248,9 @@ TEST_F(MethodPanelTest, KindRowShowsTheListRowOrTheKindsName) {
         Show(c.kind);
         EXPECT_TRUE(ShowsFace(c.faceX, 30, c.faceWidth, 23));
         if (c.named)
-            EXPECT_TRUE(ShowsText(KindName(c.kind), c.faceX, 30, c.faceWidth, kFace));
+            EXPECT_TRUE(ShowsText(KindName(c.kind), c.faceX, 30, c.faceWidth, kPanelFace));
         else
-            EXPECT_TRUE(Uniform(c.faceX, 30, c.faceWidth, 23, kFace)) << "an empty face";
+            EXPECT_TRUE(Uniform(c.faceX, 30, c.faceWidth, 23, kPanelFace)) << "an empty face";
     }
     // The channel kinds open their list from x 50: the face begins there.
     Show(1302);
@@ -264,7 +264,7 @@ TEST_F(MethodPanelTest, ChecksShowTheirBitsAtTheirRows) {
     const struct {
         uint32_t kind;
         uint32_t option;
-        std::vector<std::pair<Place, bool>> checks;
+        std::vector<std::pair<PanelPlace, bool>> checks;
     } cases[] = {
         {835, 0x0F10, {{{5, 364}, true}, {{50, 364}, true}, {{95, 364}, true}, {{140, 364}, true}}},
         {836, 0x0510, {{{5, 364}, false}, {{50, 364}, true}, {{95, 364}, false}, {{140, 364}, true}}},
@@ -292,13 +292,13 @@ TEST_F(MethodPanelTest, ChecksShowTheirBitsAtTheirRows) {
         for (const auto& [place, on] : c.checks) EXPECT_TRUE(ShowsCheck(place, on)) << place.y;
     }
     Show(1402, [](QDXFactor& f) { f.Options = 1; });
-    EXPECT_TRUE(ShowsText(kMirrorH, 23, 155, 167, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextMirrorH, 23, 155, 167, Background()));
 
     // The clockwise switch of kinds 3 and 103 follows the curve flag.
     for (const bool flag : {true, false}) {
         Show(103, [&](QDXFactor& f) { f.CurveFlag = flag; });
         EXPECT_TRUE(ShowsCheck({5, 234}, flag));
-        EXPECT_TRUE(ShowsText(kClockwise, 23, 230, 167, Background()));
+        EXPECT_TRUE(ShowsText(kPanelTextClockwise, 23, 230, 167, Background()));
     }
 }
 
@@ -310,16 +310,16 @@ TEST_F(MethodPanelTest, FieldsShowTheOptionsValue) {
         const char* text;  // null: an empty face
         int32_t textX, textW;
     } cases[] = {
-        {835, 0x0F10, 30, 390, 65, 25, kBlue, 30, 65},
-        {835, 0x0F10, 130, 390, 65, 25, kNone, 130, 65},
-        {835, 0x0F18, 130, 390, 65, 25, kDensity, 130, 65},
+        {835, 0x0F10, 30, 390, 65, 25, kPanelTextBlue, 30, 65},
+        {835, 0x0F10, 130, 390, 65, 25, kPanelTextNone, 130, 65},
+        {835, 0x0F18, 130, 390, 65, 25, kPanelTextDensity, 130, 65},
         {835, 0x0F08, 30, 390, 65, 25, nullptr, 30, 65},
-        {835, 0x0F08, 130, 390, 65, 25, kDensity, 130, 65},
+        {835, 0x0F08, 130, 390, 65, 25, kPanelTextDensity, 130, 65},
         {856, 2, 60, 260, 130, 25, "HSL", 65, 130},
         {903, 3, 60, 310, 130, 25, "HSLY", 65, 130},
-        {1112, 0x10002, 55, 455, 140, 23, kOrderScaleSkew, 55, 140},
-        {1112, 5, 55, 455, 140, 23, kOrderScaleRotate, 55, 140},
-        {5007, 0x106, 75, 305, 120, 25, kTargetLuma, 75, 120},
+        {1112, 0x10002, 55, 455, 140, 23, kPanelTextOrderScaleSkew, 55, 140},
+        {1112, 5, 55, 455, 140, 23, kPanelTextOrderScaleRotate, 55, 140},
+        {5007, 0x106, 75, 305, 120, 25, kPanelTextTargetLuma, 75, 120},
         {5007, 0x306, 75, 305, 120, 25, "???", 75, 120},
         {1204, 1, 55, 55, 100, 23, "Merge", 57, 90},
         {1266, 0, 55, 55, 100, 23, "Alpha", 57, 90},
@@ -334,18 +334,18 @@ TEST_F(MethodPanelTest, FieldsShowTheOptionsValue) {
         Show(c.kind, [&](QDXFactor& f) { f.Options = c.option; });
         EXPECT_TRUE(ShowsFace(c.faceX, c.faceY, c.faceW, c.faceH));
         if (c.text != nullptr)
-            EXPECT_TRUE(ShowsText(c.text, c.textX, c.faceY, c.textW, kFace, c.faceH));
+            EXPECT_TRUE(ShowsText(c.text, c.textX, c.faceY, c.textW, kPanelFace, c.faceH));
         else
-            EXPECT_TRUE(Uniform(c.faceX, c.faceY, c.faceW, c.faceH, kFace));
+            EXPECT_TRUE(Uniform(c.faceX, c.faceY, c.faceW, c.faceH, kPanelFace));
     }
 
     // XOR has neither an operand list nor a mix mode: one fixed text, no face.
     Show(1213);
-    EXPECT_TRUE(ShowsText(kFixedCompose, 5, 55, 190, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextFixedCompose, 5, 55, 190, Background()));
     EXPECT_EQ(At(150, 56), Background());
 
     Show(838);
-    EXPECT_TRUE(ShowsText(kConditionNote, 5, 180, 190, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextConditionNote, 5, 180, 190, Background()));
 }
 
 TEST_F(MethodPanelTest, ButtonsOfSingleKindsLieOnTheirTargets) {
@@ -370,27 +370,27 @@ TEST_F(MethodPanelTest, TextRowsShowLiteralAndTaggedTexts) {
         f.Text.Assign("100%");
         f.FontSpec.Assign("140;bu;MS UI Gothic");
     });
-    EXPECT_TRUE(ShowsText("100%%", 40, 155, 155, kFace));
+    EXPECT_TRUE(ShowsText("100%%", 40, 155, 155, kPanelFace));
     EXPECT_TRUE(ShowsFace(55, 180, 140, 73));
     CStr_base<64> summary;
     QRKWFactorMethodWnd::FormatFontSummary("140;bu;MS UI Gothic", summary);
-    EXPECT_TRUE(ShowsText(summary.GetText(), 55, 180, 140, kFace, 73));
+    EXPECT_TRUE(ShowsText(summary.GetText(), 55, 180, 140, kPanelFace, 73));
 
     Show(1109, [](QDXFactor& f) {
         f.Text.Assign("%c[FF0000]red");
         f.Options = 3;
     });
-    EXPECT_TRUE(ShowsText("%c[FF0000]red", 40, 230, 155, kFace));
-    EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().DrawTypeList, 3), 50, 180, 140, kFace));
+    EXPECT_TRUE(ShowsText("%c[FF0000]red", 40, 230, 155, kPanelFace));
+    EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().DrawTypeList, 3), 50, 180, 140, kPanelFace));
 
     Show(1102, [](QDXFactor& f) {
         f.TemplateNames[0].Assign("T%1");
         f.TemplateNames[3].Assign("Four");
     });
-    EXPECT_TRUE(ShowsText(kTemplate1, 5, 80, 50, Background()));
-    EXPECT_TRUE(ShowsText("T%%1", 55, 80, 140, kFace));
-    EXPECT_TRUE(ShowsText(kTemplate4, 5, 155, 50, Background()));
-    EXPECT_TRUE(ShowsText("Four", 55, 155, 140, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextTemplate1, 5, 80, 50, Background()));
+    EXPECT_TRUE(ShowsText("T%%1", 55, 80, 140, kPanelFace));
+    EXPECT_TRUE(ShowsText(kPanelTextTemplate4, 5, 155, 50, Background()));
+    EXPECT_TRUE(ShowsText("Four", 55, 155, 140, kPanelFace));
 }
 
 TEST(MethodFontSummary, ThreePartsGiveFaceSizeAndStyles) {
@@ -398,15 +398,15 @@ TEST(MethodFontSummary, ThreePartsGiveFaceSizeAndStyles) {
         const char* spec;
         std::string summary;
     } cases[] = {
-        {"140;bu;MS UI Gothic", std::string("MS UI Gothic\n14.0Pt\n") + kBold + kUnderline},
-        {"95;suib;Face", std::string("Face\n9.5Pt\n") + kBold + kItalic + kUnderline + kStrikeOut},
+        {"140;bu;MS UI Gothic", std::string("MS UI Gothic\n14.0Pt\n") + kPanelTextBold + kPanelTextUnderline},
+        {"95;suib;Face", std::string("Face\n9.5Pt\n") + kPanelTextBold + kPanelTextItalic + kPanelTextUnderline + kPanelTextStrikeOut},
         {"abc;;Face", "Face\n0.0Pt\n"},
         // A style letter only at a character start: the trail byte of "ッ"
         // is a "b".
         {"120;\x83" "b;Face", "Face\n12.0Pt\n"},
-        {"140;bu", kInvalidFont},
-        {"1;2;3;4", kInvalidFont},
-        {"", kInvalidFont},
+        {"140;bu", kPanelTextInvalidFont},
+        {"1;2;3;4", kPanelTextInvalidFont},
+        {"", kPanelTextInvalidFont},
     };
     for (const auto& c : cases) {
         CStr_base<64> out;
@@ -486,25 +486,25 @@ TEST_F(MethodPanelTest, PathBarShowsTheSelectedStepAndTheCloseRule) {
         const int32_t b = M().RowList.GetHeight() + 178;
         EXPECT_TRUE(ShowsIcon(179, 35, 0, 103)) << "the extra-control box";
         EXPECT_TRUE(ShowsButton(6, b + 1, 49, b + 24));
-        EXPECT_TRUE(ShowsText(kAdd, 7, b + 1, 41, kFace));
+        EXPECT_TRUE(ShowsText(kPanelTextAdd, 7, b + 1, 41, kPanelFace));
         EXPECT_TRUE(ShowsButton(51, b + 1, 94, b + 24));
-        EXPECT_TRUE(ShowsText(kDelete, 52, b + 1, 41, kFace));
+        EXPECT_TRUE(ShowsText(kPanelTextDelete, 52, b + 1, 41, kPanelFace));
         EXPECT_TRUE(ShowsButton(96, b + 1, 139, b + 24));
-        EXPECT_TRUE(ShowsText(kInsert, 97, b + 1, 41, kFace));
+        EXPECT_TRUE(ShowsText(kPanelTextInsert, 97, b + 1, 41, kPanelFace));
         EXPECT_TRUE(ShowsButton(141, b + 1, 162, b + 24));
         EXPECT_TRUE(ShowsButton(164, b + 1, 185, b + 24));
         EXPECT_TRUE(ShowsFace(50, b + 27, 140, 25)) << "the step type field";
         const int32_t type = f.Path.GetAt(uint32_t(c.selected))->Type;
-        EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().StepTypeList, type - 1), 50, b + 27, 140, kFace));
+        EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().StepTypeList, type - 1), 50, b + 27, 140, kPanelFace));
         if (c.curve) {
             EXPECT_TRUE(ShowsCheck({5, b + 206}, true));
-            EXPECT_TRUE(ShowsText(kClockwise, 23, b + 202, 122, Background()));
+            EXPECT_TRUE(ShowsText(kPanelTextClockwise, 23, b + 202, 122, Background()));
         } else {
             EXPECT_TRUE(Uniform(5, b + 206, 16, 16, Background()));
         }
         if (c.closable) {
             EXPECT_TRUE(ShowsButton(146, b + 203, 194, b + 224));
-            EXPECT_TRUE(ShowsText(kClose, 147, b + 203, 46, kFace));
+            EXPECT_TRUE(ShowsText(kPanelTextClose, 147, b + 203, 46, kPanelFace));
         } else {
             EXPECT_TRUE(Uniform(144, b + 202, 52, 24, Background()));
         }
@@ -525,18 +525,18 @@ TEST_F(MethodPanelTest, TargetBarShowsCopyCaptionsAndTheSelectedEntrysNames) {
     Repaint();
     const int32_t b = ListBottom();
     EXPECT_TRUE(ShowsButton(6, b + 1, 49, b + 24));
-    EXPECT_TRUE(ShowsText(kAdd, 7, b + 1, 41, kFace));
-    EXPECT_TRUE(ShowsText(kInsert, 97, b + 1, 41, kFace));
-    EXPECT_TRUE(ShowsText(kTemplate1, 5, b + 27, 50, Background()));
-    EXPECT_TRUE(ShowsText("E%%1", 55, b + 27, 140, kFace));
-    EXPECT_TRUE(ShowsText("H", 55, b + 102, 140, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextAdd, 7, b + 1, 41, kPanelFace));
+    EXPECT_TRUE(ShowsText(kPanelTextInsert, 97, b + 1, 41, kPanelFace));
+    EXPECT_TRUE(ShowsText(kPanelTextTemplate1, 5, b + 27, 50, Background()));
+    EXPECT_TRUE(ShowsText("E%%1", 55, b + 27, 140, kPanelFace));
+    EXPECT_TRUE(ShowsText("H", 55, b + 102, 140, kPanelFace));
 
     KeyDown(kVkControl);
     ASSERT_TRUE(M().CopyOnAdd);
-    EXPECT_TRUE(ShowsText(kDuplicate, 7, b + 1, 41, kFace));
-    EXPECT_TRUE(ShowsText(kDuplicateInsert, 97, b + 1, 41, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextDuplicate, 7, b + 1, 41, kPanelFace));
+    EXPECT_TRUE(ShowsText(kPanelTextDuplicateInsert, 97, b + 1, 41, kPanelFace));
     KeyUp(kVkControl);
-    EXPECT_TRUE(ShowsText(kAdd, 7, b + 1, 41, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextAdd, 7, b + 1, 41, kPanelFace));
 
     // No entry selected: no name rows.
     f.Targets.RemoveAll();
@@ -633,7 +633,7 @@ TEST_F(GradientPanelTest, PreviewsResolvePaletteColoursAndSwatchesShowStoredOnes
         EXPECT_TRUE(Uniform(55, 182 + 25 * k, 140, 23, stored[k])) << "corner " << k;
         EXPECT_TRUE(Uniform(55, 205 + 25 * k, 140, 2, Background())) << "the gap under corner " << k;
     }
-    EXPECT_TRUE(ShowsText(kTopLeft, 5, 182, 50, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextTopLeft, 5, 182, 50, Background()));
     EXPECT_EQ(At(5, 282), kEntry1Colour) << "the preview's top left resolved";
     EXPECT_EQ(At(194, 282), 0x111111u);
     EXPECT_EQ(At(5, 471), 0x222222u);
@@ -676,7 +676,7 @@ TEST_F(GradientPanelTest, ColourSpaceGradientsPreviewInTheirModel) {
         EXPECT_TRUE(Uniform(5, 303, 1, 20, ModelRGB(model, left)));
         EXPECT_TRUE(Uniform(194, 303, 1, 20, ModelRGB(model, right)));
         EXPECT_TRUE(ShowsFace(55, 155, 100, 23));
-        EXPECT_TRUE(ShowsText(std::vector<const char*>{"HSV", "HSL", "HSLY"}[model], 57, 155, 90, kFace));
+        EXPECT_TRUE(ShowsText(std::vector<const char*>{"HSV", "HSL", "HSLY"}[model], 57, 155, 90, kPanelFace));
     }
     Show(505, [&](QDXFactor& f) {
         f.Options = 3;
@@ -684,7 +684,7 @@ TEST_F(GradientPanelTest, ColourSpaceGradientsPreviewInTheirModel) {
         f.Color2 = right;
     });
     EXPECT_TRUE(Uniform(5, 303, 190, 20, Background())) << "no preview";
-    EXPECT_TRUE(Uniform(55, 155, 100, 23, kFace)) << "an empty field";
+    EXPECT_TRUE(Uniform(55, 155, 100, 23, kPanelFace)) << "an empty field";
 
     Show(706, [&](QDXFactor& f) {
         f.Options = 1;
@@ -706,15 +706,15 @@ TEST_F(GradientPanelTest, ColourSpaceGradientsPreviewInTheirModel) {
     EXPECT_EQ(At(194, 282), ModelRGB(0, corners[1]));
     EXPECT_EQ(At(5, 471), ModelRGB(0, corners[2]));
     EXPECT_EQ(At(194, 471), ModelRGB(0, corners[3]));
-    EXPECT_TRUE(ShowsText("HSV", 57, 155, 90, kFace));
+    EXPECT_TRUE(ShowsText("HSV", 57, 155, 90, kPanelFace));
     F().Options = 7;
     Repaint();
-    EXPECT_TRUE(ShowsText(kTopLeft, 5, 182, 50, Background())) << "the corner labels stay";
+    EXPECT_TRUE(ShowsText(kPanelTextTopLeft, 5, 182, 50, Background())) << "the corner labels stay";
     EXPECT_TRUE(Uniform(55, 182, 140, 100, Background())) << "no swatches";
     EXPECT_TRUE(Uniform(5, 282, 190, 190, Background())) << "no preview";
 
     Show(510, [](QDXFactor& f) { f.Options = 4; });
-    EXPECT_TRUE(ShowsText("HSL", 55, 55, 100, kFace)) << "the colour-model row, option mod 3";
+    EXPECT_TRUE(ShowsText("HSL", 55, 55, 100, kPanelFace)) << "the colour-model row, option mod 3";
 }
 
 TEST_F(GradientPanelTest, ListSwitchShowsBaseColourOrTheHiddenCorner) {
@@ -722,19 +722,19 @@ TEST_F(GradientPanelTest, ListSwitchShowsBaseColourOrTheHiddenCorner) {
     F().Color1 = 0xFF445566u;
     F().ColorRef1 = kEntry1;
     Repaint();
-    EXPECT_TRUE(ShowsText(kBaseColour, 5, 155, 50, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextBaseColour, 5, 155, 50, Background()));
     EXPECT_TRUE(Uniform(55, 155, 90, 23, 0x445566)) << "the base colour as stored";
     EXPECT_TRUE(ShowsButton(146, 156, 194, 176));
-    EXPECT_TRUE(ShowsText(kRaise, 147, 156, 46, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextRaise, 147, 156, 46, kPanelFace));
 
     ShowMixed(604, {{255, 0, 0, 0, 0, 0}}, 0);
     M().GradientListRaised = 1;
     F().X1 = 12;
     F().Y1 = -3;
     Repaint();
-    EXPECT_TRUE(ShowsText(kPosition12m3, 5, 55, 140, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextPosition12m3, 5, 55, 140, Background()));
     EXPECT_TRUE(ShowsButton(146, 56, 194, 76));
-    EXPECT_TRUE(ShowsText(kLower, 147, 56, 46, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextLower, 147, 56, 46, kPanelFace));
     EXPECT_TRUE(Uniform(5, 155, 190, 23, Background())) << "neither base colour nor raise button";
 
     M().GradientListRaised = 0;
@@ -753,7 +753,7 @@ TEST_F(GradientPanelTest, SelectedPointsColourFollowsPointColor) {
     EXPECT_EQ(Point(0).alpha, 127.0);
     EXPECT_EQ(Point(0).red, 10.0);
     EXPECT_EQ(Point(0).blue, 30.0);
-    EXPECT_TRUE(ShowsText(kPointColour, 5, b + 252, 50, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextPointColour, 5, b + 252, 50, Background()));
     EXPECT_TRUE(Uniform(55, b + 252, 140, 23, 0x0A141E));
 
     // The popup editor changes PointColor: the point follows.
@@ -781,12 +781,12 @@ TEST_F(GradientPanelTest, SelectedPointsColourFollowsPointColor) {
 
     // The point bar and the mode row.
     EXPECT_TRUE(ShowsButton(6, b + 1, 64, b + 24));
-    EXPECT_TRUE(ShowsText(kAdd, 7, b + 1, 56, kFace));
+    EXPECT_TRUE(ShowsText(kPanelTextAdd, 7, b + 1, 56, kPanelFace));
     EXPECT_TRUE(ShowsButton(66, b + 1, 124, b + 24));
-    EXPECT_TRUE(ShowsText(kDelete, 67, b + 1, 56, kFace));
-    EXPECT_TRUE(ShowsText(kPointMode, 5, b + 27, 70, Background()));
+    EXPECT_TRUE(ShowsText(kPanelTextDelete, 67, b + 1, 56, kPanelFace));
+    EXPECT_TRUE(ShowsText(kPanelTextPointMode, 5, b + 27, 70, Background()));
     EXPECT_TRUE(ShowsFace(75, b + 27, 120, 23));
-    EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().PointModeList, 2), 75, b + 27, 120, kFace));
+    EXPECT_TRUE(ShowsText(QRKWFactorMethodWnd::ListRowText(M().PointModeList, 2), 75, b + 27, 120, kPanelFace));
 }
 
 TEST_F(GradientPanelTest, GradientWithoutPointsShowsOnlyAddAndDelete) {
@@ -803,12 +803,12 @@ TEST_F(GradientPanelTest, GradientWithoutPointsShowsOnlyAddAndDelete) {
 // Reviewed pictures: the panel of one factor of each family, painted with the
 // program's interface images and interface font, beside a picture a person
 // has looked at. Glyph edges depend on the installed fonts' versions, so up
-// to kAllowedPixels pixels may differ (by more than kChannelSlack in a
+// to kPanelAllowedPixels pixels may differ (by more than kPanelChannelSlack in a
 // channel). A missing picture, or one that differs more, is written beside
 // the test program (panel-pictures/) and the test fails naming it.
 
-constexpr int32_t kAllowedPixels = 600;
-constexpr int32_t kChannelSlack = 16;
+constexpr int32_t kPanelAllowedPixels = 600;
+constexpr int32_t kPanelChannelSlack = 16;
 
 class PanelPictureTest : public MethodSceneTest {
 protected:
@@ -861,13 +861,13 @@ protected:
                     const uint32_t a = *panel.PixelAt(x, y), b = reviewed.Row(y)[x];
                     for (int shift = 0; shift < 32; shift += 8) {
                         const int32_t d = int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF);
-                        if (d > kChannelSlack || d < -kChannelSlack) {
+                        if (d > kPanelChannelSlack || d < -kPanelChannelSlack) {
                             ++differing;
                             break;
                         }
                     }
                 }
-            if (differing <= kAllowedPixels) return;
+            if (differing <= kPanelAllowedPixels) return;
             problem = std::to_string(differing) + " pixels differ from " + reference;
         }
         const std::filesystem::path out =
