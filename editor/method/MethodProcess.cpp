@@ -202,24 +202,26 @@ void QRKWFactorMethodWnd::PollWidgetChanges() {
 
 void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     QDXFactor& f = *Factor;
+    // A kind without the pair rows leaves the fields unbound: then the key
+    // writes nothing, and commits nothing (an empty undo step otherwise).
     const auto setPair = [](QRKWEditWnd2& pair, int32_t a, int32_t b) {
         pair.SetIntValue1(a);
         pair.SetIntValue2(b);
         if (pair.BoundInt1 != nullptr) *pair.BoundInt1 = a;
         if (pair.BoundInt2 != nullptr) *pair.BoundInt2 = b;
+        return pair.BoundInt1 != nullptr || pair.BoundInt2 != nullptr;
     };
     if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(in::kM)) {
-        setPair(EditWnd2Pool[0], 0, 0);
-        setPair(EditWnd2Pool[2], Object->Width, Object->Height);
-        CommitFactorEdit("fitsize", false);
+        const bool origin = setPair(EditWnd2Pool[0], 0, 0);
+        const bool size = setPair(EditWnd2Pool[2], Object->Width, Object->Height);
+        if (origin || size) CommitFactorEdit("fitsize", false);
         m_redraw = true;
     }
     const bool referencing = IsObjectReferencingFactorType(f);
     if (referencing && input.PeekPressed(in::kN)) {
         if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kN);
-            setPair(EditWnd2Pool[2], source->Width, source->Height);
-            CommitFactorEdit("fitsize2", false);
+            if (setPair(EditWnd2Pool[2], source->Width, source->Height)) CommitFactorEdit("fitsize2", false);
             m_redraw = true;
         }
     }
@@ -229,9 +231,9 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     if (fitsCells && input.PeekPressed(in::kB)) {
         if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kB);
-            setPair(EditWnd2Pool[1], 0, 0);
-            setPair(EditWnd2Pool[3], source->Width, source->Height);
-            CommitFactorEdit("fitsize3", false);
+            const bool start = setPair(EditWnd2Pool[1], 0, 0);
+            const bool size = setPair(EditWnd2Pool[3], source->Width, source->Height);
+            if (start || size) CommitFactorEdit("fitsize3", false);
             m_redraw = true;
         }
     }

@@ -111,9 +111,9 @@ TEST_F(SizeFitKeysTest, KeysFitTheAreaAndTheSourceByKind) {
     }
 }
 
-// The resized and rotated tone draws show no rows: B finds no source corner
-// or size bound, so the factor (and any factor laid out before it) keeps its
-// coordinates.
+// The resized and rotated tone draws show no rows: B and N find no source
+// corner or size bound, so the factor (and any factor laid out before it)
+// keeps its coordinates, and no empty undo step is journalled.
 TEST_F(SizeFitKeysTest, BLeavesTheToneDrawsWithoutRowsAlone) {
     QDXFactor& before = BindSized("ResizeAlpha(11,12,48,40,\"S\",3,4,30,20,200)");
     const Points earlier = PointsOf(before);
@@ -121,8 +121,11 @@ TEST_F(SizeFitKeysTest, BLeavesTheToneDrawsWithoutRowsAlone) {
                              "RotateToneC(11,12,48,40,\"S\",5,6,30,1,1,3,4,30,20,64,128,192,256,336699)"}) {
         QDXFactor& f = BindSized(text);
         const Points points = PointsOf(f);
+        const uint32_t records = Records();
         PressKey('B');
+        PressKey('N');
         EXPECT_EQ(PointsOf(f), points) << text;
+        EXPECT_EQ(Records(), records) << text;
     }
     EXPECT_EQ(PointsOf(before), earlier);
 }
