@@ -166,6 +166,10 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
         RebuildRows = false;
     }
 
+    // The popup colour editor of a gradient point writes PointColor; the
+    // point takes it before the change is committed, so that the render and
+    // the journal see the colour just set.
+    SyncPointColor(*Factor);
     PollWidgetChanges();
 
     if (RebuildRows) {

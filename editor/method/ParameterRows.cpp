@@ -174,6 +174,10 @@ QRKWDRFontInfo* AddElementRow(QRKWListWindow<QRKWFrame>& list, CSprite& parts, u
 
 void QRKWFactorMethodWnd::BuildParameterRows() {
     RebuildRows = false;
+    // The panel's painting goes with the rows: every caller (the frame, the
+    // element edits, undo and redo, the draw area's own edits, a new factor
+    // bound) gets it repainted on the editor's next frame.
+    m_redraw = true;
     SC_Main& s = m_scene;
 
     // 1. Reset: every row widget hidden and unbound.
