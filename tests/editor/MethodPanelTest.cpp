@@ -257,6 +257,18 @@ TEST_F(MethodPanelTest, KindRowShowsTheListRowOrTheKindsName) {
     EXPECT_EQ(At(45, 40), Background());
 }
 
+// A layout made outside the editor's frame (a factor bound from the factor
+// list, undo, the draw area's own edits) repaints the panel on the editor's
+// next frame, with no hover or click to ask for it.
+TEST_F(MethodPanelTest, ALayoutFromOutsideIsPaintedOnTheNextFrame) {
+    Show(204);
+    ASSERT_TRUE(ShowsText(KindName(204), 50, 30, 140, kPanelFace));
+    F().Kind = 1005;
+    M().BuildParameterRows();
+    Frames(1);
+    EXPECT_TRUE(ShowsText(KindName(1005), 40, 30, 150, kPanelFace));
+}
+
 // ---------------------------------------------------------------------------
 // Checks, fields and buttons of single kinds
 
