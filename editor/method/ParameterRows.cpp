@@ -212,6 +212,22 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
         editor.BoundColor = editor.BoundCode = editor.BoundRef = nullptr;
         editor.BoundAlpha = nullptr;
     }
+    // The popup editors were opened on the factor as it was laid out: a new
+    // layout (another factor bound, the factor read again by undo or redo,
+    // its points edited) closes them, so that none is left writing into a
+    // record or a point list that has been replaced.
+    for (int32_t i : {6, 7}) {
+        QRKWColorWnd& popup = ColorWndPool[i];
+        popup.ShowWindow(false);
+        popup.BoundColor = nullptr;
+        popup.BoundRef = nullptr;
+    }
+    for (int32_t i : {4, 5}) {
+        QRKWHSVLWnd& popup = HSVLWndPool[i];
+        popup.ShowWindow(false);
+        popup.BoundColor = popup.BoundCode = popup.BoundRef = nullptr;
+        popup.BoundAlpha = nullptr;
+    }
     RowFlags = 0;
 
     QDXObject* object = Object;

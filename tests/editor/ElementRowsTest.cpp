@@ -326,6 +326,27 @@ TEST_F(ElementRowsTest, DeletingWithoutASelectionAndFullLists) {
     EXPECT_EQ(M().SelectedRow, 0);
 }
 
+// The point's colour popup is bound to the point's palette word: undo (the
+// menu's, which the popup does not keep from acting) reads the factor again,
+// its point list replaced, and the popup closes, unbound, rather than staying
+// on the list that is gone.
+TEST_F(ElementRowsTest, UndoClosesThePointColourPopup) {
+    EnterScene();
+    QDXFactor& gradient = Bind("G", "MixGradation(0,0,100,100,ff,array(mixgradinfo(50,50,0,40,1,1,1,1,255,"
+                                    "0,0,0,1,MIX)))");
+    ClickTarget(MethodTarget::kGradientAdd, ListBottom());
+    ASSERT_EQ(gradient.GradationCount, 2u);
+    ClickTarget(MethodTarget::kGradientPointColor, ListBottom());
+    QRKWColorWnd& popup = M().ColorWndPool[6];
+    ASSERT_TRUE(popup.IsShown());
+    ASSERT_EQ(popup.BoundRef, gradient.GradationColors.GetAt(1));
+    ASSERT_TRUE(scene->Undo());
+    EXPECT_EQ(gradient.GradationCount, 1u);
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(popup.BoundColor, nullptr);
+    EXPECT_EQ(popup.BoundRef, nullptr);
+}
+
 // Every target lies inside the editor's width and the table lists each
 // target once, in the order the frame tests them.
 TEST(MethodClickTargets, TheTableIsWellFormed) {
