@@ -18,6 +18,7 @@
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
+#include "editor/panels/ButtonCaptions.h"
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
@@ -31,8 +32,6 @@ constexpr char kGradientLowerCaption[] = "\x81\xAB\x93W\x8AJ";             // �
 constexpr char kGradientCornerPosition[] = "\x88\xCA\x92u:%d,%d";         // 位置:%d,%d
 constexpr char kGradientPointColourLabel[] = "\x95`\x89\xE6\x90" "F";     // 描画色
 constexpr char kGradientPointModeLabel[] = "\x89\x89\x8EZ\x95\xFB\x96@";  // 演算方法
-constexpr char kGradientAddCaption[] = "\x92\xC7\x89\xC1";                // 追加
-constexpr char kGradientDeleteCaption[] = "\x8D\xED\x8F\x9C";             // 削除
 constexpr const char* kGradientCornerLabels[4] = {
     "\x8D\xB6\x8F\xE3\x90" "F",  // 左上色
     "\x89" "E\x8F\xE3\x90" "F",  // 右上色
@@ -279,8 +278,8 @@ void QRKWFactorMethodWnd::DrawGradientSection(QDXFactor& f) {
     // The point bar.
     const MethodClickTarget& add = GetMethodClickTarget(MethodTarget::kGradientAdd);
     const MethodClickTarget& remove = GetMethodClickTarget(MethodTarget::kGradientDelete);
-    PaintButton(add.left, b + add.top, add.right + 1, b + add.bottom + 1, kGradientAddCaption);
-    PaintButton(remove.left, b + remove.top, remove.right + 1, b + remove.bottom + 1, kGradientDeleteCaption);
+    PaintButton(add.left, b + add.top, add.right + 1, b + add.bottom + 1, button_captions::kAdd);
+    PaintButton(remove.left, b + remove.top, remove.right + 1, b + remove.bottom + 1, button_captions::kDelete);
     if (selected) {
         const MethodClickTarget& mode = GetMethodClickTarget(MethodTarget::kGradientMode);
         const int32_t y = b + mode.top;

@@ -24,6 +24,7 @@
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/BarPainting.h"
+#include "editor/panels/ButtonCaptions.h"
 #include "editor/panels/FrameRect.h"
 #include "foundation/containers/StrArray.h"
 #include "host/WindowCtrl.h"
@@ -43,13 +44,6 @@ constexpr char kPanelProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画
 constexpr char kPanelMaskLabel[] = "\x83}\x83X\x83N";                  // マスク
 constexpr char kPanelMapLabel[] = "\x83}\x83" "b\x83v";                // マップ
 constexpr char kPanelSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
-constexpr char kPanelAddCaption[] = "\x92\xC7\x89\xC1";                // 追加
-constexpr char kPanelDeleteCaption[] = "\x8D\xED\x8F\x9C";             // 削除
-constexpr char kPanelInsertCaption[] = "\x91}\x93\xFC";                // 挿入
-constexpr char kPanelDuplicateCaption[] = "\x95\xA1\x90\xBB";          // 複製
-constexpr char kPanelDuplicateInsertCaption[] = "\x95\xA1\x91}";       // 複挿
-constexpr char kPanelUpCaption[] = "\x81\xAA";                         // ↑
-constexpr char kPanelDownCaption[] = "\x81\xAB";                       // ↓
 constexpr char kPanelStepLabel[] = "\x8BO\x90\xD5";                    // 軌跡
 constexpr char kPanelCloseCaption[] = "\x8Cq\x82\xAE";                 // 繋ぐ
 // ↓条件として評価する要素
@@ -393,11 +387,11 @@ void QRKWFactorMethodWnd::DrawPanel() {
             const MethodClickTarget& t = GetMethodClickTarget(id);
             PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
         };
-        button(MethodTarget::kPathAppend, kPanelAddCaption);
-        button(MethodTarget::kPathDelete, kPanelDeleteCaption);
-        button(MethodTarget::kPathInsert, kPanelInsertCaption);
-        button(MethodTarget::kPathUp, kPanelUpCaption);
-        button(MethodTarget::kPathDown, kPanelDownCaption);
+        button(MethodTarget::kPathAppend, button_captions::kAdd);
+        button(MethodTarget::kPathDelete, button_captions::kDelete);
+        button(MethodTarget::kPathInsert, button_captions::kInsert);
+        button(MethodTarget::kPathUp, button_captions::kUp);
+        button(MethodTarget::kPathDown, button_captions::kDown);
 
         const QDXListSlot<QDXPath>& path = f.Path;
         const MethodClickTarget& type = GetMethodClickTarget(MethodTarget::kPathType);
@@ -458,11 +452,11 @@ void QRKWFactorMethodWnd::DrawPanel() {
             const MethodClickTarget& t = GetMethodClickTarget(id);
             PaintButton(t.left + 1, b + t.top + 1, t.right, b + t.bottom, caption);
         };
-        button(MethodTarget::kTargetAdd, CopyOnAdd ? kPanelDuplicateCaption : kPanelAddCaption);
-        button(MethodTarget::kTargetDelete, kPanelDeleteCaption);
-        button(MethodTarget::kTargetInsert, CopyOnAdd ? kPanelDuplicateInsertCaption : kPanelInsertCaption);
-        button(MethodTarget::kTargetUp, kPanelUpCaption);
-        button(MethodTarget::kTargetDown, kPanelDownCaption);
+        button(MethodTarget::kTargetAdd, CopyOnAdd ? button_captions::kDuplicate : button_captions::kAdd);
+        button(MethodTarget::kTargetDelete, button_captions::kDelete);
+        button(MethodTarget::kTargetInsert, CopyOnAdd ? button_captions::kDuplicateInsert : button_captions::kInsert);
+        button(MethodTarget::kTargetUp, button_captions::kUp);
+        button(MethodTarget::kTargetDown, button_captions::kDown);
         const QDXListSlot<QDXForeachTargetInfo>& targets = f.Targets;
         if (SelectedRow >= 0 && uint32_t(SelectedRow) < targets.GetCount()) {
             const QDXForeachTargetInfo& entry = *targets.GetAt(uint32_t(SelectedRow));

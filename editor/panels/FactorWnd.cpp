@@ -10,6 +10,7 @@
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/BarPainting.h"
+#include "editor/panels/ButtonCaptions.h"
 #include "editor/panels/FrameRect.h"
 #include "editor/panels/PanelLists.h"
 #include "foundation/util/Utilities.h"
@@ -39,13 +40,6 @@ constexpr char kFactorLimitReached[] =
 constexpr char kExpandCaption[] = "\x81\xAB\x93W\x8A" "J";                 // ↓展開
 constexpr char kFoldCaption[] = "\x81\xAA\x8F\xF4\x82\xDE";                  // ↑畳む
 constexpr char kVisibilityCaption[] = "%lc\x95\x5C\x8E\xA6\x90\xD8\x91\xD6";  // %lc表示切替
-constexpr char kAddCaption[] = "\x92\xC7\x89\xC1";                           // 追加
-constexpr char kDuplicateCaption[] = "\x95\xA1\x90\xBB";                     // 複製
-constexpr char kDeleteCaption[] = "\x8D\xED\x8F\x9C";                        // 削除
-constexpr char kInsertCaption[] = "\x91}\x93\xFC";                           // 挿入
-constexpr char kDuplicateInsertCaption[] = "\x95\xA1\x91}";                  // 複挿
-constexpr char kUpCaption[] = "\x81\xAA";                                    // ↑
-constexpr char kDownCaption[] = "\x81\xAB";                                  // ↓
 
 // A row: icon (0, 0) 20 x 22, text at x 21, 150 wide, one pixel up.
 constexpr QRKWListRowLayout kRowLayout{0, 20, 0, 22, 21, 150, -1};
@@ -605,8 +599,8 @@ void QRKWFactorWnd::PaintPanel() {
         frameTop = 8016, frameBottom = 8384, fillY = 502, textY = 501;
     }
 
-    const char* const captions[5] = {ctrlMirror ? kDuplicateCaption : kAddCaption, kDeleteCaption,
-                                     ctrlMirror ? kDuplicateInsertCaption : kInsertCaption, kUpCaption, kDownCaption};
+    const char* const captions[5] = {ctrlMirror ? button_captions::kDuplicate : button_captions::kAdd, button_captions::kDelete,
+                                     ctrlMirror ? button_captions::kDuplicateInsert : button_captions::kInsert, button_captions::kUp, button_captions::kDown};
     for (int32_t i = 0; i < 5; ++i) {
         const ButtonPlace& b = kButtons[i];
         frame(b.frameLeft, frameTop, b.frameRight, frameBottom);
