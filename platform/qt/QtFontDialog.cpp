@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ constexpr char kFontFormEffects[] = "\x8C\xF8\x89\xCA";                         
 constexpr char kFontFormStrikeOut[] = "\x8E\xE6\x82\xE8\x8F\xC1\x82\xB5\x90\xFC";      // 取り消し線
 constexpr char kFontFormUnderline[] = "\x89\xBA\x90\xFC";                              // 下線
 constexpr char kFontFormSampleTitle[] = "\x83T\x83\x93\x83v\x83\x8B";                  // サンプル
+constexpr char kFontFormCancel[] = "\x83L\x83\x83\x83\x93\x83Z\x83\x8B";                 // キャンセル
 constexpr char kFontFormSampleText[] = "Aa\x82\xA0\x82\x9F\x83" "A\x83@\x88\x9F\x89" "F";  // Aaあぁアァ亜宇
 // The styles, in the rows of the style list: bit 0 italic, bit 1 bold.
 constexpr const char* kFontFormStyles[4] = {
@@ -102,6 +104,8 @@ QtFontForm::QtFontForm(const FontDialogRequest& request, QWidget* parent) : QDia
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
+    // The program's texts are Japanese, as its message boxes' buttons are.
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringFromCp932(kFontFormCancel));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringFromCp932(kFontFormFace), this), 0, 0);
