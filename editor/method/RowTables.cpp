@@ -30,7 +30,8 @@ constexpr const char* kStepTexts[7] = {
 };
 
 // In kind order.
-constexpr const RowFamily* kRowFamilies[] = {&kShapeRows, &kObjectDrawRows, &kGradientRows};
+constexpr const RowFamily* kRowFamilies[] = {&kShapeRows, &kObjectDrawRows, &kGradientRows, &kFillRows,
+                                             &kChannelRows, &kBlendRows};
 
 struct RowIndex {
     std::vector<KindRows> kinds;

@@ -110,7 +110,8 @@ protected:
         for (uint8_t g = uint8_t(ff::Group::kOption); g <= uint8_t(ff::Group::kMatrix); ++g)
             for (uint8_t i = 0; ff::TypeOf(ff::FieldId{ff::Group(g), i}) != ff::Type::kNone; ++i) {
                 const ff::FieldId id{ff::Group(g), i};
-                if (id.group == ff::Group::kMatrix) continue;  // never made for a lookup
+                // A lookup never stores the matrix; a row bound to an entry has.
+                if (id.group == ff::Group::kMatrix && !f.ColorExMatrix.IsStored()) continue;
                 const void* slot = ff::IntSlot(f, id);
                 if (slot == nullptr) slot = ff::ByteSlot(f, id);
                 if (slot == nullptr) slot = ff::ColourSlot(f, id);
@@ -243,6 +244,9 @@ TEST_F(ParameterRowsTest, EveryTabledKindLaysOutAsReviewed) {
         {"parameter-rows-shapes.txt", 1, 199, "the shape and path kinds"},
         {"parameter-rows-draws.txt", 200, 499, "the draws of another object"},
         {"parameter-rows-gradients.txt", 500, 799, "the gradients"},
+        {"parameter-rows-fills.txt", 800, 899, "the fills, replacements, masks and colour formulas"},
+        {"parameter-rows-channels.txt", 900, 999, "the channel and alpha arithmetic"},
+        {"parameter-rows-blends.txt", 1200, 1399, "the blend modes and conditional replacements"},
     };
     const std::string size = std::to_string(method().GetWidth()) + " x " + std::to_string(method().GetHeight());
     uint32_t count = 0;
@@ -313,8 +317,8 @@ TEST_F(ParameterRowsTest, AWidgetWritesIntoTheCurrentFactorAndALaterLayoutLeaves
     EXPECT_EQ(m.EditWnd1Pool[0].BoundInt, &circle.Width);
     EXPECT_EQ(m.EditWnd1Pool[1].BoundByte, &circle.Alpha);
     EXPECT_EQ(m.RowFlags, 0x4u);
-    // A kind without rows yet shows nothing and leaves nothing bound.
-    Bind("Fill(0,0,1,1,0,255)");
+    // A kind without rows shows nothing and leaves nothing bound.
+    Bind(ObjectDrawSampleText(431));
     EXPECT_EQ(ShownCount(), 0);
     EXPECT_EQ(m.RowFlags, 0u);
     EXPECT_EQ(m.EditWnd2Pool[2].BoundInt1, nullptr);

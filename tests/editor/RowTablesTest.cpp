@@ -26,8 +26,11 @@ using rowtables::Row;
 using rowtables::Widget;
 
 // The kinds whose rows are built so far: shapes and paths, draws of another
-// object, gradients.
-bool RowsBuilt(uint32_t kind) { return kind <= 112 || (kind >= 201 && kind <= 480) || (kind >= 501 && kind <= 711); }
+// object, gradients, fills, channels, blend modes and conditional replacement.
+bool RowsBuilt(uint32_t kind) {
+    return kind <= 112 || (kind >= 201 && kind <= 480) || (kind >= 501 && kind <= 711) ||
+           (kind >= 801 && kind <= 967) || (kind >= 1201 && kind <= 1387);
+}
 // Of those, the resized and rotated tone draws have no rows at all.
 bool HasNoRows(uint32_t kind) { return kind >= 431 && kind <= 480; }
 
@@ -104,7 +107,8 @@ TEST(RowTablesTest, EveryBuiltKindOfTheVocabularyHasRowsBoundToSlotsItsTextCarri
             }
         }
     }
-    EXPECT_EQ(seen.size(), 24u + 74u + 28u) << "shapes and paths, draws of another object, gradients";
+    EXPECT_EQ(seen.size(), 24u + 74u + 28u + 29u + 15u + 59u)
+        << "shapes and paths, draws of another object, gradients, fills, channels, blends and conditionals";
     // And no table for a kind the vocabulary does not have.
     uint32_t tabled = 0;
     const rowtables::KindRows* all = rowtables::AllKindRows(tabled);

@@ -1,6 +1,7 @@
 #pragma once
 // Factor texts of the kinds with parameter rows (shapes and paths, draws of
-// another object, gradients) for the editor's row tests and benchmarks.
+// another object, gradients, fills, channel and blend kinds) for the editor's
+// row tests and benchmarks.
 #include <cstdint>
 #include <string>
 
@@ -82,6 +83,84 @@ inline std::string GradientSampleText(uint32_t kind) {
     }
 }
 
+// A factor text of each fill, replacement, mask and colour formula (801-857),
+// its values distinct from the defaults.
+inline std::string FillSampleText(uint32_t kind) {
+    const std::string area = "3,4,90,80,";
+    const std::string mask = "-3,4,90,80,\"S\",5,6,";
+    // A colour matrix of 36 distinct entries, its diagonal near 1.
+    std::string matrix;
+    for (int e = 0; e < 36; ++e) matrix += std::to_string(e % 10 == 0 ? 65536 + e : 256 * e - 4096) + ",";
+    switch (kind) {
+        case 801: return "Fill(" + area + "102030,200)";
+        case 802: return "ReplaceDataFromAlpha(" + area + "102030,200,64,128)";
+        case 803: return "ReplaceDataFromColor(" + area + "102030,200,405060,128)";
+        case 804: return "ReplaceData(" + area + "102030,200,80405060,128)";
+        case 811: return "FillC(" + area + "102030,200)";
+        case 812: return "ReplaceColorFromAlpha(" + area + "102030,64,128)";
+        case 813: return "ReplaceColor(" + area + "102030,405060,128)";
+        case 814: return "ReplaceColorFromData(" + area + "80102030,405060,128)";
+        case 821: return "FillA(" + area + "200)";
+        case 822: return "ReplaceAlpha(" + area + "64,200,128)";
+        case 823: return "ReplaceAlphaFromColor(" + area + "102030,200,128)";
+        case 824: return "ReplaceAlphaFromData(" + area + "80102030,200,128)";
+        case 831: return "MaskFill(" + mask + "102030,200,128,80405060)";
+        case 832: return "MaskFillC(" + mask + "102030,128,80405060)";
+        case 833: return "MaskFillA(" + mask + "200,128,80405060)";
+        case 834: return "MaskApplyColorMatrix(" + mask + "80405060," + matrix + "128)";
+        case 835: return "ReplaceDataMap(" + mask + "300,80405060)";
+        case 836: return "ReplaceColorMap(" + mask + "300,80405060)";
+        case 837: return "ReplaceAlphaMap(" + mask + "300,80405060)";
+        case 838: return "ReplaceDataArray(-3,4,90,80,\"S\",7)";
+        case 839: return "ReplaceColorArray(-3,4,90,80,\"S\",7)";
+        case 840: return "ReplaceAlphaArray(-3,4,90,80,\"S\",7)";
+        case 851: return "ReplaceDataFromPixel(" + area + "7,8,102030,200,128)";
+        case 852: return "ApplyColorMatrix(" + area + matrix + "200)";
+        case 853: return "ApplyFormula(" + area + "7,16,240,65536,-32768,16384,8192,-4096,2048,1024)";
+        case 854: return "RegionFill(" + area + "7,8,102030,200)";
+        case 855: return "RegionFillC(" + area + "7,8,102030)";
+        case 856: return "MulSaturation(" + area + "19595,38470,7471,98304,1)";
+        case 857: return "MulAddBrightness(" + area + "98304,655360)";
+        default: return "";
+    }
+}
+
+// A factor text of each kind that combines the canvas with another object:
+// channels and alpha arithmetic (901-967), blend modes (1201-1269),
+// conditional replacement (1301-1387).
+inline std::string ChannelSampleText(uint32_t kind) {
+    const std::string rect = "-3,4,90,80,";
+    const std::string source = "\"S\",5,6";
+    switch (kind) {
+        case 902: return "ChannelCopy(" + rect + source + ",10,20,30,40)";
+        case 903: return "MulSaturationBitmap(" + rect + source + ",19595,38470,7471,1)";
+        default: break;
+    }
+    const struct {
+        uint32_t kind;
+        const char* word;
+    } plain[] = {{901, "Primary"}, {904, "MulAddBrightnessBitmap"}, {961, "CopyA"}, {962, "MulA"}, {963, "AddA"},
+                 {964, "SubA"},    {965, "XorA"},                   {966, "DivA"},  {967, "RevMulA"}};
+    for (const auto& p : plain)
+        if (p.kind == kind) return std::string(p.word) + "(" + rect + source + ")";
+    const char* const composites[] = {"Hue", "Saturation", "HueSaturation", "Luminosity"};
+    if (kind >= 931 && kind <= 934) return std::string(composites[kind - 931]) + "(" + rect + "1," + source + ")";
+    const char* const modes[] = {"Mul",        "Add",        "Sub",     "Screen", "Overlay",  "HardLight", "ColorBurn",
+                                 "ColorDodge", "Exclusion",  "Difference", "Lighten", "Darken", "Xor",     "Div",
+                                 "RevMul",     "SoftLight",  "VividLight", "LinearLight", "LinearBurn"};
+    if (kind >= 1201 && kind <= 1219) return std::string(modes[kind - 1201]) + "(" + rect + "1," + source + ",200)";
+    if (kind >= 1251 && kind <= 1269) return std::string(modes[kind - 1251]) + "C(" + rect + "1," + source + ",200)";
+    const uint32_t base = kind / 10 * 10 == 1380 ? 1380 : kind >= 1351 ? 1350 : 1300;
+    const uint32_t condition = kind - base;
+    if (kind < 1301 || kind > 1387 || condition < 1 || condition > 7) return "";
+    const char* const bases[] = {"ReplaceCopy", "ReplaceDraw", "ReplaceDrawAlpha"};
+    const char* const conditions[] = {"FromAlpha", "FromColor", "FromData", "IfGE", "IfLE", "IfGrOr", "IfLeOr"};
+    const char* const arguments[] = {"64,128", "102030,128", "80102030,128", "80102030,200"};
+    std::string word = bases[base == 1300 ? 0 : base == 1350 ? 1 : 2];
+    if (kind != 1381) word += conditions[condition - 1];
+    return word + "(" + rect + source + ",30,20," + arguments[condition < 4 ? condition - 1 : 3] + ")";
+}
+
 // A factor text of each shape and path kind, its values distinct from the
 // defaults; the path kinds hold `path` (a "qdxpath(...)" text).
 inline std::string ShapeSampleText(uint32_t kind, const std::string& path = "qdxpath()") {
@@ -110,7 +189,12 @@ inline std::string ShapeSampleText(uint32_t kind, const std::string& path = "qdx
         case 110: return "Pie(16,32,48,64,80,96,0.5,1.5,ff0000,200)";
         case 111: return "Frame(16,32,24,ff0000,200," + path + ")";
         case 112: return "FrameRef(0,24,ff0000,200)";
-        default: return kind < 500 ? ObjectDrawSampleText(kind) : GradientSampleText(kind);
+        default:
+            if (kind < 500) return ObjectDrawSampleText(kind);
+            if (kind < 800) return GradientSampleText(kind);
+            if (kind < 900) return FillSampleText(kind);
+            if (kind < 1000 || (kind > 1200 && kind < 1400)) return ChannelSampleText(kind);
+            return "";
     }
 }
 

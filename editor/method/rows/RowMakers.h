@@ -34,6 +34,9 @@ constexpr bool InKindOrder(const KindRows (&kinds)[K]) {
 extern const RowFamily kShapeRows;       // 1-12, 101-112
 extern const RowFamily kObjectDrawRows;  // 201-420: plain, colour-space and tone draws of another object
 extern const RowFamily kGradientRows;    // 501-711
+extern const RowFamily kFillRows;        // 801-857: fills, replacements, masks, colour formulas
+extern const RowFamily kChannelRows;     // 901-967: channel and alpha arithmetic
+extern const RowFamily kBlendRows;       // 1201-1387: blend modes, conditional replacement
 
 namespace makers {
 
