@@ -31,7 +31,7 @@ constexpr const char* kStepTexts[7] = {
 
 // In kind order.
 constexpr const RowFamily* kRowFamilies[] = {&kShapeRows, &kObjectDrawRows, &kGradientRows, &kFillRows,
-                                             &kChannelRows, &kBlendRows};
+                                             &kChannelRows, &kTextStructureRows, &kBlendRows, &kFilterRows};
 
 struct RowIndex {
     std::vector<KindRows> kinds;

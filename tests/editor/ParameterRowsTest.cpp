@@ -246,7 +246,9 @@ TEST_F(ParameterRowsTest, EveryTabledKindLaysOutAsReviewed) {
         {"parameter-rows-gradients.txt", 500, 799, "the gradients"},
         {"parameter-rows-fills.txt", 800, 899, "the fills, replacements, masks and colour formulas"},
         {"parameter-rows-channels.txt", 900, 999, "the channel and alpha arithmetic"},
+        {"parameter-rows-text-structure.txt", 1000, 1199, "the text and structure factors"},
         {"parameter-rows-blends.txt", 1200, 1399, "the blend modes and conditional replacements"},
+        {"parameter-rows-filters.txt", 1400, 5999, "the filters and colour-space kinds"},
     };
     const std::string size = std::to_string(method().GetWidth()) + " x " + std::to_string(method().GetHeight());
     uint32_t count = 0;

@@ -26,13 +26,17 @@ using rowtables::Row;
 using rowtables::Widget;
 
 // The kinds whose rows are built so far: shapes and paths, draws of another
-// object, gradients, fills, channels, blend modes and conditional replacement.
+// object, gradients, fills, channels, text and structure, blend modes and
+// conditional replacement, filters and colour-space kinds.
 bool RowsBuilt(uint32_t kind) {
     return kind <= 112 || (kind >= 201 && kind <= 480) || (kind >= 501 && kind <= 711) ||
-           (kind >= 801 && kind <= 967) || (kind >= 1201 && kind <= 1387);
+           (kind >= 801 && kind <= 967) || (kind >= 1001 && kind <= 1118) || (kind >= 1201 && kind <= 1387) ||
+           (kind >= 1401 && kind <= 1417) || (kind >= 5001 && kind <= 5007);
 }
-// Of those, the resized and rotated tone draws have no rows at all.
-bool HasNoRows(uint32_t kind) { return kind >= 431 && kind <= 480; }
+// Of those, the resized and rotated tone draws, GhostObject and ClearMask
+// have no rows at all, and TargetList shows only its entry list, which the
+// layout builds without a table.
+bool HasNoRows(uint32_t kind) { return (kind >= 431 && kind <= 480) || kind == 1102 || kind == 1110 || kind == 1114; }
 
 std::string Utf8(const char* cp932) {
     char16_t wide[64];
@@ -107,8 +111,9 @@ TEST(RowTablesTest, EveryBuiltKindOfTheVocabularyHasRowsBoundToSlotsItsTextCarri
             }
         }
     }
-    EXPECT_EQ(seen.size(), 24u + 74u + 28u + 29u + 15u + 59u)
-        << "shapes and paths, draws of another object, gradients, fills, channels, blends and conditionals";
+    EXPECT_EQ(seen.size(), 24u + 74u + 28u + 29u + 15u + 29u + 59u + 24u)
+        << "shapes and paths, draws of another object, gradients, fills, channels, text and structure, blends and "
+           "conditionals, filters and colour-space kinds";
     // And no table for a kind the vocabulary does not have.
     uint32_t tabled = 0;
     const rowtables::KindRows* all = rowtables::AllKindRows(tabled);

@@ -161,6 +161,66 @@ inline std::string ChannelSampleText(uint32_t kind) {
     return word + "(" + rect + source + ",30,20," + arguments[condition < 4 ? condition - 1 : 3] + ")";
 }
 
+// A factor text of each text and structure kind with rows (1001-1118).
+inline std::string TextStructureSampleText(uint32_t kind) {
+    if (kind >= 1001 && kind <= 1014) {
+        const char* const words[] = {"Text", "TextShadow1", "TextShadow2", "TextBorder1",
+                                     "TextBorder2", "TextShadowBorder1", "TextShadowBorder2"};
+        const bool blend = kind >= 1008;
+        return std::string(words[(kind - 1001) % 7]) + (blend ? "Blend" : "") +
+               "(11,14,17,20,\"Ab\",3366b0,3366b6,\"\"" + (blend ? ",135)" : ")");
+    }
+    switch (kind) {
+        case 1101: return "GhostFactor(\"\",11,0)";
+        case 1103: return "DrawFrame(11,14,17,20,\"\",23,26,29,32,135,0)";
+        case 1104: return "Transform(\"\",11,14,17,20,23,26,29,32,0)";
+        case 1105: return "DiagramTransform(11,\"\",14,17,20,23)";
+        case 1106: return "DiagramTransform2(11,\"\",14)";
+        case 1107: return "XYMappingMatrix(11,14,17,20,23,26,\"\",38,41,29,32,0.610865,65536,0,0,0,0,0,0,0,65536,0,0,0,0,0,0,0,0,0,0,0,16777216,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,144,0)";
+        case 1108: return "RAMappingMatrix(11,14,17,20,23,26,\"\",38,41,29,32,0.610865,44.5,0,0,0,0,0,0,0,0,0,65536,0,0,0,0,0,0,0,0,0,0,16777216,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,153,0,47.5,50.5)";
+        case 1109: return "ExInfo(11,14,17,20,0,123,\"\",\"\")";
+        case 1111: return "Foreach(11,14,17,20)";
+        case 1112: return "AffineTransform(11,14,17,20,23,26,\"\",29,32,156,35.5,38.5,0.715585,44.5,47.5,50,53,0)";
+        case 1113: return "SetMask(11,14,17,20,\"\",23,26)";
+        case 1115: return "SetMaskRef(11)";
+        case 1116: return "HomographyTransform(\"\",11,14,17,20,23,26,29,32,135)";
+        case 1117: return "3DDraw(\"\",11,14,17,20,23.5,26.5,29.5,0.55850536,0.61086524,0.66322512,44,47,50,53,56.5,141,0)";
+        case 1118: return "3DSphere(\"\",11,14,17,20,23.5,26,0.50614548,0.55850536,0.61086524,50.5,38,41,44,47,153,0)";
+        default: return "";
+    }
+}
+
+// A factor text of each filter and colour-space kind (1401-1417, 5001-5007).
+inline std::string FilterSampleText(uint32_t kind) {
+    switch (kind) {
+        case 1401: return "DistAlpha(11,14,17,20,23.5,26.5,129,132)";
+        case 1402: return "Mirror(11,14,17,20,0)";
+        case 1403: return "BlurC(11,14,17,20,23,126,129)";
+        case 1404: return "BlurA(11,14,17,20,23,126,129)";
+        case 1405: return "Blur(11,14,17,20,23,126,129)";
+        case 1406: return "RasterScroll(11,14,17,20,0.230000,26,29,0.320000,35,38,0)";
+        case 1407: return "RasterScroll2(11,14,17,20,0.230000,26,0.290000,32,0)";
+        case 1408: return "Mosaic(11,14,17,20,23,26)";
+        case 1409: return "DisplacementMap(11,14,17,20,\"\",23,26,29,32,35,38,3366c2,1010101,7777)";
+        case 1410: return "DisplacementMapC(11,14,17,20,\"\",23,26,29,32,35,38,3366c2,1010101,7777)";
+        case 1411: return "DisplacementMapA(11,14,17,20,\"\",23,26,29,32,35,38,141,1010101,7777)";
+        case 1412: return "DisplacementCalc(11,14,17,20,106496,118784,131072,94208)";
+        case 1413: return "ReplacementMap(11,14,17,20,\"\",23,26)";
+        case 1414: return "ReplacementMapC(11,14,17,20,\"\",23,26)";
+        case 1415: return "ReplacementMapA(11,14,17,20,\"\",23,26)";
+        case 1416: return "ReplacementCalc(11,14,17,20,94208,106496,118784,131072)";
+        case 1417: return "AntiMoire(11,114,117)";
+        case 5001: return "RGB2ColorSpace(11,14,17,20,0)";
+        case 5002: return "ColorSpace2RGB(11,14,17,20,0)";
+        case 5003: return "AddForColorSpace(11,14,17,20,23,26,29)";
+        case 5004: return "AddForColorSpaceRange(11,14,17,20,23,26,29,32,35,38,41,44,47)";
+        case 5005: return "AddForColorSpace2(11,14,17,20,\"\",23,26,0)";
+        case 5006: return "SubForColorSpace2(11,14,17,20,\"\",23,26,0)";
+        case 5007: return "ReplaceFactor(11,14,17,20,\"\",23,26,29,32,0,135)";
+        default: return "";
+    }
+}
+
 // A factor text of each shape and path kind, its values distinct from the
 // defaults; the path kinds hold `path` (a "qdxpath(...)" text).
 inline std::string ShapeSampleText(uint32_t kind, const std::string& path = "qdxpath()") {
@@ -194,6 +254,8 @@ inline std::string ShapeSampleText(uint32_t kind, const std::string& path = "qdx
             if (kind < 800) return GradientSampleText(kind);
             if (kind < 900) return FillSampleText(kind);
             if (kind < 1000 || (kind > 1200 && kind < 1400)) return ChannelSampleText(kind);
+            if (kind < 1200) return TextStructureSampleText(kind);
+            if (kind > 1400) return FilterSampleText(kind);
             return "";
     }
 }

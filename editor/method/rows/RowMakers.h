@@ -36,7 +36,9 @@ extern const RowFamily kObjectDrawRows;  // 201-420: plain, colour-space and ton
 extern const RowFamily kGradientRows;    // 501-711
 extern const RowFamily kFillRows;        // 801-857: fills, replacements, masks, colour formulas
 extern const RowFamily kChannelRows;     // 901-967: channel and alpha arithmetic
+extern const RowFamily kTextStructureRows;  // 1001-1118: text, ghosts, transforms, masks, 3D draws
 extern const RowFamily kBlendRows;       // 1201-1387: blend modes, conditional replacement
+extern const RowFamily kFilterRows;         // 1401-1417, 5001-5007: filters, colour-space kinds
 
 namespace makers {
 
