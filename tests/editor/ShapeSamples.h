@@ -1,7 +1,8 @@
 #pragma once
 // Factor texts of the kinds with parameter rows (shapes and paths, draws of
-// another object, gradients, fills, channel and blend kinds) for the editor's
-// row tests and benchmarks.
+// another object, gradients, fills, channel and blend kinds, text and
+// structure, filters and colour-space kinds) for the editor's row tests and
+// benchmarks.
 #include <cstdint>
 #include <string>
 
