@@ -208,9 +208,15 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
     // The sub-editors are opened by their own part of the editor, once
     // their editing is there.
     case KindEffect::kColorMatrix:
+        break;
     case KindEffect::kXYMatrix:
+        XYMatrixEditor.Open(&f);
+        break;
     case KindEffect::kRAMatrix:
+        RAMatrixEditor.Open(&f);
+        break;
     case KindEffect::kDisplacement:
+        DisplacementEditor.Open(&f);
         break;
     default:
         break;

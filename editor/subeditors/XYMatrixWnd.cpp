@@ -1,9 +1,215 @@
 #include "editor/subeditors/XYMatrixWnd.h"
 
 #include "document/model/QDXFactor.h"
+#include "editor/Scene.h"
+#include "editor/panels/FrameRect.h"
+#include "host/InputMgr.h"
+#include "raster/surface/sprite/RasterLibrary.h"
 
-QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene)
-    : QRKWMatrixPopup(scene), Fields(subeditor::MakeFields<kFieldCount>(scene)) {}
+namespace {
+
+constexpr uint32_t kMappingClickInput = 0;
+constexpr int32_t kMappingColumns = 7;
+constexpr int32_t kMappingConstantColumn = 6;
+
+// Field labels in element order (row-major, seven terms a row).
+constexpr const char* kXYMatrixLabels[QRKWMappingMatrixWnd::kFieldCount] = {
+    "X\x81\xA9" "dx",  // X←dx
+    "X\x81\xA9" "dy",  // X←dy
+    "X\x81\xA9" "dxy",  // X←dxy
+    "X\x81\xA9" "D",  // X←D
+    "X\x81\xA9ID",  // X←ID
+    "X\x81\xA9\x83\xC6",  // X←θ
+    "X+=x+",  // X+=x+
+    "Y\x81\xA9" "dx",  // Y←dx
+    "Y\x81\xA9" "dy",  // Y←dy
+    "Y\x81\xA9" "dxy",  // Y←dxy
+    "Y\x81\xA9" "D",  // Y←D
+    "Y\x81\xA9ID",  // Y←ID
+    "Y\x81\xA9\x83\xC6",  // Y←θ
+    "Y+=y+",  // Y+=y+
+    "A\x81\xA9" "dx",  // A←dx
+    "A\x81\xA9" "dy",  // A←dy
+    "A\x81\xA9" "dxy",  // A←dxy
+    "A\x81\xA9" "D",  // A←D
+    "A\x81\xA9ID",  // A←ID
+    "A\x81\xA9\x83\xC6",  // A←θ
+    "A+=",  // A+=
+    "R\x81\xA9" "dx",  // R←dx
+    "R\x81\xA9" "dy",  // R←dy
+    "R\x81\xA9" "dxy",  // R←dxy
+    "R\x81\xA9" "D",  // R←D
+    "R\x81\xA9ID",  // R←ID
+    "R\x81\xA9\x83\xC6",  // R←θ
+    "R+=R+",  // R+=R+
+    "G\x81\xA9" "dx",  // G←dx
+    "G\x81\xA9" "dy",  // G←dy
+    "G\x81\xA9" "dxy",  // G←dxy
+    "G\x81\xA9" "D",  // G←D
+    "G\x81\xA9ID",  // G←ID
+    "G\x81\xA9\x83\xC6",  // G←θ
+    "G+=G+",  // G+=G+
+    "B\x81\xA9" "dx",  // B←dx
+    "B\x81\xA9" "dy",  // B←dy
+    "B\x81\xA9" "dxy",  // B←dxy
+    "B\x81\xA9" "D",  // B←D
+    "B\x81\xA9ID",  // B←ID
+    "B\x81\xA9\x83\xC6",  // B←θ
+    "B+=B+",  // B+=B+
+};
+constexpr const char* kRAMatrixLabels[QRKWMappingMatrixWnd::kFieldCount] = {
+    "r\x81\xA9" "D",  // r←D
+    "r\x81\xA9ID",  // r←ID
+    "r\x81\xA9\x83\xC6",  // r←θ
+    "r\x81\xA9" "dx",  // r←dx
+    "r\x81\xA9" "dy",  // r←dy
+    "r\x81\xA9" "Das",  // r←Das
+    "r+=r+",  // r+=r+
+    "\x83\xC6\x81\xA9" "D",  // θ←D
+    "\x83\xC6\x81\xA9ID",  // θ←ID
+    "\x83\xC6\x81\xA9\x83\xC6",  // θ←θ
+    "\x83\xC6\x81\xA9" "dx",  // θ←dx
+    "\x83\xC6\x81\xA9" "dy",  // θ←dy
+    "\x83\xC6\x81\xA9" "Das",  // θ←Das
+    "\x83\xC6+=",  // θ+=
+    "A\x81\xA9" "D",  // A←D
+    "A\x81\xA9ID",  // A←ID
+    "A\x81\xA9\x83\xC6",  // A←θ
+    "A\x81\xA9" "dx",  // A←dx
+    "A\x81\xA9" "dy",  // A←dy
+    "A\x81\xA9" "Das",  // A←Das
+    "A+=",  // A+=
+    "R\x81\xA9" "D",  // R←D
+    "R\x81\xA9ID",  // R←ID
+    "R\x81\xA9\x83\xC6",  // R←θ
+    "R\x81\xA9" "dx",  // R←dx
+    "R\x81\xA9" "dy",  // R←dy
+    "R\x81\xA9" "Das",  // R←Das
+    "R+=R+",  // R+=R+
+    "G\x81\xA9" "D",  // G←D
+    "G\x81\xA9ID",  // G←ID
+    "G\x81\xA9\x83\xC6",  // G←θ
+    "G\x81\xA9" "dx",  // G←dx
+    "G\x81\xA9" "dy",  // G←dy
+    "G\x81\xA9" "Das",  // G←Das
+    "G+=G+",  // G+=G+
+    "B\x81\xA9" "D",  // B←D
+    "B\x81\xA9ID",  // B←ID
+    "B\x81\xA9\x83\xC6",  // B←θ
+    "B\x81\xA9" "dx",  // B←dx
+    "B\x81\xA9" "dy",  // B←dy
+    "B\x81\xA9" "Das",  // B←Das
+    "B+=B+",  // B+=B+
+};
+
+constexpr char kMappingPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
+constexpr char kMappingCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";       // %lc閉じる
+
+bool MappingInside(int32_t v, int32_t lo, int32_t hi) noexcept { return v >= lo && v <= hi; }
+
+}  // namespace
+
+QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, const char* tag,
+                                           bool wideRadiusAngle)
+    : QRKWMatrixPopup(scene),
+      Fields(subeditor::MakeFields<kFieldCount>(scene)),
+      m_labels(labels),
+      m_tag(tag),
+      m_wideRadiusAngle(wideRadiusAngle) {}
+
+QRKWXYMatrixWnd::QRKWXYMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene, kXYMatrixLabels, "xymatrix", false) {}
+
+QRKWRAMatrixWnd::QRKWRAMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene, kRAMatrixLabels, "ramatrix", true) {}
+
+bool QRKWMappingMatrixWnd::Setup() {
+    for (uint32_t i = 0; i < kFieldCount; ++i) {
+        QRKWEditWnd1& f = Fields[i];
+        const int32_t row = int32_t(i) / kMappingColumns, column = int32_t(i) % kMappingColumns;
+        f.SetLabel(m_labels[i]);
+        f.SetUnit(5);
+        f.LabelWidth = 60;
+        f.ZoomScaledDrag = false;
+        double range = 25.0;
+        if (column == kMappingConstantColumn) {
+            f.SetStep(1.0);
+            range = 6400.0;
+        } else {
+            f.SetStep(0.01);
+            // The radius and the angle take whole turns and long distances.
+            if (m_wideRadiusAngle && row <= 1 && column <= 2) range = 127.0;
+        }
+        f.Min = -range;
+        f.Max = range;
+        f.Redraw = 1;
+    }
+    return true;
+}
+
+bool QRKWMappingMatrixWnd::TakeFieldChanges() {
+    bool any = false;
+    for (QRKWEditWnd1& f : Fields) {
+        any |= f.Changed != 0;
+        f.Changed = 0;
+    }
+    return any;
+}
+
+void QRKWMappingMatrixWnd::CommitChanges() {
+    m_scene.methodWnd.CommitFactorEdit(m_tag, true);
+    redraw = 1;
+}
+
+int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                      bool drawFrame) {
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_active || !m_visible) return result;
+    const bool focused = (result & 1) != 0 || m_scene.drawWnd.HasFocus() || HasFocus() || pages[0].HasFocus() ||
+                         pages[1].HasFocus();
+    // The fields are bound into the factor it was opened on: once the method
+    // editor is on another one, they must not commit into its record.
+    const bool sameFactor = factor != nullptr && m_scene.methodWnd.Factor == factor;
+    if (!focused || !sameFactor) {
+        // A drag that the focus loss ended reports its last value now; it is
+        // committed before the popup goes, so the factor never differs from
+        // its journal.
+        if (TakeFieldChanges() && sameFactor) CommitChanges();
+        CloseSteps();
+        return 0;
+    }
+    tagPOINT point = mouse;
+    ParentToClient(&point);
+    const bool changed = TakeFieldChanges();
+
+    if (focus == this && input != nullptr && input->TakePressedOrDouble(kMappingClickInput) &&
+        MappingInside(point.y, 534, 558)) {
+        if (MappingInside(point.x, 5, 99)) {
+            const bool first = pages[0].IsVisible();
+            pages[0].ShowWindow(!first);
+            pages[1].ShowWindow(first);
+            redraw = 1;
+        } else if (MappingInside(point.x, 135, 189)) {
+            if (changed) CommitChanges();
+            CloseSteps();
+            return 0;
+        }
+    }
+    if (changed) CommitChanges();
+    if (redraw && drawFrame) PaintPopup();
+    return result;
+}
+
+void QRKWMappingMatrixWnd::PaintPopup() {
+    if (!GetCache().HasImage()) return;
+    PaintBackground();
+    // The page button's caption is wider than a push button's.
+    CSprite& cache = GetCache();
+    DrawFrameRectOnSprite(cache, 5 * 16, 534 * 16, 100 * 16, 559 * 16, 32, 0, 0, nullptr, 255);
+    if (IsRasterReady()) cache.FillRect(6, 535, 93, 22, 0xFFF0F0F0u);
+    PaintText(kMappingPageCaption, 6, 534, 90, 23);
+    PaintButton(135, 534, 190, 559, 22, kMappingCloseCaption, 534);
+    Invalidate();
+    redraw = 0;
+}
 
 bool QRKWXYMatrixWnd::Open(QDXFactor* edited) {
     if (edited == nullptr) return false;

@@ -3,8 +3,16 @@
 // edits a factor's XY mapping matrix, QRKWRAMatrixWnd ("ramatrix") its
 // radius/angle mapping matrix, each 6 rows of 7 terms in 16.16 fixed point.
 // Page 1 holds rows 0-2 (fields 0..20), page 2 rows 3-5 (fields 21..41), one
-// field every 25 pixels. Their fields' set-up and their per-frame editing
-// come with the mapping-matrix editing; here are their frames and openers.
+// field every 25 pixels; the buttons below the pages swap them and close the
+// popup.
+//
+// Each field writes straight into its term; the frame after a change commits
+// the factor once (however many fields changed on it) with the popup's tag,
+// so the journal merges an opening's edits into one record. The popup stays
+// open while the focus is on it, its pages or their fields, or in the draw
+// area; anywhere else closes it, a change still reported on that frame
+// committed first. It also closes when the method editor leaves the factor it
+// was opened on: its fields point into that factor.
 #include <array>
 #include <cstdint>
 
@@ -14,9 +22,15 @@ class QRKWMappingMatrixWnd : public QRKWMatrixPopup {
 public:
     static constexpr uint32_t kFieldCount = 42;
 
-    // The fields' labels, units, steps and ranges come with the popup's own
-    // editing; until then the fields keep their defaults. True.
-    bool Setup() { return true; }
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+
+    // The fields' set-up, once with the method editor's: the labels, 16.16
+    // values (unit 5) with label width 60, dragged without zoom scaling;
+    // the constants (column 6) step 1 in -6400..6400, the other terms 0.01 in
+    // -25..25, except the radius/angle matrix's first three terms of its r
+    // and angle rows (-127..127). True.
+    bool Setup();
 
     // The window, its pages and its 42 fields (see MatrixPopup.h); the method
     // editor makes both at (its own x, 0) with 200 x 565, top level.
@@ -28,10 +42,25 @@ public:
     // Field i edits element i: row i / 7, column i % 7.
     std::array<QRKWEditWnd1, kFieldCount> Fields;
 
+    // The journal tag of the popup's commits.
+    const char* Tag() const noexcept { return m_tag; }
+
 protected:
-    explicit QRKWMappingMatrixWnd(SC_Main& scene);
+    // `labels`: kFieldCount texts in element order; `wideRadiusAngle`: the
+    // first three terms of rows 0 and 1 range -127..127.
+    QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, const char* tag, bool wideRadiusAngle);
 
 private:
+    // Takes and clears every field's Changed; true when any was set.
+    bool TakeFieldChanges();
+    // The factor's commit with the popup's tag (rebuilding the rows).
+    void CommitChanges();
+    void PaintPopup();
+
+    const char* const* m_labels;
+    const char* m_tag;
+    bool m_wideRadiusAngle;
+
     QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
     uint32_t FieldCount() const noexcept override { return kFieldCount; }
     FieldPlace PlaceOf(uint32_t i) const override { return FieldPlace{int32_t(i / 21), 5 + 25 * int32_t(i % 21)}; }
@@ -39,7 +68,7 @@ private:
 
 class QRKWXYMatrixWnd : public QRKWMappingMatrixWnd {
 public:
-    explicit QRKWXYMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene) {}
+    explicit QRKWXYMatrixWnd(SC_Main& scene);
     ~QRKWXYMatrixWnd() override = default;
     // Opens the popup on the factor's XY mapping matrix; false while open.
     bool Open(QDXFactor* edited);
@@ -47,7 +76,7 @@ public:
 
 class QRKWRAMatrixWnd : public QRKWMappingMatrixWnd {
 public:
-    explicit QRKWRAMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene) {}
+    explicit QRKWRAMatrixWnd(SC_Main& scene);
     ~QRKWRAMatrixWnd() override = default;
     // Opens the popup on the factor's radius/angle mapping matrix; false
     // while open.
