@@ -205,9 +205,9 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
         m_redraw = true;
         break;
     }
-    // The sub-editors are opened by their own part of the editor, once
-    // their editing is there.
+    // The sub-editors open on the bound factor; each refuses while open.
     case KindEffect::kColorMatrix:
+        ColorMatrixEditor.Open(&f);
         break;
     case KindEffect::kXYMatrix:
         XYMatrixEditor.Open(&f);

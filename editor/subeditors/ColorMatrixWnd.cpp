@@ -1,6 +1,29 @@
 #include "editor/subeditors/ColorMatrixWnd.h"
 
 #include "document/model/QDXFactor.h"
+#include "editor/Scene.h"
+#include "editor/panels/FrameRect.h"
+#include "host/InputMgr.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace {
+
+constexpr uint32_t kColorMatrixClick = 0;
+constexpr char kColorMatrixTag[] = "colormatrix";
+constexpr char kColorMatrixPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
+constexpr char kColorMatrixCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";        // %lc閉じる
+
+// The output channel of each row and the source term of each weight column
+// ("I": the inverted channel, 255 - value); the constant's label is "X+=".
+constexpr const char* kColorMatrixRows[4] = {"R", "G", "B", "A"};
+constexpr const char* kColorMatrixTerms[8] = {"R", "IR", "G", "IG", "B", "IB", "A", "IA"};
+constexpr char kColorMatrixArrow[] = "\x81\xA9";  // ←
+
+bool ColorMatrixInBox(tagPOINT p, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+}
+
+}  // namespace
 
 QRKWColorMatrixWnd::QRKWColorMatrixWnd(SC_Main& scene)
     : QRKWMatrixPopup(scene), Fields(subeditor::MakeFields<kFieldCount>(scene)) {}
@@ -15,7 +38,104 @@ QRKWMatrixPopup::FieldPlace QRKWColorMatrixWnd::PlaceOf(uint32_t i) const {
     return FieldPlace{column % 2, top + 25 * (column / 2)};
 }
 
+bool QRKWColorMatrixWnd::Setup() {
+    for (uint32_t i = 0; i < kFieldCount; ++i) {
+        QRKWEditWnd1& field = Fields[i];
+        const uint32_t row = i / 9, column = i % 9;
+        CStr_base<64> label;
+        label.Assign(kColorMatrixRows[row]);
+        if (column == 8) {
+            label.Append("+=");
+            field.SetStep(1.0);
+            field.Min = -6400.0;
+            field.Max = 6400.0;
+        } else {
+            label.Append(kColorMatrixArrow);
+            label.Append(kColorMatrixTerms[column]);
+            field.SetStep(0.01);
+            field.Min = -25.0;
+            field.Max = 25.0;
+        }
+        field.SetLabel(label.GetText());
+        field.SetUnit(5);
+        field.ZoomScaledDrag = false;
+        field.Redraw = 1;
+    }
+    return true;
+}
+
 bool QRKWColorMatrixWnd::Open(QDXFactor* edited) {
     if (edited == nullptr) return false;
     return OpenMatrix(edited, edited->ColorExMatrix.Get());
+}
+
+bool QRKWColorMatrixWnd::TakeFieldChanges() noexcept {
+    bool any = false;
+    for (QRKWEditWnd1& field : Fields) {
+        any |= field.Changed != 0;
+        field.Changed = 0;
+    }
+    return any;
+}
+
+void QRKWColorMatrixWnd::CommitChanges() {
+    m_scene.methodWnd.CommitFactorEdit(kColorMatrixTag, true);
+    redraw = 1;
+}
+
+int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                    bool drawFrame) {
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_active || !m_visible) return result;
+
+    // The fields are bound to the factor the popup was opened on, and the
+    // commit goes through the method editor's factor: once they differ the
+    // popup has nothing it may write, so it closes without committing.
+    if (factor == nullptr || m_scene.methodWnd.Factor != factor) {
+        TakeFieldChanges();
+        CloseSteps();
+        return 0;
+    }
+    // The draw area stays usable while the popup is open; the focus anywhere
+    // else closes it. The focus this frame started with may be older than
+    // the opening (the click that opened the popup), so the popup's own focus
+    // is asked as well. A change still reported on this frame (a drag ended
+    // by the focus loss) is already in the factor, so it is committed first.
+    if ((result & 1) == 0 && !HasFocus() && !m_scene.drawWnd.HasFocus()) {
+        if (TakeFieldChanges()) CommitChanges();
+        CloseSteps();
+        return 0;
+    }
+
+    tagPOINT point = mouse;
+    ParentToClient(&point);
+    const bool changed = TakeFieldChanges();
+
+    if (focus == this && input != nullptr && input->TakePressedOrDouble(kColorMatrixClick)) {
+        if (ColorMatrixInBox(point, 5, 509, 99, 533)) {
+            const bool firstShown = pages[0].IsVisible();
+            pages[0].ShowWindow(!firstShown);
+            pages[1].ShowWindow(firstShown);
+        } else if (ColorMatrixInBox(point, 135, 509, 189, 533)) {
+            if (changed) CommitChanges();
+            CloseSteps();
+            return 0;
+        }
+    }
+    if (changed) CommitChanges();
+    if (redraw && drawFrame) PaintPopup();
+    return result;
+}
+
+void QRKWColorMatrixWnd::PaintPopup() {
+    CSprite& cache = GetCache();
+    if (!cache.HasImage()) return;
+    PaintBackground();
+    // The page button's caption is wider than the close button's.
+    DrawFrameRectOnSprite(cache, 5 * 16, 509 * 16, 100 * 16, 534 * 16, 32, 0, 0, nullptr, 255);
+    if (IsRasterReady()) cache.FillRect(6, 510, 93, 22, 0xFFF0F0F0u);
+    PaintText(kColorMatrixPageCaption, 6, 509, 90, 23);
+    PaintButton(135, 509, 190, 534, 22, kColorMatrixCloseCaption, 509);
+    Invalidate();
+    redraw = 0;
 }

@@ -1,10 +1,18 @@
 #pragma once
 // QRKWColorMatrixWnd ("colormatrix"): the popup that edits a factor's colour
-// matrix, 4 rows of 9 terms in 16.16 fixed point. Page 1 holds each row's
+// matrix, 4 rows of 9 terms in 16.16 fixed point. Row r makes output channel
+// r (R, G, B, A); its terms weigh the source's R, 255 - R, G, 255 - G, B,
+// 255 - B, A, 255 - A and a constant, in that order. Page 1 holds each row's
 // direct terms (R, G, B, A) and its constant, page 2 the inverted terms (IR,
-// IG, IB, IA) at the same places. Its fields' set-up and its per-frame
-// editing (page switch, closing, the commit) come with the colour-matrix
-// editing; here are its frame and its opener.
+// IG, IB, IA) at the same places; the page button swaps them.
+//
+// The fields write straight into the factor: the popup keeps no copy, so
+// closing needs no saving. Every frame with a change makes one commit of the
+// method editor tagged "colormatrix" (a run of changes merges into one undo
+// step). Open, the popup holds the dialog's busy count; it stays open while
+// the focus is on it or in the draw area, and closes with its close button,
+// when the focus goes anywhere else, or when the method editor leaves the
+// factor it was opened on.
 #include <array>
 #include <cstdint>
 
@@ -17,9 +25,13 @@ public:
     explicit QRKWColorMatrixWnd(SC_Main& scene);
     ~QRKWColorMatrixWnd() override = default;
 
-    // The fields' labels, units, steps and ranges come with the popup's own
-    // editing; until then the fields keep their defaults. True.
-    bool Setup() { return true; }
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+
+    // Labels ("R←R" .. "A+="), unit 5 and drag without zoom scaling for all
+    // fields; the weights step 0.01 within -25..25, the constants step 1
+    // within -6400..6400. Called once by the method editor's setup. True.
+    bool Setup();
 
     // The window, its pages and its 36 fields (see MatrixPopup.h); the method
     // editor makes it at (its own x, 0) with 200 x 540, top level.
@@ -37,4 +49,10 @@ private:
     QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
     uint32_t FieldCount() const noexcept override { return kFieldCount; }
     FieldPlace PlaceOf(uint32_t i) const override;
+
+    // Takes and clears every field's change flag; true when any was set.
+    bool TakeFieldChanges() noexcept;
+    // One commit for whatever changed on this frame.
+    void CommitChanges();
+    void PaintPopup();
 };
