@@ -118,6 +118,8 @@ TEST_F(ColorMatrixWndTest, BothColourMatrixKindsOpenItFromTheirPanel) {
         Bind(k.buttonY == 190 ? "A852" : "A834", k.factor + ColorMatrixText() + suffix);
         OpenFromPanel(k.buttonY);
         EXPECT_EQ(C().factor, &F());
+        for (uint32_t i = 0; i < QRKWColorMatrixWnd::kFieldCount; ++i)
+            EXPECT_EQ(C().Fields[i].BoundInt, &F().ColorExMatrix[i]) << i;
         EXPECT_EQ(shell.busy, 1);
         EXPECT_STREQ(C().Fields[0].ValueText.GetText(), "1");
         EXPECT_STREQ(C().Fields[17].ValueText.GetText(), "0.030518") << "2000 / 65536";
@@ -161,10 +163,26 @@ TEST_F(ColorMatrixWndTest, TypedTermsAreStoredInFixedPointWithinTheirRange) {
     EXPECT_TRUE(C().IsShown());
 }
 
-// The page button puts the inverted terms of every row where the direct
-// terms were; the constants' places stay empty on the second page.
-TEST_F(ColorMatrixWndTest, ThePageSwitchShowsTheInvertedTerms) {
+// Every place edits its own term and no other: page 1 holds the direct
+// terms and the constants, the page button puts the inverted terms of every
+// row where the direct terms were; the constants' places stay empty there.
+TEST_F(ColorMatrixWndTest, EveryPlaceEditsItsTermAndThePageSwitchShowsTheInvertedTerms) {
     OpenFromPanel();
+    int32_t expected[36];
+    for (uint32_t i = 0; i < 36; ++i) expected[i] = Term(i);
+    const auto expectMatrix = [&](uint32_t typed) {
+        for (uint32_t i = 0; i < 36; ++i) EXPECT_EQ(Term(i), expected[i]) << "typed " << typed << ", term " << i;
+    };
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t k = 0; k < 5; ++k) {
+            const uint32_t direct = uint32_t(9 * row + (k < 4 ? 2 * k : 8));
+            const int32_t y = 5 + 125 * row + 25 * k;
+            const std::string typed = std::to_string(int32_t(direct) - 20);
+            TypeAt(60, y + 5, C().Fields[direct], typed.c_str());
+            expected[direct] = (int32_t(direct) - 20) * kUnit;
+            expectMatrix(direct);
+        }
+    }
     SwitchPage();
     EXPECT_FALSE(C().pages[0].IsVisible());
     EXPECT_TRUE(C().pages[1].IsVisible());
@@ -174,8 +192,8 @@ TEST_F(ColorMatrixWndTest, ThePageSwitchShowsTheInvertedTerms) {
             const uint32_t inverted = uint32_t(9 * row + 2 * k + 1);
             const int32_t y = 5 + 125 * row + 25 * k;
             TypeAt(60, y + 5, C().Fields[inverted], "0.25");
-            EXPECT_EQ(Term(inverted), kUnit / 4) << inverted;
-            EXPECT_EQ(Term(inverted - 1), k == row ? kUnit : 0) << "the direct term stays";
+            expected[inverted] = kUnit / 4;
+            expectMatrix(inverted);
         }
         // Nothing sits at the constant's place.
         PopupClick(60, 110 + 125 * row);
@@ -185,7 +203,8 @@ TEST_F(ColorMatrixWndTest, ThePageSwitchShowsTheInvertedTerms) {
     EXPECT_TRUE(C().pages[0].IsVisible());
     EXPECT_FALSE(C().pages[1].IsVisible());
     TypeAt(60, 10, C().Fields[0], "2");
-    EXPECT_EQ(Term(0), 2 * kUnit) << "back on the direct terms";
+    expected[0] = 2 * kUnit;
+    expectMatrix(0);
 }
 
 // However many fields change on a frame, the frame makes one commit; the
