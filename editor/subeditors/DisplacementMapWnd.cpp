@@ -13,7 +13,8 @@ constexpr uint32_t kDisplacementDigitMask = 0x77777777u;
 
 enum class DispCycle : uint8_t { kSource, kDensity, kMultiplier };
 
-// A value box: its top-left corner (30 x 25), the word and the field.
+// A value box: its top-left corner (drawn 30 x 25; a multiplier box takes
+// clicks 30 pixels down, to the next row), the word and the field.
 struct DispBox {
     int16_t x, y;
     uint8_t word;  // 0: IntParam1, 1: IntParam2
@@ -89,7 +90,8 @@ bool QRKWDisplacementMapWnd::Open(QDXFactor* edited) {
 
 bool QRKWDisplacementMapWnd::ClickBox(int32_t x, int32_t y) {
     for (const DispBox& box : kDisplacementBoxes) {
-        if (x < box.x || x > box.x + 29 || y < box.y || y > box.y + 24) continue;
+        const int32_t height = box.cycle == DispCycle::kMultiplier ? 30 : 25;
+        if (x < box.x || x > box.x + 29 || y < box.y || y >= box.y + height) continue;
         uint32_t& word = DispWord(*factor, box.word);
         const uint32_t mask = DispFieldMask(box.cycle);
         const uint32_t code = (word >> box.shift) & mask;
