@@ -25,16 +25,8 @@ namespace ff = factor_fields;
 using rowtables::Row;
 using rowtables::Widget;
 
-// The kinds whose rows are built so far: shapes and paths, draws of another
-// object, gradients, fills, channels, text and structure, blend modes and
-// conditional replacement, filters and colour-space kinds.
-bool RowsBuilt(uint32_t kind) {
-    return kind <= 112 || (kind >= 201 && kind <= 480) || (kind >= 501 && kind <= 711) ||
-           (kind >= 801 && kind <= 967) || (kind >= 1001 && kind <= 1118) || (kind >= 1201 && kind <= 1387) ||
-           (kind >= 1401 && kind <= 1417) || (kind >= 5001 && kind <= 5007);
-}
-// Of those, the resized and rotated tone draws, GhostObject and ClearMask
-// have no rows at all, and TargetList shows only its entry list, which the
+// The resized and rotated tone draws, GhostObject and ClearMask have no
+// rows at all, and TargetList shows only its entry list, which the
 // layout builds without a table.
 bool HasNoRows(uint32_t kind) { return (kind >= 431 && kind <= 480) || kind == 1102 || kind == 1110 || kind == 1114; }
 
@@ -84,13 +76,13 @@ void ExpectSurvivesText(uint32_t kind, ff::FieldId id) {
     }
 }
 
-TEST(RowTablesTest, EveryBuiltKindOfTheVocabularyHasRowsBoundToSlotsItsTextCarries) {
+TEST(RowTablesTest, EveryKindOfTheVocabularyHasRowsBoundToSlotsItsTextCarries) {
     uint32_t count = 0;
     const vocabulary::KeywordEntry* entries = vocabulary::GetKeywordOrder(count);
     std::set<uint32_t> seen;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t kind = entries[i].row->kind;
-        if (!RowsBuilt(kind) || !seen.insert(kind).second) continue;
+        if (!seen.insert(kind).second) continue;
         const rowtables::KindRows* rows = rowtables::FindKindRows(kind);
         if (HasNoRows(kind)) {
             EXPECT_EQ(rows, nullptr) << "kind " << kind << " shows no rows";
