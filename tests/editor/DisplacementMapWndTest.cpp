@@ -138,6 +138,8 @@ TEST_F(DisplacementMapWndTest, TheCyclesGoRound) {
 TEST_F(DisplacementMapWndTest, TheFirstEditClearsBitThreeOfEveryDigit) {
     OpenFromPanel("D", 1411, "f9abcdef", "ffffffff");
     ASSERT_EQ(F().IntParam1, 0xF9ABCDEFu);
+    Frames(1);
+    EXPECT_EQ(Popup().redraw, 0) << "painted on the drawing frame";
     PopupClick(80, 35);  // A density: 7 -> B (0)
     EXPECT_EQ(F().IntParam2, 0x77770777u);
     EXPECT_EQ(F().IntParam1, 0xF9ABCDEFu);

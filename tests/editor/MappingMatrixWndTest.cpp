@@ -169,6 +169,8 @@ TEST_F(MappingMatrixWndTest, TypedValuesAreStoredClampedInFixedPoint) {
 // colour rows on the second.
 TEST_F(MappingMatrixWndTest, ThePageButtonSwapsTheRows) {
     QRKWMappingMatrixWnd& popup = OpenFromPanel(1107);
+    Frames(1);
+    EXPECT_EQ(popup.redraw, 0) << "painted on the drawing frame";
     EXPECT_TRUE(popup.Fields[20].IsVisible() && popup.pages[0].IsVisible());
     EXPECT_FALSE(popup.pages[1].IsVisible());
     SwitchPages(popup);
