@@ -18,17 +18,35 @@
 //                     step, the point bar, the kind row. Aim: under 2 ms.
 //                     layout_ms, for reference, is a frame that also lays
 //                     out the rows (the point list of 2,000 rows refilled).
+//   ColorMatrixTerm/fast_draw:<0|1>
+//                     one frame of a colour-matrix term change on a 1920 x
+//                     1080 recipe object of 50 factors (the preview bench's
+//                     mix, its factor 25 an ApplyColorMatrix over the whole
+//                     canvas, selected): one term written and committed as
+//                     the colour-matrix popup does (the merged "colormatrix"
+//                     commit of the method editor), then one scene frame
+//                     (the preview render of the previous frame's change,
+//                     the draw area's redraw, the composition), as the drag
+//                     bench's value-drag frame. fast_draw as there. Timed in
+//                     turns with the renderer's time for the factor alone: a
+//                     full render of an object of the same size holding only
+//                     that factor, in a document of its own (factor_ms);
+//                     of_factor = frame / factor render. full_ms, for
+//                     reference, is the full render of the 50-factor object;
+//                     commit_ms the term's write and commit within the frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/EditorBenchSupport.h"
+#include "bench/PreviewMix.h"
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
@@ -201,5 +219,140 @@ void BM_GradientPaint(benchmark::State& state) {
     state.counters["of_aim"] = seconds / n * 1e3 / 2;
 }
 BENCHMARK(BM_GradientPaint)->ArgName("lowered")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// A colour-matrix term changed
+
+constexpr int32_t kMatrixWidth = 1920;
+constexpr int32_t kMatrixHeight = 1080;
+constexpr int32_t kMatrixIndex = 25;
+constexpr uint32_t kMatrixTerm = 1;  // the red row's green term
+constexpr char kMatrixSprite[] =
+    "Render(256,256,0,1,1,1,0,array(Circle(2048,2048,1800,3366cc,255),Circle(2048,2048,900,ffcc00,200)))";
+
+// A sepia-like matrix in 16.16 over the whole canvas.
+std::string MatrixFactor() {
+    const int32_t terms[36] = {25559, 50135, 12320, 0, 0, 0, 0, 0, 0,   // red
+                               22741, 44696, 11010, 0, 0, 0, 0, 0, 0,   // green
+                               17694, 34865, 8585,  0, 0, 0, 0, 0, 0,   // blue
+                               0,     0,     0,     65536, 0, 0, 0, 0, 0};  // alpha
+    std::string text = "ApplyColorMatrix(0,0," + std::to_string(kMatrixWidth) + "," + std::to_string(kMatrixHeight);
+    for (int32_t t : terms) text += "," + std::to_string(t);
+    return text + ",255)";
+}
+
+std::string MatrixObject(bool alone) {
+    std::string text = "Render(" + std::to_string(kMatrixWidth) + "," + std::to_string(kMatrixHeight) +
+                       ",ffffffff,1,1,1,0,array(";
+    if (alone) return text + MatrixFactor() + "))";
+    std::mt19937 rng(7);
+    for (int i = 0; i < 50; ++i) {
+        if (i > 0) text += ',';
+        text += i == kMatrixIndex ? MatrixFactor() : benchsupport::PreviewFactor(rng, i, kMatrixWidth, kMatrixHeight, false);
+    }
+    return text + "))";
+}
+
+bool LoadMatrixDocument(CQDXCtrl& doc, const std::string& object) {
+    const std::string text = "QDXTextFormat1.2\n[Palette]\nPalette1()\nPalette2()\nPalette4()\n[QDXObject]\nSprite=" +
+                             std::string(kMatrixSprite) + "\nFrame=" + object + "\n[MetaData]\n";
+    return doc.LoadString(text.c_str()) == 0;
+}
+
+void BM_ColorMatrixTerm(benchmark::State& state) {
+    const std::string objectText = MatrixObject(false);
+    Editor editor;
+    SC_Main& s = *editor.scene;
+    s.fastDraw = state.range(0) != 0 ? 1 : 0;
+    editor.ok &= s.document.AddObjectFromText("Sprite", kMatrixSprite);
+    editor.ok &= s.document.AddObjectFromText("Frame", objectText.c_str());
+    QDXObject* object = s.document.FindObject("Frame", nullptr, "_PrevObject");
+    editor.ok &= object != nullptr;
+    if (object != nullptr) {
+        // Made current and its matrix factor selected, as picks in the object
+        // and factor lists do.
+        s.objectWnd.SetCurrentObject("Frame");
+        s.factorWnd.AttachObject(object);
+        s.UpdateFactorWndVisibility();
+        s.factorWnd.SelectFactor(kMatrixIndex);
+        for (int32_t i = 0; i < 4; ++i) s.Update();
+    }
+    QRKWFactorMethodWnd& method = s.methodWnd;
+    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(kMatrixIndex) &&
+                 method.Factor->Kind == 852 && s.zoom == 100;
+
+    // The references, each in a document of its own: the factor alone and
+    // the whole object.
+    CQDXCtrl aloneDoc, fullDoc;
+    editor.ok &= LoadMatrixDocument(aloneDoc, MatrixObject(true)) && LoadMatrixDocument(fullDoc, objectText);
+    QDXObject* alone = aloneDoc.FindObject("Frame", nullptr, "");
+    QDXObject* full = fullDoc.FindObject("Frame", nullptr, "");
+    editor.ok &= alone != nullptr && full != nullptr && alone->Factors.GetCount() == 1 &&
+                 alone->Factors.GetAt(0)->Kind == 852;
+    if (!editor.ok) {
+        state.SkipWithError("the matrix object could not be made current");
+        return;
+    }
+    QDXFactor& factor = *method.Factor;
+    const uint32_t records = s.undoJournal.GetCount();
+    const int32_t term0 = factor.ColorExMatrix[kMatrixTerm];
+
+    // The term stepped back and forth by 0.01 (the popup's step) a frame.
+    int32_t frame = 0;
+    const auto termAt = [&](int32_t n) { return term0 + 655 * ((n / 32) % 2 == 0 ? n % 32 : 32 - n % 32); };
+    const auto setReference = [&](QDXObject& o, uint32_t index) {
+        o.Factors.GetAt(index)->ColorExMatrix[kMatrixTerm] = factor.ColorExMatrix[kMatrixTerm];
+        o.RenderState = QDXObject::kNotDrawn;
+    };
+    double frameSeconds = 0, commitSeconds = 0, aloneSeconds = 0, fullSeconds = 0;
+    int32_t turn = 0;
+    for (auto _ : state) {
+        for (int32_t k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0: {
+                ++frame;
+                const auto t0 = Clock::now();
+                factor.ColorExMatrix[kMatrixTerm] = termAt(frame);
+                method.CommitFactorEdit("colormatrix", true);
+                commitSeconds += Since(t0);
+                s.Update();
+                benchmark::ClobberMemory();
+                frameSeconds += Since(t0);
+                break;
+            }
+            case 1: {
+                setReference(*alone, 0);
+                const auto t0 = Clock::now();
+                alone->Render(false, nullptr);
+                benchmark::ClobberMemory();
+                aloneSeconds += Since(t0);
+                break;
+            }
+            default: {
+                setReference(*full, kMatrixIndex);
+                const auto t0 = Clock::now();
+                full->Render(false, nullptr);
+                benchmark::ClobberMemory();
+                fullSeconds += Since(t0);
+                break;
+            }
+            }
+        }
+        turn = (turn + 1) % 3;
+    }
+    if (s.undoJournal.GetCount() != records + 1 || std::string(s.mergeTag.GetText()) != "colormatrix" ||
+        !s.drawWnd.errorText.IsEmpty() || (frame > 1 && factor.ColorExMatrix[kMatrixTerm] == term0))
+        state.SkipWithError("the term change was not one merged, drawn edit");
+
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = frameSeconds / n * 1e3;
+    state.counters["commit_ms"] = commitSeconds / n * 1e3;
+    state.counters["factor_ms"] = aloneSeconds / n * 1e3;
+    state.counters["full_ms"] = fullSeconds / n * 1e3;
+    state.counters["of_factor"] = frameSeconds / aloneSeconds;
+    std::printf("ColorMatrixTerm fast_draw=%d: frame %.2f ms, the factor alone %.2f ms, ratio %.2f\n",
+                int(state.range(0)), frameSeconds / n * 1e3, aloneSeconds / n * 1e3, frameSeconds / aloneSeconds);
+}
+BENCHMARK(BM_ColorMatrixTerm)->ArgName("fast_draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
