@@ -69,15 +69,6 @@ bool QRKWColorMatrixWnd::Open(QDXFactor* edited) {
     return OpenMatrix(edited, edited->ColorExMatrix.Get());
 }
 
-bool QRKWColorMatrixWnd::TakeFieldChanges() noexcept {
-    bool any = false;
-    for (QRKWEditWnd1& field : Fields) {
-        any |= field.Changed != 0;
-        field.Changed = 0;
-    }
-    return any;
-}
-
 void QRKWColorMatrixWnd::CommitChanges() {
     m_scene.methodWnd.CommitFactorEdit(kColorMatrixTag, true);
     redraw = 1;

@@ -50,8 +50,6 @@ private:
     uint32_t FieldCount() const noexcept override { return kFieldCount; }
     FieldPlace PlaceOf(uint32_t i) const override;
 
-    // Takes and clears every field's change flag; true when any was set.
-    bool TakeFieldChanges() noexcept;
     // One commit for whatever changed on this frame.
     void CommitChanges();
     void PaintPopup();

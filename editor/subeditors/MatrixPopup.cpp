@@ -42,3 +42,13 @@ bool QRKWMatrixPopup::OpenMatrix(QDXFactor* edited, int32_t* elements) {
     m_scene.drawWnd.redrawRequest = 1;
     return true;
 }
+
+bool QRKWMatrixPopup::TakeFieldChanges() noexcept {
+    QRKWEditWnd1* fields = FieldArray();
+    bool any = false;
+    for (uint32_t i = 0; i < FieldCount(); ++i) {
+        any |= fields[i].Changed != 0;
+        fields[i].Changed = 0;
+    }
+    return any;
+}

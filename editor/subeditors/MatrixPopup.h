@@ -47,6 +47,9 @@ protected:
     // The opener over `elements` (FieldCount of them, the factor's matrix):
     // false while open or without a factor.
     bool OpenMatrix(QDXFactor* edited, int32_t* elements);
+    // Takes and clears every field's change flag; true when any was set (the
+    // frame's changes then make one commit).
+    bool TakeFieldChanges() noexcept;
 };
 
 namespace subeditor {

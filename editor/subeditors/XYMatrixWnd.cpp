@@ -145,15 +145,6 @@ bool QRKWMappingMatrixWnd::Setup() {
     return true;
 }
 
-bool QRKWMappingMatrixWnd::TakeFieldChanges() {
-    bool any = false;
-    for (QRKWEditWnd1& f : Fields) {
-        any |= f.Changed != 0;
-        f.Changed = 0;
-    }
-    return any;
-}
-
 void QRKWMappingMatrixWnd::CommitChanges() {
     m_scene.methodWnd.CommitFactorEdit(m_tag, true);
     redraw = 1;

@@ -51,8 +51,6 @@ protected:
     QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, const char* tag, bool wideRadiusAngle);
 
 private:
-    // Takes and clears every field's Changed; true when any was set.
-    bool TakeFieldChanges();
     // The factor's commit with the popup's tag (rebuilding the rows).
     void CommitChanges();
     void PaintPopup();
