@@ -249,7 +249,7 @@ private:
     }
     void Prepare() {
         s.BitmapToolState = 0;
-        s.drawWnd.ReleaseTemporaryObject();
+        if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
         s.drawWnd.redrawRequest = 1;
         s.colorLogWnd.Requester = nullptr;
         s.rootWnd.SetFocus();

@@ -259,6 +259,9 @@ private:
     bool InsertPathStep(uint32_t at);
 
     void ProcessSizeFitKeys(CQRKInputMgr& input);
+    // Z over a factor that draws part of another object opens the grid select
+    // on the source object (GridSelectKey.cpp).
+    void ProcessGridSelectKey(CQRKInputMgr& input);
     void ClickIdle(int32_t x, int32_t y);
     // The click targets of single kinds (SingleKindTargets.cpp): the entry
     // of kKindTargets of the factor's kind that holds the point does its

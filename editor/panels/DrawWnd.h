@@ -22,10 +22,10 @@
 // object's canvas is never scaled into an intermediate image.
 //
 // The overlays of the factor being edited and the prediction run are in
-// DrawOverlays.cpp, with the single-factor preview. Editing input on the
-// canvas, the animation preview and the grid settings come with their own
-// parts; they sit here as the named steps the frame calls (see the private
-// section), each doing nothing yet.
+// DrawOverlays.cpp, with the single-factor preview; editing input on the
+// canvas (selections, pasting, painting, the temporary edit, the pixel
+// read-out) in DrawEditing.cpp; the animation preview and the grid settings
+// in DrawAnimation.cpp.
 #include <cstdint>
 
 #include "editor/EditorInputs.h"
@@ -126,19 +126,27 @@ public:
     bool DrawGrid(CSprite& target, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t zoom,
                   uint32_t colour) const;
 
-    // ---- operations of the canvas editing, the animation preview and the
-    // grid, which come with their own parts (each does nothing yet) ----
+    // ---- the animation preview and the grid (DrawAnimation.cpp) ----
     // The animation preview's and the grid's commands: toggle, or (edit) run
     // the settings dialog; the "Q" and ";" keys and the view menu call them.
-    void AnimationTestCommand(bool edit) { (void)edit; }
-    void GridCommand(bool edit) { (void)edit; }
-    // Read "/AnimationTest" and "/GridInfo" of the per-document settings.
-    bool LoadAnimationTestSettings() { return true; }
-    bool LoadGridSettings() { return true; }
-    // Ends a floating paste into its bitmap, and a temporary edit of a
-    // bitmap, before anything else rewrites it; nothing while none is open.
-    void CommitFloatingPaste() {}
-    void ReleaseTemporaryObject() {}
+    bool AnimationTestCommand(bool edit);
+    bool GridCommand(bool edit);
+    // Read and write "/AnimationTest" and "/GridInfo" of the per-document
+    // settings; false when the section does not exist.
+    bool LoadAnimationTestSettings();
+    bool SaveAnimationTestSettings();
+    bool LoadGridSettings();
+    bool SaveGridSettings();
+
+    // ---- the temporary edit of a bitmap (DrawEditing.cpp) ----
+    // Makes a ready bitmap the temporary object, keeping a copy of its canvas;
+    // false (with a message) when the copy cannot be made.
+    bool BeginTemporaryObject(QDXObject* object);
+    // Ends the temporary edit, putting the saved pixels back when the canvas
+    // was changed. ReleaseTemporaryObject requires one to exist;
+    // CommitFloatingPaste answers false when there is none.
+    bool ReleaseTemporaryObject();
+    bool CommitFloatingPaste();
     bool HasTemporaryObject() const noexcept { return m_temporaryObject != nullptr; }
 
     // ---- state other parts read and set ----
@@ -220,9 +228,6 @@ private:
     // bitmap (idle tool state, no palette preview shown).
     bool IsStampPreviewActive();
 
-    // ---- steps that other parts fill in (each does nothing yet) ----
-    // The pixel read-out of a right click on the canvas.
-    void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
     // The single-factor preview: true when it is shown this frame (drawn
     // afresh only when the previewed factor changed). The factor is the one
     // under the factor list popup's cursor (wrapped to 0 past the rows) or,
@@ -233,16 +238,23 @@ private:
     // The prediction engine's candidates for the factor being edited; the
     // number found. The apply commands' menu items follow it.
     int32_t PredictCandidates();
+
+    // ---- editing input on the canvas (DrawEditing.cpp) ----
+    // The pixel read-out of a right click on the canvas.
+    void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point);
     // Re-applies the bitmap tool to a bitmap under a temporary edit.
-    void ReapplyBitmapTool() {}
+    void ReapplyBitmapTool();
     // Selections, select-all and pasting on the canvas while focused.
-    void HandleEditingInput(CQRKInputMgr* input, tagPOINT point) { (void)input, (void)point; }
-    // One tick of the animation preview: true when it advanced.
-    bool StepAnimation() { return false; }
-    // The animation preview box in the bottom-right corner.
-    void DrawAnimationBox() {}
+    void HandleEditingInput(CQRKInputMgr* input, tagPOINT point);
     // The stamp tool's preview under the mouse.
-    void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh) { (void)sx, (void)sy, (void)sw, (void)sh; }
+    void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+    // ---- the animation preview (DrawAnimation.cpp) ----
+    // One tick of the animation preview: true when it advanced.
+    bool StepAnimation();
+    // The animation preview box in the bottom-right corner.
+    void DrawAnimationBox();
+
     // The outline of the selected vector factor, its predicted continuations
     // and the guides of the factor being edited (editor/panels/DrawOverlays.cpp).
     void DrawTrail();

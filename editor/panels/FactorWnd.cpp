@@ -192,7 +192,7 @@ bool QRKWFactorWnd::SelectFactor(int32_t index) {
     listWindow.SelectRow(index);
     // A bitmap has no rows: binding it reads its pen palette all the same.
     if (attachedObject != nullptr) m_scene.methodWnd.SetFactor(attachedObject, index);
-    m_scene.drawWnd.ReleaseTemporaryObject();
+    if (m_scene.drawWnd.HasTemporaryObject()) m_scene.drawWnd.ReleaseTemporaryObject();
     m_scene.BitmapToolState = 0;
     redraw = 1;
     return true;

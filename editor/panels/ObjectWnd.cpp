@@ -183,7 +183,6 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
     // the next factor selection would copy the saved canvas into freed memory.
     scene.BitmapToolState = 0;
     scene.drawWnd.CommitFloatingPaste();
-    scene.drawWnd.ReleaseTemporaryObject();
 
     CStr_base<16384> definition;
     object->WriteText(definition);
