@@ -22,3 +22,14 @@ int32_t QRKWFactorInfoWindow::GetSelectedFactorIndex(const QDXObject* current) {
     // The rows carry their factor index once the analysis fills them.
     return -1;
 }
+
+int32_t QRKWFactorInfoWindow::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                      bool drawFrame) {
+    return CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+}
+
+bool QRKWFactorInfoWindow::AnalysePixel(int32_t, int32_t, QDXObject*, int32_t, const char*, uint32_t) {
+    return false;
+}
+
+bool QRKWFactorInfoWindow::ShowView(int32_t v) { return v >= 0 && v <= 2; }
