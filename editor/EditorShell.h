@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class CQRKWindowCtrl;
+class IClipboardBitmap;
 
 namespace platform {
 class ICursor;
@@ -37,6 +38,10 @@ public:
     // The font dialog of the text factors' font row; null when there is none
     // (the row then does nothing).
     virtual platform::IFontDialog* GetFontDialog() { return nullptr; }
+    // The system clipboard's bitmap, read by the draw area's paste from the
+    // clipboard; null when there is no clipboard (the paste then uses the
+    // image copied last).
+    virtual IClipboardBitmap* GetClipboardBitmap() { return nullptr; }
     // The dialog's count of open editor interactions; raised and lowered only
     // through CBusyHold. While it is above 0 the dialog ignores its document
     // commands, drops, undo, redo and the prediction keys.

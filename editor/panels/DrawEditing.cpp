@@ -1,11 +1,545 @@
-// The draw area's editing input: the pixel read-out, selections, pasting,
-// painting of bitmaps and the temporary edit.
-#include "editor/panels/DrawWnd.h"
+// The draw area's editing input: the pixel read-out, the measuring point,
+// selections, pasting, painting of bitmaps and the temporary edit.
+//
+// Every paint step is journalled before its pixels change, so that undo can
+// put them back: a pen pixel as one ModBitmap record, a fill or a stamp as one
+// ModBitmapArea record of the rectangle it changes. The fill finds its
+// rectangle first by filling a scratch copy of the canvas and comparing it
+// with the canvas; the record then holds only the pixels of the filled region's
+// bounding box, not the whole canvas.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
 
-bool QRKWDrawWnd::BeginTemporaryObject(QDXObject*) { return false; }
-bool QRKWDrawWnd::ReleaseTemporaryObject() { return true; }
-bool QRKWDrawWnd::CommitFloatingPaste() { return false; }
-void QRKWDrawWnd::ReadPixelOnRightClick(CQRKInputMgr*, tagPOINT) {}
-void QRKWDrawWnd::ReapplyBitmapTool() {}
-void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr*, tagPOINT) {}
-void QRKWDrawWnd::DrawStampPreview(int32_t, int32_t, int32_t, int32_t) {}
+#include "document/model/QDXCtrl.h"
+#include "document/text/Text128Codec.h"
+#include "editor/Scene.h"
+#include "editor/panels/DrawWnd.h"
+#include "foundation/util/Utilities.h"
+#include "host/InputMgr.h"
+#include "imagefiles/ImageFiles.h"
+#include "platform/MessageBox.h"
+#include "raster/surface/sprite/DrawMode.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace draw_editing {
+
+// Logical inputs of the editing input beside those the draw area names.
+constexpr uint32_t kLeftButton = editor_input::kLeftButton;
+constexpr uint32_t kRightButton = 1;
+constexpr uint32_t kKeyT = 63;
+constexpr uint32_t kKeyDelete = 69;
+
+// "メモリ不足のため、処理できません。"
+constexpr char kNoMemory[] =
+    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81\x41\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42";
+// Labels of the read-out from another image: "最終描画", "トレース".
+constexpr char kFinalLabel[] = "\x8D\xC5\x8F\x49\x95\x60\x89\xE6";
+constexpr char kTraceLabel[] = "\x83\x67\x83\x8C\x81\x5B\x83\x58";
+
+// Painting stops this many pixels before the animation preview box, where its
+// border begins.
+constexpr int32_t kBoxMargin = 3;
+
+int32_t Clamp32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+bool IsReadyBitmap(const QDXObject* object) noexcept {
+    return object != nullptr && object->Kind == QDXObject::kBitmap && object->RenderState == QDXObject::kImageReady;
+}
+
+bool IsInside(const QDXObject& object, int32_t x, int32_t y) noexcept {
+    return object.Canvas.HasImage() && x >= 0 && y >= 0 && x < object.Canvas.GetWidth() &&
+           y < object.Canvas.GetHeight();
+}
+
+// The pixel of a canvas, 0 while the raster library is not ready.
+uint32_t ReadPixel(const QDXObject& object, int32_t x, int32_t y) noexcept {
+    return IsRasterReady() ? *object.Canvas.PixelAt(x, y) : 0u;
+}
+
+// The colour bytes differ and the pixel is not fully transparent: what the
+// colour-only tools change.
+bool ColourOnlyChanges(uint32_t pixel, uint32_t colour) noexcept {
+    return (pixel >> 24) != 0 && ((pixel ^ colour) & 0xFFFFFFu) != 0;
+}
+
+// The pixels of (x, y, w, h) of a canvas, row after row (0 while the raster
+// library is not ready). The rectangle lies inside the canvas.
+void TakePixels(const CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint32_t>& out) {
+    out.assign(size_t(w) * size_t(h), 0u);
+    if (!IsRasterReady()) return;
+    for (int32_t row = 0; row < h; ++row)
+        std::memcpy(out.data() + size_t(row) * size_t(w), canvas.PixelAt(x, y + row), size_t(w) * sizeof(uint32_t));
+}
+
+// The area record's text: "x,y,w,h\n" and the pixels as image text.
+void AreaRecordText(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels, CStr_base<1024>& out) {
+    CStr_base<1024> encoded;
+    EncodeText128(encoded, reinterpret_cast<const uint8_t*>(pixels), static_cast<uint32_t>(uint64_t(w) * h * 4u));
+    out.Format("%d,%d,%d,%d\n", x, y, w, h);
+    out.AppendString(encoded);
+}
+
+// The bounding box of the pixels in which two canvases of one size differ;
+// false when they are equal.
+bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t& left, int32_t& top, int32_t& right,
+                   int32_t& bottom) {
+    const int32_t w = a.GetWidth(), h = a.GetHeight();
+    const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+    top = -1;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* p = a.PixelAt(0, y);
+        const uint32_t* q = b.PixelAt(0, y);
+        if (std::memcmp(p, q, rowBytes) == 0) continue;
+        if (top < 0) {
+            top = y;
+            left = w;
+            right = -1;
+        }
+        bottom = y;
+        // Only the columns outside the box so far can widen it.
+        for (int32_t x = 0; x < left; ++x)
+            if (p[x] != q[x]) {
+                left = x;
+                break;
+            }
+        for (int32_t x = w - 1; x > right; --x)
+            if (p[x] != q[x]) {
+                right = x;
+                break;
+            }
+    }
+    return top >= 0;
+}
+
+}  // namespace draw_editing
+
+using namespace draw_editing;
+
+// ---------------------------------------------------------------------------
+// The temporary edit
+
+bool QRKWDrawWnd::BeginTemporaryObject(QDXObject* object) {
+    if (m_temporaryObject != nullptr || !IsReadyBitmap(object)) throw 0;
+    const CSprite& canvas = object->Canvas;
+    bool sized = false;
+    try {
+        sized = m_savedCanvas.ResizeUncleared(canvas.GetWidth(), canvas.GetHeight());
+    } catch (const std::bad_alloc&) {
+        sized = false;
+    }
+    if (!sized) {
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+        return false;
+    }
+    if (IsRasterReady()) m_savedCanvas.DrawCopy(0, 0, canvas, 0, 0, canvas.GetWidth(), canvas.GetHeight());
+    m_temporaryObject = object;
+    m_temporaryModified = 0;
+    return true;
+}
+
+bool QRKWDrawWnd::ReleaseTemporaryObject() {
+    if (m_temporaryObject == nullptr) throw 0;
+    QDXObject& object = *m_temporaryObject;
+    if (m_temporaryModified != 0) {
+        if (IsRasterReady())
+            object.Canvas.DrawCopy(0, 0, m_savedCanvas, 0, 0, m_savedCanvas.GetWidth(), m_savedCanvas.GetHeight());
+        object.Canvas.DropOpacityMask();
+        m_scene.document.InvalidateDependents(object.Name.GetText());
+    }
+    m_temporaryObject = nullptr;
+    m_temporaryModified = 0;
+    return true;
+}
+
+bool QRKWDrawWnd::CommitFloatingPaste() {
+    if (m_temporaryObject == nullptr) return false;
+    return ReleaseTemporaryObject();
+}
+
+void QRKWDrawWnd::ReapplyBitmapTool() {
+    SC_Main& scene = m_scene;
+    const int32_t state = scene.BitmapToolState;
+    if (m_temporaryObject == nullptr || (state != 2 && state != 3 && state != 12)) return;
+    QDXObject& object = *m_temporaryObject;
+    if (IsRasterReady())
+        object.Canvas.DrawCopy(0, 0, m_savedCanvas, 0, 0, m_savedCanvas.GetWidth(), m_savedCanvas.GetHeight());
+    scene.methodWnd.ApplyBitmapTool(object.Canvas, -2);
+    object.Canvas.DropOpacityMask();
+    scene.document.InvalidateDependents(object.Name.GetText());
+    m_temporaryModified = state == 3 || scene.methodWnd.HoverBitmapTool != -1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Shared parts
+
+void QRKWDrawWnd::ImagePoint(tagPOINT point, int32_t& x, int32_t& y) const {
+    const int64_t Z = std::max(m_scene.zoom, 1);
+    x = Clamp32((int64_t{m_scrollX} + point.x) * 100 / Z);
+    y = Clamp32((int64_t{m_scrollY} + point.y) * 100 / Z);
+}
+
+void QRKWDrawWnd::RefreshMethodEditor() {
+    QRKWFactorMethodWnd& method = m_scene.methodWnd;
+    method.BuildParameterRows();
+    method.RebuildRows = true;
+}
+
+// ---------------------------------------------------------------------------
+// The pixel read-out
+
+void QRKWDrawWnd::ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) {
+    if (input == nullptr || !HasFocus()) return;
+    if (!input->TakePressedOrDouble(kRightButton)) return;
+    SC_Main& scene = m_scene;
+    int32_t x = 0, y = 0;
+    ImagePoint(point, x, y);
+    const auto push = [&scene, this](uint32_t colour) {
+        scene.colorLogWnd.Requester = nullptr;
+        scene.colorLogWnd.PushColor(ColorLogColor(colour), this);
+    };
+
+    int32_t kind = 1;
+    const char* label = "";
+    uint32_t other = 0;
+    const int32_t mode = scene.modeWnd.GetDisplayMode();
+    if (mode == QRKWModeWnd::kModeFinal || mode == QRKWModeWnd::kModeFinalDensity ||
+        mode == QRKWModeWnd::kModeTrace) {
+        const bool trace = mode == QRKWModeWnd::kModeTrace;
+        QDXObject* seen = FindViewObject(trace ? scene.modeWnd.traceName.GetText() : SC_Main::kMasterName);
+        if (seen != nullptr && IsInside(*seen, x, y)) {
+            other = ReadPixel(*seen, x, y);
+            push(other);
+        }
+        kind = 2;
+        label = trace ? kTraceLabel : kFinalLabel;
+    }
+    QDXObject* current = scene.GetCurrentObject();
+    if (current == nullptr) return;
+    scene.factorInfoWnd.AnalysePixel(x, y, current, kind, label, other);
+    if (IsInside(*current, x, y)) push(ReadPixel(*current, x, y));
+}
+
+// ---------------------------------------------------------------------------
+// Selections and pasting
+
+void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
+    m_editMouse = point;
+    // A stroke ends with the button, redrawn or not: the next click paints
+    // even on the pixel the last stroke ended on (a second stamp there).
+    if (input == nullptr || !input->IsHeld(kLeftButton)) m_lastPaintX = m_lastPaintY = -1;
+    if (input == nullptr || !HasFocus()) return;
+    SC_Main& scene = m_scene;
+    QDXObject* current = scene.GetCurrentObject();
+    const bool readyBitmap = IsReadyBitmap(current);
+    const bool ctrl = input->IsHeld(kInputCtrl);
+    const bool shift = input->IsHeld(kInputShift);
+    const bool left = input->IsHeld(kLeftButton);
+    int32_t x = 0, y = 0;
+    ImagePoint(point, x, y);
+
+    // The measuring point follows the mouse while "H" and the button are held.
+    if (left && input->IsHeld(kInputMark)) redrawRequest = 1;
+    // Painting shows at once.
+    if (readyBitmap && scene.BitmapToolState == 0 && left) redrawRequest = 1;
+
+    const bool leftPressed = input->PeekPressed(kLeftButton);
+    if (ctrl && leftPressed) {
+        scene.BitmapToolState = 1;
+        scene.SelectionX = x;
+        scene.SelectionY = y;
+        scene.SelectionWidth = scene.SelectionHeight = 1;
+        RefreshMethodEditor();
+    }
+    if (readyBitmap && shift && leftPressed) {
+        scene.BitmapToolState = 11;
+        scene.SelectionX = x;
+        scene.SelectionY = y;
+        scene.SelectionWidth = scene.SelectionHeight = 1;
+        RefreshMethodEditor();
+    }
+    if (ctrl && input->PeekPressed(editor_input::kA)) {
+        if (HasTemporaryObject()) ReleaseTemporaryObject();
+        if (readyBitmap && !BeginTemporaryObject(current)) return;
+        scene.BitmapToolState = readyBitmap && shift ? 12 : 2;
+        const QDXObject* shown = m_shownObject != nullptr ? m_shownObject : current;
+        int32_t width = 0, height = 0;
+        if (shown != nullptr) {
+            width = shown->Canvas.HasImage() ? shown->Canvas.GetWidth() : std::max(shown->Width, 0);
+            height = shown->Canvas.HasImage() ? shown->Canvas.GetHeight() : std::max(shown->Height, 0);
+        }
+        scene.SelectionX = scene.SelectionY = 0;
+        scene.SelectionWidth = width;
+        scene.SelectionHeight = height;
+        RefreshMethodEditor();
+    }
+
+    if (scene.paletteWnd.IsShown() || scene.palettePreviewWnd.IsShown()) return;
+    const int32_t state = scene.BitmapToolState;
+    if (state == 1 || state == 11) {
+        if (input->IsHeld(kRightButton)) {
+            scene.BitmapToolState = 0;
+            RefreshMethodEditor();
+        } else if (input->PeekReleased(kLeftButton)) {
+            if (HasTemporaryObject()) ReleaseTemporaryObject();
+            if (readyBitmap && !BeginTemporaryObject(current)) return;
+            scene.BitmapToolState = state + 1;
+            RefreshMethodEditor();
+        } else {
+            // The rectangle grows only to the right and down from the press.
+            const int32_t width = Clamp32(std::max<int64_t>(1, int64_t{x} - scene.SelectionX));
+            const int32_t height = Clamp32(std::max<int64_t>(1, int64_t{y} - scene.SelectionY));
+            if (width != scene.SelectionWidth || height != scene.SelectionHeight) {
+                scene.SelectionWidth = width;
+                scene.SelectionHeight = height;
+                RefreshMethodEditor();
+            }
+        }
+        return;
+    }
+    if (state != 0 || !readyBitmap) return;
+
+    const bool pasteKey = ctrl && input->PeekPressed(editor_input::kV);
+    if (pasteKey && shift) {
+        // The system clipboard's bitmap becomes the copied image; without one
+        // the image copied last stays and is pasted.
+        if (IClipboardBitmap* clipboard = scene.Shell().GetClipboardBitmap(); clipboard != nullptr)
+            LoadFromClipboard(scene.CopyBuffer, *clipboard);
+        if (QDXObject* copied = scene.document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject"))
+            copied->Invalidate();
+        scene.document.InvalidateDependents(SC_Main::kCopiedImageName);
+    }
+    const CSprite& copy = scene.CopyBuffer;
+    if (!pasteKey || !copy.HasImage() || copy.GetWidth() == 0 || copy.GetHeight() == 0) return;
+    if (HasTemporaryObject()) ReleaseTemporaryObject();
+    if (!BeginTemporaryObject(current)) return;
+    const int64_t Z = std::max(scene.zoom, 1);
+    scene.BitmapToolState = 3;
+    scene.PasteFlags &= ~0xCu;
+    scene.SelectionX = Clamp32(int64_t{m_scrollX} * 100 / Z);
+    scene.SelectionY = Clamp32(int64_t{m_scrollY} * 100 / Z);
+    scene.SelectionWidth = copy.GetWidth();
+    scene.SelectionHeight = copy.GetHeight();
+    scene.PasteSourceName.Assign(SC_Main::kCopiedImageName);
+    scene.methodWnd.BuildParameterRows();
+    scene.RefreshCopiedImage();
+    scene.methodWnd.RebuildRows = true;
+    scene.methodWnd.ApplyBitmapTool(current->Canvas, -2);
+    current->Canvas.DropOpacityMask();
+    // The paste lies in the canvas now: ending the edit must put the saved
+    // pixels back even when nothing re-applies it before.
+    m_temporaryModified = 1;
+    scene.document.InvalidateDependents(current->Name.GetText());
+    redrawRequest = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
+    SC_Main& scene = m_scene;
+    if (input == nullptr || !HasFocus()) {
+        m_lastPaintX = m_lastPaintY = -1;
+        return;
+    }
+    const bool left = input->IsHeld(kLeftButton);
+    int32_t x = 0, y = 0;
+    ImagePoint(point, x, y);
+    if (left && input->IsHeld(kInputMark)) {
+        markX = x;
+        markY = y;
+        markOn = true;
+        return;
+    }
+    QDXObject* current = scene.GetCurrentObject();
+    if (!IsReadyBitmap(current) || scene.BitmapToolState != 0 || scene.palettePreviewWnd.IsShown() ||
+        scene.palettePreviewWnd2.IsShown() || input->IsHeld(kInputCtrl) || input->IsHeld(kInputShift) || !left) {
+        m_lastPaintX = m_lastPaintY = -1;
+        return;
+    }
+
+    QRKWFactorMethodWnd& method = scene.methodWnd;
+    const int32_t tool = method.DrawTool;
+    const bool alpha = method.ProcessAlpha;
+    uint32_t colour = method.PenColors[std::clamp(method.CurrentPen, 0, QRKWFactorMethodWnd::kPenCount - 1)];
+    if (method.DrawSettingsChanged) {
+        method.DrawSettingsChanged = false;
+        m_lastPaintX = m_lastPaintY = -1;
+    }
+    const bool erase = input->IsHeld(kKeyDelete) || input->IsHeld(kKeyT);
+    if (erase != m_eraseMode) {
+        m_eraseMode = erase;
+        m_lastPaintX = m_lastPaintY = -1;
+    }
+    if (erase) colour = 0;
+
+    // The animation preview box and the 3 pixels before it are not painted
+    // through.
+    if (animation.on && m_scene.document.FindObject(animation.objectName.GetText(), nullptr, "_PrevObject") != nullptr) {
+        const int64_t boxX = int64_t{m_width} - animation.outputWidth - (m_vBar.IsVisible() ? kBarThickness : 0);
+        const int64_t boxY = int64_t{m_height} - animation.outputHeight - (m_hBar.IsVisible() ? kBarThickness : 0);
+        if (point.x >= boxX - kBoxMargin && point.y >= boxY - kBoxMargin) {
+            m_lastPaintX = m_lastPaintY = -1;
+            return;
+        }
+    }
+
+    if (x == m_lastPaintX && y == m_lastPaintY) return;
+    // Outside the image nothing is painted, but the pixel is remembered, so
+    // that coming back onto the image paints again.
+    m_lastPaintX = x;
+    m_lastPaintY = y;
+    if (!IsInside(*current, x, y)) return;
+    switch (tool) {
+    case QRKWFactorMethodWnd::kToolPen:
+        PaintPen(*current, x, y, colour, alpha);
+        break;
+    case QRKWFactorMethodWnd::kToolFill:
+        PaintFill(*current, x, y, colour, alpha);
+        break;
+    case QRKWFactorMethodWnd::kToolStamp:
+        if (input->PeekPressedOrDouble(kLeftButton)) PaintStamp(*current, x, y, alpha);
+        break;
+    default:
+        break;
+    }
+}
+
+void QRKWDrawWnd::PaintPen(QDXObject& object, int32_t x, int32_t y, uint32_t colour, bool alpha) {
+    const uint32_t old = ReadPixel(object, x, y);
+    if (alpha ? old == colour : !ColourOnlyChanges(old, colour)) return;
+    CStr_base<64> text;
+    text.Format("%d,%d,%lx", x, y, static_cast<unsigned long>(old));
+    m_scene.RecordEdit(SC_Main::kJournalModBitmap, object.Name.GetText(), 0, text.GetText(), nullptr);
+    if (IsRasterReady()) {
+        uint32_t* pixel = object.Canvas.PixelAt(x, y);
+        *pixel = alpha ? colour : (*pixel & 0xFF000000u) | (colour & 0xFFFFFFu);
+        object.Canvas.DropOpacityMask();
+    }
+    m_scene.document.InvalidateDependents(object.Name.GetText());
+}
+
+void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t colour, bool alpha) {
+    const uint32_t old = ReadPixel(object, x, y);
+    if (alpha ? old == colour : !ColourOnlyChanges(old, colour)) return;
+    CSprite& canvas = object.Canvas;
+    const int32_t w = canvas.GetWidth(), h = canvas.GetHeight();
+    const char* name = object.Name.GetText();
+    if (!IsRasterReady()) {
+        // Nothing can be read or filled: the record holds the seed alone.
+        const uint32_t seed = 0;
+        CStr_base<1024> text;
+        AreaRecordText(x, y, 1, 1, &seed, text);
+        m_scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        m_scene.document.InvalidateDependents(name);
+        return;
+    }
+    try {
+        // The region is found on a scratch copy, so that the record of its
+        // old pixels is written before the canvas changes.
+        CSprite filled;
+        if (!filled.ResizeUncleared(w, h)) throw std::bad_alloc();
+        filled.DrawCopy(0, 0, canvas, 0, 0, w, h);
+        if (alpha)
+            filled.FloodFill(0, 0, w, h, x, y, colour);
+        else
+            filled.FloodFillC(0, 0, w, h, x, y, colour);
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        if (!DifferenceBox(canvas, filled, left, top, right, bottom)) return;
+        const int32_t bw = right - left + 1, bh = bottom - top + 1;
+        CStr_base<1024> text;
+        {
+            std::vector<uint32_t> before;
+            TakePixels(canvas, left, top, bw, bh, before);
+            AreaRecordText(left, top, bw, bh, before.data(), text);
+        }
+        m_scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        canvas.DrawCopy(left, top, filled, left, top, bw, bh);
+        canvas.DropOpacityMask();
+    } catch (const std::bad_alloc&) {
+        // Neither journalled nor filled.
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+        return;
+    }
+    m_scene.document.InvalidateDependents(name);
+}
+
+void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha) {
+    SC_Main& scene = m_scene;
+    const QRKWFactorMethodWnd& method = scene.methodWnd;
+    QDXObject* source = FindViewObject(method.StampSourceName.GetText());
+    if (source == nullptr || !source->Render(false, nullptr)) return;
+    // The source rectangle is in pixels of the source; the stamped area is
+    // what of it fits on the canvas from (x, y).
+    const int32_t sx = method.StampCellX, sy = method.StampCellY;
+    const int32_t w = Clamp32(std::min<int64_t>(method.StampWidth, int64_t{object.Canvas.GetWidth()} - x));
+    const int32_t h = Clamp32(std::min<int64_t>(method.StampHeight, int64_t{object.Canvas.GetHeight()} - y));
+    // An empty stamp changes nothing and is not journalled: its record would
+    // be an empty area whose undo leaves a counterpart that blocks redo.
+    if (w <= 0 || h <= 0) return;
+    const char* name = object.Name.GetText();
+    try {
+        CStr_base<1024> text;
+        {
+            std::vector<uint32_t> before;
+            TakePixels(object.Canvas, x, y, w, h, before);
+            AreaRecordText(x, y, w, h, before.data(), text);
+        }
+        scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        if (IsRasterReady()) {
+            // A stamp cut from the canvas itself is read from a copy, not
+            // from pixels the stamp is overwriting.
+            CSprite own;
+            const CSprite* from = &source->Canvas;
+            int32_t fx = sx, fy = sy;
+            if (source == &object) {
+                if (!own.RecreateIfReady(w, h)) throw std::bad_alloc();
+                own.DrawCopy(0, 0, source->Canvas, sx, sy, w, h);
+                from = &own;
+                fx = fy = 0;
+            }
+            CSprite& canvas = object.Canvas;
+            if (m_eraseMode) {
+                if (alpha)
+                    canvas.BlendSubImmediate(x, y, *from, fx, fy, w, h);
+                else
+                    canvas.BlendSubCImmediate(x, y, *from, fx, fy, w, h);
+            } else if (alpha) {
+                DrawSpriteMixAlpha(canvas, x, y, *from, fx, fy, w, h);
+            } else {
+                DrawSpriteAlpha(canvas, x, y, *from, fx, fy, w, h);
+            }
+            canvas.DropOpacityMask();
+        }
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+        return;
+    }
+    scene.document.InvalidateDependents(name);
+}
+
+// ---------------------------------------------------------------------------
+// The stamp preview
+
+void QRKWDrawWnd::DrawStampPreview(int32_t y, int32_t rows) {
+    SC_Main& scene = m_scene;
+    const QRKWFactorMethodWnd& method = scene.methodWnd;
+    QDXObject* source = FindViewObject(method.StampSourceName.GetText());
+    if (source == nullptr || !source->Render(false, nullptr)) return;
+    const int64_t Z = std::max(scene.zoom, 1);
+    // The mouse snapped down to the zoomed pixel grid.
+    const int64_t mx = 100 * int64_t{m_editMouse.x}, my = 100 * int64_t{m_editMouse.y};
+    const int32_t px = Clamp32((mx - mx % Z) / 100);
+    const int32_t py = Clamp32((my - my % Z) / 100);
+    const int32_t sw = method.StampWidth, sh = method.StampHeight;
+    const int32_t dw = Clamp32(int64_t{sw} * Z / 100);
+    const int32_t dh = Clamp32(int64_t{sh} * Z / 100);
+    // Only this band's rows: the rows below are drawn (or copied) by their
+    // own bands.
+    m_cache.SetClipRect(0, y, m_imageWidth, y + rows);
+    m_cache.DrawAlphaStretchedOpacity(px, py, dw, dh, source->Canvas, method.StampCellX, method.StampCellY, sw, sh,
+                                      128);
+    m_cache.SetClipRect(0, 0, m_cache.GetWidth(), m_cache.GetHeight());
+}

@@ -130,6 +130,7 @@ bool QRKWDrawWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height,
     markX = markY = 0;
     m_lastMouse = tagPOINT{0, 0};
     m_eraseMode = false;
+    m_lastPaintX = m_lastPaintY = -1;
     m_temporaryObject = nullptr;
     m_temporaryModified = 0;
     return true;
@@ -213,6 +214,7 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
 
     bool redrew = false;
     if (redrawRequest) {
+        PaintOnRedraw(input, point);
         Redraw(choice);
         Invalidate();
         redrawRequest = 0;
@@ -524,7 +526,7 @@ void QRKWDrawWnd::DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_
             m_cache.DrawCopy(0, y, canvas, sx, sy, w, rows);
         else
             m_cache.DrawCopyStretched(0, y, w, rows, canvas, sx, sy, sw, sh);
-        if (stamp) DrawStampPreview(sx, sy, sw, sh);
+        if (stamp) DrawStampPreview(y, rows);
         m_cache.AlphaToGray(0, y, w, rows);
         return;
     }
@@ -538,7 +540,7 @@ void QRKWDrawWnd::DrawBand(const Choice& choice, int32_t y, int32_t rows, int32_
         m_cache.DrawAlphaCMasked(0, y, canvas, sx, sy, w, rows);
     else
         m_cache.DrawAlphaC(0, y, canvas, sx, sy, w, rows);
-    if (stamp) DrawStampPreview(sx, sy, sw, sh);
+    if (stamp) DrawStampPreview(y, rows);
     if (choice.trace != nullptr && scene.traceOnTop != 0) DrawTraceImage(choice.trace, y, rows, sx, sy, sw, sh);
 }
 

@@ -240,14 +240,30 @@ private:
     int32_t PredictCandidates();
 
     // ---- editing input on the canvas (DrawEditing.cpp) ----
-    // The pixel read-out of a right click on the canvas.
+    // The pixel read-out of a right click on the canvas: the factor
+    // information analyses the pixel and the colour log takes its colour.
     void ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point);
-    // Re-applies the bitmap tool to a bitmap under a temporary edit.
+    // Re-applies the bitmap tool to a bitmap under a temporary edit: the saved
+    // pixels back, then the pending selection operation or the floating paste
+    // drawn again, so that results never pile up.
     void ReapplyBitmapTool();
     // Selections, select-all and pasting on the canvas while focused.
     void HandleEditingInput(CQRKInputMgr* input, tagPOINT point);
-    // The stamp tool's preview under the mouse.
-    void DrawStampPreview(int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    // The paint step of a full redraw: the measuring point while "H" and the
+    // left button are held, else one step of the pen, fill or stamp, each
+    // change journalled before the pixels change.
+    void PaintOnRedraw(CQRKInputMgr* input, tagPOINT point);
+    // The stamp tool's preview under the mouse, drawn into the window rows
+    // y .. y + rows of the image area (one band of the redraw).
+    void DrawStampPreview(int32_t y, int32_t rows);
+    // The image pixel under a window point of the current view.
+    void ImagePoint(tagPOINT point, int32_t& x, int32_t& y) const;
+    // The method editor lays its rows out again and refreshes them.
+    void RefreshMethodEditor();
+    // One paint step of a tool at image pixel (x, y) of a ready bitmap.
+    void PaintPen(QDXObject& object, int32_t x, int32_t y, uint32_t colour, bool alpha);
+    void PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t colour, bool alpha);
+    void PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha);
 
     // ---- the animation preview (DrawAnimation.cpp) ----
     // One tick of the animation preview: true when it advanced.
@@ -285,6 +301,12 @@ private:
     // Bitmap editing state (the canvas editing fills it in, with the last
     // painted pixel).
     bool m_eraseMode = false;
+    // The image pixel the last paint step painted; -1 when none, so that the
+    // next step paints.
+    int32_t m_lastPaintX = -1;
+    int32_t m_lastPaintY = -1;
+    // The mouse of this frame (window coordinates), for the stamp preview.
+    tagPOINT m_editMouse{0, 0};
     CSprite m_savedCanvas;
     QDXObject* m_temporaryObject = nullptr;
     int32_t m_temporaryModified = 0;
