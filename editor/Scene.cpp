@@ -67,6 +67,7 @@ SC_Main::SC_Main(IEditorShell& shell)
       factorWnd(*this),
       vectorScaleWnd(*this),
       methodWnd(*this),
+      gridSelectWnd(*this),
       paletteWnd(*this),
       palettePreviewWnd(*this),
       palettePreviewWnd2(*this),

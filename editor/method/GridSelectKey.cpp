@@ -1,4 +1,37 @@
-// The Z key of the method editor: the grid select over a factor's source object.
+// The Z key of the method editor: the grid select over a factor's source
+// object, choosing the source corner cell by cell.
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXFactor.h"
+#include "editor/EditorInputs.h"
+#include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
+#include "editor/method/FactorTypeVocabulary.h"
+#include "host/InputMgr.h"
 
-void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr&) {}
+namespace {
+
+bool GridSelectKindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
+
+// The kinds whose cell size is their source-size pair (field 3); the others
+// take it from their drawn-size pair (field 2).
+bool GridSelectSizeFromSourcePair(uint32_t k) noexcept {
+    return GridSelectKindIn(k, 231, 289) || GridSelectKindIn(k, 331, 389) || GridSelectKindIn(k, 431, 489) ||
+           k == 1105 || k == 1106 || GridSelectKindIn(k, 1301, 1399) || k == 5007;
+}
+
+}  // namespace
+
+void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr& input) {
+    if (Factor == nullptr) return;
+    const QDXFactor& f = *Factor;
+    const uint32_t k = f.Kind;
+    if (!IsObjectReferencingFactorType(f) || GridSelectKindIn(k, 1101, 1104) || GridSelectKindIn(k, 1107, 1199))
+        return;
+    if (input.IsHeld(editor_input::kCtrl) || !input.PeekPressed(editor_input::kZ)) return;
+    QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText(), nullptr, "_PrevObject");
+    if (source == nullptr) return;
+    const QRKWEditWnd2& size = EditWnd2Pool[GridSelectSizeFromSourcePair(k) ? 3 : 2];
+    const int32_t cellWidth = size.BoundInt1 != nullptr ? *size.BoundInt1 : 0;
+    const int32_t cellHeight = size.BoundInt2 != nullptr ? *size.BoundInt2 : 0;
+    m_scene.gridSelectWnd.Open(source, &EditWnd2Pool[1], cellWidth, cellHeight);
+}
