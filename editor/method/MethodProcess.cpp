@@ -137,6 +137,7 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
 
     ProcessElementRows(*input, point);
     ProcessSizeFitKeys(*input);
+    ProcessGridSelectKey(*input);
 
     switch (Interaction) {
     case kIdle:
