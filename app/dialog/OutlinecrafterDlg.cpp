@@ -684,13 +684,18 @@ void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
 }
 
 // ---------------------------------------------------------------------------
+// The animation preview and the grid of the draw area: "Q", Ctrl+"Q", ";" and
+// Ctrl+";" of the view menu, also while a sub-editor is open.
+
+void COutlinecrafterDlg::OnToggleAnimationPreview() { m_editor.drawWnd.AnimationTestCommand(false); }
+void COutlinecrafterDlg::OnAnimationPreviewSettings() { m_editor.drawWnd.AnimationTestCommand(true); }
+void COutlinecrafterDlg::OnToggleGrid() { m_editor.drawWnd.GridCommand(false); }
+void COutlinecrafterDlg::OnGridSettings() { m_editor.drawWnd.GridCommand(true); }
+
+// ---------------------------------------------------------------------------
 // Commands of later parts: each does nothing yet.
 
 void COutlinecrafterDlg::OnFileRasterize() {}
 void COutlinecrafterDlg::OnAddPredictionModel() {}
 void COutlinecrafterDlg::OnChangeModelList() {}
 void COutlinecrafterDlg::OnBulkAddLinks() {}
-void COutlinecrafterDlg::OnToggleAnimationPreview() {}
-void COutlinecrafterDlg::OnAnimationPreviewSettings() {}
-void COutlinecrafterDlg::OnToggleGrid() {}
-void COutlinecrafterDlg::OnGridSettings() {}
