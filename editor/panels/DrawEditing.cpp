@@ -192,8 +192,12 @@ void QRKWDrawWnd::RefreshMethodEditor() {
 
 void QRKWDrawWnd::ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) {
     if (input == nullptr || !HasFocus()) return;
-    if (!input->TakePressedOrDouble(kRightButton)) return;
     SC_Main& scene = m_scene;
+    // During a selection drag the right button cancels the drag: the
+    // read-out would show the factor information, which takes the focus, and
+    // the drag could then be neither cancelled nor ended.
+    if (scene.BitmapToolState == 1 || scene.BitmapToolState == 11) return;
+    if (!input->TakePressedOrDouble(kRightButton)) return;
     int32_t x = 0, y = 0;
     ImagePoint(point, x, y);
     const auto push = [&scene, this](uint32_t colour) {

@@ -41,6 +41,8 @@ public:
     std::string commandLine;
     // Run for every command after it is recorded (a test's stand-in handler).
     std::function<void(uint32_t)> onCommand;
+    // The system clipboard's bitmap; null: no clipboard.
+    IClipboardBitmap* clipboard = nullptr;
 
     FakeEditorShell() { menu.BuildPlain(4, 12); }
 
@@ -48,6 +50,7 @@ public:
     platform::IMenuBar* GetMenuBar() override { return hasMenu ? &menu : nullptr; }
     platform::ICursor* GetCursor() override { return withCursor ? &cursor : nullptr; }
     platform::IFontDialog* GetFontDialog() override { return &fontDialog; }
+    IClipboardBitmap* GetClipboardBitmap() override { return clipboard; }
     int32_t& BusyCount() override { return busy; }
     void SetModified(bool m) override { modified = m; }
     bool IsModified() override { return modified; }

@@ -1,0 +1,531 @@
+// The draw area's editing input driven as the user drives it: pen strokes,
+// erase toggling, the colour-only mode, fills and stamps with their journal
+// records, undo and redo of them, Ctrl and Shift selections, select-all, the
+// paste from the system clipboard, the animation box that painting keeps clear
+// of, the measuring point and the right-click read-out.
+#include "editor/panels/DrawWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document/text/Text128Codec.h"
+#include "editor/Scene.h"
+#include "imagefiles/ImageFiles.h"
+#include "tests/editor/EditorTestSupport.h"
+
+namespace editortest {
+namespace draw_editing_test {
+
+constexpr uint8_t kVkShift = 0x10;
+constexpr uint8_t kVkControl = 0x11;
+constexpr uint8_t kVkDelete = 0x2E;
+constexpr uint8_t kVkA = 'A';
+constexpr uint8_t kVkH = 'H';
+constexpr uint8_t kVkT = 'T';
+constexpr uint8_t kVkV = 'V';
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kPen = 0xFF123456u;
+
+// A clipboard with a bitmap of the given pixels, or none.
+class FakeClipboard : public IClipboardBitmap {
+public:
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+    bool GetSize(int32_t& w, int32_t& h) override {
+        if (pixels.empty()) return false;
+        w = width;
+        h = height;
+        return true;
+    }
+    int32_t ReadRows(uint32_t* out, int32_t stride, int32_t w, int32_t h) override {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) out[size_t(y) * size_t(stride) + size_t(x)] = pixels[size_t(y * width + x)];
+        return h;
+    }
+};
+
+std::vector<uint32_t> Pixels(const CSprite& canvas) {
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < canvas.GetHeight(); ++y)
+        for (int32_t x = 0; x < canvas.GetWidth(); ++x) out.push_back(*canvas.PixelAt(x, y));
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    out.push_back(text.substr(start));
+    return out;
+}
+
+class DrawEditingTest : public EditorSceneTest {
+protected:
+    // The draw area is 600 x 500 at (0, 35) of an 800 x 570 client area; the
+    // view shows the current object at 100 percent from its top-left corner,
+    // so that window point (x, y) is image pixel (x, y).
+    void SetUpView(int32_t w = 40, int32_t h = 30, uint32_t fill = kWhite) {
+        Enter("", 800, 570);
+        ASSERT_EQ(scene->drawWnd.GetWidth(), 600);
+        object = MakeBitmapObject(*scene, "B", w, h, [fill](int32_t, int32_t) { return fill; });
+        scene->objectWnd.SetCurrentObject("B");
+        scene->factorWnd.AttachObject(object);
+        scene->UpdateFactorWndVisibility();
+        ASSERT_TRUE(scene->modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
+        QRKWFactorMethodWnd& m = scene->methodWnd;
+        m.PenColors[3] = kPen;
+        m.CurrentPen = 3;
+        m.DrawTool = QRKWFactorMethodWnd::kToolPen;
+        m.ProcessAlpha = true;
+        Frames(2);
+        ASSERT_EQ(scene->drawWnd.GetShownObject(), object);
+        // A click outside the image gives the draw area the focus.
+        At(300, 400);
+        Down();
+        Up();
+        ASSERT_TRUE(scene->drawWnd.HasFocus());
+        baseRecords = Records();
+    }
+
+    // The next case of a table: the canvas white again, no selection, no
+    // temporary edit, empty journals.
+    void Fresh() {
+        if (scene->drawWnd.HasTemporaryObject()) scene->drawWnd.ReleaseTemporaryObject();
+        scene->BitmapToolState = 0;
+        object->Canvas.FillAllIfReady(kWhite);
+        scene->ClearJournals();
+        baseRecords = Records();
+        Frames(1);
+    }
+
+    void At(int32_t x, int32_t y) {
+        window.cursorX = x;
+        window.cursorY = y + 35;
+        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y + 35) << 16) | uintptr_t(x));
+        Frames(1);
+    }
+    void Down() {
+        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    void Up() {
+        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    void RightDown() {
+        window.Send(platform::WM_RBUTTONDOWN, 2, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    void RightUp() {
+        window.Send(platform::WM_RBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    void KeyDown(uint8_t vk) {
+        window.Send(platform::WM_KEYDOWN, vk);
+        Frames(1);
+    }
+    void KeyUp(uint8_t vk) {
+        window.Send(platform::WM_KEYUP, vk);
+        Frames(1);
+    }
+    void Click(int32_t x, int32_t y) {
+        At(x, y);
+        Down();
+        Up();
+    }
+
+    uint32_t Records() { return scene->undoJournal.GetCount(); }
+    // Line 2 of the newest record: the change itself.
+    std::string NewestChange() {
+        if (scene->undoJournal.IsEmpty()) return "";
+        const std::vector<std::string> lines = Lines(scene->undoJournal.PeekNewest()->GetText());
+        return lines.size() > 2 ? lines[0] + "|" + lines[2] : lines[0];
+    }
+    uint32_t Pixel(int32_t x, int32_t y) { return *object->Canvas.PixelAt(x, y); }
+
+    QDXObject* object = nullptr;
+    uint32_t baseRecords = 0;
+};
+
+TEST_F(DrawEditingTest, AStrokeRecordsEachPixelOnceBeforeWritingIt) {
+    SetUpView();
+    At(5, 5);
+    Down();
+    Frames(3);  // the button stays down on the same pixel
+    At(6, 5);
+    At(6, 5);
+    At(8, 6);
+    Up();
+    EXPECT_EQ(Records() - baseRecords, 3u);
+    EXPECT_EQ(NewestChange(), "ModBitmap|8,6,ffffffff");
+    EXPECT_EQ(Pixel(5, 5), kPen);
+    EXPECT_EQ(Pixel(6, 5), kPen);
+    EXPECT_EQ(Pixel(8, 6), kPen);
+    EXPECT_EQ(Pixel(7, 5), kWhite) << "only the pixels under the mouse";
+
+    // A stroke over pixels that already have the pen colour records nothing.
+    At(5, 5);
+    Down();
+    At(6, 5);
+    Up();
+    EXPECT_EQ(Records() - baseRecords, 3u);
+
+    // Undone one record at a time, newest first.
+    scene->Undo();
+    EXPECT_EQ(Pixel(8, 6), kWhite);
+    EXPECT_EQ(Pixel(6, 5), kPen);
+    scene->Undo();
+    scene->Undo();
+    EXPECT_EQ(Pixel(5, 5), kWhite);
+    scene->Redo();
+    EXPECT_EQ(Pixel(5, 5), kPen);
+}
+
+TEST_F(DrawEditingTest, EraseKeysPaintTheLastPixelAgainWhenTheyChange) {
+    SetUpView();
+    for (const uint8_t key : {kVkDelete, kVkT}) {
+        SCOPED_TRACE(key);
+        Fresh();
+        At(5, 5);
+        Down();
+        ASSERT_EQ(Pixel(5, 5), kPen);
+        KeyDown(key);
+        EXPECT_EQ(Pixel(5, 5), 0u) << "erased without moving";
+        EXPECT_EQ(NewestChange(), "ModBitmap|5,5,ff123456");
+        KeyUp(key);
+        EXPECT_EQ(Pixel(5, 5), kPen) << "painted again when the key is let go";
+        Up();
+        EXPECT_EQ(Records() - baseRecords, 3u);
+    }
+}
+
+TEST_F(DrawEditingTest, ColourOnlyPenAndFillLeaveTransparentPixelsAlone) {
+    // Columns 0-9 transparent red, 10-19 half-transparent red.
+    SetUpView(20, 10);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 20; ++x) *object->Canvas.PixelAt(x, y) = x < 10 ? 0x00FF0000u : 0x80FF0000u;
+    QRKWFactorMethodWnd& m = scene->methodWnd;
+    m.ProcessAlpha = false;
+    m.DrawSettingsChanged = true;
+    m.PenColors[3] = 0xFF00FF00u;
+
+    At(3, 3);
+    Down();
+    At(12, 3);
+    Up();
+    EXPECT_EQ(Pixel(3, 3), 0x00FF0000u) << "a transparent pixel is never painted";
+    EXPECT_EQ(Pixel(12, 3), 0x8000FF00u) << "colour bytes only, alpha kept";
+    EXPECT_EQ(Records() - baseRecords, 1u);
+
+    m.DrawTool = QRKWFactorMethodWnd::kToolFill;
+    m.PenColors[3] = 0xFF0000FFu;
+    Click(4, 4);
+    EXPECT_EQ(Records() - baseRecords, 1u) << "a fill on a transparent pixel does nothing";
+    Click(15, 5);
+    EXPECT_EQ(Records() - baseRecords, 2u);
+    EXPECT_EQ(Pixel(19, 9), 0x800000FFu);
+    EXPECT_EQ(Pixel(12, 3), 0x8000FF00u) << "another colour is a wall";
+    EXPECT_EQ(Pixel(9, 9), 0x00FF0000u);
+}
+
+TEST_F(DrawEditingTest, AFillRecordsTheBoundingBoxOfItsRegionAndUndoRestoresIt) {
+    // A black frame around the pixels (10..19, 20..27) of a white canvas.
+    SetUpView(64, 48);
+    for (int32_t x = 9; x <= 20; ++x) *object->Canvas.PixelAt(x, 19) = *object->Canvas.PixelAt(x, 28) = 0xFF000000u;
+    for (int32_t y = 19; y <= 28; ++y) *object->Canvas.PixelAt(9, y) = *object->Canvas.PixelAt(20, y) = 0xFF000000u;
+    const std::vector<uint32_t> before = Pixels(object->Canvas);
+    scene->methodWnd.DrawTool = QRKWFactorMethodWnd::kToolFill;
+
+    Click(12, 22);
+    ASSERT_EQ(Records() - baseRecords, 1u);
+    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    ASSERT_GE(record.size(), 4u);
+    EXPECT_EQ(record[0], "ModBitmapArea");
+    EXPECT_EQ(record[1], "B");
+    EXPECT_EQ(record[2], "10,20,10,8") << "the filled region's box, not the canvas";
+    // The record holds the box's pixels from before the fill.
+    std::vector<uint32_t> held(10 * 8);
+    CStr_base<64> encoded(record[3].c_str());
+    ASSERT_EQ(DecodeText128(encoded, reinterpret_cast<uint8_t*>(held.data()), 10 * 8 * 4), 10u * 8u * 4u);
+    EXPECT_EQ(held, std::vector<uint32_t>(10 * 8, kWhite));
+    EXPECT_EQ(Pixel(10, 20), kPen);
+    EXPECT_EQ(Pixel(19, 27), kPen);
+    EXPECT_EQ(Pixel(5, 5), kWhite) << "outside the frame";
+    const std::vector<uint32_t> after = Pixels(object->Canvas);
+
+    Click(15, 25);
+    EXPECT_EQ(Records() - baseRecords, 1u) << "a fill on the pen's own colour records nothing";
+
+    ASSERT_TRUE(scene->Undo());
+    EXPECT_EQ(Pixels(object->Canvas), before);
+    ASSERT_TRUE(scene->Redo());
+    EXPECT_EQ(Pixels(object->Canvas), after);
+}
+
+TEST_F(DrawEditingTest, AStampNearTheEdgeRecordsAndDrawsOnlyWhatFits) {
+    SetUpView(40, 30);
+    QDXObject* source =
+        MakeBitmapObject(*scene, "S", 8, 8, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x << 8 | y); });
+    QRKWFactorMethodWnd& m = scene->methodWnd;
+    m.DrawTool = QRKWFactorMethodWnd::kToolStamp;
+    m.StampSourceName.Assign("S");
+    // The source rectangle in pixels of the source.
+    m.StampCellX = 2;
+    m.StampCellY = 1;
+    m.StampWidth = 4;
+    m.StampHeight = 4;
+
+    At(38, 27);
+    Down();
+    At(36, 25);  // moving with the button down stamps nothing more
+    Up();
+    ASSERT_EQ(Records() - baseRecords, 1u);
+    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    EXPECT_EQ(record[2], "38,27,2,3");
+    for (int32_t y = 27; y < 30; ++y)
+        for (int32_t x = 38; x < 40; ++x)
+            EXPECT_EQ(Pixel(x, y), *source->Canvas.PixelAt(x - 38 + 2, y - 27 + 1)) << x << "," << y;
+    EXPECT_EQ(Pixel(37, 27), kWhite);
+    EXPECT_EQ(Pixel(36, 25), kWhite);
+    ASSERT_TRUE(scene->Undo());
+    EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
+}
+
+TEST_F(DrawEditingTest, AnEmptyStampRecordsAndDrawsNothing) {
+    struct Case {
+        int32_t w, h;
+    };
+    SetUpView();
+    MakeBitmapObject(*scene, "S", 8, 8, [](int32_t, int32_t) { return 0xFF00FF00u; });
+    QRKWFactorMethodWnd& m = scene->methodWnd;
+    m.DrawTool = QRKWFactorMethodWnd::kToolStamp;
+    m.StampSourceName.Assign("S");
+    for (const Case c : {Case{0, 4}, Case{4, 0}, Case{0, 0}, Case{-3, 4}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Fresh();
+        m.StampWidth = c.w;
+        m.StampHeight = c.h;
+        Click(5, 5);
+        EXPECT_EQ(Records(), baseRecords);
+        EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
+    }
+    // A stamp of pixels is journalled, so that the cases above are not
+    // empty for another reason.
+    m.StampWidth = m.StampHeight = 2;
+    Click(5, 5);
+    EXPECT_EQ(Records(), baseRecords + 1);
+}
+
+TEST_F(DrawEditingTest, SelectionDragsGrowOnlyRightAndDown) {
+    struct Case {
+        uint8_t modifier;
+        int32_t toX, toY;
+        int32_t width, height;
+        int32_t made;
+    };
+    const Case cases[] = {
+        {kVkControl, 10, 25, 1, 5, 2},   // to the left: 1 pixel wide
+        {kVkControl, 25, 10, 5, 1, 2},   // upwards: 1 pixel high
+        {kVkControl, 28, 26, 8, 6, 2},
+        {kVkShift, 5, 5, 1, 1, 12},      // a cut selection
+        {kVkShift, 30, 22, 10, 2, 12},
+    };
+    SetUpView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toX) + "," + std::to_string(c.toY));
+        Fresh();
+        At(20, 20);
+        KeyDown(c.modifier);
+        Down();
+        EXPECT_EQ(scene->BitmapToolState, c.made - 1);
+        At(c.toX, c.toY);
+        EXPECT_EQ(scene->SelectionX, 20);
+        EXPECT_EQ(scene->SelectionY, 20);
+        EXPECT_EQ(scene->SelectionWidth, c.width);
+        EXPECT_EQ(scene->SelectionHeight, c.height);
+        Up();
+        KeyUp(c.modifier);
+        EXPECT_EQ(scene->BitmapToolState, c.made);
+        EXPECT_TRUE(scene->drawWnd.HasTemporaryObject());
+        EXPECT_EQ(Records(), baseRecords) << "a selection changes no pixel";
+        EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
+    }
+}
+
+TEST_F(DrawEditingTest, TheRightButtonCancelsADrag) {
+    SetUpView();
+    At(20, 20);
+    KeyDown(kVkControl);
+    Down();
+    ASSERT_EQ(scene->BitmapToolState, 1);
+    RightDown();
+    EXPECT_EQ(scene->BitmapToolState, 0);
+    EXPECT_FALSE(scene->factorInfoWnd.IsShown()) << "the right button only cancels";
+    RightUp();
+    Up();
+    KeyUp(kVkControl);
+    EXPECT_FALSE(scene->drawWnd.HasTemporaryObject());
+    EXPECT_EQ(Records(), baseRecords);
+}
+
+TEST_F(DrawEditingTest, SelectAllTakesTheWholeImage) {
+    SetUpView(40, 30);
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        Fresh();
+        KeyDown(kVkControl);
+        if (shift) KeyDown(kVkShift);
+        KeyDown(kVkA);
+        KeyUp(kVkA);
+        if (shift) KeyUp(kVkShift);
+        KeyUp(kVkControl);
+        EXPECT_EQ(scene->BitmapToolState, shift ? 12 : 2);
+        EXPECT_EQ(scene->SelectionX, 0);
+        EXPECT_EQ(scene->SelectionY, 0);
+        EXPECT_EQ(scene->SelectionWidth, 40);
+        EXPECT_EQ(scene->SelectionHeight, 30);
+        EXPECT_TRUE(scene->drawWnd.HasTemporaryObject());
+    }
+}
+
+TEST_F(DrawEditingTest, PasteFromTheClipboardFallsBackOnTheCopiedImage) {
+    struct Case {
+        const char* name;
+        bool clipboardHasBitmap;
+    };
+    SetUpView();
+    for (const Case c : {Case{"empty clipboard", false}, Case{"a clipboard bitmap", true}}) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        FakeClipboard clipboard;
+        if (c.clipboardHasBitmap) {
+            clipboard.width = 2;
+            clipboard.height = 2;
+            clipboard.pixels = {0xFF0000FFu, 0xFF0000FEu, 0xFF0000FDu, 0xFF0000FCu};
+        }
+        shell.clipboard = &clipboard;
+        // The image copied before: 3 x 2 opaque green.
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        const std::vector<uint32_t> before = Pixels(object->Canvas);
+
+        At(10, 10);
+        KeyDown(kVkControl);
+        KeyDown(kVkShift);
+        KeyDown(kVkV);
+        KeyUp(kVkV);
+        KeyUp(kVkShift);
+        KeyUp(kVkControl);
+        EXPECT_EQ(scene->BitmapToolState, 3);
+        EXPECT_STREQ(scene->PasteSourceName.GetText(), SC_Main::kCopiedImageName);
+        EXPECT_EQ(scene->SelectionX, 0) << "the top left of the visible part";
+        EXPECT_EQ(scene->SelectionY, 0);
+        EXPECT_EQ(scene->SelectionWidth, c.clipboardHasBitmap ? 2 : 3);
+        EXPECT_EQ(scene->SelectionHeight, 2);
+        EXPECT_EQ(Pixel(0, 0), c.clipboardHasBitmap ? 0xFF0000FFu : 0xFF00FF00u) << "the paste floats in the canvas";
+        EXPECT_EQ(Records(), baseRecords) << "a floating paste is not journalled";
+        ASSERT_TRUE(scene->drawWnd.HasTemporaryObject());
+        // Ending the edit without committing puts the pixels back.
+        EXPECT_TRUE(scene->drawWnd.CommitFloatingPaste());
+        EXPECT_EQ(Pixels(object->Canvas), before);
+        EXPECT_FALSE(scene->drawWnd.CommitFloatingPaste()) << "none left";
+        shell.clipboard = nullptr;
+    }
+}
+
+TEST_F(DrawEditingTest, PaintingStopsThreePixelsBeforeTheAnimationBox) {
+    // 560 x 460 fits beside the vertical bar without a horizontal bar: the
+    // 32 x 48 box lies at (600 - 32 - 16, 500 - 48) = (552, 452).
+    SetUpView(560, 460);
+    QRKWDrawWnd& d = scene->drawWnd;
+    ASSERT_FALSE(d.GetHorizontalBar().IsVisible());
+    d.animation.on = true;
+    d.animation.outputWidth = 32;
+    d.animation.outputHeight = 48;
+    struct Case {
+        int32_t x, y;
+        bool painted;
+    };
+    const Case cases[] = {{548, 449, true}, {549, 449, false}, {549, 448, true}, {555, 455, false}, {548, 459, true}};
+    for (const Case& c : cases) {
+        const uint32_t records = Records();
+        Click(c.x, c.y);
+        EXPECT_EQ(Records() - records, c.painted ? 1u : 0u) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(DrawEditingTest, HAndTheButtonSetTheMeasuringPointWithoutPainting) {
+    SetUpView();
+    At(12, 7);
+    KeyDown(kVkH);
+    Down();
+    At(14, 9);
+    EXPECT_TRUE(scene->drawWnd.markOn);
+    EXPECT_EQ(scene->drawWnd.markX, 14);
+    EXPECT_EQ(scene->drawWnd.markY, 9);
+    Up();
+    KeyUp(kVkH);
+    EXPECT_EQ(Records(), baseRecords);
+    EXPECT_EQ(Pixel(12, 7), kWhite);
+}
+
+TEST_F(DrawEditingTest, ARightClickAnalysesThePixelAndLogsItsColour) {
+    SetUpView();
+    *object->Canvas.PixelAt(7, 4) = 0xFFABCDEFu;
+    At(7, 4);
+    RightDown();
+    RightUp();
+    ASSERT_GT(scene->colorLogWnd.Log.GetCount(), 0u);
+    EXPECT_EQ(*scene->colorLogWnd.Log.GetAt(0), ColorLogColor(0xFFABCDEFu));
+    EXPECT_TRUE(scene->factorInfoWnd.IsShown()) << "the factor information shows the pixel";
+    EXPECT_EQ(Records(), baseRecords);
+}
+
+TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
+    SetUpView();
+    QRKWDrawWnd& d = scene->drawWnd;
+    EXPECT_THROW(d.ReleaseTemporaryObject(), int);
+    EXPECT_THROW(d.BeginTemporaryObject(scene->document.FindObject("Master", nullptr, "_PrevObject")), int);
+    ASSERT_TRUE(d.BeginTemporaryObject(object));
+    EXPECT_THROW(d.BeginTemporaryObject(object), int) << "one at a time";
+    // Pixels written during an unmodified edit are not the edit's: they stay.
+    *object->Canvas.PixelAt(1, 1) = kPen;
+    EXPECT_TRUE(d.ReleaseTemporaryObject());
+    EXPECT_EQ(Pixel(1, 1), kPen);
+
+    // A pending clear of a cut selection, re-applied on a change, is taken
+    // back when the edit ends.
+    ASSERT_TRUE(d.BeginTemporaryObject(object));
+    scene->BitmapToolState = 12;
+    scene->SelectionX = 2;
+    scene->SelectionY = 3;
+    scene->SelectionWidth = 4;
+    scene->SelectionHeight = 5;
+    scene->methodWnd.HoverBitmapTool = 6;
+    d.repredictRequest = 1;
+    Frames(1);
+    EXPECT_EQ(Pixel(2, 3), 0u);
+    EXPECT_EQ(Pixel(5, 7), 0u);
+    EXPECT_EQ(Pixel(6, 8), kWhite);
+    scene->methodWnd.HoverBitmapTool = -1;
+    d.repredictRequest = 1;
+    Frames(1);
+    EXPECT_EQ(Pixel(2, 3), kWhite) << "re-applied from the saved pixels, not on top";
+    scene->methodWnd.HoverBitmapTool = 6;
+    d.repredictRequest = 1;
+    Frames(1);
+    EXPECT_TRUE(d.CommitFloatingPaste());
+    EXPECT_EQ(Pixel(2, 3), kWhite);
+    EXPECT_EQ(Records(), baseRecords);
+}
+
+}  // namespace draw_editing_test
+}  // namespace editortest
