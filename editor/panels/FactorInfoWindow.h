@@ -17,6 +17,7 @@
 class SC_Main;
 class QDXObject;
 class QDXFactor;
+class CQRKTileFontCore;
 
 // One factor that touches the analysed pixel.
 struct FactorInfoIndex {
@@ -86,6 +87,18 @@ public:
     QDXObject* object = nullptr;
 
 private:
+    // Replays the recipe's factors one by one, making the entries.
+    void Replay(QDXObject& target, int32_t x, int32_t y);
+    // One factor of `target` drawn onto `canvas` as the object's draw would;
+    // false when it failed.
+    bool RenderOnto(QDXFactor& factor, QDXObject& target, CSprite& canvas, const char* previousName);
+    void PaintRow(QRKWDRFactorInfo& row, const FactorInfoIndex& entry, const QDXFactor* factor,
+                  CQRKTileFontCore& font);
+    // The panel background and the header button with its caption.
+    void PaintHeader(const char* caption);
+    // Hidden, without the focus, the draw area asked to predict again.
+    void Hide();
+
     CArrayAuto<FactorInfoIndex> m_entries;
     QRKWFactorRowList m_list;
     CSprite m_total;

@@ -524,6 +524,7 @@ TEST_F(DrawWndTest, FactorInformationPageChoosesTheObject) {
     QDXObject* trace = MakePlaceObject("T", 50, 50);
     QDXObject* current = MakePlaceObject("R", 64, 64);
     s.factorInfoWnd.ShowWindow(true);
+    s.factorInfoWnd.SetFocus();  // the window hides when it loses the focus
     ASSERT_TRUE(s.factorInfoWnd.IsShown());
     struct Case {
         int32_t page, mode;

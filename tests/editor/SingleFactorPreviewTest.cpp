@@ -113,6 +113,7 @@ TEST_F(SingleFactorPreviewTest, TheInformationWindowsPageDecides) {
     QRKWFactorInfoWindow& info = scene->factorInfoWnd;
     ASSERT_TRUE(info.IsCreated());
     info.ShowWindow(true);
+    info.SetFocus();  // the window hides when it loses the focus
     for (int32_t page : {0, 1, 2}) {
         info.view = page;
         PopupAt(1);
