@@ -17,6 +17,7 @@
 #include <span>
 #include <utility>
 
+#include "app/dialog/ClipboardBitmap.h"
 #include "app/dialog/CommandLine.h"
 #include "editor/EditorShell.h"
 #include "editor/Scene.h"
@@ -166,6 +167,7 @@ private:
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
         platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }
         platform::IFontDialog* GetFontDialog() override { return m_dialog.m_services.fontDialog; }
+        IClipboardBitmap* GetClipboardBitmap() override { return &m_clipboard; }
         int32_t& BusyCount() override { return m_dialog.BusyCount; }
         void SetModified(bool modified) override { m_dialog.Modified = modified ? 1 : 0; }
         bool IsModified() override { return m_dialog.Modified != 0; }
@@ -176,6 +178,7 @@ private:
 
     private:
         COutlinecrafterDlg& m_dialog;
+        CClipboardBitmap m_clipboard;
         // The command line named no file exactly: the new document the scene
         // then asks for comes after the open failure.
         bool m_commandLineRefused = false;
