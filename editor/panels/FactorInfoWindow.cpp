@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
@@ -164,7 +165,14 @@ bool QRKWFactorInfoWindow::AnalysePixel(int32_t x, int32_t y, QDXObject* target,
     // around its own (a blur, a shift) must find the same edges as in the
     // object's canvas. A smaller size reuses the images' blocks.
     if (m_total.GetWidth() != width || m_total.GetHeight() != height) {
-        if (!m_total.RecreateIfReady(width, height) || !m_factor.RecreateIfReady(width, height)) {
+        bool sized = false;
+        try {
+            sized = m_total.RecreateIfReady(width, height) && m_factor.RecreateIfReady(width, height);
+        } catch (const std::bad_alloc&) {
+            // An object too large for two more images of its size is refused
+            // like any other failure to size them.
+        }
+        if (!sized) {
             m_total.Release();
             m_factor.Release();
             return false;

@@ -134,6 +134,29 @@ TEST_F(FactorInfoWindowTest, TranslucentLayersShareThePixel) {
     EXPECT_EQ(Entry(1).colour >> 24, 128u) << "the factor's own colour, drawn alone";
 }
 
+// The category follows the kind: a factor that scales the alpha scales the
+// shares below it, a colour-only factor leaves them, and a mask factor is
+// listed with the colour it finds without being replayed.
+TEST_F(FactorInfoWindowTest, TheKindDecidesTheCategoryAndTheSharesBelow) {
+    EnterWith({kRedSquare, "SquareA(0,0,640,640,128)", "GradationHC(0,0,40,40,ff0000ff,ff0000ff)", "ClearMask()"});
+    ASSERT_TRUE(Analyse());
+    ASSERT_EQ(ListedFactors(), (std::vector<int32_t>{0, 1, 2, 3}));
+    const int32_t expected[] = {FactorInfoIndex::kBlended, FactorInfoIndex::kAlphaScaling, FactorInfoIndex::kColorOnly,
+                                FactorInfoIndex::kReplacing};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Entry(i).category, expected[i]) << i;
+
+    const double scaledAlpha = double(Entry(1).colour >> 24);
+    ASSERT_LT(scaledAlpha, 255.0) << "the alpha was scaled";
+    EXPECT_NEAR(Entry(0).visibleShare, scaledAlpha / 255.0, 1e-9) << "scaled with the alpha";
+    EXPECT_EQ(Entry(2).colour & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(Entry(2).colour >> 24, Entry(1).colour >> 24) << "a colour-only factor keeps the alpha";
+    EXPECT_NEAR(Entry(1).visibleShare, scaledAlpha / 255.0, 1e-9) << "untouched by the colour-only factor";
+
+    EXPECT_EQ(Entry(3).colour, Entry(2).colour) << "the mask shows the colour it finds";
+    EXPECT_DOUBLE_EQ(Entry(3).weight, 1.0);
+    EXPECT_DOUBLE_EQ(Entry(3).visibleShare, 0.0);
+}
+
 // A disabled factor that would change the pixel is listed in grey with the
 // colour it would give, and the running colour goes on as before: a later
 // factor that leaves the pixel alone is still recognised as such.
