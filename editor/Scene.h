@@ -108,6 +108,11 @@ public:
     // size from it, mirrored and turned by the paste options; a transparent
     // pixel and false when the source is missing or does not render.
     bool RefreshCopiedImage();
+    // Draws the paste image, the selection's size of it, at (x, y) of target
+    // by the paste method and density (bits 8-15 of PasteFlags, PasteDensity);
+    // clipped to target. False, nothing drawn, before the raster library is
+    // ready or for a method outside 0..9.
+    bool DrawPasteImage(CSprite& target, int32_t x, int32_t y);
     // Shows the factor list for a recipe object, hides it otherwise. True.
     bool UpdateFactorWndVisibility();
     // The object chosen in the object-list popup (its group path and the

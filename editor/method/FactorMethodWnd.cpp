@@ -10,8 +10,6 @@ bool QRKWFactorMethodWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int3
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 
-int32_t QRKWFactorMethodWnd::ApplyBitmapTool(CSprite&, int32_t) { return 0; }
-
 int32_t QRKWFactorMethodWnd::PreviousDrawStepIndex() const {
     if (SelectedRow <= 0 || Factor == nullptr) return -1;
     int32_t last = -1;

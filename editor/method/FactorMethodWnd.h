@@ -57,9 +57,30 @@ public:
     // Lays out the parameter rows for the current factor's kind; clears
     // RebuildRows.
     void BuildParameterRows();
-    // Applies the pending bitmap-tool operation (-2: the hovered one) to a
-    // canvas in the scene's tool state; the answer is the tool's.
+    // Applies an area tool to the selection rectangle of a canvas, by the
+    // scene's tool state: in state 3 the floating paste is drawn at the
+    // selection's corner; in states 2 and 12 the fill (4), colour replace (5)
+    // or clear (6); -2 stands for the hovered tool. Nothing in any other
+    // state or before the raster library is ready. The tool applied, or 0.
     int32_t ApplyBitmapTool(CSprite& canvas, int32_t operation);
+    // ---- the area tools' committed operations (BitmapToolPanel.cpp), what
+    // the panel's buttons do; each answers false, nothing done, outside its
+    // state or without a ready bitmap bound ----
+    // States 2 and 12: fill (4), colour replace (5) or clear (6; state 12
+    // only) of the selection, journalled, then back to state 0.
+    bool CommitBitmapTool(int32_t tool);
+    // States 2 and 12: the selection copied into the copy buffer; a cut
+    // (state 12) journals and clears it; then the copy floats as a paste
+    // (state 3). From an object that is not a ready bitmap the copy ends the
+    // tool (state 0).
+    bool CopySelection();
+    // State 3: the floating paste drawn into the bitmap, journalled; state 0.
+    bool CommitPaste();
+    // States 1, 2, 3, 11 and 12: the tool ended without a change; state 0.
+    bool CancelBitmapTool();
+    // The pen whose cell of the pen grid holds the editor point (x, y); -1
+    // for the gaps between the pairs of rows and everything outside.
+    static int32_t PenAt(int32_t x, int32_t y) noexcept;
     // The default pens: pen i refers to Palette1 entry i of the edited
     // document, with that entry's colour made opaque; pens 0, 0 and 1 for the
     // current pen and the two replace pens.
@@ -207,6 +228,8 @@ public:
         kStepTypePopup = 4,
         kPointModePopup = 6,
         kSourceObjectPick = 101,
+        // The pen panel waits for the grid select of the stamp cell.
+        kStampCellPick = 102,
         kValueDragByMouse = 201,
         kValueDragByKeys = 202,
         kTextEditing = 301,
@@ -258,6 +281,29 @@ private:
     void FollowSelectedRow();
     bool InsertPathStep(uint32_t at);
 
+    // The frame of an object that is not a vector object: a ready bitmap's
+    // pen panel (BitmapPenPanel.cpp), the bare frame of the other kinds.
+    void ProcessOtherObject(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);
+    void ProcessBitmapPenPanel(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);
+    void ClickBitmapPenPanel(int32_t x, int32_t y);
+    // Pens that follow the palette take its colours again, alpha kept.
+    void RefreshPalettePens();
+    void DrawBitmapPenPanel();
+    // The frame of a bitmap-tool state (BitmapToolPanel.cpp).
+    void ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);
+    // A click in a tool state; true when it committed a change (the frame
+    // ends there).
+    bool ClickBitmapTools(int32_t x, int32_t y);
+    // The journal record of the selection's pixels before a change, the
+    // selection clipped to the canvas; false (with a message, nothing
+    // written) when its pixels cannot be held.
+    bool RecordBitmapArea();
+    // One turn of the paste, clockwise (1) or anticlockwise (3).
+    void TurnPaste(int32_t quarters);
+    // State 0 again after a tool: rows laid out, the draw area refreshed.
+    void EndBitmapTool();
+    void DrawBitmapToolPanel();
+    bool IsReadyBitmap() const noexcept;
     void ProcessSizeFitKeys(CQRKInputMgr& input);
     // Z over a factor that draws part of another object opens the grid select
     // on the source object (GridSelectKey.cpp).

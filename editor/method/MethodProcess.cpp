@@ -112,16 +112,20 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
     const bool hasFocus = focus == this;
     if (hasFocus) result |= 1;
     if (!m_active || m_manager == nullptr || input == nullptr) return result;
-    // The bitmap tools and the bitmap pen panel own the frame while they run
-    // (later parts of the panel).
-    if (m_scene.BitmapToolState != 0 || Object == nullptr) return result;
+    // The area tools own the frame while one runs, whatever the object; a
+    // bitmap shows its pen panel, the other objects without factors their
+    // bare frame (BitmapToolPanel.cpp, BitmapPenPanel.cpp).
+    if (m_scene.BitmapToolState != 0) {
+        tagPOINT point = mouse;
+        ParentToClient(&point);
+        ProcessBitmapTools(*input, point, hasFocus, drawFrame);
+        return result;
+    }
+    if (Object == nullptr) return result;
     if (Object->Kind != QDXObject::kVector) {
-        if (RebuildRows) {
-            BuildParameterRows();
-            RebuildRows = false;
-            m_redraw = true;
-        }
-        if (m_redraw && drawFrame) DrawPanel();
+        tagPOINT point = mouse;
+        ParentToClient(&point);
+        ProcessOtherObject(*input, point, hasFocus, drawFrame);
         return result;
     }
     // The editor is inert while the palette editor is open.

@@ -269,6 +269,9 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
             penRow(DrawTool == kToolPen ? kPenColour : kDrawColour);
         } else {
             PlaceIntPair(EditWnd2Pool[2], 435, kStampWidth, kStampHeight, 1, 0, 10000, &StampWidth, &StampHeight);
+            // Not shown: the grid select writes the chosen cell's corner (in
+            // pixels of the source) through it.
+            BindPair(EditWnd2Pool[1], "X", "Y", 1, 1, 0, 500000, &StampCellX, &StampCellY, nullptr, nullptr);
         }
         return;
     }

@@ -1,0 +1,544 @@
+// The method editor while an area tool runs (the scene's BitmapToolState 1 or
+// more): the selection being dragged (1, 11), the copy and cut panel with
+// fill, colour replace and clear (2, 12), the floating paste with its options
+// (3), the pickers of the two replace pens (1002, 1012, 2002, 2012) and the
+// popups of the paste (5001, 5002).
+//
+// The draw area keeps the bitmap as its temporary object while a tool runs
+// and previews the hovered tool or the floating paste on it each time it is
+// asked to refresh (repredictRequest). A commit releases that object first,
+// so that the journal takes the pixels from before the preview, then writes
+// the area record and changes the canvas.
+//
+// The area record holds the selection clipped to the canvas: the fields let
+// a selection reach far outside it (origin -10000..10000, sizes up to
+// 10000), and pixels outside the canvas never change, so recording them
+// would cost hundreds of megabytes for nothing. When even the clipped
+// pixels cannot be held the change is neither journalled nor made.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "document/model/QDXCtrl.h"
+#include "document/model/QDXObject.h"
+#include "document/text/Text128Codec.h"
+#include "editor/EditorInputs.h"
+#include "editor/Scene.h"
+#include "editor/method/FactorMethodWnd.h"
+#include "editor/panels/BarPainting.h"
+#include "foundation/util/Utilities.h"
+#include "host/InputMgr.h"
+#include "host/WindowCtrl.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+
+namespace bitmap_tool_panel {
+
+// ---- texts (code page 932) ----
+constexpr char kSelectingTitle[] = "\x94\xCD\x88\xCD\x91I\x91\xF0\x92\x86";  // 範囲選択中
+constexpr char kSelectedTitle[] = "\x94\xCD\x88\xCD\x91I\x91\xF0";           // 範囲選択
+constexpr char kCopyCaption[] = "\x83R\x83s\x81[";                           // コピー
+constexpr char kCutCaption[] = "\x90\xD8\x8E\xE6\x82\xE8";                    // 切取り
+constexpr char kCancelCaption[] = "\x83L\x83\x83\x83\x93\x83Z\x83\x8B";       // キャンセル
+constexpr char kFillCaption[] = "\x93h\x82\xE9";                             // 塗る
+constexpr char kClearCaption[] = "\x8D\xED\x8F\x9C";                         // 削除
+constexpr char kReplaceCaption[] = "\x90" "F\x92u\x8A\xB7";                  // 色置換
+constexpr char kArrow[] = "\x81\xA8";                                        // →
+constexpr char kCompareAlpha[] = "A\x82\xE0\x94\xE4\x8Ar";                   // Aも比較
+constexpr char kReplaceAlpha[] = "A\x82\xE0\x92u\x8A\xB7";                   // Aも置換
+constexpr char kPasteTitle[] = "\x93\x5C\x95t\x90\xE6\x91I\x91\xF0";         // 貼付先選択
+constexpr char kPasteCaption[] = "\x93\x5C\x95t";                            // 貼付
+constexpr char kSourceLabel[] = "\x8C\xB3\x89\xE6\x91\x9C";                  // 元画像
+constexpr char kMirrorX[] = "\x8D\xB6\x89" "E\x94\xBD\x93]";                 // 左右反転
+constexpr char kMirrorY[] = "\x8F\xE3\x89\xBA\x94\xBD\x93]";                 // 上下反転
+constexpr char kTurnLeft[] = "\x8D\xB6\x89\xF1";                             // 左回
+constexpr char kTurnRight[] = "\x89" "E\x89\xF1";                            // 右回
+constexpr char kMethodLabel[] = "\x95\xFB\x96\x40";                          // 方法
+// メモリ不足のため、処理できません。
+constexpr char kNoMemory[] =
+    "\x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81" "A\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82\xDC"
+    "\x82\xB9\x82\xF1\x81" "B";
+
+// ---- pictures ----
+constexpr uint32_t kBlack = 0x000000u;
+constexpr uint32_t kWhite = 0xFFFFFFu;
+constexpr uint32_t kHoverFace = 0xFFFF00u;
+constexpr uint32_t kFieldFace = 0xF0F0F0u;
+constexpr int32_t kCheckSize = 16, kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
+constexpr int32_t kCell = 32;
+
+// The pen pickers: states 1002 and 1012 pick pen A, 2002 and 2012 pen B.
+constexpr int32_t kPickPenA = 1000;
+constexpr int32_t kPickPenB = 2000;
+constexpr int32_t kSourcePopup = 5001;
+constexpr int32_t kMethodPopup = 5002;
+
+bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+bool IsPickerState(int32_t state) noexcept { return state >= 1000 && state <= 4999; }
+
+// The area tool button under (x, y) of the copy and cut panel: 4 fill, 5
+// colour replace with its pens and options, 6 clear (cut only); -1 none.
+int32_t HoveredTool(int32_t x, int32_t y, bool cut) noexcept {
+    if (Inside(x, y, 5, 210, 94, 239)) return 4;
+    if (Inside(x, y, 95, 210, 184, 324)) return 5;
+    if (cut && Inside(x, y, 5, 270, 94, 299)) return 6;
+    return -1;
+}
+
+// Selects only `row` of a list (none for a row the list does not have).
+void SelectOnlyRow(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
+    QRKWSpriteIconList& list = window.GetList();
+    if (row >= 0 && row < list.GetRowCount()) {
+        list.SelectOnly(row);
+        return;
+    }
+    for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
+        if (!list.SetSelected(first, false)) break;
+}
+
+}  // namespace bitmap_tool_panel
+
+namespace btp = bitmap_tool_panel;
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame) {
+    SC_Main& s = m_scene;
+    // The palette editor abandons whatever tool runs: its edits would
+    // change the pens under the preview.
+    if (s.paletteWnd.IsShown()) {
+        if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
+        if (s.objectPickRequester == this) {
+            s.objectListPopup.Hide();
+            s.objectPickRequester = nullptr;
+        }
+        if (s.BitmapToolState == btp::kMethodPopup) DrawTypeList.Hide();
+        RebuildRows = true;
+        s.BitmapToolState = 0;
+        if (HoverBitmapTool != -1) {
+            s.drawWnd.repredictRequest = 1;
+            HoverBitmapTool = -1;
+        }
+        return;
+    }
+
+    const bool ready = IsReadyBitmap();
+    const int32_t state = s.BitmapToolState;
+    if (state == 2 || state == 12) {
+        if (ready) {
+            const int32_t hovered = btp::HoveredTool(point.x, point.y, state == 12);
+            if (hovered != HoverBitmapTool) {
+                HoverBitmapTool = hovered;
+                RebuildRows = true;
+            }
+        }
+    } else if (HoverBitmapTool != -1) {
+        HoverBitmapTool = -1;
+        RebuildRows = true;
+    }
+
+    if (state == 3) {
+        if (EditWnd2Pool[2].Changed != 0) {
+            EditWnd2Pool[2].Changed = 0;
+            s.RefreshCopiedImage();
+            RebuildRows = true;
+            s.drawWnd.repredictRequest = 1;
+        }
+        if (EditWnd1Pool[0].Changed != 0) {
+            EditWnd1Pool[0].Changed = 0;
+            s.drawWnd.repredictRequest = 1;
+        }
+    }
+
+    if (state == btp::kSourcePopup) {
+        if (s.ActivateObjectListRow()) {
+            s.GetSelectedObjectName(&s.PasteSourceName);
+            s.BitmapToolState = 3;
+            s.objectPickRequester = nullptr;
+            s.RefreshCopiedImage();
+            m_redraw = true;
+            s.drawWnd.repredictRequest = 1;
+        } else if (QRKWSpriteIconList& list = s.objectListPopup.GetList(); list.cancelled) {
+            list.cancelled = false;
+            s.BitmapToolState = 3;
+            s.objectPickRequester = nullptr;
+            m_redraw = true;
+            s.drawWnd.repredictRequest = 1;
+        }
+    }
+
+    if (state == btp::kMethodPopup) {
+        QRKWSpriteIconList& list = DrawTypeList.GetList();
+        if (list.decided) {
+            list.decided = false;
+            // No row selected leaves the method as it was.
+            if (const int32_t row = DrawTypeList.GetFirstSelected(); row >= 0 && row <= 0xFF)
+                s.PasteFlags = (s.PasteFlags & ~0xFF00u) | (uint32_t(row) << 8);
+            s.BitmapToolState = 3;
+            m_redraw = true;
+            s.drawWnd.repredictRequest = 1;
+        } else if (list.cancelled) {
+            list.cancelled = false;
+            s.BitmapToolState = 3;
+            m_redraw = true;
+        }
+    }
+
+    if (hasFocus && input.TakePressedOrDouble(editor_input::kLeftButton) && ClickBitmapTools(point.x, point.y)) return;
+    // A cancel ends the tool: the pen panel or the factor rows take the next
+    // frame, and paint themselves.
+    if (s.BitmapToolState == 0) return;
+
+    for (int32_t i : {0, 2}) {
+        if (EditWnd2Pool[i].Changed == 0) continue;
+        EditWnd2Pool[i].Changed = 0;
+        RebuildRows = true;
+    }
+    if (ColorWndPool[0].Changed) {
+        ColorWndPool[0].Changed = false;
+        m_redraw = true;
+    }
+    if (RebuildRows) {
+        s.drawWnd.repredictRequest = 1;
+        RebuildRows = false;
+        m_redraw = true;
+    }
+    if (!m_redraw || !drawFrame) return;
+    DrawBitmapToolPanel();
+}
+
+// ---------------------------------------------------------------------------
+// Clicks
+
+bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
+    SC_Main& s = m_scene;
+    const int32_t state = s.BitmapToolState;
+    const bool ready = IsReadyBitmap();
+
+    if (btp::IsPickerState(state)) {
+        const int32_t pen = PenAt(x, y);
+        if (pen < 0) return false;
+        if (state == 1002 || state == 1012) {
+            ReplacePenA = pen;
+            s.BitmapToolState = state - btp::kPickPenA;
+        } else if (state == 2002 || state == 2012) {
+            ReplacePenB = pen;
+            s.BitmapToolState = state - btp::kPickPenB;
+        } else {
+            return false;
+        }
+        EditWnd2Pool[0].ShowWindow(true);
+        EditWnd2Pool[2].ShowWindow(true);
+        if (ready) ColorWndPool[0].ShowWindow(true);
+        m_redraw = true;
+        s.drawWnd.repredictRequest = 1;
+        return false;
+    }
+    if (state >= 1000) return false;
+
+    if (btp::Inside(x, y, 95, 150, 184, 179)) {
+        CancelBitmapTool();
+        return false;
+    }
+
+    if (state == 2 || state == 12) {
+        if (btp::Inside(x, y, 5, 150, 94, 179)) {
+            CopySelection();
+        } else if (!ready) {
+            return false;
+        } else if (btp::Inside(x, y, 5, 210, 94, 239)) {
+            return CommitBitmapTool(4);
+        } else if (state == 12 && btp::Inside(x, y, 5, 270, 94, 299)) {
+            return CommitBitmapTool(6);
+        } else if (btp::Inside(x, y, 95, 210, 184, 239)) {
+            return CommitBitmapTool(5);
+        } else if (btp::Inside(x, y, 95, 245, 124, 274) || btp::Inside(x, y, 145, 245, 174, 274)) {
+            s.BitmapToolState = state + (x <= 124 ? btp::kPickPenA : btp::kPickPenB);
+            EditWnd2Pool[0].ShowWindow(false);
+            EditWnd2Pool[2].ShowWindow(false);
+            ColorWndPool[0].ShowWindow(false);
+            m_redraw = true;
+        } else if (btp::Inside(x, y, 95, 275, 189, 299)) {
+            ReplaceFlags ^= 2u;
+            m_redraw = true;
+            s.drawWnd.repredictRequest = 1;
+        } else if (btp::Inside(x, y, 95, 300, 189, 324)) {
+            ReplaceFlags ^= 1u;
+            m_redraw = true;
+            s.drawWnd.repredictRequest = 1;
+        }
+        return false;
+    }
+
+    if (state != 3 || !ready) return false;
+    if (btp::Inside(x, y, 5, 150, 94, 179)) return CommitPaste();
+    if (btp::Inside(x, y, 55, 185, 194, 214)) {
+        if (s.objectPickRequester != nullptr) return false;
+        s.OpenObjectListAt(s.PasteSourceName.GetText(), -1, m_y + 185);
+        s.objectPickRequester = this;
+        s.BitmapToolState = btp::kSourcePopup;
+        s.objectListPopup.Popup();
+        s.drawWnd.redrawRequest = 1;
+    } else if (btp::Inside(x, y, 5, 220, 99, 244) || btp::Inside(x, y, 5, 250, 99, 274)) {
+        s.PasteFlags ^= y <= 244 ? 1u : 2u;
+        s.RefreshCopiedImage();
+        m_redraw = true;
+        s.drawWnd.repredictRequest = 1;
+    } else if (btp::Inside(x, y, 100, 220, 144, 244)) {
+        TurnPaste(3);
+    } else if (btp::Inside(x, y, 145, 220, 189, 244)) {
+        TurnPaste(1);
+    } else if (btp::Inside(x, y, 5, 280, 189, 304)) {
+        btp::SelectOnlyRow(DrawTypeList, int32_t((s.PasteFlags >> 8) & 0xFFu));
+        DrawTypeList.Popup();
+        s.BitmapToolState = btp::kMethodPopup;
+    }
+    return false;
+}
+
+void QRKWFactorMethodWnd::TurnPaste(int32_t quarters) {
+    SC_Main& s = m_scene;
+    const uint32_t turns = (((s.PasteFlags >> 2) & 3u) + uint32_t(quarters)) & 3u;
+    s.PasteFlags = (s.PasteFlags & ~0xCu) | (turns << 2);
+    std::swap(s.SelectionWidth, s.SelectionHeight);
+    EditWnd2Pool[2].SetIntValue1(s.SelectionWidth);
+    EditWnd2Pool[2].SetIntValue2(s.SelectionHeight);
+    s.RefreshCopiedImage();
+    m_redraw = true;
+    s.drawWnd.repredictRequest = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The committed operations
+
+bool QRKWFactorMethodWnd::CancelBitmapTool() {
+    SC_Main& s = m_scene;
+    const int32_t state = s.BitmapToolState;
+    if (state != 1 && state != 2 && state != 3 && state != 11 && state != 12) return false;
+    if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
+    EndBitmapTool();
+    return true;
+}
+
+void QRKWFactorMethodWnd::EndBitmapTool() {
+    SC_Main& s = m_scene;
+    RebuildRows = true;
+    s.BitmapToolState = 0;
+    // The next selection starts without a previewed tool.
+    HoverBitmapTool = -1;
+    BuildParameterRows();
+    s.drawWnd.repredictRequest = 1;
+}
+
+bool QRKWFactorMethodWnd::CommitBitmapTool(int32_t tool) {
+    SC_Main& s = m_scene;
+    const int32_t state = s.BitmapToolState;
+    if ((state != 2 && state != 12) || !IsReadyBitmap()) return false;
+    if (tool != 4 && tool != 5 && !(tool == 6 && state == 12)) return false;
+    if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
+    if (RecordBitmapArea()) {
+        ApplyBitmapTool(Object->Canvas, tool);
+        s.document.InvalidateDependents(Object->Name.GetText());
+    }
+    EndBitmapTool();
+    return true;
+}
+
+bool QRKWFactorMethodWnd::CopySelection() {
+    SC_Main& s = m_scene;
+    const int32_t state = s.BitmapToolState;
+    if (state != 2 && state != 12) return false;
+    if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
+
+    const int32_t x = s.SelectionX, y = s.SelectionY, w = s.SelectionWidth, h = s.SelectionHeight;
+    try {
+        if (s.CopyBuffer.RecreateIfReady(w, h) && Object != nullptr)
+            s.CopyBuffer.DrawCopy(0, 0, Object->Canvas, x, y, w, h);
+    } catch (const std::bad_alloc&) {
+        // No room for the copy: the tool ends and the old copy stays.
+        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        EndBitmapTool();
+        return true;
+    }
+    if (QDXObject* copied = s.document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject");
+        copied != nullptr) {
+        copied->Invalidate();
+        s.document.InvalidateDependents(SC_Main::kCopiedImageName);
+    }
+
+    if (!IsReadyBitmap()) {
+        EndBitmapTool();
+        return true;
+    }
+    if (state == 12 && RecordBitmapArea()) {
+        if (IsRasterReady()) {
+            Object->Canvas.FillRect(x, y, w, h, 0u);
+            Object->Canvas.DropOpacityMask();
+        }
+        s.document.InvalidateDependents(Object->Name.GetText());
+    }
+
+    s.BitmapToolState = 3;
+    s.PasteFlags &= ~0xCu;
+    s.PasteSourceName.Assign(SC_Main::kCopiedImageName);
+    s.RefreshCopiedImage();
+    s.drawWnd.BeginTemporaryObject(Object);
+    RebuildRows = true;
+    BuildParameterRows();
+    s.drawWnd.repredictRequest = 1;
+    return true;
+}
+
+bool QRKWFactorMethodWnd::CommitPaste() {
+    SC_Main& s = m_scene;
+    if (s.BitmapToolState != 3 || !IsReadyBitmap()) return false;
+    if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
+    if (RecordBitmapArea()) {
+        ApplyBitmapTool(Object->Canvas, -2);
+        s.document.InvalidateDependents(Object->Name.GetText());
+    }
+    EndBitmapTool();
+    return true;
+}
+
+bool QRKWFactorMethodWnd::RecordBitmapArea() {
+    SC_Main& s = m_scene;
+    QDXObject& object = *Object;
+    const CSprite& canvas = object.Canvas;
+    const int32_t canvasWidth = canvas.HasImage() ? canvas.GetWidth() : object.Width;
+    const int32_t canvasHeight = canvas.HasImage() ? canvas.GetHeight() : object.Height;
+    // The selection within the canvas, in 64 bits: the fields reach
+    // -10000..20000.
+    const int64_t left = std::max<int64_t>(s.SelectionX, 0);
+    const int64_t top = std::max<int64_t>(s.SelectionY, 0);
+    const int64_t right = std::min<int64_t>(int64_t{s.SelectionX} + s.SelectionWidth, canvasWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t{s.SelectionY} + s.SelectionHeight, canvasHeight);
+    // Nothing of the canvas is covered: nothing can change, nothing to undo.
+    if (right <= left || bottom <= top) return true;
+    const int32_t x = int32_t(left), y = int32_t(top), w = int32_t(right - left), h = int32_t(bottom - top);
+    try {
+        std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0u);
+        if (IsRasterReady() && canvas.HasImage()) {
+            for (int32_t row = 0; row < h; ++row) {
+                const uint32_t* from = canvas.PixelAt(x, y + row);
+                std::copy(from, from + w, pixels.data() + size_t(row) * size_t(w));
+            }
+        }
+        CStr_base<1024> encoded;
+        EncodeText128(encoded, reinterpret_cast<const uint8_t*>(pixels.data()),
+                      static_cast<uint32_t>(uint64_t(w) * uint64_t(h) * 4u));
+        std::vector<uint32_t>().swap(pixels);
+        CStr_base<1024> text;
+        text.Format("%d,%d,%d,%d\n", x, y, w, h);
+        text.AppendString(encoded);
+        s.RecordEdit(SC_Main::kJournalModBitmapArea, object.Name.GetText(), 0, text.GetText(), nullptr);
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        return false;
+    } catch (int) {
+        // A text larger than a string can hold.
+        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
+    m_redraw = false;
+    if (!m_cache.HasImage()) {
+        Invalidate();
+        return;
+    }
+    SC_Main& s = m_scene;
+    CSprite& cache = m_cache;
+    const bool ready = IsRasterReady();
+    const int32_t state = s.BitmapToolState;
+    bar_paint::Background(s.defaultFrame, cache);
+
+    const auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+        if (ready) cache.FillRectC(x, y, w, h, colour);
+    };
+    const auto check = [&](int32_t x, int32_t y, bool on) {
+        if (ready)
+            cache.DrawCopy(x, y, s.parts, on ? btp::kCheckOnX : btp::kCheckOffX, btp::kCheckY, btp::kCheckSize,
+                           btp::kCheckSize);
+    };
+    // A 90 x 30 button: black, its face white or, for the hovered tool,
+    // yellow.
+    const auto button = [&](int32_t x, int32_t y, int32_t tool) {
+        fill(x, y, 90, 30, btp::kBlack);
+        fill(x + 2, y + 2, 86, 26, tool == HoverBitmapTool ? btp::kHoverFace : btp::kWhite);
+    };
+    const auto buttonBar = [&]() {
+        fill(5, 150, 180, 30, btp::kBlack);
+        fill(7, 152, 86, 26, btp::kWhite);
+        fill(97, 152, 86, 26, btp::kWhite);
+        PaintText(btp::kCancelCaption, 99, 152, 86);
+    };
+    const auto penOf = [this](int32_t i) { return PenColors[i >= 0 && i < kPenCount ? i : 0]; };
+
+    if (state == 1 || state == 11) {
+        PaintText(btp::kSelectingTitle, 5, 5, 150);
+    } else if (state == 2 || state == 12) {
+        PaintText(btp::kSelectedTitle, 5, 5, 150);
+        buttonBar();
+        PaintText(state == 2 ? btp::kCopyCaption : btp::kCutCaption, 25, 152, 50);
+        if (IsReadyBitmap()) {
+            button(5, 210, 4);
+            PaintText(btp::kFillCaption, 30, 212, 50);
+            if (state == 12) {
+                button(5, 270, 6);
+                PaintText(btp::kClearCaption, 30, 272, 50);
+            }
+            button(95, 210, 5);
+            PaintText(btp::kReplaceCaption, 115, 212, 60);
+            fill(95, 245, 30, 30, penOf(ReplacePenA));
+            PaintText(btp::kArrow, 125, 247, 25);
+            fill(145, 245, 30, 30, penOf(ReplacePenB));
+            check(95, 279, (ReplaceFlags & 2u) != 0);
+            PaintText(btp::kCompareAlpha, 113, 275, 70);
+            check(95, 304, (ReplaceFlags & 1u) != 0);
+            PaintText(btp::kReplaceAlpha, 113, 300, 70);
+        }
+    } else if (state == 3) {
+        PaintText(btp::kPasteTitle, 5, 5, 150);
+        buttonBar();
+        PaintText(btp::kPasteCaption, 35, 152, 50);
+        PaintText(btp::kSourceLabel, 5, 185, 50);
+        fill(55, 185, 140, 23, btp::kFieldFace);
+        CStr_base<64> name;
+        bar_paint::EscapePercent(s.PasteSourceName.GetText(), name);
+        PaintText(name.GetText(), 55, 185, 140);
+        check(5, 224, (s.PasteFlags & 1u) != 0);
+        PaintText(btp::kMirrorX, 23, 220, 70);
+        check(5, 254, (s.PasteFlags & 2u) != 0);
+        PaintText(btp::kMirrorY, 23, 250, 70);
+        fill(100, 220, 90, 30, btp::kBlack);
+        fill(102, 222, 41, 26, btp::kWhite);
+        fill(147, 222, 41, 26, btp::kWhite);
+        PaintText(btp::kTurnLeft, 102, 222, 41);
+        PaintText(btp::kTurnRight, 147, 222, 41);
+        PaintText(btp::kMethodLabel, 5, 280, 45);
+        fill(50, 280, 140, 23, btp::kFieldFace);
+        PaintText(ListRowText(DrawTypeList, int64_t((s.PasteFlags >> 8) & 0xFFu)), 50, 280, 140);
+    } else if (btp::IsPickerState(state)) {
+        for (int32_t i = 0; i < kPenCount; ++i) {
+            fill(10 + btp::kCell * (i % 5), 9 + 68 * (i / 10) + btp::kCell * ((i % 10) / 5), btp::kCell, btp::kCell,
+                 PenColors[i]);
+        }
+        const int32_t picked = state / 1000 == 1 ? ReplacePenA : ReplacePenB;
+        const int32_t pen = picked >= 0 && picked < kPenCount ? picked : 0;
+        const int32_t x = 10 + btp::kCell * (pen % 5), y = 9 + 68 * (pen / 10) + btp::kCell * ((pen % 10) / 5);
+        s.listCursorFrame.DrawFrame(x, y, cache, btp::kCell, btp::kCell);
+        fill(x + 4, y + 4, btp::kCell - 8, btp::kCell - 8, PenColors[pen]);
+    }
+    Invalidate();
+}
