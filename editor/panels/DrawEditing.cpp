@@ -249,7 +249,8 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     // Painting shows at once.
     if (readyBitmap && scene.BitmapToolState == 0 && left) redrawRequest = 1;
 
-    const bool leftPressed = input->PeekPressed(kLeftButton);
+    // A press on a scroll bar starts no selection.
+    const bool leftPressed = input->PeekPressed(kLeftButton) && IQRKWnd::HasFocus();
     if (ctrl && leftPressed) {
         scene.BitmapToolState = 1;
         scene.SelectionX = x;
@@ -344,7 +345,9 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
 
 void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
     SC_Main& scene = m_scene;
-    if (input == nullptr || !HasFocus()) {
+    // The draw area's own focus: a drag of one of its scroll bars gives the
+    // bar the focus, and must not paint the pixels under the bar.
+    if (input == nullptr || !IQRKWnd::HasFocus()) {
         m_lastPaintX = m_lastPaintY = -1;
         return;
     }
@@ -392,10 +395,13 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
 
     if (x == m_lastPaintX && y == m_lastPaintY) return;
     // Outside the image nothing is painted, but the pixel is remembered, so
-    // that coming back onto the image paints again.
+    // that coming back onto the image paints again. A stroke carried beyond
+    // the visible image (over another panel) paints nothing either: those
+    // pixels are not on screen.
     m_lastPaintX = x;
     m_lastPaintY = y;
-    if (!IsInside(*current, x, y)) return;
+    const bool visible = point.x >= 0 && point.y >= 0 && point.x < m_imageWidth && point.y < m_imageHeight;
+    if (!visible || !IsInside(*current, x, y)) return;
     switch (tool) {
     case QRKWFactorMethodWnd::kToolPen:
         PaintPen(*current, x, y, colour, alpha);

@@ -462,6 +462,59 @@ TEST_F(DrawEditingTest, PaintingStopsThreePixelsBeforeTheAnimationBox) {
     }
 }
 
+TEST_F(DrawEditingTest, NothingIsPaintedThroughAScrollBarOrBeyondTheView) {
+    // 700 pixels wide: the horizontal bar shows, and the vertical bar at
+    // x 584 lies over image columns 584 and on.
+    SetUpView(700, 30);
+    ASSERT_TRUE(scene->drawWnd.GetHorizontalBar().IsVisible());
+    At(590, 10);
+    Down();
+    At(591, 12);
+    Up();
+    EXPECT_EQ(Records(), baseRecords) << "a press on the bar";
+    EXPECT_EQ(Pixel(590, 10), kWhite);
+
+    // A stroke carried off the view onto the right-hand column.
+    At(580, 10);
+    Down();
+    At(620, 12);
+    Up();
+    EXPECT_EQ(Records(), baseRecords + 1);
+    EXPECT_EQ(Pixel(580, 10), kPen);
+    EXPECT_EQ(Pixel(620, 12), kWhite) << "not on screen";
+}
+
+TEST_F(DrawEditingTest, TheStampPreviewFollowsTheMouseOnTheZoomedGrid) {
+    SetUpView(40, 30);
+    MakeBitmapObject(*scene, "S", 4, 4, [](int32_t, int32_t) { return 0xFF0000FFu; });
+    QRKWFactorMethodWnd& m = scene->methodWnd;
+    m.DrawTool = QRKWFactorMethodWnd::kToolStamp;
+    m.StampSourceName.Assign("S");
+    m.StampWidth = m.StampHeight = 4;
+    QRKWDrawWnd& d = scene->drawWnd;
+    d.SetZoom(300);
+    // (31, 31) snaps down to (30, 30): 4 x 4 source pixels over 12 x 12.
+    At(31, 31);
+    Frames(1);
+    const auto rgb = [&d](int32_t x, int32_t y) { return *d.GetCache().PixelAt(x, y) & 0xFFFFFFu; };
+    struct Case {
+        int32_t x, y;
+        bool tinted;
+    };
+    for (const Case c : {Case{30, 30, true}, Case{41, 41, true}, Case{35, 40, true}, Case{29, 29, false},
+                         Case{42, 42, false}, Case{41, 42, false}}) {
+        const uint32_t p = rgb(c.x, c.y);
+        if (c.tinted) {
+            EXPECT_EQ(p & 0xFFu, 0xFFu) << c.x << "," << c.y;
+            EXPECT_GT(p >> 16, 0x60u) << "half opacity";
+            EXPECT_LT(p >> 16, 0xA0u) << c.x << "," << c.y;
+        } else {
+            EXPECT_EQ(p, 0xFFFFFFu) << c.x << "," << c.y;
+        }
+    }
+    EXPECT_EQ(Records(), baseRecords) << "the preview changes no pixel";
+}
+
 TEST_F(DrawEditingTest, HAndTheButtonSetTheMeasuringPointWithoutPainting) {
     SetUpView();
     At(12, 7);
