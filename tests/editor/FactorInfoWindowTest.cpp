@@ -181,6 +181,22 @@ TEST_F(FactorInfoWindowTest, ADisabledFactorIsListedGreyAndLeavesTheRunningColou
     EXPECT_TRUE(grey) << "the disabled row's text is grey";
 }
 
+// A ghost stands for the factor it names; with option bit 0 it is drawn
+// only while that factor is enabled.
+TEST_F(FactorInfoWindowTest, AGhostIsReplayedAsTheFactorItNames) {
+    EnterWith({kRedSquare});
+    ASSERT_TRUE(scene->document.AddObjectFromText("src", ("Render(40,40,0,array(!" + kBlueSquare + "))").c_str()));
+    EnterWith({kRedSquare, "GhostFactor(\"src\",0,1)", "GhostFactor(\"src\",0,0)"});
+    ASSERT_TRUE(Analyse());
+    ASSERT_EQ(ListedFactors(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Entry(1).category, FactorInfoIndex::kDisabled) << "its factor is disabled";
+    EXPECT_EQ(Entry(1).colour, kOpaqueBlue);
+    EXPECT_EQ(Entry(2).category, FactorInfoIndex::kBlended);
+    EXPECT_EQ(Entry(2).colour, kOpaqueBlue);
+    EXPECT_DOUBLE_EQ(Entry(0).visibleShare, 0.0);
+    EXPECT_EQ(Info().GetFinalColour(), kOpaqueBlue) << "the object's own draw agrees";
+}
+
 // The colour view is 165 high with one read-out when only the object's own
 // colour is known, 293 high with the other image's read-out as well; the
 // composition view is as tall as its rows.
