@@ -401,14 +401,18 @@ void QRKWFactorInfoWindow::Replay(QDXObject& target, int32_t x, int32_t y) {
 void QRKWFactorInfoWindow::PaintRow(QRKWDRFactorInfo& row, const FactorInfoIndex& entry, const QDXFactor* factor,
                                     CQRKTileFontCore& font) {
     const char* tag = factor_info::CategoryTag(entry.category);
+    // A factor that could not be drawn alone has no colour or share of its
+    // own to show: its row names only the factor.
+    const bool measured = entry.category != FactorInfoIndex::kNone;
     CStr_base<64> share;
-    share.Format("%s%3d%%%%", tag, int32_t(entry.visibleShare * 100.0 + 0.5));
+    if (measured) share.Format("%s%3d%%%%", tag, int32_t(entry.visibleShare * 100.0 + 0.5));
     CStr_base<64> text;
     const uint32_t kind = factor != nullptr ? factor->Kind : 0;
     text.Format("%s%d:%s", tag, entry.factorIndex,
                 FactorCategoryName(QRKWFactorMethodWnd::FactorTypeCategory(kind)));
     const bool enabled = factor != nullptr && factor->Enabled;
-    row.SetEntry(entry.colour, share.GetText(), enabled ? &m_scene.parts : nullptr, 60, 80, text.GetText(), font);
+    row.SetEntry(entry.colour, share.GetText(), enabled ? &m_scene.parts : nullptr, 60, 80, text.GetText(), font,
+                 measured);
 }
 
 void QRKWFactorInfoWindow::PaintHeader(const char* caption) {

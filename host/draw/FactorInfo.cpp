@@ -29,11 +29,11 @@ void DrawRowText(CQRKTileFontCore& font, CSprite& target, const char* text, int3
 }  // namespace factor_row
 
 bool QRKWDRFactorInfo::SetEntry(uint32_t colour, const char* shareText, const CSprite* icons, int32_t iconX,
-                                int32_t iconY, const char* factorText, CQRKTileFontCore& font) {
+                                int32_t iconY, const char* factorText, CQRKTileFontCore& font, bool swatch) {
     if (!rowImage.HasImage() && !rowImage.CreateWithinLimits(kRowWidth, kRowHeight, false)) return false;
     if (IsRasterReady()) {
         rowImage.FillRect(0, 0, rowImage.GetWidth(), rowImage.GetHeight(), 0);
-        rowImage.FillRect(0, 0, kRowHeight, kRowHeight, colour | 0xFF000000u);
+        if (swatch) rowImage.FillRect(0, 0, kRowHeight, kRowHeight, colour | 0xFF000000u);
     }
     factor_row::DrawRowText(font, rowImage, shareText, 23, 50);
     if (icons != nullptr && IsRasterReady()) rowImage.DrawCopy(73, 0, *icons, iconX, iconY, 20, kRowHeight);

@@ -25,12 +25,13 @@ public:
     int32_t GetHeight() override { return kRowHeight; }
 
     // Paints the row image (made 240 x 22 when the row has none; nothing is
-    // painted when that fails): a 22 x 22 swatch of `colour` made opaque, the
-    // share text at (23, 0), the 20 x 22 icon at (iconX, iconY) of `icons`
-    // at (73, 0) when `icons` is given, and the factor text at (95, 0). The
-    // texts are code-page-932 rich text. Marks the row changed.
+    // painted when that fails): a 22 x 22 swatch of `colour` made opaque
+    // unless `swatch` is false, the share text at (23, 0), the 20 x 22 icon
+    // at (iconX, iconY) of `icons` at (73, 0) when `icons` is given, and the
+    // factor text at (95, 0). The texts are code-page-932 rich text. Marks
+    // the row changed.
     bool SetEntry(uint32_t colour, const char* shareText, const CSprite* icons, int32_t iconX, int32_t iconY,
-                  const char* factorText, CQRKTileFontCore& font);
+                  const char* factorText, CQRKTileFontCore& font, bool swatch = true);
 
     CSprite rowImage;
     bool dirty = true;

@@ -44,6 +44,9 @@ TEST(FactorRowTest, SetEntryPaintsSwatchTextsAndIconInTheirPlaces) {
     ASSERT_TRUE(row.SetEntry(0x00ABCDEFu, "", nullptr, 60, 80, "", font));
     EXPECT_EQ(At(row.rowImage, 5, 5), 0xFFABCDEFu);
     EXPECT_EQ(PaintedIn(row.rowImage, 22, 240), 0);
+    // And without the swatch: nothing at all.
+    ASSERT_TRUE(row.SetEntry(0xFFABCDEFu, "", nullptr, 60, 80, "", font, false));
+    EXPECT_EQ(PaintedIn(row.rowImage, 0, 240), 0);
 }
 
 }  // namespace
