@@ -8,9 +8,10 @@
 // with the canvas; the record then holds only the pixels of the filled region's
 // bounding box, not the whole canvas.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "document/model/QDXCtrl.h"
 #include "document/text/Text128Codec.h"
@@ -66,20 +67,39 @@ bool ColourOnlyChanges(uint32_t pixel, uint32_t colour) noexcept {
 }
 
 // The pixels of (x, y, w, h) of a canvas, row after row (0 while the raster
-// library is not ready). The rectangle lies inside the canvas.
-void TakePixels(const CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint32_t>& out) {
-    out.assign(size_t(w) * size_t(h), 0u);
-    if (!IsRasterReady()) return;
+// library is not ready), as an area record holds them. The rectangle lies
+// inside the canvas. Whole rows of a canvas without row padding are read in
+// place; any other rectangle is gathered into `gathered`.
+const uint32_t* TakePixels(const CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
+                           std::unique_ptr<uint32_t[]>& gathered) {
+    const size_t count = size_t(w) * size_t(h);
+    if (IsRasterReady() && x == 0 && w == canvas.GetWidth() && canvas.GetStride() == w) return canvas.PixelAt(0, y);
+    gathered.reset(new uint32_t[count]);
+    if (!IsRasterReady()) {
+        std::fill_n(gathered.get(), count, 0u);
+        return gathered.get();
+    }
     for (int32_t row = 0; row < h; ++row)
-        std::memcpy(out.data() + size_t(row) * size_t(w), canvas.PixelAt(x, y + row), size_t(w) * sizeof(uint32_t));
+        std::memcpy(gathered.get() + size_t(row) * size_t(w), canvas.PixelAt(x, y + row), size_t(w) * sizeof(uint32_t));
+    return gathered.get();
 }
 
-// The area record's text: "x,y,w,h\n" and the pixels as image text.
+// The area record's text: "x,y,w,h\n" and the pixels as image text. The
+// pixels are encoded into the record's own buffer and the short head moved
+// in front of them: a large area is not encoded once and then copied.
 void AreaRecordText(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels, CStr_base<1024>& out) {
-    CStr_base<1024> encoded;
-    EncodeText128(encoded, reinterpret_cast<const uint8_t*>(pixels), static_cast<uint32_t>(uint64_t(w) * h * 4u));
-    out.Format("%d,%d,%d,%d\n", x, y, w, h);
-    out.AppendString(encoded);
+    char head[64];
+    const int headLength = std::snprintf(head, sizeof head, "%d,%d,%d,%d\n", x, y, w, h);
+    const uint32_t bytes = static_cast<uint32_t>(uint64_t(w) * uint64_t(h) * 4u);
+    const uint64_t symbols = (uint64_t(bytes) + 6) / 7 * 8;
+    if (symbols + uint64_t(headLength) + 2 >= detail::kMaxStrCapacity) throw 0;
+    out.Reserve(static_cast<uint32_t>(symbols + uint64_t(headLength) + 2));
+    EncodeText128(out, reinterpret_cast<const uint8_t*>(pixels), bytes);
+    const int32_t length = out.GetLength();
+    char* buffer = out.GetBuffer();
+    std::memmove(buffer + headLength, buffer, size_t(length));
+    std::memcpy(buffer, head, size_t(headLength));
+    out.SetLength(length + headLength);
 }
 
 // The bounding box of the pixels in which two canvases of one size differ;
@@ -448,8 +468,12 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
     }
     try {
         // The region is found on a scratch copy, so that the record of its
-        // old pixels is written before the canvas changes.
-        CSprite filled;
+        // old pixels is written before the canvas changes. Outside a
+        // temporary edit the saved canvas is free and serves as the scratch:
+        // its block is kept from fill to fill, and a large canvas is not
+        // paged in afresh for every click.
+        CSprite local;
+        CSprite& filled = m_temporaryObject == nullptr ? m_savedCanvas : local;
         if (!filled.ResizeUncleared(w, h)) throw std::bad_alloc();
         filled.DrawCopy(0, 0, canvas, 0, 0, w, h);
         if (alpha)
@@ -461,15 +485,18 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
         const int32_t bw = right - left + 1, bh = bottom - top + 1;
         CStr_base<1024> text;
         {
-            std::vector<uint32_t> before;
-            TakePixels(canvas, left, top, bw, bh, before);
-            AreaRecordText(left, top, bw, bh, before.data(), text);
+            std::unique_ptr<uint32_t[]> gathered;
+            AreaRecordText(left, top, bw, bh, TakePixels(canvas, left, top, bw, bh, gathered), text);
         }
         m_scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
         canvas.DrawCopy(left, top, filled, left, top, bw, bh);
         canvas.DropOpacityMask();
     } catch (const std::bad_alloc&) {
         // Neither journalled nor filled.
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+        return;
+    } catch (int) {
+        // A record larger than a string can hold.
         ShowMessageBox(kNoMemory, platform::MB_OK);
         return;
     }
@@ -493,9 +520,8 @@ void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha
     try {
         CStr_base<1024> text;
         {
-            std::vector<uint32_t> before;
-            TakePixels(object.Canvas, x, y, w, h, before);
-            AreaRecordText(x, y, w, h, before.data(), text);
+            std::unique_ptr<uint32_t[]> gathered;
+            AreaRecordText(x, y, w, h, TakePixels(object.Canvas, x, y, w, h, gathered), text);
         }
         scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
         if (IsRasterReady()) {
@@ -524,6 +550,9 @@ void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha
             canvas.DropOpacityMask();
         }
     } catch (const std::bad_alloc&) {
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+        return;
+    } catch (int) {
         ShowMessageBox(kNoMemory, platform::MB_OK);
         return;
     }
