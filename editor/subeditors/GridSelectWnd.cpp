@@ -125,10 +125,11 @@ int32_t QRKWGridSelectWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t fir
         CQRKInputMgr& input = m_scene.inputMgr;
         // One notch (120) is one cell; turned away from the user: up or left.
         const int32_t cells = input.GetAnalog(editor_input::kWheel) / -100;
-        if (input.IsHeld(editor_input::kShift))
-            m_hBar.ScrollBy(cells);
-        else
-            m_vBar.ScrollBy(cells);
+        // A hidden bar keeps the range of an earlier opening: it must not
+        // move, or a pick would land cells away from what the view shows.
+        QRKWScrollBar_base& bar =
+            input.IsHeld(editor_input::kShift) ? static_cast<QRKWScrollBar_base&>(m_hBar) : m_vBar;
+        if (bar.IsVisible()) bar.ScrollBy(cells);
         redraw = 1;
     } else if (code == kQRKMsgScrollPosition) {
         redraw = 1;
@@ -170,8 +171,10 @@ int32_t QRKWGridSelectWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT
 }
 
 void QRKWGridSelectWnd::PickCell(int32_t x, int32_t y) {
-    cellX = GridSelectClamp32(int64_t{m_hBar.GetPos()} + (x - kMargin) / cellWidth);
-    cellY = GridSelectClamp32(int64_t{(y - kMargin) / cellHeight} + m_vBar.GetPos());
+    // The cell under the point in the view as drawn (hidden bars scroll
+    // nothing).
+    cellX = GridSelectClamp32(int64_t{GetOffsetX() / cellWidth} + (x - kMargin) / cellWidth);
+    cellY = GridSelectClamp32(int64_t{(y - kMargin) / cellHeight} + GetOffsetY() / cellHeight);
     const int32_t cornerX = GridSelectClamp32(int64_t{cellWidth} * cellX);
     const int32_t cornerY = GridSelectClamp32(int64_t{cellHeight} * cellY);
     if (sourceField != nullptr) {

@@ -166,6 +166,31 @@ TEST_F(GridSelectWndTest, BarsOnlyForALargeImageCentredOnTheCurrentCell) {
     EXPECT_EQ(*G().GetCache().PixelAt(5, 5) & 0xFFFFFFu, GridPixel(10 * 32, 32) & 0xFFFFFFu) << "the view follows the bars";
 }
 
+// The bars of a small image are hidden but keep the range of an earlier,
+// larger opening: the wheel must not move them, or a click would pick a cell
+// other than the one under the mouse.
+TEST_F(GridSelectWndTest, AHiddenBarNeitherScrollsNorShiftsThePick) {
+    int32_t x = 640, y = 320;
+    QRKWEditWnd2 field(*scene);
+    field.BoundInt1 = &x;
+    field.BoundInt2 = &y;
+    ASSERT_TRUE(G().Open(Find("Src"), &field, 16, 16));
+    Frames(1);
+    ASSERT_TRUE(G().GetVerticalBar().IsVisible());
+    ASSERT_TRUE(G().Open(Find("Small"), &field, 16, 16));
+    Frames(1);
+    ASSERT_FALSE(G().GetVerticalBar().IsVisible());
+    ScreenMouseAt(5 + 16 + 3, 5 + 16 + 3);
+    Wheel(-120, false);
+    Wheel(-120, true);
+    Down();
+    Up();
+    EXPECT_EQ(G().cellX, 1);
+    EXPECT_EQ(G().cellY, 1);
+    EXPECT_EQ(x, 16);
+    EXPECT_EQ(y, 16);
+}
+
 TEST_F(GridSelectWndTest, ClicksPickAndCommitADoubleClickCloses) {
     QDXFactor& f = Bind("F", "ResizeAlpha(11,12,48,40,\"Src\",0,0,32,16,200)");
     PressKey('Z');
