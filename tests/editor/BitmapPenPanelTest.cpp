@@ -142,6 +142,7 @@ TEST_F(BitmapPenPanelTest, TheStampSourceRowAndCellBox) {
     ASSERT_TRUE(s.objectListPopup.SelectRow(row));
     list.decided = true;
     Frames(1);
+    s.objectListPopup.Hide();  // as the list does when its row is clicked
     EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle);
     EXPECT_EQ(s.objectPickRequester, nullptr);
     EXPECT_EQ(M().StampSourceName, "bmp");
@@ -150,6 +151,28 @@ TEST_F(BitmapPenPanelTest, TheStampSourceRowAndCellBox) {
     MethodClick(100, 390);
     EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle) << "another window has the list";
     s.objectPickRequester = nullptr;
+
+    // The cell box opens the grid select over the source in cells of the
+    // stamp's size; a pick writes the cell's corner in pixels; the panel
+    // waits until the grid select is closed.
+    MakeBitmapObject(s, "src", 64, 64, [](int32_t, int32_t) { return 0xFF0000FFu; });
+    M().StampSourceName.Assign("src");
+    M().StampWidth = 16;
+    M().StampHeight = 8;
+    MethodClick(100, 420);
+    ASSERT_TRUE(s.gridSelectWnd.IsShown());
+    EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kStampCellPick);
+    EXPECT_EQ(s.gridSelectWnd.sourceField, &M().EditWnd2Pool[1]);
+    EXPECT_EQ(s.gridSelectWnd.cellWidth, 16);
+    EXPECT_EQ(s.gridSelectWnd.cellHeight, 8);
+    ScreenMouseAt(5 + 2 * 16 + 3, 5 + 3 * 8 + 3);
+    Down();
+    Up();
+    EXPECT_EQ(M().StampCellX, 32);
+    EXPECT_EQ(M().StampCellY, 24);
+    s.gridSelectWnd.ShowWindow(false);
+    Frames(1);
+    EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle);
 }
 
 // Pens that follow the palette take its new colours, their own alpha kept,

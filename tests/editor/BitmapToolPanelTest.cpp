@@ -149,6 +149,25 @@ TEST_F(BitmapToolPanelTest, CutAndPasteAreSeparateUndoSteps) {
     EXPECT_EQ(Pixels(bitmap->Canvas), original);
 }
 
+// A copy reaching outside the canvas keeps the outside part of the copy
+// clear; pasted back in place it changes nothing, and its record holds the
+// part on the canvas only.
+TEST_F(BitmapToolPanelTest, ACopyReachingOutsideTheCanvas) {
+    SC_Main& s = *scene;
+    QDXObject* bitmap = Bitmap();
+    const std::vector<uint32_t> original = Pixels(bitmap->Canvas);
+    EnterTool(2, -2, -1, 4, 3);
+    MethodClick(kCopyX, kButtonBarY);
+    ASSERT_EQ(State(), 3);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(*s.CopyBuffer.PixelAt(x, y), x >= 2 && y >= 1 ? Base(x - 2, y - 1) : 0u) << x << "," << y;
+    MethodClick(kCopyX, kButtonBarY);
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(NewestRecord().rfind("ModBitmapArea\nbmp\n0,0,2,2\n", 0), 0u);
+    EXPECT_EQ(Pixels(bitmap->Canvas), original);
+}
+
 // A copy from a vector object fills the copy buffer from its canvas and ends
 // the tool: its panel offers only copy and cancel.
 TEST_F(BitmapToolPanelTest, AVectorObjectOffersOnlyCopyAndCancel) {
