@@ -199,8 +199,14 @@ bool QRKWFactorMethodWnd::IsReadyBitmap() const noexcept {
 void QRKWFactorMethodWnd::ProcessOtherObject(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame) {
     if (Object->Kind == QDXObject::kBitmap) {
         if (Object->RenderState == QDXObject::kNotDrawn) Object->Render(false, nullptr);
-        // An image that is not ready shows nothing and takes no input.
-        if (Object->RenderState == QDXObject::kImageReady) ProcessBitmapPenPanel(input, point, hasFocus, drawFrame);
+        if (Object->RenderState == QDXObject::kImageReady) {
+            ProcessBitmapPenPanel(input, point, hasFocus, drawFrame);
+            return;
+        }
+        // An image that is not ready shows nothing and takes no input; the
+        // rows of the object before it are taken down all the same, so that
+        // none is left editing a factor of another object.
+        if (RebuildRows) BuildParameterRows();
         return;
     }
     // Image links, document links and built-ins: their rows (none) and the

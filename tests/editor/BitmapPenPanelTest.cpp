@@ -203,6 +203,33 @@ TEST_F(BitmapPenPanelTest, PensFollowThePaletteWithTheirAlpha) {
     Frames(1);
 }
 
+// A bitmap whose image is not ready shows no panel and takes no keys, but
+// the rows of the factor shown before it go.
+TEST_F(BitmapPenPanelTest, ABitmapNotReadyTakesNothingAndShowsNoRows) {
+    Bind("vec", "Fill(0,0,8,8,0,255)");
+    bool anyShown = false;
+    for (QRKWEditWnd2& field : M().EditWnd2Pool) anyShown = anyShown || field.IsVisible();
+    ASSERT_TRUE(anyShown) << "the fill's rows";
+
+    QDXObject* other = MakeBitmapObject(*scene, "other", 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
+    other->RenderState = QDXObject::kDrawn;
+    scene->objectWnd.SetCurrentObject("other");
+    scene->factorWnd.AttachObject(other);
+    scene->UpdateFactorWndVisibility();
+    Frames(1);
+    ASSERT_EQ(M().Object, other);
+    for (QRKWEditWnd2& field : M().EditWnd2Pool) {
+        EXPECT_FALSE(field.IsVisible());
+        EXPECT_EQ(field.BoundInt1, nullptr);
+        EXPECT_EQ(field.BoundDouble1, nullptr);
+    }
+    for (QRKWEditWnd1& field : M().EditWnd1Pool) EXPECT_FALSE(field.IsVisible());
+    M().CurrentPen = 0;
+    Key('S');
+    MethodClick(42, 41);
+    EXPECT_EQ(M().CurrentPen, 0);
+}
+
 // ---------------------------------------------------------------------------
 // The pixel operations
 
