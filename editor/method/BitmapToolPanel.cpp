@@ -89,6 +89,17 @@ int32_t HoveredTool(int32_t x, int32_t y, bool cut) noexcept {
     return -1;
 }
 
+// The paste image made again for the selection; a selection too large to
+// hold keeps the image before it (the paste draws no more of it than it
+// has) and says so.
+void RefreshPasteImage(SC_Main& scene) {
+    try {
+        scene.RefreshCopiedImage();
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox(kNoMemory, platform::MB_OK);
+    }
+}
+
 // Selects only `row` of a list (none for a row the list does not have).
 void SelectOnlyRow(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
     QRKWSpriteIconList& list = window.GetList();
@@ -145,7 +156,7 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
     if (state == 3) {
         if (EditWnd2Pool[2].Changed != 0) {
             EditWnd2Pool[2].Changed = 0;
-            s.RefreshCopiedImage();
+            btp::RefreshPasteImage(s);
             RebuildRows = true;
             s.drawWnd.repredictRequest = 1;
         }
@@ -160,7 +171,7 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
             s.GetSelectedObjectName(&s.PasteSourceName);
             s.BitmapToolState = 3;
             s.objectPickRequester = nullptr;
-            s.RefreshCopiedImage();
+            btp::RefreshPasteImage(s);
             m_redraw = true;
             s.drawWnd.repredictRequest = 1;
         } else if (QRKWSpriteIconList& list = s.objectListPopup.GetList(); list.cancelled) {
@@ -286,7 +297,7 @@ bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
         s.drawWnd.redrawRequest = 1;
     } else if (btp::Inside(x, y, 5, 220, 99, 244) || btp::Inside(x, y, 5, 250, 99, 274)) {
         s.PasteFlags ^= y <= 244 ? 1u : 2u;
-        s.RefreshCopiedImage();
+        btp::RefreshPasteImage(s);
         m_redraw = true;
         s.drawWnd.repredictRequest = 1;
     } else if (btp::Inside(x, y, 100, 220, 144, 244)) {
@@ -308,7 +319,7 @@ void QRKWFactorMethodWnd::TurnPaste(int32_t quarters) {
     std::swap(s.SelectionWidth, s.SelectionHeight);
     EditWnd2Pool[2].SetIntValue1(s.SelectionWidth);
     EditWnd2Pool[2].SetIntValue2(s.SelectionHeight);
-    s.RefreshCopiedImage();
+    btp::RefreshPasteImage(s);
     m_redraw = true;
     s.drawWnd.repredictRequest = 1;
 }
@@ -386,7 +397,7 @@ bool QRKWFactorMethodWnd::CopySelection() {
     s.BitmapToolState = 3;
     s.PasteFlags &= ~0xCu;
     s.PasteSourceName.Assign(SC_Main::kCopiedImageName);
-    s.RefreshCopiedImage();
+    btp::RefreshPasteImage(s);
     s.drawWnd.BeginTemporaryObject(Object);
     RebuildRows = true;
     BuildParameterRows();
