@@ -106,7 +106,8 @@ public:
     static bool RenderCopiedImageObject(QDXObject* object, bool fast, CStr_base<64>* message);
     // Renders the paste source and makes the paste image of the selection's
     // size from it, mirrored and turned by the paste options; a transparent
-    // pixel and false when the source is missing or does not render.
+    // pixel and false when the source is missing, does not render or the
+    // paste image cannot be had.
     bool RefreshCopiedImage();
     // Draws the paste image, the selection's size of it, at (x, y) of target
     // by the paste method and density (bits 8-15 of PasteFlags, PasteDensity);

@@ -2,6 +2,7 @@
 // share: re-rendering an object with the views that show it, the copied image
 // and the built-in object that shows it, the paste image and the factor list's
 // visibility. The object list has a file of its own (ObjectList.cpp).
+#include <new>
 #include <utility>
 
 #include "document/model/QDXCtrl.h"
@@ -44,7 +45,13 @@ bool SC_Main::RenderCopiedImageObject(QDXObject* object, bool, CStr_base<64>* me
     const int32_t width = copied.GetWidth();
     const int32_t height = copied.GetHeight();
     if (copied.HasImage() && width > 0 && height > 0) {
-        if (!canvas.RecreateIfReady(width, height)) {
+        bool made = false;
+        try {
+            made = canvas.RecreateIfReady(width, height);
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+        if (!made) {
             // Nothing of the copied image can be shown on the old canvas:
             // the object is not drawn, with or without a message.
             if (message != nullptr) message->Assign(kOutOfMemory);
@@ -77,7 +84,16 @@ bool SC_Main::RefreshCopiedImage() {
         // Made in the source's orientation, so that the turn gives the
         // selection's size.
         if (turns & 1) std::swap(width, height);
-        if (PasteImage.RecreateIfReady(width, height)) {
+        // A selection of up to 10000 x 10000 pixels asks for 400 MB: when
+        // that cannot be had the paste shows nothing rather than ending the
+        // program (the old block is kept by a failed allocation).
+        bool made = false;
+        try {
+            made = PasteImage.RecreateIfReady(width, height);
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+        if (made) {
             const CSprite& canvas = source->Canvas;
             PasteImage.FillAllIfReady(0);
             PasteImage.DrawCopy(0, 0, canvas, 0, 0, canvas.GetWidth(), canvas.GetHeight());

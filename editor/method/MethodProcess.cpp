@@ -246,8 +246,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
             m_redraw = true;
         }
     }
-    // Z opens the grid select over the source object: it comes with the grid
-    // select window.
+    // Z (the grid select over the source object) is ProcessGridSelectKey.
 }
 
 // ---------------------------------------------------------------------------

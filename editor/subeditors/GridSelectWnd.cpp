@@ -116,6 +116,9 @@ bool QRKWGridSelectWnd::Open(QDXObject* target, QRKWEditWnd2* field, int32_t cw,
     BringToFront();
     ShowWindow(true);
     SetFocus();
+    // While it is open the factor it writes into must stay: undo, redo and
+    // the document commands wait (the count comes down once it is hidden).
+    m_busy.Raise(m_scene.Shell());
     redraw = 1;
     return true;
 }
@@ -140,6 +143,7 @@ int32_t QRKWGridSelectWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t fir
 int32_t QRKWGridSelectWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                    bool drawFrame) {
     const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_visible) m_busy.Lower();
     // A hidden window takes no clicks, even while the focus stays on it.
     if (!m_active || !m_visible || m_manager == nullptr) return result;
     // The focus left the window and its bars: it closes.

@@ -13,6 +13,7 @@
 // as soon as the focus leaves it and its bars.
 #include <cstdint>
 
+#include "editor/EditorShell.h"
 #include "windows/Window.h"
 #include "windows/widgets/ScrollBar.h"
 
@@ -86,4 +87,6 @@ private:
     SC_Main& m_scene;
     QRKWScrollBar m_vBar;
     QRKWHScrollBar m_hBar;
+    // Raised while the window is shown.
+    CBusyHold m_busy;
 };

@@ -235,10 +235,13 @@ TEST_F(GridSelectWndTest, CloseButtonAndFocusElsewhereClose) {
     field.BoundInt1 = &x;
     field.BoundInt2 = &y;
     ASSERT_TRUE(G().Open(Find("Small"), &field, 16, 16));
+    EXPECT_EQ(shell.busy, 1) << "undo and the document commands wait while it is open";
     Frames(1);
     ClickAt(800 - 105, 625 - 30);
     EXPECT_FALSE(G().IsShown());
     EXPECT_EQ(x, 0) << "the button picks nothing";
+    Frames(1);
+    EXPECT_EQ(shell.busy, 0);
 
     ASSERT_TRUE(G().Open(Find("Small"), &field, 16, 16));
     Frames(1);
