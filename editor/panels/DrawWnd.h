@@ -307,6 +307,8 @@ private:
     int32_t m_lastPaintY = -1;
     // The mouse of this frame (window coordinates), for the stamp preview.
     tagPOINT m_editMouse{0, 0};
+    // The pixels of the temporary object from before its edit; outside a
+    // temporary edit the fill's scratch copy.
     CSprite m_savedCanvas;
     QDXObject* m_temporaryObject = nullptr;
     int32_t m_temporaryModified = 0;
