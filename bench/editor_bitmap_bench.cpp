@@ -152,10 +152,16 @@ struct PaintEditor {
 
 void BM_WholeCanvasFill(benchmark::State& state) {
     PaintEditor p;
-    if (!p.ok) state.SkipWithError("set-up failed");
+    if (!p.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
     SC_Main& s = *p.editor.scene;
     CSprite reference;
-    if (!reference.Create(kSide, kSide, true)) state.SkipWithError("no reference canvas");
+    if (!reference.Create(kSide, kSide, true)) {
+        state.SkipWithError("no reference canvas");
+        return;
+    }
     reference.FillRect(0, 0, kSide, kSide, 0xFFFFFFFFu);
     p.MouseAt(100, 100);
     // Gives the draw area the focus.
@@ -191,7 +197,10 @@ BENCHMARK(BM_WholeCanvasFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_SmallRegionFill(benchmark::State& state) {
     PaintEditor p;
-    if (!p.ok) state.SkipWithError("set-up failed");
+    if (!p.ok) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
     SC_Main& s = *p.editor.scene;
     // A black frame around (200..263, 200..263).
     CSprite& canvas = p.object->Canvas;
