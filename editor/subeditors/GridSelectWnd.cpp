@@ -170,7 +170,7 @@ int32_t QRKWGridSelectWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT
             return result;
         }
     }
-    if (redraw && drawFrame) Paint();
+    if (redraw && drawFrame) PaintView();
     return result;
 }
 
@@ -191,7 +191,7 @@ void QRKWGridSelectWnd::PickCell(int32_t x, int32_t y) {
     redraw = 1;
 }
 
-void QRKWGridSelectWnd::Paint() {
+void QRKWGridSelectWnd::PaintView() {
     CSprite& cache = GetCache();
     redraw = 0;
     if (!cache.HasImage()) return;

@@ -82,7 +82,7 @@ public:
 private:
     // Picks the cell under client point (x, y) of the view and commits it.
     void PickCell(int32_t x, int32_t y);
-    void Paint();
+    void PaintView();
 
     SC_Main& m_scene;
     QRKWScrollBar m_vBar;
