@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/text/NumberScan.h"
 #include "editor/Scene.h"
 #include "editor/SceneTables.h"
 #include "host/WindowCtrl.h"
@@ -15,44 +16,6 @@ namespace {
 using Settings = CIniExCtrl_base<32, 32, 64>;
 
 constexpr char kSection[] = "QDXEditor";
-
-bool IsSpace(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// One "%d" item as the C library reads it: white space, an optional sign and
-// at least one digit; what follows is ignored. The value wraps to 32 bits.
-bool ScanDecimal(const char* text, int32_t& value) noexcept {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (IsSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return false;
-    uint32_t magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) magnitude = magnitude * 10u + uint32_t(*p - '0');
-    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return true;
-}
-
-int32_t HexDigit(unsigned char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// One "%X" item: white space, an optional sign, an optional "0x", at least one
-// hexadecimal digit; the value wraps to 32 bits.
-bool ScanHex(const char* text, uint32_t& value) noexcept {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (IsSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
-    if (HexDigit(*p) < 0) return false;
-    uint32_t v = 0;
-    for (int32_t d; (d = HexDigit(*p)) >= 0; ++p) v = (v << 4) | uint32_t(d);
-    value = negative ? 0u - v : v;
-    return true;
-}
 
 // "/QDXEditor" exists afterwards; the root is current.
 void MakeSection(Settings& ini) {
@@ -93,7 +56,7 @@ void SC_Main::ReadSettings() {
     }
 
     int32_t mode = 1;
-    if (const char* text = FindEditorValue(ini, "Mode", path); text != nullptr && !ScanDecimal(text, mode)) mode = 1;
+    if (const char* text = FindEditorValue(ini, "Mode", path); text != nullptr && !ScanInt(text, mode)) mode = 1;
     // A row the list does not have changes nothing.
     modeWnd.modeList.SelectRow(mode);
 

@@ -100,16 +100,6 @@ void RefreshPasteImage(SC_Main& scene) {
     }
 }
 
-// Selects only `row` of a list (none for a row the list does not have).
-void SelectOnlyRow(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
-    QRKWSpriteIconList& list = window.GetList();
-    if (row >= 0 && row < list.GetRowCount()) {
-        list.SelectOnly(row);
-        return;
-    }
-    for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
-        if (!list.SetSelected(first, false)) break;
-}
 
 }  // namespace bitmap_tool_panel
 
@@ -305,7 +295,7 @@ bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
     } else if (btp::Inside(x, y, 145, 220, 189, 244)) {
         TurnPaste(1);
     } else if (btp::Inside(x, y, 5, 280, 189, 304)) {
-        btp::SelectOnlyRow(DrawTypeList, int32_t((s.PasteFlags >> 8) & 0xFFu));
+        SelectOnlyOrNone(DrawTypeList, int32_t((s.PasteFlags >> 8) & 0xFFu));
         DrawTypeList.Popup();
         s.BitmapToolState = btp::kMethodPopup;
     }

@@ -355,6 +355,9 @@ public:
     static void FormatFontSummary(const char* spec, CStr_base<64>& out);
     // The display text of row `row` of a list; null when it has no such row.
     static const char* ListRowText(QRKWListWindow<QRKWFrame>& list, int64_t row);
+    // Selects only `row` of a list, or no row at all for a row the list does
+    // not have (-1: a kind the list does not hold).
+    static void SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window, int32_t row);
 
 private:
 

@@ -78,17 +78,6 @@ const PopupState* FindPopupState(int32_t state) noexcept {
     return nullptr;
 }
 
-// Selects only `row` of a list, or no row at all for -1 (a kind the list
-// does not hold).
-void SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
-    QRKWSpriteIconList& list = window.GetList();
-    if (row >= 0 && row < list.GetRowCount()) {
-        list.SelectOnly(row);
-        return;
-    }
-    for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
-        if (!list.SetSelected(first, false)) break;
-}
 
 // The first four x and y values times 16, saturated: kinds from 200 on hold
 // whole pixels up to 2^31 - 1 read from a document.
@@ -102,6 +91,16 @@ void ScaleGeometryDown(QDXFactor& f) {
 QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 }  // namespace
+
+void QRKWFactorMethodWnd::SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window, int32_t row) {
+    QRKWSpriteIconList& list = window.GetList();
+    if (row >= 0 && row < list.GetRowCount()) {
+        list.SelectOnly(row);
+        return;
+    }
+    for (int32_t first = list.GetFirstSelected(); first >= 0; first = list.GetFirstSelected())
+        if (!list.SetSelected(first, false)) break;
+}
 
 // ---------------------------------------------------------------------------
 // The frame

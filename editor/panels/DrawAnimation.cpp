@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "document/model/QDXCtrl.h"
+#include "document/text/NumberScan.h"
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "editor/panels/DrawWnd.h"
@@ -40,22 +41,6 @@ constexpr int32_t kGridStepMax = 8192;
 constexpr int32_t kGridOffsetMax = 8192;
 // Scene counts and frames per scene: (2 x 32768 - 2) x 32768 < 2^31.
 constexpr int32_t kCountMax = 32768;
-
-bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// One "%d" item as the C library reads it: blanks, an optional sign, at least
-// one digit; what follows is ignored and the value wraps to 32 bits.
-bool ScanInt(const char* text, int32_t& value) noexcept {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (IsBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return false;
-    uint32_t magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) magnitude = magnitude * 10u + uint32_t(*p - '0');
-    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return true;
-}
 
 // The keys of the section made current by Enter.
 class SectionReader {
