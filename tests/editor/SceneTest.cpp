@@ -371,7 +371,7 @@ TEST_F(EditorSceneTest, ComposesIntoTheBackBufferAndPresents) {
     CSprite& buffer = host->GetBackBuffer();
     ASSERT_EQ(buffer.GetWidth(), 800);
     EXPECT_EQ(*buffer.PixelAt(10, 35 + 500) & 0xFFFFFFu, 0xCCCCCCu);
-    EXPECT_EQ(window.DevicePixels()[(35 + 500) * hosttest::FakeHostWindow::DeviceStride() + 10] & 0xFFFFFFu,
+    EXPECT_EQ(window.DevicePixels()[(35 + 500) * window.DeviceStride() + 10] & 0xFFFFFFu,
               0xCCCCCCu);
     EXPECT_TRUE(scene->drawWnd.GetHorizontalBar().IsVisible());
     // Frames in which nothing changes compose nothing and present nothing:
@@ -381,7 +381,7 @@ TEST_F(EditorSceneTest, ComposesIntoTheBackBufferAndPresents) {
     *buffer.PixelAt(10, 535) = 0xFF123456u;
     Frames(3);
     EXPECT_EQ(*buffer.PixelAt(10, 535), 0xFF123456u);
-    EXPECT_EQ(window.DevicePixels()[535 * hosttest::FakeHostWindow::DeviceStride() + 10] & 0xFFFFFFu, 0xCCCCCCu);
+    EXPECT_EQ(window.DevicePixels()[535 * window.DeviceStride() + 10] & 0xFFFFFFu, 0xCCCCCCu);
 }
 
 TEST_F(EditorSceneTest, ReleasingTheButtonOutsideEndsTheDrag) {

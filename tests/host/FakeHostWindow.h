@@ -5,6 +5,7 @@
 // bottom and 40 above (title and menu bar). Posted and test-queued messages
 // wait in a queue until PumpMessages or Deliver hands them to the client
 // (PreTranslateMessage, then WindowProc), as the real window does.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,10 +23,7 @@ public:
     static constexpr int32_t kFrameSide = 8;
     static constexpr int32_t kFrameTop = 40;
 
-    FakeHostWindow() {
-        m_bitmap = m_device.CreateCompatibleBitmap(2048, 2048);
-        m_device.SelectBitmap(m_bitmap.get());
-    }
+    FakeHostWindow() = default;
     ~FakeHostWindow() override { m_device.SelectBitmap(nullptr); }
 
     // ---- what the test sets ----
@@ -119,12 +117,14 @@ public:
         }
     }
     platform::Rect ClientRect() const { return ClientFromWindowRectConst(windowRect); }
+    // What the host presented last, rows DeviceStride() pixels apart; null
+    // before anything was presented.
     const uint32_t* DevicePixels() const {
         int32_t w = 0;
         int32_t h = 0;
         return m_device.GetSelectedPixels(w, h);
     }
-    static int32_t DeviceStride() { return 2048; }
+    int32_t DeviceStride() const { return m_deviceWidth; }
 
     // ---- IHostWindow ----
     void SetClient(platform::IWindowClient* c) override { client = c; }
@@ -174,7 +174,24 @@ public:
         return failTimer ? 0 : 7;
     }
     void KillTimer(uint32_t id) override { killedTimers.push_back(id); }
-    platform::ISurfaceDevice* GetClientDevice() override { return &m_device; }
+    // The client area's bitmap, made as large as the client area and a
+    // margin (where a present that spills over the client area shows) when it
+    // is first asked for, and grown with it (never shrunk). A bitmap of the
+    // largest size any test uses would be zeroed for every test, which the
+    // sanitizer build pays for in page faults thousands of times.
+    platform::ISurfaceDevice* GetClientDevice() override {
+        const platform::Rect c = ClientRect();
+        const int32_t w = std::max<int32_t>(c.Width(), 0) + kDeviceMargin;
+        const int32_t h = std::max<int32_t>(c.Height(), 0) + kDeviceMargin;
+        if (m_bitmap == nullptr || w > m_deviceWidth || h > m_deviceHeight) {
+            m_deviceWidth = std::max(w, m_deviceWidth);
+            m_deviceHeight = std::max(h, m_deviceHeight);
+            m_device.SelectBitmap(nullptr);
+            m_bitmap = m_device.CreateCompatibleBitmap(m_deviceWidth, m_deviceHeight);
+            m_device.SelectBitmap(m_bitmap.get());
+        }
+        return &m_device;
+    }
     platform::Rect AdjustWindowRect(const platform::Rect& c) override {
         return platform::Rect{c.left - kFrameSide, c.top - kFrameTop, c.right + kFrameSide, c.bottom + kFrameSide};
     }
@@ -264,6 +281,9 @@ private:
 
     platform::CMemorySurfaceDevice m_device;
     std::unique_ptr<platform::ISurfaceBitmap> m_bitmap;
+    static constexpr int32_t kDeviceMargin = 16;
+    int32_t m_deviceWidth = 0;
+    int32_t m_deviceHeight = 0;
     bool m_fullScreen = false;
 };
 

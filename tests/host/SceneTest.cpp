@@ -176,7 +176,7 @@ TEST_F(Startup, UpdatesPresentTheWhiteBackBufferOnDrawingFrames) {
     RunFrames(1);
     EXPECT_EQ(device[0], 0xFFFFFFFFu);
     EXPECT_EQ(device[639], 0xFFFFFFFFu);
-    EXPECT_EQ(device[624 * FakeHostWindow::DeviceStride()], 0xFFFFFFFFu);
+    EXPECT_EQ(device[624 * window.DeviceStride()], 0xFFFFFFFFu);
     EXPECT_EQ(device[640], 0u);
 }
 

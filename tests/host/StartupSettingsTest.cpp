@@ -322,7 +322,7 @@ TEST_F(Settings, PresentStretchesTheBackBufferOverTheClientArea) {
     EXPECT_TRUE(host->Present());
     EXPECT_FALSE(host->IsChanged());
     const uint32_t* device = window.DevicePixels();
-    const int32_t stride = FakeHostWindow::DeviceStride();
+    const int32_t stride = window.DeviceStride();
     EXPECT_EQ(device[0], 0xFFFFFFFFu);
     EXPECT_EQ(device[1249 * stride + 1279], 0xFF123456u);
     EXPECT_EQ(device[1249 * stride + 1280], 0u);
