@@ -133,11 +133,21 @@ bool CMemorySurfaceDevice::StretchBlt(int32_t x, int32_t y, int32_t w, int32_t h
     const int64_t j1 = std::min<int64_t>(h, static_cast<int64_t>(dstHeight) - y);
     const int64_t i0 = std::max<int64_t>(0, -static_cast<int64_t>(x));
     const int64_t i1 = std::min<int64_t>(w, static_cast<int64_t>(dstWidth) - x);
+    // Unscaled columns (every present of a window at its own size): pixel i
+    // samples column sx + i, so each row is one copy of the columns that
+    // exist in the source.
+    const bool sameWidth = sw == w;
+    const int64_t c0 = std::max<int64_t>(i0, -static_cast<int64_t>(sx));
+    const int64_t c1 = std::min<int64_t>(i1, static_cast<int64_t>(srcWidth) - sx);
     for (int64_t j = j0; j < j1; ++j) {
         const int64_t srow = sy + (2 * j + 1) * sh / (2 * static_cast<int64_t>(h));
         if (srow < 0 || srow >= srcHeight) continue;
         const uint32_t* s = srcPixels + srow * srcWidth;
         uint32_t* d = dst + (y + j) * dstWidth + x;
+        if (sameWidth) {
+            if (c1 > c0) std::memcpy(d + c0, s + sx + c0, static_cast<size_t>(c1 - c0) * sizeof(uint32_t));
+            continue;
+        }
         for (int64_t i = i0; i < i1; ++i) {
             const int64_t scol = sx + (2 * i + 1) * sw / (2 * static_cast<int64_t>(w));
             if (scol < 0 || scol >= srcWidth) continue;

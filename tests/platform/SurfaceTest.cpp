@@ -90,6 +90,10 @@ TEST(MemorySurface, FillAndBlits) {
     EXPECT_EQ(d[6 + 4], 0xCu);  // source column -1 does not exist: left alone
     EXPECT_EQ(d[6 + 5], 0xAu);
 
+    ASSERT_TRUE(dst.BitBlt(-1, 1, 3, 1, src, 0, 0, platform::SRCCOPY));  // left of the bitmap
+    EXPECT_EQ(d[6 + 0], 0xBu);
+    EXPECT_EQ(d[6 + 1], 0xCu);
+
     // Onto itself, overlapping.
     ASSERT_TRUE(dst.BitBlt(1, 0, 5, 1, dst, 0, 0, platform::SRCCOPY));
     EXPECT_EQ(std::vector<uint32_t>(d, d + 6), (std::vector<uint32_t>{0xA, 0xA, 0xA, 0xB, 0xB, 0xC}));
