@@ -60,38 +60,13 @@ protected:
         ASSERT_EQ(scene->drawWnd.GetShownObject(), object);
     }
 
-    void At(int32_t x, int32_t y) {
-        window.cursorX = x;
-        window.cursorY = y + 35;
-        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y + 35) << 16) | uintptr_t(x));
-        Frames(1);
-    }
-    void MethodAt(int32_t x, int32_t y) {
-        window.cursorX = kMethodX + x;
-        window.cursorY = kMethodY + y;
-        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(kMethodY + y) << 16) | uintptr_t(kMethodX + x));
-        Frames(1);
-    }
-    void Down() {
-        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
-    void Up() {
-        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
+    // The pointer over image pixel (x, y) of the draw area (at 100 %, unscrolled).
+    void At(int32_t x, int32_t y) { ScreenMouseAt(x, y + 35); }
+    void MethodAt(int32_t x, int32_t y) { ScreenMouseAt(kMethodX + x, kMethodY + y); }
     void MethodClick(int32_t x, int32_t y) {
         MethodAt(x, y);
         Down();
         Up();
-    }
-    void KeyDown(uint8_t vk) {
-        window.Send(platform::WM_KEYDOWN, vk);
-        Frames(1);
-    }
-    void KeyUp(uint8_t vk) {
-        window.Send(platform::WM_KEYUP, vk);
-        Frames(1);
     }
 
     // A click on the draw area outside the image gives it the focus for its

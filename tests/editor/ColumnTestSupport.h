@@ -49,32 +49,10 @@ protected:
 
     // The mouse at (x, y) of the panel.
     void MouseAt(int32_t x, int32_t y) { ScreenMouseAt(kX + x, kY + y); }
-    void ScreenMouseAt(int32_t x, int32_t y) {
-        window.cursorX = x;
-        window.cursorY = y;
-        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-    }
-    void Down() {
-        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
-    void Up() {
-        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-        Frames(1);
-    }
     void Click(int32_t x, int32_t y) {
         MouseAt(x, y);
         Down();
         Up();
-    }
-    void KeyDown(uint8_t vk) {
-        window.Send(platform::WM_KEYDOWN, vk);
-        Frames(1);
-    }
-    void KeyUp(uint8_t vk) {
-        window.Send(platform::WM_KEYUP, vk);
-        Frames(1);
     }
     void Key(uint8_t vk) {
         KeyDown(vk);

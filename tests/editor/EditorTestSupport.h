@@ -109,6 +109,31 @@ protected:
     }
 
     // A key pressed in one frame (and released in the next).
+    // The pointer at client point (x, y), then a frame.
+    void ScreenMouseAt(int32_t x, int32_t y) {
+        window.cursorX = x;
+        window.cursorY = y;
+        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+    }
+    // The left button down or up where the pointer is, then a frame.
+    void Down() {
+        window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    void Up() {
+        window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        Frames(1);
+    }
+    // One half of a key press, then a frame.
+    void KeyDown(uint8_t vk) {
+        window.Send(platform::WM_KEYDOWN, vk);
+        Frames(1);
+    }
+    void KeyUp(uint8_t vk) {
+        window.Send(platform::WM_KEYUP, vk);
+        Frames(1);
+    }
     void PressKey(uint8_t vk, bool ctrl = false) {
         if (ctrl) window.Send(platform::WM_KEYDOWN, 0x11);
         window.Send(platform::WM_KEYDOWN, vk);
