@@ -7,7 +7,7 @@
 // headless editor scene, its rows laid out and its panel painted, as a frame
 // of the program does when the user selects it; then the same again with the
 // pointer over the value-drag box. Whatever the kind, option word, names,
-// font specification, steps, points or entries, nothing may read or write
+// font text, steps, points or entries, nothing may read or write
 // out of bounds (AddressSanitizer) or overflow (UndefinedBehaviorSanitizer).
 #include <cstdint>
 #include <cstring>

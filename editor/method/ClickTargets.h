@@ -135,7 +135,7 @@ enum class KindEffect : uint8_t {
     kExInfoModeList,   // DrawTypeList selecting the option row, state 401
     kTemplateName,     // the object list for template name `value` (1..4), state 110 + value
     kTextEdit,         // the text edit on the factor's text at (left, top + 1), state 301
-    kFontDialog,       // the font dialog on the factor's font specification
+    kFontDialog,       // the font dialog on the factor's font text
     kCornerColour,     // popup colour editor of corner `value` (0..3)
     kCornerHSVL,       // popup HSV/L/Y editor of corner `value` (0..3)
     kCurveFlag,        // the factor's curve flag inverted
@@ -167,7 +167,7 @@ enum class KindContent : uint8_t {
     kExInfoMode,    // DrawTypeList row Options
     kText,          // the factor's text as rich text (its tags act)
     kTextLiteral,   // the factor's text shown as written
-    kFontSummary,   // face, size and style of the font specification
+    kFontSummary,   // face, size and style of the font text
     kTemplateName,  // template name `value`
 };
 

@@ -349,10 +349,10 @@ private:
     uint32_t m_pointColorWritten = 0;
 
 public:
-    // The font summary of a text factor's font specification ("size;style;
+    // The font summary of a text factor's font text ("size;style;
     // face"): "face\nsize.1Pt\n" and the style words; "無効な指定" unless
-    // the specification has exactly three parts.
-    static void FormatFontSummary(const char* spec, CStr_base<64>& out);
+    // the font text has exactly three parts.
+    static void FormatFontSummary(const char* fontText, CStr_base<64>& out);
     // The display text of row `row` of a list; null when it has no such row.
     static const char* ListRowText(QRKWListWindow<QRKWFrame>& list, int64_t row);
     // Selects only `row` of a list, or no row at all for a row the list does

@@ -194,9 +194,9 @@ const char* QRKWFactorMethodWnd::ListRowText(QRKWListWindow<QRKWFrame>& list, in
     return list.GetItem(int32_t(row))->content.Text().GetText();
 }
 
-void QRKWFactorMethodWnd::FormatFontSummary(const char* spec, CStr_base<64>& out) {
+void QRKWFactorMethodWnd::FormatFontSummary(const char* fontText, CStr_base<64>& out) {
     CStrArray_base<64> parts;
-    if (parts.Split(spec != nullptr ? spec : "", ";") != 3) {
+    if (parts.Split(fontText != nullptr ? fontText : "", ";") != 3) {
         out.Assign(kPanelInvalidFont);
         return;
     }

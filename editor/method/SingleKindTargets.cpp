@@ -17,7 +17,7 @@
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
-#include "editor/method/FontSpec.h"
+#include "editor/method/FontText.h"
 
 namespace {
 
@@ -198,9 +198,9 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
     }
     case KindEffect::kFontDialog: {
         platform::IFontDialog* dialog = m_scene.Shell().GetFontDialog();
-        std::string spec;
-        if (dialog == nullptr || !ChooseFontSpec(*dialog, f.FontSpec.GetText(), spec)) break;
-        f.FontSpec.AssignBytesN(spec.c_str(), int32_t(spec.size()));
+        std::string fontText;
+        if (dialog == nullptr || !ChooseFontText(*dialog, f.FontSpec.GetText(), fontText)) break;
+        f.FontSpec.AssignBytesN(fontText.c_str(), int32_t(fontText.size()));
         CommitFactorEdit(target.tag, false);
         m_redraw = true;
         break;

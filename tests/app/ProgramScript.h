@@ -124,7 +124,7 @@ public:
     const std::vector<Box>& Boxes() const noexcept { return m_boxes; }
     const std::vector<FileRequest>& FileRequests() const noexcept { return m_fileRequests; }
     // The font dialogs asked: the face they opened on (UTF-8) and the
-    // specification of the answer ("face size style", empty when cancelled).
+    // description of the answer ("face size style", empty when cancelled).
     struct FontRequest {
         std::string face;
         std::string answer;

@@ -407,7 +407,7 @@ TEST_F(MethodPanelTest, TextRowsShowLiteralAndTaggedTexts) {
 
 TEST(MethodFontSummary, ThreePartsGiveFaceSizeAndStyles) {
     const struct {
-        const char* spec;
+        const char* fontText;
         std::string summary;
     } cases[] = {
         {"140;bu;MS UI Gothic", std::string("MS UI Gothic\n14.0Pt\n") + kPanelTextBold + kPanelTextUnderline},
@@ -422,8 +422,8 @@ TEST(MethodFontSummary, ThreePartsGiveFaceSizeAndStyles) {
     };
     for (const auto& c : cases) {
         CStr_base<64> out;
-        QRKWFactorMethodWnd::FormatFontSummary(c.spec, out);
-        EXPECT_EQ(std::string(out.GetText()), c.summary) << c.spec;
+        QRKWFactorMethodWnd::FormatFontSummary(c.fontText, out);
+        EXPECT_EQ(std::string(out.GetText()), c.summary) << c.fontText;
     }
     // Any size a document holds makes a summary.
     CStr_base<64> out;

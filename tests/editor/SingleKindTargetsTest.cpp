@@ -481,10 +481,10 @@ TEST_F(SingleKindTargetsTest, CornerRowsOpenTheirPopupEditors) {
     EXPECT_EQ(hsvl.BoundCode, &g.Color1);
 }
 
-// The font row: the dialog opens on the specification's font (its face as
+// The font row: the dialog opens on the font text's font (its face as
 // the desktop shows it), OK writes the chosen font back with "fonttype", the
 // face as written while the user keeps it, and one undo takes it back.
-TEST_F(SingleKindTargetsTest, TheFontRowEditsTheFontSpecification) {
+TEST_F(SingleKindTargetsTest, TheFontRowEditsTheFontText) {
     EnterScene();
     QDXFactor& f = BindKind(1001);
     ASSERT_STREQ(f.FontSpec.GetText(), "140;bi;MS UI Gothic");

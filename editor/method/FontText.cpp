@@ -1,4 +1,4 @@
-#include "editor/method/FontSpec.h"
+#include "editor/method/FontText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,16 +9,16 @@
 
 namespace {
 
-// The face and size the dialog starts with when the specification names none.
-constexpr char kFontSpecDefaultFace[] = "MS UI Gothic";
-constexpr int32_t kFontSpecDefaultPoints = 12;
-constexpr int32_t kFontSpecDefaultTenths = 120;
+// The face and size the dialog starts with when the font text names none.
+constexpr char kFontTextDefaultFace[] = "MS UI Gothic";
+constexpr int32_t kFontTextDefaultPoints = 12;
+constexpr int32_t kFontTextDefaultTenths = 120;
 // A face part this long or longer is not taken.
-constexpr int32_t kFontSpecFaceLimit = 30;
+constexpr int32_t kFontTextFaceLimit = 30;
 
 // "%d" as sscanf reads it (blanks, a sign, digits), saturated instead of
 // overflowing; false when no digit follows.
-bool FontSpecReadInt(const char* p, int32_t& value) noexcept {
+bool FontTextReadInt(const char* p, int32_t& value) noexcept {
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
@@ -35,7 +35,7 @@ bool FontSpecReadInt(const char* p, int32_t& value) noexcept {
 
 }  // namespace
 
-int32_t FontSpecMulDiv(int32_t a, int32_t b, int32_t c) noexcept {
+int32_t FontMulDiv(int32_t a, int32_t b, int32_t c) noexcept {
     if (c == 0) return -1;
     const int64_t product = int64_t{a} * b;
     const bool negative = (product < 0) != (c < 0);
@@ -46,15 +46,15 @@ int32_t FontSpecMulDiv(int32_t a, int32_t b, int32_t c) noexcept {
     return negative ? int32_t(-int64_t(rounded)) : int32_t(rounded);
 }
 
-platform::FontDialogRequest FontSpecDialogFont(const char* spec) {
+platform::FontDialogRequest DialogFontOf(const char* fontText) {
     platform::FontDialogRequest font;
     CStrArray_base<64> parts;
-    if (spec != nullptr && parts.Split(spec, ";") == 3 && parts.GetAt(2)->GetLength() < kFontSpecFaceLimit) {
+    if (fontText != nullptr && parts.Split(fontText, ";") == 3 && parts.GetAt(2)->GetLength() < kFontTextFaceLimit) {
         const CStr_base<64>& face = *parts.GetAt(2);
         font.face.assign(face.GetText(), size_t(face.GetLength()));
-        int32_t size = kFontSpecDefaultTenths;
-        if (!FontSpecReadInt(parts.GetAt(0)->GetText(), size)) size = kFontSpecDefaultTenths;
-        font.height = -FontSpecMulDiv(size, 96, 720);
+        int32_t size = kFontTextDefaultTenths;
+        if (!FontTextReadInt(parts.GetAt(0)->GetText(), size)) size = kFontTextDefaultTenths;
+        font.height = -FontMulDiv(size, 96, 720);
         const char* styles = parts.GetAt(1)->GetText();
         font.weight = FindChar(styles, 'b') >= 0 ? 700 : 400;
         font.italic = FindChar(styles, 'i') >= 0;
@@ -62,37 +62,37 @@ platform::FontDialogRequest FontSpecDialogFont(const char* spec) {
         font.strikeOut = FindChar(styles, 's') >= 0;
         return font;
     }
-    font.face = kFontSpecDefaultFace;
-    font.height = -FontSpecMulDiv(kFontSpecDefaultPoints, 96, 72);
+    font.face = kFontTextDefaultFace;
+    font.height = -FontMulDiv(kFontTextDefaultPoints, 96, 72);
     return font;
 }
 
-std::string FormatFontSpec(const platform::FontDialogChoice& choice) {
+std::string FormatFontText(const platform::FontDialogChoice& choice) {
     char size[16];
     std::snprintf(size, sizeof size, "%d;", choice.pointSizeTenths);
-    std::string spec = size;
-    if (choice.weight > 500) spec += 'b';
-    if (choice.italic) spec += 'i';
-    if (choice.underline) spec += 'u';
-    if (choice.strikeOut) spec += 's';
+    std::string fontText = size;
+    if (choice.weight > 500) fontText += 'b';
+    if (choice.italic) fontText += 'i';
+    if (choice.underline) fontText += 'u';
+    if (choice.strikeOut) fontText += 's';
     if (choice.pointSizeTenths >= 220)
-        spec += 'Q';
+        fontText += 'Q';
     else if (choice.pointSizeTenths >= 150)
-        spec += 'q';
-    spec += ';';
-    spec += choice.face;
-    return spec;
+        fontText += 'q';
+    fontText += ';';
+    fontText += choice.face;
+    return fontText;
 }
 
-bool ChooseFontSpec(platform::IFontDialog& dialog, const char* spec, std::string& out) {
-    platform::FontDialogRequest request = FontSpecDialogFont(spec);
+bool ChooseFontText(platform::IFontDialog& dialog, const char* fontText, std::string& out) {
+    platform::FontDialogRequest request = DialogFontOf(fontText);
     const std::string written = request.face;
     request.face = dialog.ShownFace(written);
     platform::FontDialogChoice choice;
     if (!dialog.ChooseFont(request, choice)) return false;
     if (choice.face == request.face) choice.face = written;
-    std::string formatted = FormatFontSpec(choice);
-    // The specification is written between double quotes in the document;
+    std::string formatted = FormatFontText(choice);
+    // The font text is written between double quotes in the document;
     // one that would not read back there would make the document unsavable.
     if (!ReadsBackQuoted(formatted.c_str(), int32_t(formatted.size()))) return false;
     out = std::move(formatted);

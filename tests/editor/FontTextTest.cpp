@@ -1,7 +1,7 @@
-// The font specification of text factors: read into the font the dialog
+// The font text of text factors: read into the font the dialog
 // opens on, written from the font chosen, and the round through a dialog that
 // shows a Windows face name as the face standing in for it.
-#include "editor/method/FontSpec.h"
+#include "editor/method/FontText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(FontSpecTest, MulDivRoundsAsGdiDoes) {
+TEST(FontTextTest, MulDivRoundsAsGdiDoes) {
     const struct {
         int32_t a, b, c, expected;
     } cases[] = {
@@ -29,13 +29,13 @@ TEST(FontSpecTest, MulDivRoundsAsGdiDoes) {
         {INT32_MAX, 96, 720, 286331153},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FontSpecMulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
+        EXPECT_EQ(FontMulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
 }
 
-TEST(FontSpecTest, TheDialogOpensOnTheSpecificationsFont) {
+TEST(FontTextTest, TheDialogOpensOnTheFontTextsFont) {
     const struct {
         const char* name;
-        const char* spec;
+        const char* fontText;
         const char* face;
         int32_t height, weight;
         bool italic, underline, strikeOut;
@@ -60,7 +60,7 @@ TEST(FontSpecTest, TheDialogOpensOnTheSpecificationsFont) {
         {"nothing", "", "MS UI Gothic", -16, 400, false, false, false},
     };
     for (const auto& c : cases) {
-        const platform::FontDialogRequest font = FontSpecDialogFont(c.spec);
+        const platform::FontDialogRequest font = DialogFontOf(c.fontText);
         EXPECT_EQ(font.face, c.face) << c.name;
         EXPECT_EQ(font.height, c.height) << c.name;
         EXPECT_EQ(font.weight, c.weight) << c.name;
@@ -68,13 +68,13 @@ TEST(FontSpecTest, TheDialogOpensOnTheSpecificationsFont) {
         EXPECT_EQ(font.underline, c.underline) << c.name;
         EXPECT_EQ(font.strikeOut, c.strikeOut) << c.name;
     }
-    EXPECT_EQ(FontSpecDialogFont(nullptr).face, "MS UI Gothic");
+    EXPECT_EQ(DialogFontOf(nullptr).face, "MS UI Gothic");
 }
 
-TEST(FontSpecTest, AChosenFontIsWrittenWithItsStyleAndSizeMark) {
+TEST(FontTextTest, AChosenFontIsWrittenWithItsStyleAndSizeMark) {
     const struct {
         platform::FontDialogChoice choice;
-        const char* spec;
+        const char* fontText;
     } cases[] = {
         {{"MS UI Gothic", 240, 400, false, false, false}, "240;Q;MS UI Gothic"},
         {{"F", 140, 700, true, false, false}, "140;bi;F"},
@@ -84,18 +84,18 @@ TEST(FontSpecTest, AChosenFontIsWrittenWithItsStyleAndSizeMark) {
         {{"F", 149, 501, false, false, false}, "149;b;F"},
         {{"F", 90, 900, true, true, true}, "90;bius;F"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFontSpec(c.choice), c.spec) << c.spec;
+    for (const auto& c : cases) EXPECT_EQ(FormatFontText(c.choice), c.fontText) << c.fontText;
 }
 
-TEST(FontSpecTest, AKeptFaceStaysAsWrittenAndAnotherReplacesIt) {
+TEST(FontTextTest, AKeptFaceStaysAsWrittenAndAnotherReplacesIt) {
     testsupport::FakeFontDialog dialog;
     dialog.shownFaces["MS UI Gothic"] = "IPAPGothic";
-    std::string spec = "unchanged";
+    std::string fontText = "unchanged";
 
     // The face the dialog showed, kept: the written name stays.
     dialog.Choose("IPAPGothic", 240);
-    ASSERT_TRUE(ChooseFontSpec(dialog, "140;bi;MS UI Gothic", spec));
-    EXPECT_EQ(spec, "240;Q;MS UI Gothic");
+    ASSERT_TRUE(ChooseFontText(dialog, "140;bi;MS UI Gothic", fontText));
+    EXPECT_EQ(fontText, "240;Q;MS UI Gothic");
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(dialog.requests[0].face, "IPAPGothic");
     EXPECT_EQ(dialog.requests[0].height, -19);
@@ -104,32 +104,32 @@ TEST(FontSpecTest, AKeptFaceStaysAsWrittenAndAnotherReplacesIt) {
 
     // Another face is taken as chosen.
     dialog.Choose("IPAGothic", 120, 400, false, true);
-    ASSERT_TRUE(ChooseFontSpec(dialog, "140;bi;MS UI Gothic", spec));
-    EXPECT_EQ(spec, "120;u;IPAGothic");
+    ASSERT_TRUE(ChooseFontText(dialog, "140;bi;MS UI Gothic", fontText));
+    EXPECT_EQ(fontText, "120;u;IPAGothic");
 
-    // Without a readable specification the dialog starts on the default face.
+    // Without a readable font text the dialog starts on the default face.
     dialog.Choose("IPAPGothic", 120);
-    ASSERT_TRUE(ChooseFontSpec(dialog, "16;b", spec));
+    ASSERT_TRUE(ChooseFontText(dialog, "16;b", fontText));
     EXPECT_EQ(dialog.requests.back().face, "IPAPGothic");
     EXPECT_EQ(dialog.requests.back().height, -16);
-    EXPECT_EQ(spec, "120;;MS UI Gothic");
+    EXPECT_EQ(fontText, "120;;MS UI Gothic");
 
     // A face the desktop shows as itself.
     dialog.Choose("Serif", 120);
-    ASSERT_TRUE(ChooseFontSpec(dialog, "120;;Serif", spec));
+    ASSERT_TRUE(ChooseFontText(dialog, "120;;Serif", fontText));
     EXPECT_EQ(dialog.requests.back().face, "Serif");
-    EXPECT_EQ(spec, "120;;Serif");
+    EXPECT_EQ(fontText, "120;;Serif");
 
     // Cancelled: nothing written.
-    spec = "unchanged";
+    fontText = "unchanged";
     dialog.Cancel();
-    EXPECT_FALSE(ChooseFontSpec(dialog, "140;bi;MS UI Gothic", spec));
-    EXPECT_EQ(spec, "unchanged");
+    EXPECT_FALSE(ChooseFontText(dialog, "140;bi;MS UI Gothic", fontText));
+    EXPECT_EQ(fontText, "unchanged");
 
     // A face the document could not hold between its quotes is refused.
     dialog.Choose("Odd \"Face\"", 120);
-    EXPECT_FALSE(ChooseFontSpec(dialog, "140;bi;MS UI Gothic", spec));
-    EXPECT_EQ(spec, "unchanged");
+    EXPECT_FALSE(ChooseFontText(dialog, "140;bi;MS UI Gothic", fontText));
+    EXPECT_EQ(fontText, "unchanged");
 }
 
 }  // namespace
