@@ -56,6 +56,9 @@ void SetFrameTile(QRKWDRFrameInfo& frame, CSprite& tile, int32_t low, int32_t hi
 }  // namespace
 
 const char* const SC_Main::kMasterName = "Master";
+const char* const SC_Main::kNoMemoryMessage =
+    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81\x41\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82"
+    "\xDC\x82\xB9\x82\xF1\x81\x42";
 // "(コピーした画像)"
 const char* const SC_Main::kCopiedImageName = "(\x83R\x83s\x81[\x82\xB5\x82\xBD\x89\xE6\x91\x9C)";
 const char* const SC_Main::kPredictObjectName = "Predict";

@@ -73,6 +73,8 @@ public:
     static const char* const kMasterName;         // "Master"
     static const char* const kCopiedImageName;    // "(コピーした画像)"
     static const char* const kPredictObjectName;  // "Predict" (scratch document)
+    // The message box of an edit refused for want of memory.
+    static const char* const kNoMemoryMessage;  // "メモリ不足のため、処理できません。"
 
     // Builds every member; nothing is created on screen, no image loaded, the
     // journals have no ring.

@@ -126,6 +126,8 @@ class QDXObject {
 public:
     enum : int32_t { kVector = 1, kBitmap = 2, kImageLink = 3, kDocumentLink = 4, kBuiltIn = 5 };
     enum : int32_t { kNotDrawn = 0, kDrawing = 1, kDrawn = 2, kImageReady = 3 };
+    // A bitmap whose pixels are decoded and may be edited in place.
+    bool IsReadyBitmap() const noexcept { return Kind == kBitmap && RenderState == kImageReady; }
 
     QDXObject() = default;
     QDXObject(const QDXObject&) = delete;

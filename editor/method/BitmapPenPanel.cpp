@@ -193,7 +193,7 @@ bool SC_Main::DrawPasteImage(CSprite& target, int32_t x, int32_t y) {
 // The frame of objects other than vector objects
 
 bool QRKWFactorMethodWnd::IsReadyBitmap() const noexcept {
-    return Object != nullptr && Object->Kind == QDXObject::kBitmap && Object->RenderState == QDXObject::kImageReady;
+    return Object != nullptr && Object->IsReadyBitmap();
 }
 
 void QRKWFactorMethodWnd::ProcessOtherObject(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame) {

@@ -55,10 +55,6 @@ constexpr char kMirrorY[] = "\x8F\xE3\x89\xBA\x94\xBD\x93]";                 // 
 constexpr char kTurnLeft[] = "\x8D\xB6\x89\xF1";                             // 左回
 constexpr char kTurnRight[] = "\x89" "E\x89\xF1";                            // 右回
 constexpr char kMethodLabel[] = "\x95\xFB\x96\x40";                          // 方法
-// メモリ不足のため、処理できません。
-constexpr char kNoMemory[] =
-    "\x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81" "A\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82\xDC"
-    "\x82\xB9\x82\xF1\x81" "B";
 
 // ---- pictures ----
 constexpr uint32_t kBlack = 0x000000u;
@@ -96,7 +92,7 @@ void RefreshPasteImage(SC_Main& scene) {
     try {
         scene.RefreshCopiedImage();
     } catch (const std::bad_alloc&) {
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
     }
 }
 
@@ -362,7 +358,7 @@ bool QRKWFactorMethodWnd::CopySelection() {
             s.CopyBuffer.DrawCopy(0, 0, Object->Canvas, x, y, w, h);
     } catch (const std::bad_alloc&) {
         // No room for the copy: the tool ends and the old copy stays.
-        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         EndBitmapTool();
         return true;
     }
@@ -439,11 +435,11 @@ bool QRKWFactorMethodWnd::RecordBitmapArea() {
         text.AppendString(encoded);
         s.RecordEdit(SC_Main::kJournalModBitmapArea, object.Name.GetText(), 0, text.GetText(), nullptr);
     } catch (const std::bad_alloc&) {
-        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return false;
     } catch (int) {
         // A text larger than a string can hold.
-        ShowMessageBox(btp::kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return false;
     }
     return true;

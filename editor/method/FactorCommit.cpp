@@ -18,7 +18,7 @@ bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool m
     if (rebuild) RebuildRows = true;
     QDXObject& object = *Object;
     const char* name = object.Name.GetText();
-    if (!(object.RenderState == QDXObject::kImageReady && object.Kind == QDXObject::kBitmap))
+    if (!object.IsReadyBitmap())
         object.RenderState = QDXObject::kNotDrawn;
     m_scene.document.InvalidateDependents(name);
     // A move of the factor the edit cache was prepared for keeps the cache:

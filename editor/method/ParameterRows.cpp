@@ -231,8 +231,7 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     RowFlags = 0;
 
     QDXObject* object = Object;
-    const bool readyBitmap = object != nullptr && object->Kind == QDXObject::kBitmap &&
-                             object->RenderState == QDXObject::kImageReady;
+    const bool readyBitmap = IsReadyBitmap();
     // The current pen's colour and palette reference (an index outside the
     // pens shows pen 0 rather than reading past them).
     auto penRow = [&](const char* label) {

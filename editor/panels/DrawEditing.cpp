@@ -32,10 +32,6 @@ constexpr uint32_t kRightButton = 1;
 constexpr uint32_t kKeyT = 63;
 constexpr uint32_t kKeyDelete = 69;
 
-// "メモリ不足のため、処理できません。"
-constexpr char kNoMemory[] =
-    "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81\x41\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82"
-    "\xDC\x82\xB9\x82\xF1\x81\x42";
 // Labels of the read-out from another image: "最終描画", "トレース".
 constexpr char kFinalLabel[] = "\x8D\xC5\x8F\x49\x95\x60\x89\xE6";
 constexpr char kTraceLabel[] = "\x83\x67\x83\x8C\x81\x5B\x83\x58";
@@ -46,9 +42,7 @@ constexpr int32_t kBoxMargin = 3;
 
 int32_t Clamp32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-bool IsReadyBitmap(const QDXObject* object) noexcept {
-    return object != nullptr && object->Kind == QDXObject::kBitmap && object->RenderState == QDXObject::kImageReady;
-}
+bool IsReadyBitmap(const QDXObject* object) noexcept { return object != nullptr && object->IsReadyBitmap(); }
 
 bool IsInside(const QDXObject& object, int32_t x, int32_t y) noexcept {
     return object.Canvas.HasImage() && x >= 0 && y >= 0 && x < object.Canvas.GetWidth() &&
@@ -151,7 +145,7 @@ bool QRKWDrawWnd::BeginTemporaryObject(QDXObject* object) {
         sized = false;
     }
     if (!sized) {
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return false;
     }
     if (IsRasterReady()) m_savedCanvas.DrawCopy(0, 0, canvas, 0, 0, canvas.GetWidth(), canvas.GetHeight());
@@ -493,11 +487,11 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
         canvas.DropOpacityMask();
     } catch (const std::bad_alloc&) {
         // Neither journalled nor filled.
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     } catch (int) {
         // A record larger than a string can hold.
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     }
     m_scene.document.InvalidateDependents(name);
@@ -550,10 +544,10 @@ void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha
             canvas.DropOpacityMask();
         }
     } catch (const std::bad_alloc&) {
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     } catch (int) {
-        ShowMessageBox(kNoMemory, platform::MB_OK);
+        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     }
     scene.document.InvalidateDependents(name);

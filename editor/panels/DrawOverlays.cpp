@@ -250,7 +250,7 @@ void QRKWDrawWnd::DrawPredictedFrames() {
         // A text the factor reader refuses would leave the slot half written:
         // that frame is not drawn.
         if (!slot.ParseText(scene.predictor.Candidates[i].GetText())) continue;
-        if (!(predict->Kind == QDXObject::kBitmap && predict->RenderState == QDXObject::kImageReady))
+        if (!predict->IsReadyBitmap())
             predict->RenderState = QDXObject::kNotDrawn;
         predict->Render(true, nullptr);
         if (!slot.BuildDiagram(1.0, 1.0, 1.0, nullptr)) continue;

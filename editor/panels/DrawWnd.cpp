@@ -239,8 +239,7 @@ void QRKWDrawWnd::RunPrediction() {
 bool QRKWDrawWnd::IsStampPreviewActive() {
     SC_Main& scene = m_scene;
     const QDXObject* current = scene.GetCurrentObject();
-    return current != nullptr && current->Kind == QDXObject::kBitmap &&
-           current->RenderState == QDXObject::kImageReady && scene.BitmapToolState == 0 &&
+    return current != nullptr && current->IsReadyBitmap() && scene.BitmapToolState == 0 &&
            !scene.palettePreviewWnd.IsVisible() && !scene.palettePreviewWnd2.IsVisible() &&
            scene.methodWnd.DrawTool == QRKWFactorMethodWnd::kToolStamp;
 }
@@ -359,7 +358,7 @@ void QRKWDrawWnd::RenderNow(QDXObject* object, bool provisional) {
     // A failed object is drawn again after the next change; a bitmap keeps
     // its decoded image.
     if (!errorText.IsEmpty() &&
-        !(object->Kind == QDXObject::kBitmap && object->RenderState == QDXObject::kImageReady))
+        !object->IsReadyBitmap())
         object->RenderState = QDXObject::kNotDrawn;
 }
 

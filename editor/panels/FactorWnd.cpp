@@ -219,7 +219,7 @@ bool QRKWFactorWnd::Layout() {
 
 void QRKWFactorWnd::ResetRenderState() {
     QDXObject& object = *attachedObject;
-    if (object.RenderState == QDXObject::kImageReady && object.Kind == QDXObject::kBitmap) return;
+    if (object.IsReadyBitmap()) return;
     object.RenderState = QDXObject::kNotDrawn;
 }
 
