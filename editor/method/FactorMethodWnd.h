@@ -7,8 +7,9 @@
 // fields, the category, type, option and element-row lists, a text edit, the
 // sub-editor popups), made once and laid out per factor kind by moving and
 // binding them to the factor record (BuildParameterRows); its Process commits
-// each change through CommitFactorEdit. The bitmap pen panel and tools
-// (ApplyBitmapTool) come with the bitmap editing.
+// each change through CommitFactorEdit. For a bitmap it shows the pen panel
+// (BitmapPenPanel.cpp) and, while a rectangle is selected or a paste floats,
+// the area tools (BitmapToolPanel.cpp, ApplyBitmapTool).
 #include <cstdint>
 
 #include "editor/EditorShell.h"
