@@ -3,8 +3,10 @@
 # X, whatever QT_QPA_PLATFORM the test run sets for the other tests) by the
 # screenshot harness, photographed once and compared with a reviewed picture.
 # For the program itself: a white client area under a menu bar, centred on a
-# 1024 x 768 screen, photographed once the title shows the frame rate (the
-# start-up scene's ten frames are long past).
+# 1024 x 768 screen, photographed once the title shows the frame rate and
+# again until it settles into the reviewed picture (on a busy machine the
+# title can show before the start-up scene's frames and the first render are
+# done).
 #
 #   screenshot.sh [--shot NAME] PROGRAM REFERENCE.png [OUTPUT.png [ALLOWED]]
 #
@@ -40,7 +42,7 @@ if [ -n "$shot" ]; then
   bash "$here/xvfb-harness.sh" --out "$photos" --shots "$shot" --wait-exit -- "$program" --quit-after 5
   cp "$photos/$shot.png" "$output"
 else
-  bash "$here/xvfb-harness.sh" --out "$photos" -- "$program"
+  bash "$here/xvfb-harness.sh" --out "$photos" --match "$reference" "$kAllowed" -- "$program"
   cp "$photos/window.png" "$output"
 fi
 bash "$here/compare-photo.sh" "$output" "$reference" "$kAllowed"

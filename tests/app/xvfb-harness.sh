@@ -28,6 +28,13 @@
 #                    (xwininfo's quoted name, default '"FPS:', the title the
 #                    host shows once frames run), then photograph it once as
 #                    "window"
+#   --match REFERENCE ALLOWED
+#                    with --title: the program settles in its own time (its
+#                    first scene and first render can take seconds on a busy
+#                    machine, while the title shows from the first frame), so
+#                    the photograph is retaken once a second until it matches
+#                    REFERENCE (tests/app/compare-photo.sh, up to ALLOWED
+#                    pixels) or the time is up; the last one is kept either way
 #   --wm             run a window manager (openbox) on the display first
 #   --screen WxHxD   the virtual screen (default 1024x768x24)
 #   --settle S       seconds between a state being ready and its photograph
@@ -61,6 +68,8 @@ settle=0.5
 wait_exit=0
 timeout_s=60
 keep_settings=""
+match_reference=""
+match_allowed=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
@@ -72,6 +81,7 @@ while [ $# -gt 0 ]; do
     --wait-exit) wait_exit=1; shift ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --keep-settings) keep_settings=$2; shift 2 ;;
+    --match) match_reference=$2; match_allowed=$3; shift 3 ;;
     --) shift; break ;;
     *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
   esac
@@ -270,6 +280,14 @@ if [ ${#shots[@]} -eq 0 ]; then
     sleep 0.1
   done
   photograph window
+  if [ -n "$match_reference" ]; then
+    until bash "$(dirname "$0")/compare-photo.sh" "$out/window.png" "$match_reference" "$match_allowed" >/dev/null; do
+      check_program "it settled into the reviewed picture"
+      [ $((deadline - SECONDS)) -ge 2 ] || break
+      sleep 0.5
+      photograph window
+    done
+  fi
 else
   for name in "${shots[@]}"; do
     ready="$work/checkpoints/$name.ready"
