@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class CQRKWindowCtrl;
+struct AnimationPreviewSettings;
+struct GridViewSettings;
 class IClipboardBitmap;
 
 namespace platform {
@@ -42,6 +44,21 @@ public:
     // clipboard; null when there is no clipboard (the paste then uses the
     // image copied last).
     virtual IClipboardBitmap* GetClipboardBitmap() { return nullptr; }
+    // The animation preview's settings dialog over a copy of the draw area's
+    // values and presets: true after OK, with `values` as the user left them
+    // and `presetsChanged` set when presets were added or deleted; false
+    // (Cancel, or no dialog can be shown) leaves both alone.
+    virtual bool RunAnimationSettings(AnimationPreviewSettings& values, bool& presetsChanged) {
+        (void)values;
+        presetsChanged = false;
+        return false;
+    }
+    // The grid's settings dialog over a copy of the draw area's values: true
+    // after OK with `values` changed; false leaves them alone.
+    virtual bool RunGridSettings(GridViewSettings& values) {
+        (void)values;
+        return false;
+    }
     // The dialog's count of open editor interactions; raised and lowered only
     // through CBusyHold. While it is above 0 the dialog ignores its document
     // commands, drops, undo, redo and the prediction keys.

@@ -176,6 +176,11 @@ public:
     // Empties both edit journals, releasing their texts, and forgets the
     // merge tag (a new or loaded document starts afresh).
     void ClearJournals();
+    // Before the document is saved away or replaced: the palette editor, if
+    // open, closes as its close button does (its changes become one
+    // "ModPalette" edit and mark the document modified), and the two preview
+    // editors close, so that none of them writes into the next document.
+    void ClosePaletteEditors();
 
     // ---- layout ----
     // Places every window for a client area of width x height, as after a

@@ -1,13 +1,15 @@
 #pragma once
 // The desktop services that the main dialog's commands use besides the window
 // itself: the menu bar, the file dialogs, the busy cursor, the mouse cursor of
-// value drags and the font dialog of text factors. The window glue
+// value drags, the font dialog of text factors and the modal dialogs made
+// from templates (the settings and export dialogs). The window glue
 // hands out its own (platform/qt/QtHostWindow::Services); tests hand out
 // scripted ones (tests/support/FakeDesktop.h). None is owned.
 #include "platform/Cursor.h"
 #include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
 #include "platform/MenuBar.h"
+#include "platform/ModalDialog.h"
 #include "platform/WaitCursor.h"
 
 namespace platform {
@@ -18,6 +20,7 @@ struct DesktopServices {
     IWaitCursor* waitCursor = nullptr;
     ICursor* cursor = nullptr;
     IFontDialog* fontDialog = nullptr;
+    IDialogRunner* dialogs = nullptr;
 };
 
 }  // namespace platform

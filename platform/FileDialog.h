@@ -24,6 +24,8 @@ struct FileDialogRequest {
     // Pairs of a shown name and its patterns, each part ended by "|", the
     // whole ended by "||" ("Text(*.txt)|*.txt|All(*.*)|*.*||"), code page 932.
     const char* filter = "";
+    // The title bar's text (code page 932); empty: the desktop's own.
+    const char* title = "";
 };
 
 enum class FileDialogResult {

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/dialog/AboutDlg.h"
+#include "app/dialog/AnimeTestSettingDlg.h"
 #include "app/dialog/AppIcon.h"
 #include "app/dialog/DialogTexts.h"
 #include "app/dialog/DropFiles.h"
+#include "app/dialog/GridSettingDlg.h"
 #include "app/dialog/MenuTable.h"
 #include "foundation/pattern/StrRegexMatch.h"
 #include "foundation/strings/UStr.h"
@@ -124,6 +126,14 @@ void COutlinecrafterDlg::EditorShell::OnFileNew() {
         Message(text.GetText(), platform::MB_OK);
     }
     m_dialog.OnFileNew();
+}
+
+bool COutlinecrafterDlg::EditorShell::RunAnimationSettings(AnimationPreviewSettings& values, bool& presetsChanged) {
+    return RunAnimeTestSettingDialog(m_dialog, values, presetsChanged);
+}
+
+bool COutlinecrafterDlg::EditorShell::RunGridSettings(GridViewSettings& values) {
+    return RunGridSettingDialog(m_dialog.m_services.dialogs, values);
 }
 
 const char* COutlinecrafterDlg::EditorShell::GetCommandLine() {
@@ -291,6 +301,8 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
 // Document commands
 
 bool COutlinecrafterDlg::ConfirmSaveChanges() {
+    // An open palette editor's changes count as an edit from here on.
+    m_editor.ClosePaletteEditors();
     if (Modified == 0) return true;
     switch (Message(dialog_text::kSavePrompt, platform::MB_YESNOCANCEL)) {
         case platform::IDYES:
@@ -540,6 +552,7 @@ int32_t COutlinecrafterDlg::ReadDocumentFile(const char* path) {
 
 void COutlinecrafterDlg::DetachEditorFromDocument() {
     SC_Main& editor = m_editor;
+    editor.ClosePaletteEditors();
     CQDXCtrl& document = editor.document;
     document.AffectedObjects.RemoveAll();
     document.EditedFactor = nullptr;
@@ -695,7 +708,4 @@ void COutlinecrafterDlg::OnGridSettings() { m_editor.drawWnd.GridCommand(true); 
 // ---------------------------------------------------------------------------
 // Commands of later parts: each does nothing yet.
 
-void COutlinecrafterDlg::OnFileRasterize() {}
-void COutlinecrafterDlg::OnAddPredictionModel() {}
-void COutlinecrafterDlg::OnChangeModelList() {}
 void COutlinecrafterDlg::OnBulkAddLinks() {}

@@ -175,6 +175,8 @@ private:
         void LoadDocument(const char* path) override { m_dialog.LoadDocument(path); }
         void OnFileNew() override;
         const char* GetCommandLine() override;
+        bool RunAnimationSettings(AnimationPreviewSettings& values, bool& presetsChanged) override;
+        bool RunGridSettings(GridViewSettings& values) override;
 
     private:
         COutlinecrafterDlg& m_dialog;

@@ -82,15 +82,6 @@ void WriteInt(AnimationIni& ini, const char* key, int32_t value) {
 
 void WriteFlag(AnimationIni& ini, const char* key, bool value) { ini.SetString(key, value ? "true" : "false"); }
 
-// The settings dialogs come later; until then each answers as Cancel does
-// and leaves the values alone.
-bool RunAnimationSettingsDialog(QRKWDrawWnd::AnimationSettings&, bool& presetsChanged) {
-    presetsChanged = false;
-    return false;
-}
-
-bool RunGridSettingsDialog(QRKWDrawWnd::GridSettings&) { return false; }
-
 void CheckViewItem(SC_Main& scene, uint32_t position, bool checked) {
     if (platform::IMenuBar* menu = scene.Shell().GetMenuBar(); menu != nullptr)
         menu->CheckItem(editor_cmd::kMenuView, position, checked);
@@ -238,7 +229,7 @@ bool QRKWDrawWnd::AnimationTestCommand(bool edit) {
         values.outputHeight = animation.outputHeight;
         values.presets.Copy(animation.presets);
         bool presetsChanged = false;
-        if (RunAnimationSettingsDialog(values, presetsChanged)) {
+        if (scene.Shell().RunAnimationSettings(values, presetsChanged)) {
             AnimationSettings& a = animation;
             a.objectName.Assign(values.objectName.GetText());
             a.x = values.x;
@@ -279,7 +270,7 @@ bool QRKWDrawWnd::GridCommand(bool edit) {
     using namespace draw_animation;
     if (edit) {
         GridSettings values = grid;
-        if (RunGridSettingsDialog(values)) {
+        if (m_scene.Shell().RunGridSettings(values)) {
             grid.stepX = values.stepX;
             grid.stepY = values.stepY;
             grid.offsetX = values.offsetX;

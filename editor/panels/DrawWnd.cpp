@@ -76,7 +76,7 @@ void SetScrollingBar(QRKWScrollBar_base& bar, int64_t maximum, int64_t page, int
 
 }  // namespace
 
-void QRKWDrawWnd::AnimationSettings::Reset() {
+void AnimationPreviewSettings::Reset() {
     on = false;
     objectName.Assign("Master");
     x = y = 0;

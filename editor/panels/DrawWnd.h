@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "editor/EditorInputs.h"
+#include "editor/panels/ViewSettings.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -62,40 +63,9 @@ public:
     static constexpr uint32_t kInputAnimation = editor_input::kQ;  // Q
     static constexpr uint32_t kInputGrid = editor_input::kSemicolon;  // ";"
 
-    // The animation preview's settings (stored per document).
-    struct AnimationSettings {
-        bool on = false;
-        CStr_base<64> objectName{"Master"};
-        int32_t x = 0;
-        int32_t y = 0;
-        int32_t sourceWidth = 32;
-        int32_t sourceHeight = 48;
-        bool syncScroll = false;
-        bool syncCentre = true;
-        int32_t zoom = 100;
-        int32_t sceneCount = 1;
-        int32_t framesPerScene = 30;
-        int32_t frameCounter = 0;
-        int32_t stepX = 32;
-        int32_t stepY = 0;
-        int32_t outputWidth = 32;
-        int32_t outputHeight = 48;
-        bool roundTrip = false;
-        CStrArray_base<64> presets;
-
-        // Back to the defaults above, no presets.
-        void Reset();
-    };
-
-    // The grid's settings (stored per document).
-    struct GridSettings {
-        bool enabled = false;
-        bool drawBehind = false;
-        int32_t offsetX = 0;
-        int32_t offsetY = 0;
-        int32_t stepX = 1;
-        int32_t stepY = 1;
-    };
+    // The animation preview's and the grid's settings (ViewSettings.h).
+    using AnimationSettings = AnimationPreviewSettings;
+    using GridSettings = GridViewSettings;
 
     explicit QRKWDrawWnd(SC_Main& scene) noexcept : m_scene(scene) {}
     ~QRKWDrawWnd() override = default;

@@ -1,5 +1,7 @@
 #include "editor/subeditors/PaletteWnd.h"
 
+#include "editor/Scene.h"
+
 #include "raster/surface/sprite/DrawMode.h"
 
 namespace {
@@ -61,3 +63,9 @@ bool QRKWPalettePreviewFrame<Editor>::NewWindow(int32_t x, int32_t y, int32_t wi
 
 template class QRKWPalettePreviewFrame<QRKWColorWnd>;
 template class QRKWPalettePreviewFrame<QRKWHSVLWnd>;
+
+void SC_Main::ClosePaletteEditors() {
+    paletteWnd.ShowWindow(false);
+    palettePreviewWnd.ShowWindow(false);
+    palettePreviewWnd2.ShowWindow(false);
+}

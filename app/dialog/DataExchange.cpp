@@ -1,0 +1,114 @@
+#include "app/dialog/DataExchange.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/util/Utilities.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+// Blanks, an optional sign (when `sign`), at least one digit, blanks; the
+// value must fit in min..max of 64 bits' worth of int32/uint32.
+bool ParseInteger(const std::string& text, bool sign, int64_t lowest, int64_t highest, int64_t& value) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (sign && i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const size_t digits = i;
+    int64_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        v = v * 10 + (text[i] - '0');
+        if (v > (int64_t{1} << 33)) return false;
+        ++i;
+    }
+    if (i == digits) return false;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i != text.size()) return false;
+    if (negative) v = -v;
+    if (v < lowest || v > highest) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+void CDataExchange::Fail(int32_t id, const char* message) {
+    m_failed = true;
+    ShowMessageBox(message, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    m_controls.SetFocus(id);
+}
+
+void CDataExchange::Int(int32_t id, int32_t& value) {
+    if (m_failed) return;
+    if (!m_reading) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        m_controls.SetText(id, text);
+        return;
+    }
+    std::string text;
+    int64_t v = 0;
+    if (!m_controls.GetText(id, text) || !ParseInteger(text, true, INT32_MIN, INT32_MAX, v)) {
+        Fail(id, kNotIntegerMessage);
+        return;
+    }
+    value = static_cast<int32_t>(v);
+}
+
+void CDataExchange::UInt(int32_t id, uint32_t& value) {
+    if (m_failed) return;
+    if (!m_reading) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%u", value);
+        m_controls.SetText(id, text);
+        return;
+    }
+    std::string text;
+    int64_t v = 0;
+    if (!m_controls.GetText(id, text) || !ParseInteger(text, false, 0, UINT32_MAX, v)) {
+        Fail(id, kNotUnsignedMessage);
+        return;
+    }
+    value = static_cast<uint32_t>(v);
+}
+
+void CDataExchange::Range(int32_t id, int64_t value, int64_t min, int64_t max) {
+    if (m_failed || !m_reading || (value >= min && value <= max)) return;
+    char message[160];
+    std::snprintf(message, sizeof message, kRangeMessage, static_cast<int>(min), static_cast<int>(max));
+    Fail(id, message);
+}
+
+void CDataExchange::Check(int32_t id, int32_t& value) {
+    if (m_failed) return;
+    if (m_reading) value = m_controls.IsChecked(id) ? 1 : 0;
+    else m_controls.SetChecked(id, value != 0);
+}
+
+void CDataExchange::Check(int32_t id, bool& value) {
+    int32_t v = value ? 1 : 0;
+    Check(id, v);
+    value = v != 0;
+}
+
+void CDataExchange::Text(int32_t id, CStr_base<64>& text, int32_t maxBytes) {
+    if (m_failed) return;
+    if (!m_reading) {
+        m_controls.SetTextLimit(id, maxBytes);
+        m_controls.SetText(id, text.GetText());
+        return;
+    }
+    std::string read;
+    m_controls.GetText(id, read);
+    if (maxBytes > 0 && static_cast<int64_t>(read.size()) > maxBytes) {
+        char message[160];
+        std::snprintf(message, sizeof message, kTooLongMessage, static_cast<int>(maxBytes),
+                      static_cast<int>(maxBytes / 2));
+        Fail(id, message);
+        return;
+    }
+    text.Assign(read.c_str());
+}

@@ -1,0 +1,3 @@
+#include "app/dialog/GridSettingDlg.h"
+
+bool RunGridSettingDialog(platform::IDialogRunner*, GridViewSettings&) { return false; }

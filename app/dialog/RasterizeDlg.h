@@ -1,0 +1,2 @@
+#pragma once
+// CRasterizeDlg: the rasterize-and-export dialog.
