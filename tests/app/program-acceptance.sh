@@ -20,6 +20,10 @@
 #   --input FILE      copied into work/ before the run (repeatable)
 #   --arg ARGUMENT    an argument of the program, after the script (repeatable)
 #   --file NAME=REF   after the run, work/NAME must equal REF (cmp; repeatable)
+#   --data-file NAME=REF
+#                     the same for data/NAME, the run's data folder
+#                     (XDG_DATA_HOME: model lists under
+#                     outlinecrafter/modellist/)
 #   --settings SECTION=REF
 #                     after the run, the keys of SECTION (e.g. QDXEditor) in
 #                     the settings file the program wrote must equal REF, one
@@ -58,7 +62,8 @@ while [ $# -gt 0 ]; do
     --allow) allow=$2; shift 2 ;;
     --input) inputs+=("$2"); shift 2 ;;
     --arg) args+=("$2"); shift 2 ;;
-    --file) files+=("$2"); shift 2 ;;
+    --file) files+=("work/$2"); shift 2 ;;
+    --data-file) files+=("data/$2"); shift 2 ;;
     --settings) sections+=("$2"); shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --wm) wm=(--wm); shift ;;
@@ -85,14 +90,14 @@ fi
 mapfile -t photos < <(awk '$1 == "photo" { print $2 }' "$script")
 
 rm -rf "$out"
-mkdir -p "$out/work" "$out/photos"
+mkdir -p "$out/work" "$out/photos" "$out/data"
 out=$(realpath "$out")
 for input in "${inputs[@]}"; do
   cp -- "$input" "$out/work/"
 done
 
 harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}"
-  --keep-settings "$out/settings.ini")
+  --keep-settings "$out/settings.ini" --data-home "$out/data")
 if [ ${#photos[@]} -gt 0 ]; then
   harness+=(--shots "$(IFS=,; echo "${photos[*]}")")
 fi
@@ -115,7 +120,7 @@ for photo in "${photos[@]}"; do
   bash "$here/compare-photo.sh" "$out/photos/$photo.png" "$reference" "$allow" || failed=1
 done
 for pair in "${files[@]}"; do
-  produced="$out/work/${pair%%=*}"
+  produced="$out/${pair%%=*}"
   expected="${pair#*=}"
   if [ ! -f "$produced" ]; then
     echo "program-acceptance: $name: the run wrote no ${pair%%=*}"

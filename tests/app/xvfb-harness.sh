@@ -43,6 +43,8 @@
 #                    by itself and fail unless it ends with 0; otherwise the
 #                    harness ends it
 #   --timeout S      everything done within S seconds (default 60)
+#   --data-home DIR  the programs' data folder (XDG_DATA_HOME: model lists);
+#                    default: one in the harness's folder, gone at the end
 #   --keep-settings FILE
 #                    when the harness ends, the program's settings file (if
 #                    it wrote one) is copied to FILE before the harness's
@@ -68,6 +70,7 @@ settle=0.5
 wait_exit=0
 timeout_s=60
 keep_settings=""
+data_home=""
 match_reference=""
 match_allowed=0
 while [ $# -gt 0 ]; do
@@ -81,6 +84,7 @@ while [ $# -gt 0 ]; do
     --wait-exit) wait_exit=1; shift ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --keep-settings) keep_settings=$2; shift 2 ;;
+    --data-home) data_home=$2; shift 2 ;;
     --match) match_reference=$2; match_allowed=$3; shift 3 ;;
     --) shift; break ;;
     *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
@@ -221,12 +225,15 @@ done
 export DISPLAY=":$display"
 echo "xvfb-harness: display $DISPLAY"
 
-# Settings and run-time files of everything on the display stay in the
-# harness's folder.
-mkdir -p "$work/config" "$work/runtime" "$work/checkpoints"
+# Settings, data and run-time files of everything on the display stay in the
+# harness's folder (the data where the caller asked).
+[ -n "$data_home" ] || data_home="$work/data"
+mkdir -p "$work/config" "$work/runtime" "$work/checkpoints" "$data_home"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_DATA_HOME
+XDG_DATA_HOME=$(realpath "$data_home")
 
 if [ "$wm" -eq 1 ]; then
   start openbox --sm-disable
