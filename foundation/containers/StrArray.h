@@ -10,8 +10,9 @@
 //
 // The narrow array adds splitting a text at a separator (recognised only at
 // code-page-932 character starts), joining the items with a separator, copying
-// another array and a stable sort by unsigned byte order that rearranges only
-// the index of item pointers.
+// another array, a stable sort by unsigned byte order that rearranges only
+// the index of item pointers, and a search for the first item that contains a
+// text.
 //
 // Texts handed to Split, Add and Join may come from the array's own items.
 #include <cstdint>
@@ -24,6 +25,11 @@
 #include "foundation/strings/UStr.h"
 
 namespace detail {
+
+// Whether haystack holds needle (not empty) at a byte offset reached from
+// `position` by whole characters (two bytes after a code-page-932 lead byte).
+// A position at or beyond the end finds nothing.
+bool ContainsFrom(const char* haystack, int32_t haystackLength, const char* needle, int32_t position) noexcept;
 
 // What both string arrays share: strings that leave use give their buffers back
 // while the release flag is set.
@@ -139,6 +145,21 @@ public:
             JoinInto(separator, out);
         }
         return out.GetText();
+    }
+
+    // The index of the first item, from `start` on, that contains text at or
+    // after byte `position` (see detail::ContainsFrom). An empty text gives
+    // `start`; a negative position or start, or no match, gives -1.
+    int32_t FindContaining(const char* text, int32_t position, int32_t start) const noexcept {
+        if (position < 0 || start < 0 || text == nullptr) return -1;
+        if (*text == '\0') return start;
+        const uint32_t count = Base::GetCount();
+        const Item* const* items = Base::GetIndex();
+        for (uint32_t i = uint32_t(start); i < count; ++i) {
+            if (detail::ContainsFrom(items[i]->GetText(), items[i]->GetLength(), text, position))
+                return int32_t(i);
+        }
+        return -1;
     }
 
     // Orders the items by their texts as unsigned bytes (a proper prefix first),
