@@ -81,6 +81,57 @@ bool EncodeWebP(const CSprite& sprite, CMemoryBlock<unsigned char>& out, float q
 bool SaveWebPFile(const CSprite& sprite, const char* path, float quality);
 
 // ---------------------------------------------------------------------------
+// Animated WebP
+// ---------------------------------------------------------------------------
+
+// A sprite-sheet animation cut out of one canvas: frame i (0 <= i < frameCount)
+// is the canvas rectangle at (baseX + i x moveX, baseY + i x moveY) of
+// sourceWidth x sourceHeight, stretched (nearest neighbour, no blending) onto
+// outputWidth x outputHeight; what lies outside the canvas is transparent
+// black. Every frame lasts frameDuration milliseconds. Ping-pong plays the
+// frames forward and then back without repeating the two end frames
+// (0, 1, 2, 1 for three).
+struct AnimatedWebPSheet {
+    int32_t baseX = 0;
+    int32_t baseY = 0;
+    int32_t sourceWidth = 1;
+    int32_t sourceHeight = 1;
+    int32_t moveX = 0;
+    int32_t moveY = 0;
+    int32_t outputWidth = 1;
+    int32_t outputHeight = 1;
+    int32_t frameCount = 1;
+    int32_t frameDuration = 16;
+    bool pingPong = false;
+};
+
+// Where an animated WebP export stopped.
+enum class AnimatedWebPStatus {
+    kOk,
+    kNoWorkSprite,           // library not started, output size refused, or no memory for the frame
+    kEncoderNotCreated,      // the animation encoder could not be made
+    kPictureNotInitialised,  // the picture record could not be initialised
+    kPictureNotAllocated,    // no memory for the picture's pixels
+    kFrameNotImported,       // a frame's pixels did not go into the picture
+    kFrameNotAdded,          // the encoder refused a frame (or the sheet has no frames, or its times overflow)
+    kCloseRefused,           // the encoder refused the closing call that times the last frame
+    kNotAssembled,           // the file's bytes could not be assembled (or, encoding to memory, not kept)
+    kFileNotOpened,          // the file could not be created
+    kFileNotWritten,         // writing or publishing the file failed
+};
+
+// Encodes the sheet's animation from the canvas as an animated WebP (every
+// frame lossless, endless loop, the canvas of the output size) into `out`,
+// which must be empty. `out` is left as it was unless the result is kOk.
+AnimatedWebPStatus EncodeAnimatedWebP(const CSprite& canvas, const AnimatedWebPSheet& sheet,
+                                      CMemoryBlock<unsigned char>& out);
+
+// Encodes as EncodeAnimatedWebP and writes the file through the atomic
+// replace: any result but kOk leaves no file behind and an existing one
+// untouched.
+AnimatedWebPStatus SaveAnimatedWebPFile(const CSprite& canvas, const AnimatedWebPSheet& sheet, const char* path);
+
+// ---------------------------------------------------------------------------
 // Clipboard bitmaps
 // ---------------------------------------------------------------------------
 
