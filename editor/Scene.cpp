@@ -71,6 +71,7 @@ SC_Main::SC_Main(IEditorShell& shell)
       vectorScaleWnd(*this),
       methodWnd(*this),
       gridSelectWnd(*this),
+      modelListWnd(*this),
       paletteWnd(*this),
       palettePreviewWnd(*this),
       palettePreviewWnd2(*this),
@@ -222,7 +223,8 @@ void SC_Main::CreateWindows(int32_t width, int32_t height) {
     objectListPopup.CreateFramed(0, 0, 200, 50, 5, 5, 190, 40, mgr, nullptr, kQRKLinkTopLevel, kCopy, kAlpha, 0, false,
                                  128, 128);
 
-    if (modelListWnd.Setup()) modelListWnd.Create(mgr, layout.modelList.width, layout.modelList.height);
+    modelListWnd.Create(mgr, layout.modelList.width, layout.modelList.height);
+    modelListWnd.Setup();
 
     paletteWnd.Setup();
     paletteWnd.colourCode = 0x40000000;
