@@ -61,6 +61,8 @@ public:
         uint32_t flags;
     };
     std::deque<std::optional<std::string>> answers;
+    // The chosen names code page 932 cannot hold (their paths carry escapes).
+    bool notRepresentable = false;
     std::vector<Request> requests;
     FileDialogResult Run(const FileDialogRequest& request, std::string& path) override {
         requests.push_back({request.save, request.defaultExtension, request.initialName, request.filter,
@@ -70,7 +72,7 @@ public:
         answers.pop_front();
         if (!answer) return FileDialogResult::Cancelled;
         path = *answer;
-        return FileDialogResult::Chosen;
+        return notRepresentable ? FileDialogResult::NotRepresentable : FileDialogResult::Chosen;
     }
 };
 
@@ -520,6 +522,24 @@ TEST_F(RasterizeDlgTest, AFailingWriterShowsItsFormatsMessageAndTheDialogStaysOp
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"BMP画像の保存に失敗しました。"});
     EXPECT_TRUE(testsupport::Exists(Path("img.png")));
+}
+
+// A file name with a character code page 932 lacks reaches the program with
+// that character escaped; the export writes the file of that very name.
+TEST_F(RasterizeDlgTest, ANameWithoutACodePage932FormIsWrittenUnderItsOwnName) {
+    for (const int32_t format : {0, 1, 4}) {
+        Boxes boxes;
+        RasterizeDialog d;
+        d.Bitmap("img", 3, 2, Pattern(3, 2));
+        d.files.notRepresentable = true;
+        d.files.answers = {Path("smile%u[1F600]") + ".img", Path("mask%u[1F600]")};
+        d.Rasterize([&](FakeDialog& dlg) { ASSERT_TRUE(ChooseAndPress(dlg, "img", format, true)); });
+        EXPECT_EQ(d.dialogs.runs.back().result, IDOK) << format;
+        EXPECT_TRUE(boxes.shown.empty()) << format;
+        EXPECT_TRUE(testsupport::Exists(Path("smile\xF0\x9F\x98\x80.img"))) << format;
+        EXPECT_TRUE(testsupport::Exists(Path("mask\xF0\x9F\x98\x80"))) << format;
+        EXPECT_FALSE(testsupport::Exists(Path("smile%u[1F600].img"))) << format;
+    }
 }
 
 // What is written is what the renderer drew: a recipe of shapes and
