@@ -6,7 +6,7 @@
 #include "foundation/util/Utilities.h"
 #include "platform/MessageBox.h"
 
-namespace {
+namespace data_exchange {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
@@ -33,7 +33,7 @@ bool ParseInteger(const std::string& text, bool sign, int64_t lowest, int64_t hi
     return true;
 }
 
-}  // namespace
+}  // namespace data_exchange
 
 void CDataExchange::Fail(int32_t id, const char* message) {
     m_failed = true;
@@ -51,7 +51,7 @@ void CDataExchange::Int(int32_t id, int32_t& value) {
     }
     std::string text;
     int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !ParseInteger(text, true, INT32_MIN, INT32_MAX, v)) {
+    if (!m_controls.GetText(id, text) || !data_exchange::ParseInteger(text, true, INT32_MIN, INT32_MAX, v)) {
         Fail(id, kNotIntegerMessage);
         return;
     }
@@ -68,7 +68,7 @@ void CDataExchange::UInt(int32_t id, uint32_t& value) {
     }
     std::string text;
     int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !ParseInteger(text, false, 0, UINT32_MAX, v)) {
+    if (!m_controls.GetText(id, text) || !data_exchange::ParseInteger(text, false, 0, UINT32_MAX, v)) {
         Fail(id, kNotUnsignedMessage);
         return;
     }

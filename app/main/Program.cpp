@@ -81,12 +81,14 @@ int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
     {
         platform::QtHostWindow window;
         // The window's own desktop services, with a driver's file dialogs,
-        // font dialog and busy cursor in place of the toolkit's.
+        // font dialog, template dialogs and busy cursor in place of the
+        // toolkit's.
         platform::DesktopServices services = window.Services();
         if (hooks != nullptr) {
             if (platform::IFileDialogs* dialogs = hooks->FileDialogs(); dialogs != nullptr) services.fileDialogs = dialogs;
             if (platform::IWaitCursor* cursor = hooks->WaitCursor(); cursor != nullptr) services.waitCursor = cursor;
             if (platform::IFontDialog* fonts = hooks->FontDialog(); fonts != nullptr) services.fontDialog = fonts;
+            if (platform::IDialogRunner* runner = hooks->Dialogs(); runner != nullptr) services.dialogs = runner;
         }
         COutlinecrafterDlg dialog(window, services);
         dialog.SetCommandLine(MakeCommandLine(argc, argv));

@@ -5,6 +5,7 @@
 // program with hooks through which it answers the desktop's questions and
 // feeds input frame by frame, as a user at the window would.
 namespace platform {
+class IDialogRunner;
 class IFileDialogs;
 class IFontDialog;
 class IMessageBoxPresenter;
@@ -35,6 +36,9 @@ public:
     // The font dialog of the method editor's font row instead of the
     // toolkit's (null: the toolkit's), handed over the same way.
     virtual platform::IFontDialog* FontDialog() { return nullptr; }
+    // The template dialogs (settings and export dialogs) instead of the
+    // toolkit's (null: the toolkit's), handed over the same way.
+    virtual platform::IDialogRunner* Dialogs() { return nullptr; }
     // The busy cursor of the main dialog's commands instead of the window's
     // (null: the window's).
     virtual platform::IWaitCursor* WaitCursor() { return nullptr; }

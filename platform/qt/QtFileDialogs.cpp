@@ -49,6 +49,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
                                                                 : QString());
     if (request.initialName != nullptr && request.initialName[0] != 0)
         dialog.selectFile(QStringFromCp932(request.initialName));
+    if (request.title != nullptr && request.title[0] != 0) dialog.setWindowTitle(QStringFromCp932(request.title));
 }
 
 FileDialogResult ChosenFileResult(const QString& chosen, std::string& path) {

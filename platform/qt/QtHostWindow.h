@@ -47,6 +47,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/HostWindow.h"
 #include "platform/qt/QtCursor.h"
+#include "platform/qt/QtDialogRunner.h"
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtFontDialog.h"
 #include "platform/qt/QtMenuBar.h"
@@ -167,7 +168,7 @@ public:
 
     // The desktop services that go with the window.
     DesktopServices Services() noexcept {
-        return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor, &m_fontDialog};
+        return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor, &m_fontDialog, &m_dialogs};
     }
     QtMenuBar& Menu() noexcept { return m_menu; }
     QtFileDialogs& FileDialogs() noexcept { return m_fileDialogs; }
@@ -256,6 +257,7 @@ private:
     QtMenuBar m_menu{*this};
     QtFileDialogs m_fileDialogs{this};
     QtFontDialog m_fontDialog{this};
+    QtDialogRunner m_dialogs{this};
     QtWaitCursor m_waitCursor;
     QtCursor m_cursor;
 

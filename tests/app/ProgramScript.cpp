@@ -10,6 +10,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
+#include "tests/support/FakeDialogs.h"
 
 namespace acceptance {
 namespace {
@@ -266,6 +267,10 @@ public:
         while (i < text.size() && !IsBlank(text[i])) ++i;
         const std::string_view command = text.substr(0, i);
         const std::string_view rest = text.substr(i);
+        if (m_block != kNoBlock) return BlockLine(command, rest, why);
+        if (command.substr(0, 7) == "dialog-" || command == "end-dialog")
+            return Bad(why, Format("%.*s belongs inside an answer-dialog block", static_cast<int>(command.size()),
+                                   command.data()));
         if (command == "char") return Char(rest, why);
         if (command == "expect-box") {
             std::string wanted;
@@ -298,6 +303,7 @@ public:
         if (command == "answer-box") return AnswerBox(why);
         if (command == "answer-file") return AnswerFile(why);
         if (command == "answer-font") return AnswerFont(why);
+        if (command == "answer-dialog") return AnswerDialog(why);
         if (command == "drop") return Drop(why);
         if (command == "photo") return Photo(why);
         if (command == "quit") {
@@ -309,7 +315,17 @@ public:
         return Bad(why, Format("unknown command \"%.*s\"", static_cast<int>(command.size()), command.data()));
     }
 
+    // After the last line: false with `why` and its line when a block is open.
+    bool Finish(int32_t& line, std::string& why) const {
+        if (m_block == kNoBlock) return true;
+        line = m_steps[m_block].line;
+        why = "this answer-dialog block has no end-dialog";
+        return false;
+    }
+
 private:
+    static constexpr size_t kNoBlock = static_cast<size_t>(-1);
+
     static bool Bad(std::string& why, std::string text) {
         why = std::move(text);
         return false;
@@ -554,6 +570,70 @@ private:
         m_steps.push_back(s);
         return true;
     }
+    bool AnswerDialog(std::string& why) {
+        int64_t id = 0;
+        if (!Count(1, 1, why) || !Number(0, 1, 0xFFFF, "the template number", id, why)) return false;
+        Step s = Make(Step::Kind::kAnswerDialog);
+        s.count = static_cast<int32_t>(id);
+        m_block = m_steps.size();
+        m_steps.push_back(s);
+        return true;
+    }
+    // A line inside an answer-dialog block: one action on the dialog, or its end.
+    bool BlockLine(std::string_view command, std::string_view rest, std::string& why) {
+        std::vector<std::string> args;
+        if (!Tokenize(rest, args, why)) return false;
+        m_args = &args;
+        if (command == "end-dialog") {
+            if (!Count(0, 0, why)) return false;
+            m_block = kNoBlock;
+            return true;
+        }
+        if (command == "answer-dialog")
+            return Bad(why, "an answer-dialog block cannot hold another: the answer of a dialog that this one "
+                            "opens is the next block, after this one's end-dialog");
+        DialogAction a;
+        a.line = m_line;
+        int64_t number = 0;
+        if (command == "dialog-type") {
+            if (!Count(2, 2, why)) return false;
+            a.kind = DialogAction::Kind::kType;
+            a.text = Arg(1);
+        } else if (command == "dialog-tick") {
+            if (!Count(2, 2, why) || !Number(1, 0, 1, "the tick", number, why)) return false;
+            a.kind = DialogAction::Kind::kTick;
+            a.value = static_cast<int32_t>(number);
+        } else if (command == "dialog-choose") {
+            if (!Count(2, 2, why)) return false;
+            a.kind = DialogAction::Kind::kChoose;
+            if (SecondArgumentQuoted(rest)) {
+                a.value = -1;
+                a.text = Arg(1);
+            } else {
+                if (!Number(1, 0, 0xFFFF, "the entry index", number, why)) return false;
+                a.value = static_cast<int32_t>(number);
+            }
+        } else if (command == "dialog-press") {
+            if (!Count(1, 1, why)) return false;
+            a.kind = DialogAction::Kind::kPress;
+        } else {
+            return Bad(why, Format("only dialog-type, dialog-tick, dialog-choose, dialog-press and end-dialog may "
+                                   "stand in the answer-dialog block of line %d",
+                                   m_steps[m_block].line));
+        }
+        if (!Number(0, 0, 0xFFFF, "the control id", number, why)) return false;
+        a.id = static_cast<int32_t>(number);
+        m_steps[m_block].actions.push_back(std::move(a));
+        return true;
+    }
+    // Whether the second argument of `rest` is written in double quotes.
+    static bool SecondArgumentQuoted(std::string_view rest) {
+        size_t i = 0;
+        while (i < rest.size() && IsBlank(rest[i])) ++i;
+        while (i < rest.size() && !IsBlank(rest[i])) ++i;
+        while (i < rest.size() && IsBlank(rest[i])) ++i;
+        return i < rest.size() && rest[i] == '"';
+    }
     bool Drop(std::string& why) {
         if (m_args->empty()) return Bad(why, "drop needs at least one path");
         Step s = Make(Step::Kind::kDrop);
@@ -580,6 +660,8 @@ private:
     const std::vector<std::string>* m_args = nullptr;
     std::set<std::string> m_photos;
     int32_t m_line = 0;
+    // The answer-dialog step whose block is open.
+    size_t m_block = kNoBlock;
 };
 
 }  // namespace
@@ -637,6 +719,12 @@ bool ParseScript(std::string_view text, std::vector<Step>& steps, std::string& e
                            current.data());
             return false;
         }
+    }
+    int32_t openLine = 0;
+    std::string why;
+    if (!parser.Finish(openLine, why)) {
+        error = Format("line %d: %s", openLine, why.c_str());
+        return false;
     }
     if (steps.empty()) {
         error = "the script has no command";
@@ -773,6 +861,9 @@ bool ScriptRunner::Perform(const Step& step, IProgramInput& input) {
         case Step::Kind::kAnswerFont:
             m_fontAnswers.push_back({!step.down, step.text, step.count, step.x, step.line});
             return true;
+        case Step::Kind::kAnswerDialog:
+            m_dialogAnswers.push_back({step.count, step.actions, step.line});
+            return true;
         case Step::Kind::kExpectBox:
             for (size_t i = m_boxesChecked; i < m_boxes.size(); ++i) {
                 if (m_boxes[i].text.find(step.text) != std::string::npos) {
@@ -850,9 +941,12 @@ int ScriptRunner::Finish() {
         Fail(file.line, "this answer was queued for a file dialog that never came");
     for (const QueuedFont& font : m_fontAnswers)
         Fail(font.line, "this answer was queued for a font dialog that never came");
+    for (const QueuedDialog& dialog : m_dialogAnswers)
+        Fail(dialog.line, Format("this answer was queued for a dialog (template %d) that never came", dialog.templateId));
     m_boxAnswers.clear();
     m_fileAnswers.clear();
     m_fontAnswers.clear();
+    m_dialogAnswers.clear();
     return Failed() ? 1 : 0;
 }
 
@@ -952,6 +1046,129 @@ bool ScriptRunner::ChooseFont(const platform::FontDialogRequest& request, platfo
     }
     m_fontRequests.push_back(record);
     return chosen;
+}
+
+namespace {
+
+const char* ControlKindName(platform::DialogControlKind kind) {
+    switch (kind) {
+        case platform::DialogControlKind::kButton: return "a button";
+        case platform::DialogControlKind::kDefaultButton: return "the default button";
+        case platform::DialogControlKind::kStatic: return "a label";
+        case platform::DialogControlKind::kGroupBox: return "a frame";
+        case platform::DialogControlKind::kEdit: return "an edit field";
+        case platform::DialogControlKind::kDropDownList: return "a list";
+        case platform::DialogControlKind::kCheckBox: return "a check box";
+    }
+    return "a control";
+}
+
+}  // namespace
+
+bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& action) {
+    using Kind = platform::DialogControlKind;
+    if (dialog.ended) {
+        Fail(action.line, Format("the dialog (template %d) has already closed", dialog.templateId));
+        return false;
+    }
+    const auto it = dialog.controls.find(action.id);
+    if (it == dialog.controls.end()) {
+        Fail(action.line, Format("the dialog (template %d) has no control %d", dialog.templateId, action.id));
+        return false;
+    }
+    const testsupport::FakeDialog::Control& control = it->second;
+    auto wrongKind = [&](const char* wanted) {
+        Fail(action.line, Format("control %d of the dialog (template %d) is %s, not %s", action.id, dialog.templateId,
+                                 ControlKindName(control.kind), wanted));
+        return false;
+    };
+    switch (action.kind) {
+        case DialogAction::Kind::kType: {
+            if (control.kind != Kind::kEdit) return wrongKind("an edit field");
+            std::string cp932;
+            bool representable = true;
+            if (!ToCp932(action.text, cp932, representable) || !representable) {
+                Fail(action.line, Format("the text \"%s\" has no code page 932 form", action.text.c_str()));
+                return false;
+            }
+            dialog.Type(action.id, cp932);
+            return true;
+        }
+        case DialogAction::Kind::kTick:
+            if (control.kind != Kind::kCheckBox) return wrongKind("a check box");
+            // A click that changes the box, which its handler hears of.
+            if (control.checked != (action.value != 0)) {
+                dialog.Tick(action.id, action.value != 0);
+                dialog.Press(action.id);
+            }
+            return true;
+        case DialogAction::Kind::kChoose: {
+            if (control.kind != Kind::kDropDownList) return wrongKind("a list");
+            int32_t index = action.value;
+            if (index < 0) {
+                std::string cp932;
+                bool representable = true;
+                if (ToCp932(action.text, cp932, representable) && representable) {
+                    const auto entry = std::find(control.items.begin(), control.items.end(), cp932);
+                    if (entry != control.items.end()) index = static_cast<int32_t>(entry - control.items.begin());
+                }
+                if (index < 0) {
+                    Fail(action.line, Format("list %d has no entry \"%s\"", action.id, action.text.c_str()));
+                    return false;
+                }
+            } else if (index >= static_cast<int32_t>(control.items.size())) {
+                Fail(action.line, Format("list %d has %zu entries, no entry %d", action.id, control.items.size(), index));
+                return false;
+            }
+            dialog.Choose(action.id, index);
+            return true;
+        }
+        case DialogAction::Kind::kPress:
+            if (control.kind != Kind::kButton && control.kind != Kind::kDefaultButton) return wrongKind("a button");
+            dialog.Press(action.id);
+            return true;
+    }
+    return true;
+}
+
+int32_t ScriptRunner::RunModal(const platform::DialogTemplate& dialog, platform::IDialogHandler& handler) {
+    DialogRun record{dialog.id, Cp932ToUtf8(dialog.title != nullptr ? dialog.title : ""), 0};
+    testsupport::FakeDialog fake(dialog, handler);
+    handler.OnInitDialog(fake);
+    if (!fake.ended && !Failed() && !m_ended) {
+        if (m_dialogAnswers.empty()) {
+            Fail(m_currentLine, Format("a dialog (template %d, \"%s\") was shown and no answer was queued "
+                                       "(answer-dialog)",
+                                       dialog.id, record.title.c_str()));
+        } else {
+            // Taken before it runs: a dialog that its presses open takes the next.
+            const QueuedDialog queued = std::move(m_dialogAnswers.front());
+            m_dialogAnswers.pop_front();
+            if (queued.templateId != dialog.id) {
+                Fail(queued.line, Format("this answer is for the dialog of template %d, but template %d (\"%s\") "
+                                         "was shown",
+                                         queued.templateId, dialog.id, record.title.c_str()));
+            } else {
+                for (const DialogAction& action : queued.actions)
+                    if (!Act(fake, action) || Failed()) break;
+                if (!fake.ended && !Failed())
+                    Fail(queued.line, Format("the dialog (template %d) was still open after its answer (end the block "
+                                             "with a dialog-press that closes it)",
+                                             dialog.id));
+            }
+        }
+    }
+    // Cancelled as the user would, or ended when its handler does not.
+    if (!fake.ended) fake.Press(platform::IDCANCEL);
+    if (!fake.ended) fake.End(platform::IDCANCEL);
+    record.result = fake.result;
+    if (m_log != nullptr) {
+        std::fprintf(m_log, "program_driver: dialog %d (\"%s\"): ended with %d\n", dialog.id, record.title.c_str(),
+                     record.result);
+        std::fflush(m_log);
+    }
+    m_dialogRuns.push_back(record);
+    return record.result;
 }
 
 }  // namespace acceptance

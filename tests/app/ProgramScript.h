@@ -2,9 +2,8 @@
 // The acceptance driver's script: parsed from text (the syntax is described at
 // the top of program_driver.cpp), then run frame by frame against the program
 // through a small input interface, while it answers the program's message
-// boxes, file dialogs and font dialogs from what the script queued. Free of
-// the toolkit, so
-// that its tests run without a window.
+// boxes, file dialogs, font dialogs and template dialogs from what the script
+// queued. Free of the toolkit, so that its tests run without a window.
 //
 // Commands become steps: deliveries of window messages, pointer moves, waits
 // of whole frames, photographs and checks. Each frame runs steps until one
@@ -23,6 +22,11 @@
 #include "platform/FontDialog.h"
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+
+namespace testsupport {
+class FakeDialog;
+}
 
 namespace acceptance {
 
@@ -48,6 +52,21 @@ public:
     virtual void EndProgram() = 0;
 };
 
+// What the script does to a template dialog, in the order written.
+struct DialogAction {
+    enum class Kind : uint8_t {
+        kType,    // `text` (UTF-8) into edit field `id`
+        kTick,    // check box `id` to `value` (0 or 1)
+        kChoose,  // entry `value` of list `id`, or the entry whose text is `text` when `value` is -1
+        kPress,   // button `id`
+    };
+    Kind kind = Kind::kPress;
+    int32_t line = 0;
+    int32_t id = 0;
+    int32_t value = 0;
+    std::string text;
+};
+
 // One step of a parsed script.
 struct Step {
     enum class Kind : uint8_t {
@@ -66,6 +85,7 @@ struct Step {
         kExpectBox,   // `text`: part of a box's text (UTF-8)
         kClose,       // the close box
         kCursor,      // the cursor to screen point (x, y), no message
+        kAnswerDialog,  // `count`: the template's number, `actions`: what is done to it
     };
     Kind kind = Kind::kWait;
     int32_t line = 0;
@@ -76,6 +96,7 @@ struct Step {
     uintptr_t wParam = 0;
     std::string text;
     std::vector<std::string> files;
+    std::vector<DialogAction> actions;
 };
 
 // Parses a whole script. False with `error` ("line N: ...") at the first line
@@ -90,10 +111,12 @@ uint32_t VirtualKeyByName(std::string_view name);
 int32_t BoxAnswerByName(std::string_view name);
 
 // Runs the steps. It is also the program's message-box presenter, file
-// dialogs and font dialog, answering from the answers the script queued.
+// dialogs, font dialog and template dialogs, answering from the answers the
+// script queued.
 class ScriptRunner final : public platform::IMessageBoxPresenter,
                            public platform::IFileDialogs,
-                           public platform::IFontDialog {
+                           public platform::IFontDialog,
+                           public platform::IDialogRunner {
 public:
     // `log`: where the commands and the boxes are written as they happen
     // (null: nowhere). Relative paths are taken from `folder`.
@@ -130,6 +153,14 @@ public:
         std::string answer;
     };
     const std::vector<FontRequest>& FontRequests() const noexcept { return m_fontRequests; }
+    // The template dialogs run: the template's number, its title (UTF-8) and
+    // the result it ended with.
+    struct DialogRun {
+        int32_t templateId;
+        std::string title;
+        int32_t result;
+    };
+    const std::vector<DialogRun>& DialogRuns() const noexcept { return m_dialogRuns; }
 
     // IMessageBoxPresenter.
     int32_t Show(void* owner, const char16_t* text, const char16_t* caption, uint32_t type) override;
@@ -138,6 +169,11 @@ public:
     // IFontDialog. The dialog opens on the face as written (no aliases).
     std::string ShownFace(const std::string& face) override { return face; }
     bool ChooseFont(const platform::FontDialogRequest& request, platform::FontDialogChoice& choice) override;
+    // IDialogRunner: works the dialog with the next queued answer-dialog
+    // block, as a user would, in memory. The block must be for this template
+    // and must end the dialog; without one the dialog is cancelled and the
+    // script fails.
+    int32_t RunModal(const platform::DialogTemplate& dialog, platform::IDialogHandler& handler) override;
 
 private:
     void Fail(int32_t line, const std::string& message);
@@ -146,6 +182,9 @@ private:
     void SendKey(const Step& step, IProgramInput& input);
     uintptr_t MouseKeyState() const noexcept;
     std::string Absolute(const std::string& path) const;
+    // One action of an answer-dialog block; false (the script failed) when
+    // it cannot be done.
+    bool Act(testsupport::FakeDialog& dialog, const DialogAction& action);
 
     std::vector<Step> m_steps;
     size_t m_next = 0;
@@ -180,6 +219,13 @@ private:
     };
     std::deque<QueuedFont> m_fontAnswers;
     std::vector<FontRequest> m_fontRequests;
+    struct QueuedDialog {
+        int32_t templateId;
+        std::vector<DialogAction> actions;
+        int32_t line;
+    };
+    std::deque<QueuedDialog> m_dialogAnswers;
+    std::vector<DialogRun> m_dialogRuns;
     std::vector<Box> m_boxes;
     size_t m_boxesChecked = 0;  // boxes before this one were passed by an expect-box
     std::vector<FileRequest> m_fileRequests;

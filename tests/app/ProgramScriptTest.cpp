@@ -1,6 +1,7 @@
 // The acceptance driver's script: parsing (every bad line is refused before
 // anything runs, with its line number), the messages each command becomes and
-// the frames they take, and the answers to message boxes and file dialogs.
+// the frames they take, and the answers to message boxes, file dialogs, font
+// dialogs and template dialogs.
 #include "tests/app/ProgramScript.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -439,6 +442,162 @@ TEST(ProgramScript, FontAnswersGiveTheChosenFont) {
     ASSERT_EQ(runner.FontRequests().size(), 3u);
     EXPECT_EQ(runner.FontRequests()[0].face, "MS UI Gothic");
     EXPECT_EQ(runner.FontRequests()[1].answer, "");
+}
+
+TEST(ProgramScript, DialogBlocksRefuseBadLines) {
+    const struct {
+        const char* script;
+        const char* error;  // the start of the error
+    } cases[] = {
+        {"frames 1\ndialog-press 1\nquit\n", "line 2: dialog-press belongs inside an answer-dialog block"},
+        {"end-dialog\nquit\n", "line 1: end-dialog belongs inside"},
+        {"frames 1\nanswer-dialog 138\ndialog-press 1\n", "line 2: this answer-dialog block has no end-dialog"},
+        {"frames 1\nanswer-dialog 138\ndialog-press 1\nquit\n", "line 4: only dialog-type"},
+        {"answer-dialog 138\nmenu 5\nend-dialog\n", "line 2: only dialog-type, dialog-tick"},
+        {"answer-dialog 138\nanswer-dialog 139\nend-dialog\n", "line 2: an answer-dialog block cannot hold another"},
+        {"answer-dialog 0\nend-dialog\n", "line 1: the template number 0 is outside"},
+        {"answer-dialog\n", "line 1: takes 1 argument"},
+        {"answer-dialog 138\ndialog-tick 1018 2\nend-dialog\n", "line 2: the tick 2 is outside"},
+        {"answer-dialog 138\ndialog-type 1000\nend-dialog\n", "line 2: takes 2 arguments"},
+        {"answer-dialog 138\ndialog-choose 5 x\nend-dialog\n", "line 2: the entry index \"x\" is not a number"},
+        {"answer-dialog 138\ndialog-press OK\nend-dialog\n", "line 2: the control id \"OK\" is not a number"},
+        {"answer-dialog 138\nend-dialog now\n", "line 2: takes 0 arguments"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Step> steps;
+        std::string error;
+        EXPECT_FALSE(ParseScript(c.script, steps, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " -> " << error;
+    }
+}
+
+// A small dialog for the runner to answer: edit 10, check box 11, list 12
+// (entries "a" and 表), OK, Cancel and button 3, which opens dialog 201 and a
+// message box. 1 reads the controls and ends with IDOK, 2 ends with IDCANCEL.
+constexpr platform::DialogControl kDialogControls[] = {
+    {platform::DialogControlKind::kDefaultButton, 1, "OK", 0, 0, 50, 14},
+    {platform::DialogControlKind::kButton, 2, "Cancel", 0, 0, 50, 14},
+    {platform::DialogControlKind::kButton, 3, "More", 0, 0, 50, 14},
+    {platform::DialogControlKind::kStatic, -1, "label", 0, 0, 50, 8},
+    {platform::DialogControlKind::kEdit, 10, "", 0, 0, 50, 14},
+    {platform::DialogControlKind::kCheckBox, 11, "tick", 0, 0, 50, 10},
+    {platform::DialogControlKind::kDropDownList, 12, "", 0, 0, 50, 60},
+};
+constexpr platform::DialogTemplate kDialog{200, "\x95\x5C", 100, 100, kDialogControls};  // 表
+constexpr platform::DialogTemplate kNestedDialog{201, "nested", 100, 100, std::span(kDialogControls, 2)};
+
+struct ScriptedHandler final : platform::IDialogHandler {
+    ScriptRunner* runner = nullptr;
+    std::vector<std::pair<int32_t, uint32_t>> heard;
+    std::string text;
+    bool checked = false;
+    int32_t selection = -1;
+    int32_t nestedResult = 0, boxResult = 0;
+
+    void OnInitDialog(platform::IDialogControls& c) override {
+        c.AddItem(12, "a");
+        c.AddItem(12, "\x95\x5C");
+    }
+    void OnCommand(platform::IDialogControls& c, int32_t id, uint32_t notification) override {
+        heard.emplace_back(id, notification);
+        if (id == 1) {
+            c.GetText(10, text);
+            checked = c.IsChecked(11);
+            selection = c.GetSelection(12);
+            c.End(platform::IDOK);
+        } else if (id == 2) {
+            c.End(platform::IDCANCEL);
+        } else if (id == 3 && runner != nullptr) {
+            ScriptedHandler nested;
+            nestedResult = runner->RunModal(kNestedDialog, nested);
+            boxResult = runner->Show(nullptr, u"nested box", u"", platform::MB_OKCANCEL);
+        }
+    }
+};
+
+TEST(ProgramScript, DialogAnswersWorkTheDialogAsAUserWould) {
+    ScriptRunner runner(Parse("answer-box IDCANCEL\n"
+                              "answer-dialog 200\n"
+                              "  dialog-type 10 \"\\u8868x\"\n"
+                              "  dialog-tick 11 1\n"
+                              "  dialog-tick 11 1\n"  // already ticked: no click
+                              "  dialog-choose 12 \"\\u8868\"\n"
+                              "  dialog-choose 12 0\n"
+                              "  dialog-press 3\n"
+                              "  dialog-press 1\n"
+                              "end-dialog\n"
+                              "answer-dialog 201\n"  // opened by the press of 3
+                              "  dialog-press 2\n"
+                              "end-dialog\n"
+                              "menu 1\n"
+                              "expect-box nested\n"
+                              "quit\n"),
+                        "/run", nullptr);
+    FakeProgram program;
+    ScriptedHandler handler;
+    handler.runner = &runner;
+    int32_t result = 0;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code == platform::WM_COMMAND) result = runner.RunModal(kDialog, handler);
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    for (const std::string& e : runner.Errors()) ADD_FAILURE() << e;
+    EXPECT_EQ(result, platform::IDOK);
+    EXPECT_EQ(handler.text, "\x95\x5Cx");
+    EXPECT_TRUE(handler.checked);
+    EXPECT_EQ(handler.selection, 0);
+    const std::vector<std::pair<int32_t, uint32_t>> heard = {
+        {11, platform::kButtonClicked},    {12, platform::kSelectionChanged}, {12, platform::kSelectionChanged},
+        {3, platform::kButtonClicked},     {1, platform::kButtonClicked}};
+    EXPECT_EQ(handler.heard, heard);
+    EXPECT_EQ(handler.nestedResult, platform::IDCANCEL);
+    EXPECT_EQ(handler.boxResult, platform::IDCANCEL);
+    ASSERT_EQ(runner.DialogRuns().size(), 2u);
+    EXPECT_EQ(runner.DialogRuns()[0].templateId, 201);  // the nested one ends first
+    EXPECT_EQ(runner.DialogRuns()[1].templateId, 200);
+    EXPECT_EQ(runner.DialogRuns()[1].title, "\xE8\xA1\xA8");
+    EXPECT_EQ(runner.DialogRuns()[1].result, platform::IDOK);
+}
+
+TEST(ProgramScript, DialogAnswersThatDoNotFitFailTheScript) {
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"menu 1\nquit\n", "line 1: a dialog (template 200, \"\xE8\xA1\xA8\") was shown and no answer was queued"},
+        {"answer-dialog 999\ndialog-press 1\nend-dialog\nmenu 1\nquit\n",
+         "line 1: this answer is for the dialog of template 999, but template 200"},
+        {"answer-dialog 200\ndialog-press 77\nend-dialog\nmenu 1\nquit\n",
+         "line 2: the dialog (template 200) has no control 77"},
+        {"answer-dialog 200\ndialog-type 11 x\nend-dialog\nmenu 1\nquit\n",
+         "line 2: control 11 of the dialog (template 200) is a check box, not an edit field"},
+        {"answer-dialog 200\ndialog-press 11\nend-dialog\nmenu 1\nquit\n", "line 2: control 11 of the dialog"},
+        {"answer-dialog 200\ndialog-choose 12 \"zz\"\nend-dialog\nmenu 1\nquit\n", "line 2: list 12 has no entry \"zz\""},
+        {"answer-dialog 200\ndialog-choose 12 2\nend-dialog\nmenu 1\nquit\n", "line 2: list 12 has 2 entries, no entry 2"},
+        {"answer-dialog 200\ndialog-type 10 \"\\u2603\"\nend-dialog\nmenu 1\nquit\n", "line 2: the text"},
+        {"answer-dialog 200\ndialog-tick 11 1\nend-dialog\nmenu 1\nquit\n",
+         "line 1: the dialog (template 200) was still open after its answer"},
+        {"answer-dialog 200\ndialog-press 1\ndialog-press 2\nend-dialog\nmenu 1\nquit\n",
+         "line 3: the dialog (template 200) has already closed"},
+        {"answer-dialog 200\nend-dialog\nquit\n", "line 1: this answer was queued for a dialog (template 200) that never came"},
+    };
+    for (const auto& c : cases) {
+        ScriptRunner runner(Parse(c.script), "/work", nullptr);
+        FakeProgram program;
+        ScriptedHandler handler;
+        int32_t result = -1;
+        program.onDeliver = [&](const platform::WindowMessage& m) {
+            if (m.code == platform::WM_COMMAND) result = runner.RunModal(kDialog, handler);
+        };
+        EXPECT_EQ(RunToEnd(runner, program, 100), 1) << c.script;
+        ASSERT_FALSE(runner.Errors().empty()) << c.script;
+        EXPECT_EQ(runner.Errors().front().rfind(c.failure, 0), 0u) << c.script << " -> " << runner.Errors().front();
+        // A dialog that was not answered right is cancelled, unless the
+        // answer had ended it.
+        if (result != -1 && result != platform::IDOK) {
+            EXPECT_EQ(result, platform::IDCANCEL) << c.script;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and drives it from a script, frame by frame, as a person at the window
 // would: keys, characters, the pointer, buttons, the wheel, menu commands and
 // dropped files go through the window's input entry; message boxes, file
-// dialogs and font dialogs are answered from the script; photographs are
+// dialogs, font dialogs and the settings and export dialogs are answered from
+// the script; photographs are
 // taken by the screenshot harness at the script's checkpoints.
 //
 //   program_driver SCRIPT [PROGRAM ARGUMENTS...]
@@ -78,6 +79,35 @@
 //                            The dialog opens on the face as the factor
 //                            names it, so answering with that face keeps it
 //                            as written. e.g. answer-font "MS UI Gothic" 240 -
+//   answer-dialog TEMPLATE   queues the answer to the next settings or
+//     ...                    export dialog, which must be the one of
+//   end-dialog               dialog template TEMPLATE (e.g. 138, the grid
+//                            settings). The lines between, in order, are
+//                            what the user does in it once it has opened:
+//     dialog-type ID "TEXT"  types TEXT (UTF-8; the field keeps what its
+//                            limit allows) into edit field ID, replacing
+//                            what it held
+//     dialog-tick ID 0|1     clears or ticks check box ID (a click, which the
+//                            dialog hears of, when that changes it)
+//     dialog-choose ID INDEX, dialog-choose ID "ENTRY"
+//                            chooses an entry of list ID by its index from 0
+//                            or (in quotes) by its text
+//     dialog-press ID        presses button ID (1 is OK, 2 Cancel)
+//                            The last action must close the dialog. Boxes
+//                            and file dialogs that a press opens take their
+//                            own queued answers, queued before the command
+//                            that opens the dialog (a block holds no other
+//                            command); a dialog that a press opens takes the
+//                            next block, written after this one. e.g.
+//                              answer-box IDOK
+//                              answer-dialog 138
+//                                dialog-type 1000 "0"
+//                                dialog-press 1
+//                                dialog-type 1000 "16"
+//                                dialog-press 1
+//                              end-dialog
+//                              menu 32894
+//                            refuses a grid width of 0 (the box), then takes 16
 //   expect-box TEXT          a message box whose text holds TEXT (UTF-8) has
 //                            been shown since the last expect-box
 //   photo NAME               holds the state until the harness has
@@ -86,9 +116,12 @@
 //   quit                     the window's close box (the program may ask
 //                            first: queue the answer before)
 //
-// Failures, each reported with its line: a box, a file dialog or a font
-// dialog that comes with no answer queued (the box gets its default button,
-// the dialog is cancelled), an answer that names no button of its box, an expect-box that
+// Failures, each reported with its line: a box, a file dialog, a font
+// dialog or a template dialog that comes with no answer queued (the box gets
+// its default button, the dialog is cancelled), an answer that names no
+// button of its box, a dialog answer for another template, an action on a
+// control the dialog does not have (or of another kind), a dialog still open
+// after its answer, an expect-box that
 // finds no box, the script ending while the program still runs, the program
 // ending before the script does, and answers queued that were never asked for.
 #include <QCursor>
@@ -156,6 +189,7 @@ public:
     platform::IMessageBoxPresenter* MessageBoxes() override { return &m_runner; }
     platform::IFileDialogs* FileDialogs() override { return &m_runner; }
     platform::IFontDialog* FontDialog() override { return &m_runner; }
+    platform::IDialogRunner* Dialogs() override { return &m_runner; }
     void Started(ProgramSession& session) override {
         m_checkpoints = std::make_unique<sample_program::Checkpoints>(session.window);
         m_input = std::make_unique<ProgramInput>(session, *m_checkpoints);

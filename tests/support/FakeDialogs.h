@@ -9,7 +9,8 @@
 // FakeDialogRunner answers each RunModal with the next queued script, a
 // function that works the dialog as the user would; a dialog still open when
 // its script returns is cancelled (Cancel pressed; when the handler does not
-// end it, it ends with IDCANCEL). Without a queued script the dialog is
+// end it, it ends with IDCANCEL, and the run is marked forced: a real dialog
+// would have stayed open, since handlers end on Cancel themselves). Without a queued script the dialog is
 // cancelled at once after its initialisation. Each run is recorded with the
 // dialog's last state, so tests can look at what the handler showed.
 #include <cstdint>
@@ -130,6 +131,8 @@ public:
         // The controls as the dialog ended.
         std::map<int32_t, FakeDialog::Control> controls;
         int32_t focus = -1;
+        // Still open after Cancel was pressed: ended by the fake alone.
+        bool forced = false;
     };
     std::vector<Run> runs;
 
@@ -142,8 +145,9 @@ public:
             script(fake);
         }
         if (!fake.ended) fake.Press(platform::IDCANCEL);
-        if (!fake.ended) fake.End(platform::IDCANCEL);
-        runs.push_back({dialog.id, fake.result, fake.controls, fake.focus});
+        const bool forced = !fake.ended;
+        if (forced) fake.End(platform::IDCANCEL);
+        runs.push_back({dialog.id, fake.result, fake.controls, fake.focus, forced});
         return fake.result;
     }
 };

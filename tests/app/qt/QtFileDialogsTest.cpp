@@ -67,7 +67,9 @@ TEST(QtFileDialogsTest, RequestsSetTheModeFlagsExtensionAndName) {
         save.defaultExtension = "qdx";
         save.initialName = "\x96\xA2\x95\xDB\x91\xB6";  // 未保存
         save.filter = kDocumentFilter;
+        save.title = "\x96\xBC\x91O\x82\xF0\x95t\x82\xAF\x82\xC4\x95\xDB\x91\xB6";  // 名前を付けて保存
         ConfigureFileDialog(dialog, save);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("名前を付けて保存"));
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -80,9 +82,12 @@ TEST(QtFileDialogsTest, RequestsSetTheModeFlagsExtensionAndName) {
     {
         QFileDialog dialog;
         FileDialogRequest save;
-        save.save = true;  // no overwrite prompt asked for
+        save.save = true;  // no overwrite prompt asked for, no title
         ConfigureFileDialog(dialog, save);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QFileDialog plain;
+        plain.setAcceptMode(QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.windowTitle(), plain.windowTitle());  // the desktop's own
     }
 }
 

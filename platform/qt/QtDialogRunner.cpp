@@ -1,0 +1,293 @@
+#include "platform/qt/QtDialogRunner.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtText.h"
+
+namespace platform {
+
+int32_t DialogUnitsToPixels(int32_t units, bool horizontal) noexcept {
+    // The base units of an 8-point dialog face at 96 dots per inch: an
+    // average character 6 pixels wide and 13 high, which the units divide
+    // into 4 across and 8 down. Rounded to the nearest pixel, halves away
+    // from zero, as the desktop's own conversion does.
+    const int64_t base = horizontal ? 6 : 13;
+    const int64_t parts = horizontal ? 4 : 8;
+    const int64_t scaled = int64_t{units} * base;
+    const int64_t pixels = scaled >= 0 ? (scaled + parts / 2) / parts : -((-scaled + parts / 2) / parts);
+    return static_cast<int32_t>(pixels);
+}
+
+namespace qt_dialog_runner {
+
+// The text's code page 932 bytes; a character without a form is one "?".
+std::string Cp932FromQString(const QString& text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const size_t count = static_cast<size_t>(text.size());
+    std::string bytes(Utf16ToCp932MaxBytes(count), '\0');
+    const ptrdiff_t n = Utf16ToCp932(units, count, bytes.data(), bytes.size(), nullptr);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// Keeps an edit field's text within a number of code page 932 bytes: an
+// input that would exceed it is refused whole.
+class Cp932Limit final : public QValidator {
+public:
+    Cp932Limit(int32_t bytes, QObject* parent) : QValidator(parent), m_bytes(bytes) {}
+    State validate(QString& input, int&) const override {
+        const ptrdiff_t n = Utf16ToCp932Size(reinterpret_cast<const char16_t*>(input.utf16()),
+                                             static_cast<size_t>(input.size()), nullptr);
+        return n >= 0 && n <= m_bytes ? Acceptable : Invalid;
+    }
+
+private:
+    int32_t m_bytes;
+};
+
+// The pixel size of the dialogs' face: the desktop's usual Japanese interface
+// size, which fits the 13-pixel rows the dialog units are measured in.
+constexpr int kFacePixels = 12;
+
+class TemplateDialog final : public QDialog, public IDialogControls {
+public:
+    TemplateDialog(QWidget* parent, const DialogTemplate& dialog, IDialogHandler& handler)
+        : QDialog(parent), m_handler(handler) {
+        setObjectName(QString::number(dialog.id));
+        setWindowTitle(QStringFromCp932(dialog.title));
+        QFont face = font();
+        face.setPixelSize(kFacePixels);
+        setFont(face);
+        const int width = DialogUnitsToPixels(dialog.width, true);
+        const int height = DialogUnitsToPixels(dialog.height, false);
+        setFixedSize(width, height);
+        std::vector<QWidget*> frames;
+        for (const DialogControl& c : dialog.controls) {
+            QWidget* w = Make(c);
+            if (w == nullptr) continue;
+            if (c.id >= 0) {
+                w->setObjectName(QString::number(c.id));
+                m_controls.emplace(c.id, w);
+            }
+            if (c.kind == DialogControlKind::kGroupBox) frames.push_back(w);
+        }
+        // Frames lie under the controls inside them and let their clicks through.
+        for (QWidget* frame : frames) {
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            frame->lower();
+        }
+    }
+
+    bool Ended() const noexcept { return m_ended; }
+    int32_t Result() const noexcept { return m_result; }
+
+    // ---- IDialogControls ----
+    bool GetText(int32_t id, std::string& text) override {
+        QWidget* w = Find(id);
+        if (w == nullptr) return false;
+        QString value;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) value = edit->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) value = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w)) value = label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(w)) value = group->title();
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) value = combo->currentText();
+        text = Cp932FromQString(value);
+        return true;
+    }
+    void SetText(int32_t id, const char* text) override {
+        QWidget* w = Find(id);
+        if (w == nullptr) return;
+        const QString value = QStringFromCp932(text != nullptr ? text : "");
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
+        else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(value);
+        else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(value);
+    }
+    void SetTextLimit(int32_t id, int32_t bytes) override {
+        auto* edit = qobject_cast<QLineEdit*>(Find(id));
+        if (edit == nullptr) return;
+        delete edit->validator();
+        edit->setValidator(bytes > 0 ? new Cp932Limit(bytes, edit) : nullptr);
+    }
+    bool IsChecked(int32_t id) override {
+        auto* box = qobject_cast<QCheckBox*>(Find(id));
+        return box != nullptr && box->isChecked();
+    }
+    void SetChecked(int32_t id, bool checked) override {
+        if (auto* box = qobject_cast<QCheckBox*>(Find(id))) box->setChecked(checked);
+    }
+    void ClearItems(int32_t id) override {
+        if (QComboBox* combo = List(id)) combo->clear();
+    }
+    int32_t AddItem(int32_t id, const char* text) override {
+        QComboBox* combo = List(id);
+        if (combo == nullptr) return -1;
+        const int selection = combo->currentIndex();
+        combo->addItem(QStringFromCp932(text != nullptr ? text : ""));
+        // The first entry of an empty box must not become selected by itself.
+        if (combo->currentIndex() != selection) combo->setCurrentIndex(selection);
+        return combo->count() - 1;
+    }
+    void RemoveItem(int32_t id, int32_t index) override {
+        QComboBox* combo = List(id);
+        if (combo == nullptr || index < 0 || index >= combo->count()) return;
+        const int selection = combo->currentIndex();
+        combo->removeItem(index);
+        // The removed entry's selection goes with it, not to a neighbour.
+        if (selection == index) combo->setCurrentIndex(-1);
+    }
+    int32_t ItemCount(int32_t id) override {
+        QComboBox* combo = List(id);
+        return combo != nullptr ? combo->count() : 0;
+    }
+    bool GetItemText(int32_t id, int32_t index, std::string& text) override {
+        QComboBox* combo = List(id);
+        if (combo == nullptr || index < 0 || index >= combo->count()) return false;
+        text = Cp932FromQString(combo->itemText(index));
+        return true;
+    }
+    int32_t GetSelection(int32_t id) override {
+        QComboBox* combo = List(id);
+        return combo != nullptr ? combo->currentIndex() : -1;
+    }
+    void SetSelection(int32_t id, int32_t index) override {
+        QComboBox* combo = List(id);
+        if (combo == nullptr) return;
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    }
+    void SetFocus(int32_t id) override {
+        QWidget* w = Find(id);
+        if (w == nullptr) return;
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+    }
+    void End(int32_t result) override {
+        if (m_ended) return;
+        m_ended = true;
+        m_result = result;
+        // Outside a handler (a timer's, say) there is nothing to wait for.
+        if (m_depth == 0 && isVisible()) QDialog::done(result);
+    }
+
+    // Escape and the close box.
+    void reject() override { Command(IDCANCEL, kButtonClicked); }
+
+private:
+    QWidget* Find(int32_t id) const {
+        const auto it = m_controls.find(id);
+        return it != m_controls.end() ? it->second : nullptr;
+    }
+    QComboBox* List(int32_t id) const { return qobject_cast<QComboBox*>(Find(id)); }
+
+    // Hands a command to the handler; a dialog the handler ended closes once
+    // the outermost handler call has returned.
+    void Command(int32_t id, uint32_t notification) {
+        if (m_ended) return;
+        ++m_depth;
+        m_handler.OnCommand(*this, id, notification);
+        --m_depth;
+        if (m_ended && m_depth == 0) QDialog::done(m_result);
+    }
+
+    static void Place(QWidget* w, const DialogControl& c) {
+        w->setGeometry(DialogUnitsToPixels(c.x, true), DialogUnitsToPixels(c.y, false),
+                       DialogUnitsToPixels(c.width, true), DialogUnitsToPixels(c.height, false));
+    }
+    // A one-line text that does not fit grows to the right, up to the edge.
+    void Widen(QWidget* w) const {
+        const int wanted = w->sizeHint().width();
+        if (wanted <= w->width()) return;
+        w->resize(std::max(w->width(), std::min(wanted, width() - w->x())), w->height());
+    }
+
+    QWidget* Make(const DialogControl& c) {
+        const QString text = QStringFromCp932(c.text != nullptr ? c.text : "");
+        const int32_t id = c.id;
+        switch (c.kind) {
+            case DialogControlKind::kButton:
+            case DialogControlKind::kDefaultButton: {
+                auto* button = new QPushButton(text, this);
+                Place(button, c);
+                button->setAutoDefault(true);
+                if (c.kind == DialogControlKind::kDefaultButton) button->setDefault(true);
+                connect(button, &QPushButton::clicked, this, [this, id] { Command(id, kButtonClicked); });
+                return button;
+            }
+            case DialogControlKind::kStatic: {
+                auto* label = new QLabel(text, this);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                Place(label, c);
+                if (label->height() >= 2 * label->fontMetrics().height()) label->setWordWrap(true);
+                else Widen(label);
+                return label;
+            }
+            case DialogControlKind::kGroupBox: {
+                auto* group = new QGroupBox(text, this);
+                Place(group, c);
+                group->setFocusPolicy(Qt::NoFocus);
+                return group;
+            }
+            case DialogControlKind::kEdit: {
+                auto* edit = new QLineEdit(text, this);
+                Place(edit, c);
+                return edit;
+            }
+            case DialogControlKind::kDropDownList: {
+                auto* combo = new QComboBox(this);
+                combo->setEditable(false);
+                Place(combo, c);
+                // Closed it is one row high; the rest of its height is the
+                // opened list's.
+                const int closed = std::min(combo->sizeHint().height(), combo->height());
+                const int row = std::max(1, combo->fontMetrics().height() + 4);
+                combo->setMaxVisibleItems(std::max(1, (combo->height() - closed) / row));
+                combo->resize(combo->width(), closed);
+                connect(combo, &QComboBox::activated, this, [this, id](int) { Command(id, kSelectionChanged); });
+                return combo;
+            }
+            case DialogControlKind::kCheckBox: {
+                auto* box = new QCheckBox(text, this);
+                Place(box, c);
+                Widen(box);
+                connect(box, &QCheckBox::clicked, this, [this, id](bool) { Command(id, kButtonClicked); });
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    IDialogHandler& m_handler;
+    std::map<int32_t, QWidget*> m_controls;
+    bool m_ended = false;
+    int32_t m_result = 0;
+    int m_depth = 0;
+};
+
+}  // namespace qt_dialog_runner
+
+int32_t QtDialogRunner::RunModal(const DialogTemplate& dialog, IDialogHandler& handler) {
+    qt_dialog_runner::TemplateDialog window(m_parent, dialog, handler);
+    handler.OnInitDialog(window);
+    if (window.Ended()) return window.Result();
+    window.exec();
+    return window.Result();
+}
+
+}  // namespace platform
