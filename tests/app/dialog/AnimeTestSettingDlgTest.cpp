@@ -454,7 +454,8 @@ TEST(AnimeTestSettingDlgTest, PresetsTravelWithTheSavedDocument) {
         dlg.Press(Dlg::kAddPreset);
         dlg.Press(IDOK);
     });
-    for (const char* entered : {"\x95\x90\x8a\xed", "run, fast"}) {  // 武器
+    // 表示: the second byte of 表 is a backslash.
+    for (const char* entered : {"\x95\\\x8e\xa6", "run, fast"}) {
         d.Then([entered](FakeDialog& name) {
             name.Type(CAddPresetDlg::kName, entered);
             name.Press(IDOK);
@@ -462,7 +463,7 @@ TEST(AnimeTestSettingDlgTest, PresetsTravelWithTheSavedDocument) {
     }
     d.dialog.OnCommand(32892);
     EXPECT_EQ(d.dialog.Modified, 1);
-    const std::vector<std::string> expected = {"\x95\x90\x8a\xed\nHero\n0,0,32,48,0,100,1,30,0,32,0,32,48",
+    const std::vector<std::string> expected = {"\x95\\\x8e\xa6\nHero\n0,0,32,48,0,100,1,30,0,32,0,32,48",
                                                "run, fast\nHero\n0,0,32,48,0,100,1,30,0,32,0,32,48"};
     ASSERT_EQ(Presets(d.Draw().animation), expected);
 
