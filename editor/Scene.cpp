@@ -227,15 +227,14 @@ void SC_Main::CreateWindows(int32_t width, int32_t height) {
     modelListWnd.Setup();
 
     paletteWnd.Setup();
-    paletteWnd.colourCode = 0x40000000;
+    paletteWnd.selection = 0x40000000;
     paletteWnd.redraw = 1;
     create(paletteWnd, ScenePlacement{0, 0, 640, 600}, false);
 
-    palettePreviewWnd.colourCode = 0x40000000;
-    palettePreviewWnd.redraw = 1;
+    palettePreviewWnd.Setup();
     create(palettePreviewWnd, layout.palettePreview, false);
-    palettePreviewWnd2.colourCode = 0x40000000;
-    palettePreviewWnd2.redraw = 1;
+    palettePreviewWnd2.Setup();
+    palettePreviewWnd2.model = 0;
     create(palettePreviewWnd2, layout.palettePreview, false);
 
     if (colorLogWnd.CreateFramed(0, 0, 100, 100, 5, 5, 90, 90, mgr, nullptr, kQRKLinkTopLevel, kCopy, kAlpha, 0, false,

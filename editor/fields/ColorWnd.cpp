@@ -223,6 +223,8 @@ bool QRKWColorWnd::ClosePopupIfLeft() {
     if (focused == this || (focused != nullptr && focused->IsDescendantOf(this))) return false;
     const QRKWColorLogSelectWindow<QRKWFrame>& log = m_scene.colorLogWnd;
     if (log.IsVisible() && log.Requester == this) return false;
+    // Nor while the palette editor it opened is choosing for it.
+    if (AllowPalette && m_scene.paletteWnd.IsVisible() && m_scene.paletteWnd.boundCode == &PaletteRef) return false;
     if (PaletteEditorClosedOnUs()) {
         Color = (Color & 0xFF000000u) | Resolve(PaletteRef);
         WriteBound(Color, PaletteRef);
@@ -260,8 +262,9 @@ bool QRKWColorWnd::HandleClicks(CQRKInputMgr& input, tagPOINT p) {
             Redraw = true;
         } else if (Mode == kModePalette && p.y >= 23 && p.y <= 45) {
             // The palette line opens the palette editor on this editor's
-            // reference; until that editor can be opened the click does
-            // nothing.
+            // reference, which it writes back on closing.
+            input.TakePressedOrDouble(0);
+            m_scene.paletteWnd.OpenFor(&PaletteRef);
         }
     }
     if (input.PeekPressed(1) && p.x >= 0 && p.x <= 49 && p.y >= 0 && p.y <= 20) {

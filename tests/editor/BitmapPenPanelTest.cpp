@@ -194,6 +194,7 @@ TEST_F(BitmapPenPanelTest, PensFollowThePaletteWithTheirAlpha) {
     EXPECT_EQ(M().PenColors[4], 0x80123456u);
 
     s.paletteWnd.ShowWindow(true);
+    s.paletteWnd.SetFocus();
     if (!s.paletteWnd.IsShown()) GTEST_SKIP() << "the palette editor cannot be shown here";
     M().CurrentPen = 0;
     Key('S');

@@ -81,6 +81,22 @@ protected:
         e.Fields[row].Changed = 1;
         Frames(1);
     }
+    // The palette editor closes on `code` as it does when the focus is
+    // elsewhere: shown without it, it closes in the next frame and hands its
+    // selection to the requesting editor.
+    void PaletteEditorClosesOn(QRKWColorWnd& e, uint32_t code) {
+        scene->paletteWnd.boundCode = &e.PaletteRef;
+        scene->paletteWnd.selection = code;
+        scene->paletteWnd.ShowWindow(true);
+        Frames(1);
+    }
+    // The colour preview editor, opened on its entry, closes by its button
+    // (client 90..189 x 570..594 of the window at the right-hand column).
+    void PreviewCloses() {
+        QRKWPalettePreviewEditWnd& preview = scene->palettePreviewWnd;
+        preview.Open(preview.paletteRef);
+        Click(preview.GetX() + 140 - kX, 580 - kY);
+    }
     std::vector<uint64_t> LogEntries() {
         std::vector<uint64_t> out;
         for (const uint64_t* v : log().Log) out.push_back(*v);
@@ -175,18 +191,13 @@ TEST_F(ColorEditorTest, WritesOnlyWhatIsBound) {
 
         // The palette editor's and a preview editor's closing.
         Bind(e, b.colour, b.ref);
-        scene->paletteWnd.boundCode = &e.PaletteRef;
         e.PaletteRef = 0x40000000u;
-        scene->paletteWnd.justClosed = 1;
-        Frames(1);
-        scene->paletteWnd.justClosed = 0;
+        PaletteEditorClosesOn(e, 0x40000000u);
         EXPECT_EQ(boundColour, b.colour ? 0xFF445566u : kUntouched);
         EXPECT_EQ(boundRef, b.ref ? 0x40000000u : kUntouched);
         Bind(e, b.colour, b.ref);
-        scene->palettePreviewWnd.justClosed = 1;
         palette().Palette1[0] = 0x00778899;
-        Frames(1);
-        scene->palettePreviewWnd.justClosed = 0;
+        PreviewCloses();
         EXPECT_EQ(boundColour, b.colour ? 0xFF778899u : kUntouched);
         EXPECT_EQ(boundRef, kUntouched) << "a preview's closing hands on the colour only";
         palette().Palette1[0] = 0x00445566;
@@ -430,11 +441,7 @@ TEST_F(ColorEditorTest, PaletteEditorHandsBackAReference) {
     Bind(e, true, true);
     Frames(1);
     // The palette editor writes its selection into the bound code and closes.
-    scene->paletteWnd.boundCode = &e.PaletteRef;
-    e.PaletteRef = 0xC0090302u;
-    scene->paletteWnd.justClosed = 1;
-    Frames(1);
-    scene->paletteWnd.justClosed = 0;
+    PaletteEditorClosesOn(e, 0xC0090302u);
     EXPECT_EQ(e.Components[1], 3);
     EXPECT_EQ(e.Components[2], 2);
     EXPECT_EQ(e.Color, 0x80020377u);

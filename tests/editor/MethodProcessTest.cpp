@@ -377,9 +377,14 @@ TEST_F(MethodProcessTest, ThePaletteEditorMakesTheEditorInert) {
     EnterScene();
     QDXFactor& f = Bind("P", "DiagramA(0,0,qdxpath(Line(16,16)))");
     scene->paletteWnd.ShowWindow(true);
+    scene->paletteWnd.SetFocus();
     if (!scene->paletteWnd.IsShown()) GTEST_SKIP() << "the palette editor cannot be shown here";
     const uint32_t records = Records();
     MethodClick(100, 15);
+    // The click took the focus away, which closes the palette editor: open
+    // it again for the key.
+    scene->paletteWnd.ShowWindow(true);
+    scene->paletteWnd.SetFocus();
     Key(' ');
     EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle);
     EXPECT_EQ(f.Path.GetCount(), 1u);

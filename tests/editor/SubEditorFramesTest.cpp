@@ -110,10 +110,10 @@ TEST_F(SubEditorFramesTest, PaletteEditorsMakeTheirChildrenHidden) {
     QRKWPalettePreviewEditWnd& pc = scene->palettePreviewWnd;
     QRKWPalettePreviewEditWnd2& ph = scene->palettePreviewWnd2;
     ExpectPlaces({
-        {"number field 1", &p.numberFields[0], &p, 430, 480, 200, 23, false},
-        {"number field 2", &p.numberFields[1], &p, 430, 505, 200, 23, false},
-        {"pair field 1", &p.pairFields[0], &p, 430, 460, 200, 48, false},
-        {"pair field 2", &p.pairFields[1], &p, 430, 510, 200, 48, false},
+        {"number field 1", &p.divisionField, &p, 430, 480, 200, 23, false},
+        {"number field 2", &p.pixelField, &p, 430, 505, 200, 23, false},
+        {"pair field 1", &p.divisionPair, &p, 430, 460, 200, 48, false},
+        {"pair field 2", &p.pixelPair, &p, 430, 510, 200, 48, false},
         {"colour editor", &p.colorEditor, &p, 0, 0, 200, 105, false},
         {"HSV/L/Y editor", &p.hsvlEditor, &p, 0, 0, 200, 105, false},
         {"corner 1", &pc.editors[0], &pc, 5, 5, 190, 100, true},
@@ -122,10 +122,10 @@ TEST_F(SubEditorFramesTest, PaletteEditorsMakeTheirChildrenHidden) {
         {"HSVL corner 1", &ph.editors[0], &ph, 5, 5, 190, 100, true},
         {"HSVL corner 3", &ph.editors[2], &ph, 5, 205, 190, 100, false},
     });
-    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.shownTable, 0);
     EXPECT_EQ(p.redraw, 1);
-    EXPECT_EQ(pc.open, 0);
-    EXPECT_EQ(ph.redraw, 1);
+    EXPECT_EQ(pc.countdown, 0);
+    EXPECT_EQ(ph.paletteRef, 0x40000000u);
     p.redraw = 0;
     p.Refresh();
     EXPECT_EQ(p.redraw, 1) << "refresh asks for a redraw";
