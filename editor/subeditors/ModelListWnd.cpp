@@ -79,7 +79,6 @@ constexpr char kSettingsNotSaved[] =
     "\x90\xDD\x92\xE8\x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";
 
 constexpr uint32_t kBarColour = 0xFFC0C0C0u;
-constexpr uint32_t kFaceColour = 0xFFF0F0F0u;
 
 // Sizes below 0 (a client area smaller than the frame's insets) are taken as
 // 0: a window asked for a negative size would close itself.
@@ -147,22 +146,22 @@ void ShowLoadFailure(const char* head, const CStr_base<64>& shown) {
 
 }  // namespace model_list_wnd
 
-using namespace model_list_wnd;
+namespace mlw = model_list_wnd;
 
 // ---------------------------------------------------------------------------
 // The windows
 
 bool QRKWModelListWnd::Create(CQRKWndMgr* manager, int32_t width, int32_t height) {
-    if (!ListWindow.CreateFramed(0, 0, AtLeastZero(width), AtLeastZero(height), 5, 5, AtLeastZero(width - 10),
-                                 AtLeastZero(height - 35), manager, nullptr, kQRKLinkTopLevel, kCopy, kAlpha, 0, false,
+    if (!ListWindow.CreateFramed(0, 0, mlw::AtLeastZero(width), mlw::AtLeastZero(height), 5, 5, mlw::AtLeastZero(width - 10),
+                                 mlw::AtLeastZero(height - 35), manager, nullptr, kQRKLinkTopLevel, mlw::kCopy, mlw::kAlpha, 0, false,
                                  128, 128))
         return false;
-    if (!CQRKWnd::NewWindow(5, height - 30, AtLeastZero(width - 10), 25, manager, &ListWindow, kQRKLinkChild, kCopy, 0,
+    if (!CQRKWnd::NewWindow(5, height - 30, mlw::AtLeastZero(width - 10), 25, manager, &ListWindow, kQRKLinkChild, mlw::kCopy, 0,
                             true, 128)) {
         ListWindow.Close();
         return false;
     }
-    if (!NameEdit.CreateEdit(1, 1, 200, 25, manager, this, kQRKLinkChild, kCopy, false, false, false, nullptr, 0, true,
+    if (!NameEdit.CreateEdit(1, 1, 200, 25, manager, this, kQRKLinkChild, mlw::kCopy, false, false, false, nullptr, 0, true,
                              128, 100, false)) {
         Close();
         ListWindow.Close();
@@ -172,7 +171,7 @@ bool QRKWModelListWnd::Create(CQRKWndMgr* manager, int32_t width, int32_t height
     NameEdit.ShowWindow(false);
     QRKWDRFillInfo& background = NameEdit.GetBackground();
     background.colour = 0xFFFFFF;
-    background.mode = kCopy;
+    background.mode = mlw::kCopy;
     background.level = 128;
     background.Changes().Increment();
     return true;
@@ -180,11 +179,11 @@ bool QRKWModelListWnd::Create(CQRKWndMgr* manager, int32_t width, int32_t height
 
 bool QRKWModelListWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     redraw = 1;
-    if (!ListWindow.ResizeFramed(x, y, AtLeastZero(width), AtLeastZero(height), 5, 5, AtLeastZero(width - 10),
-                                 AtLeastZero(height - 35)))
+    if (!ListWindow.ResizeFramed(x, y, mlw::AtLeastZero(width), mlw::AtLeastZero(height), 5, 5, mlw::AtLeastZero(width - 10),
+                                 mlw::AtLeastZero(height - 35)))
         return false;
     if (!SetupList()) return false;
-    return CQRKWnd::ResizeWindow(5, height - 30, AtLeastZero(width - 10), 25);
+    return CQRKWnd::ResizeWindow(5, height - 30, mlw::AtLeastZero(width - 10), 25);
 }
 
 bool QRKWModelListWnd::SetupList() {
@@ -211,34 +210,34 @@ void QRKWModelListWnd::Refresh() {
 // The catalogue
 
 const char* QRKWModelListWnd::ModeLabel(int32_t mode) noexcept {
-    return mode >= 0 && mode < 4 ? kModeLabels[mode] : nullptr;
+    return mode >= 0 && mode < 4 ? mlw::kModeLabels[mode] : nullptr;
 }
 
 bool QRKWModelListWnd::EntryFileName(const char* entry, CStr_base<64>& file) {
     CStr_base<64> whole;
     whole.Assign(entry != nullptr ? entry : "");
-    EntryFilePart(whole, file);
+    mlw::EntryFilePart(whole, file);
     const char* text = file.GetText();
     int32_t digits = 0;
     while (text[digits] >= '0' && text[digits] <= '9') ++digits;
-    return digits >= 1 && digits <= kMaxFileDigits && std::strcmp(text + digits, kFileSuffix) == 0;
+    return digits >= 1 && digits <= mlw::kMaxFileDigits && std::strcmp(text + digits, mlw::kFileSuffix) == 0;
 }
 
-int32_t QRKWModelListWnd::ReadMode() { return ReadInt(m_scene.Host().GetSettings(), kModeKey, 0); }
+int32_t QRKWModelListWnd::ReadMode() { return mlw::ReadInt(m_scene.Host().GetSettings(), mlw::kModeKey, 0); }
 
 int32_t QRKWModelListWnd::FindActiveEntry() const {
     if (ActiveFile.IsEmpty()) return -1;
     CStr_base<64> file;
     const uint32_t count = Entries.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
-        EntryFilePart(*Entries.GetAt(i), file);
+        mlw::EntryFilePart(*Entries.GetAt(i), file);
         if (file == ActiveFile.GetText()) return int32_t(i);
     }
     return -1;
 }
 
 bool QRKWModelListWnd::FillFromSettings() {
-    Settings& ini = m_scene.Host().GetSettings();
+    mlw::Settings& ini = m_scene.Host().GetSettings();
     ini.ChangeSection("/");
     ini.AddSection("ModelList");
     ini.ChangeSection("/ModelList");
@@ -248,7 +247,7 @@ bool QRKWModelListWnd::FillFromSettings() {
     const int32_t selected = ListWindow.GetFirstSelected();
     if (selected >= 0 && uint32_t(selected) < Entries.GetCount()) remembered.AssignString(*Entries.GetAt(selected));
 
-    ini.GetStringList(kNamesKey, Entries);
+    ini.GetStringList(mlw::kNamesKey, Entries);
     if (mode == 1) {
         Entries.Reverse();
     } else if (mode == 2 || mode == 3) {
@@ -265,10 +264,10 @@ bool QRKWModelListWnd::FillFromSettings() {
         const CStr_base<64>& entry = *Entries.GetAt(i);
         if (noted < 0 && !remembered.IsEmpty() && entry == remembered.GetText()) noted = int32_t(i);
         if (entry.FindChar('\n', 0) < 0) {
-            ShowMessageBox(kCatalogueMessage, platform::MB_OK);
+            ShowMessageBox(mlw::kCatalogueMessage, platform::MB_OK);
             return false;
         }
-        EntryName(entry, name);
+        mlw::EntryName(entry, name);
         bar_paint::EscapePercent(name.GetText(), shown);
         AddTextRow(list, shown.GetText(), 0, 190, -1);
     }
@@ -287,7 +286,7 @@ bool QRKWModelListWnd::LoadEntry(const char* entry, CStr_base<64>& shown) {
         m_scene.predictor.DataBase.Models.RemoveAll();
         return false;
     }
-    if (!FilePath(file.GetText(), shown)) {
+    if (!mlw::FilePath(file.GetText(), shown)) {
         shown.AssignString(file);
         m_scene.predictor.DataBase.Models.RemoveAll();
         return false;
@@ -297,13 +296,13 @@ bool QRKWModelListWnd::LoadEntry(const char* entry, CStr_base<64>& shown) {
 
 void QRKWModelListWnd::DropActiveList() {
     m_scene.predictor.DataBase.Models.RemoveAll();
-    m_scene.Host().GetSettings().SetString(kSelectedKey, kNoEntry);
+    m_scene.Host().GetSettings().SetString(mlw::kSelectedKey, mlw::kNoEntry);
     ActiveFile.Assign("");
     CurrentIndex = -1;
 }
 
 void QRKWModelListWnd::SaveSettings() {
-    if (!m_scene.Host().GetSettings().Save(nullptr)) ShowMessageBox(kSettingsNotSaved, platform::MB_OK);
+    if (!m_scene.Host().GetSettings().Save(nullptr)) ShowMessageBox(mlw::kSettingsNotSaved, platform::MB_OK);
 }
 
 bool QRKWModelListWnd::Setup() {
@@ -314,8 +313,8 @@ bool QRKWModelListWnd::Setup() {
     ConfigurePanelList(list, m_scene.PanelListStyle(), true, list.columns);
     if (!FillFromSettings()) return false;
 
-    const Settings::Value* selected = m_scene.Host().GetSettings().FindValue(kSelectedKey);
-    CurrentIndex = Entries.FindContaining(selected != nullptr ? selected->GetText() : kNoEntry, 0, 0);
+    const mlw::Settings::Value* selected = m_scene.Host().GetSettings().FindValue(mlw::kSelectedKey);
+    CurrentIndex = Entries.FindContaining(selected != nullptr ? selected->GetText() : mlw::kNoEntry, 0, 0);
     if (CurrentIndex >= int32_t(Entries.GetCount())) CurrentIndex = -1;
     SelectEntry(CurrentIndex);
     if (CurrentIndex < 0) return true;
@@ -324,12 +323,12 @@ bool QRKWModelListWnd::Setup() {
     CStr_base<64> shown;
     if (!LoadEntry(entry.GetText(), shown)) {
         // The setting stays: the list may be readable at the next start.
-        ShowLoadFailure(kStartLoadHead, shown);
+        mlw::ShowLoadFailure(mlw::kStartLoadHead, shown);
         SelectEntry(-1);
         CurrentIndex = -1;
         return true;
     }
-    EntryFilePart(entry, ActiveFile);
+    mlw::EntryFilePart(entry, ActiveFile);
     return true;
 }
 
@@ -353,7 +352,7 @@ bool QRKWModelListWnd::OpenChooser() {
 
 bool QRKWModelListWnd::GetActiveFilePath(CStr_base<64>& path) const {
     if (ActiveFile.IsEmpty()) return false;
-    return FilePath(ActiveFile.GetText(), path);
+    return mlw::FilePath(ActiveFile.GetText(), path);
 }
 
 // ---------------------------------------------------------------------------
@@ -404,7 +403,7 @@ void QRKWModelListWnd::ClickChoosing(int32_t x) {
     if (x >= 101 && x <= 199) {
         const int32_t selected = ListWindow.GetFirstSelected();
         if (selected >= 0 && uint32_t(selected) < Entries.GetCount()) {
-            EntryName(*Entries.GetAt(selected), NameText);
+            mlw::EntryName(*Entries.GetAt(selected), NameText);
             State = kRenaming;
             // The selection names the entry being renamed: the list keeps still.
             ListWindow.GetList().SetInputEnabled(false);
@@ -415,7 +414,7 @@ void QRKWModelListWnd::ClickChoosing(int32_t x) {
     }
     if (x >= 202 && x <= 321) {
         const int32_t mode = ReadMode();
-        SetInt(m_scene.Host().GetSettings(), kModeKey, (int64_t{mode} + 1) % 4);
+        mlw::SetInt(m_scene.Host().GetSettings(), mlw::kModeKey, (int64_t{mode} + 1) % 4);
         FillFromSettings();
         redraw = 1;
         return;
@@ -439,7 +438,7 @@ void QRKWModelListWnd::ClickEnteringName(int32_t x) {
     }
     if (x >= 202 && x <= 297) {
         if (NameText.IsEmpty()) {
-            ShowMessageBox(kNoNameMessage, platform::MB_OK);
+            ShowMessageBox(mlw::kNoNameMessage, platform::MB_OK);
             return;
         }
         if (State == kCreating ? CreateList() : RenameSelected()) redraw = 1;
@@ -471,12 +470,12 @@ bool QRKWModelListWnd::Choose() {
             const CStr_base<64>& entry = *Entries.GetAt(selected);
             CStr_base<64> shown;
             if (!LoadEntry(entry.GetText(), shown)) {
-                ShowLoadFailure(kChooseLoadHead, shown);
+                mlw::ShowLoadFailure(mlw::kChooseLoadHead, shown);
                 DropActiveList();
                 return false;
             }
-            m_scene.Host().GetSettings().SetString(kSelectedKey, entry.GetText());
-            EntryFilePart(entry, ActiveFile);
+            m_scene.Host().GetSettings().SetString(mlw::kSelectedKey, entry.GetText());
+            mlw::EntryFilePart(entry, ActiveFile);
             CurrentIndex = selected;
         }
     }
@@ -487,10 +486,10 @@ bool QRKWModelListWnd::Choose() {
 }
 
 bool QRKWModelListWnd::CreateList() {
-    Settings& ini = m_scene.Host().GetSettings();
-    int32_t id = std::clamp(ReadInt(ini, kNextIdKey, 1), 1, kMaxFileNumber);
+    mlw::Settings& ini = m_scene.Host().GetSettings();
+    int32_t id = std::clamp(mlw::ReadInt(ini, mlw::kNextIdKey, 1), 1, mlw::kMaxFileNumber);
     CStrArray_base<64> names;
-    ini.GetStringList(kNamesKey, names);
+    ini.GetStringList(mlw::kNamesKey, names);
 
     // A new list never takes the file of another: numbers that a catalogue
     // entry names or that a file already holds are stepped over (the
@@ -499,27 +498,27 @@ bool QRKWModelListWnd::CreateList() {
     bool made = false;
     if (ModelListFolder(folder, true)) {
         const CPredict_DataBase empty;
-        for (int32_t tries = 0; tries < kMaxNumberTries && id <= kMaxFileNumber; ++tries, ++id) {
+        for (int32_t tries = 0; tries < mlw::kMaxNumberTries && id <= mlw::kMaxFileNumber; ++tries, ++id) {
             file.Format("%d.qdml", id);
-            if (CatalogueNames(names, file)) continue;
+            if (mlw::CatalogueNames(names, file)) continue;
             path.AssignString(folder).Append("/").Append(file.GetText());
             if (empty.SaveNew(path.GetText())) {
                 made = true;
                 break;
             }
-            if (!SomethingAt(path.GetText())) break;
+            if (!mlw::SomethingAt(path.GetText())) break;
         }
     }
     if (!made) {
-        ShowMessageBox(kCreateFailedMessage, platform::MB_OK);
+        ShowMessageBox(mlw::kCreateFailedMessage, platform::MB_OK);
         return false;
     }
 
     CStr_base<64> entry;
     entry.Format("%s\n%d.qdml", NameText.GetText(), id);
     names.Add(entry.GetText());
-    ini.SetStringList(kNamesKey, names);
-    SetInt(ini, kNextIdKey, int64_t{id} + 1);
+    ini.SetStringList(mlw::kNamesKey, names);
+    mlw::SetInt(ini, mlw::kNextIdKey, int64_t{id} + 1);
     SaveSettings();
 
     FillFromSettings();
@@ -529,25 +528,25 @@ bool QRKWModelListWnd::CreateList() {
 }
 
 bool QRKWModelListWnd::RenameSelected() {
-    Settings& ini = m_scene.Host().GetSettings();
+    mlw::Settings& ini = m_scene.Host().GetSettings();
     const int32_t selected = ListWindow.GetFirstSelected();
     if (selected < 0 || uint32_t(selected) >= Entries.GetCount()) return false;
     CStr_base<64> old;
     old.AssignString(*Entries.GetAt(selected));
 
     CStrArray_base<64> names;
-    ini.GetStringList(kNamesKey, names);
+    ini.GetStringList(mlw::kNamesKey, names);
     const int32_t at = names.FindContaining(old.GetText(), 0, 0);
     if (at < 0 || uint32_t(at) >= names.GetCount()) return false;
 
     CStr_base<64> file, entry;
-    EntryFilePart(old, file);
+    mlw::EntryFilePart(old, file);
     entry.AssignString(NameText).Append("\n").Append(file.GetText());
     names.GetAt(at)->AssignString(entry);
-    ini.SetStringList(kNamesKey, names);
+    ini.SetStringList(mlw::kNamesKey, names);
     // The active list keeps its file under the new name: the setting follows,
     // so that the next start finds it again.
-    if (!ActiveFile.IsEmpty() && file == ActiveFile.GetText()) ini.SetString(kSelectedKey, entry.GetText());
+    if (!ActiveFile.IsEmpty() && file == ActiveFile.GetText()) ini.SetString(mlw::kSelectedKey, entry.GetText());
     SaveSettings();
 
     FillFromSettings();
@@ -566,7 +565,7 @@ void QRKWModelListWnd::Paint() {
     if (!cache.HasImage()) return;
     CQRKTileFontCore& font = m_scene.Host().GetTileFont();
     const int32_t w = m_width;
-    cache.FillRect(0, 0, cache.GetWidth(), cache.GetHeight(), kBarColour);
+    cache.FillRect(0, 0, cache.GetWidth(), cache.GetHeight(), mlw::kBarColour);
     // A button: a two-pixel frame from x0 to x1, the face inside, the caption.
     const auto button = [&](int32_t x0, int32_t x1, int32_t face, const char* caption, int32_t textX,
                             int32_t textWidth) {
@@ -576,19 +575,19 @@ void QRKWModelListWnd::Paint() {
     };
 
     if (State == kChoosing) {
-        button(1, 99, 2, kNewCaption, 12, 86);
-        button(101, 199, 102, kRenameCaption, 112, 86);
+        button(1, 99, 2, mlw::kNewCaption, 12, 86);
+        button(101, 199, 102, mlw::kRenameCaption, 112, 86);
         bar_paint::GreyField(cache, 202, 0, 120, 24);
         if (const char* label = ModeLabel(ReadMode())) bar_paint::Text(font, cache, label, 205, 1, 117, 23);
-        button(w - 199, w - 101, w - 198, kOkCaption, w - 160, 40);
-        button(w - 99, w - 1, w - 98, kCancelCaption, w - 91, 89);
+        button(w - 199, w - 101, w - 198, mlw::kOkCaption, w - 160, 40);
+        button(w - 99, w - 1, w - 98, mlw::kCancelCaption, w - 91, 89);
     } else if (State == kCreating || State == kRenaming) {
         bar_paint::GreyField(cache, 0, 0, 200, 25);
         CStr_base<64> shown;
         bar_paint::EscapePercent(NameText.GetText(), shown);
         bar_paint::Text(font, cache, shown.GetText(), 0, 1, 200, 23);
-        button(201, 299, 202, State == kCreating ? kCreateCaption : kChangeCaption, 212, 86);
-        button(301, 399, 302, kAbortCaption, 330, 40);
+        button(201, 299, 202, State == kCreating ? mlw::kCreateCaption : mlw::kChangeCaption, 212, 86);
+        button(301, 399, 302, mlw::kAbortCaption, 330, 40);
     }
     Invalidate();
 }
