@@ -134,6 +134,32 @@ TEST_F(PaletteWndTest, ADoubleClickSelectsClosesAndHandsTheReferenceBack) {
     EXPECT_EQ(Records(), records);
 }
 
+TEST_F(PaletteWndTest, APopupColourEditorOpensItByItsPaletteLineAndWaitsForTheAnswer) {
+    QRKWColorWnd& e = *requester;
+    e.IsPopup = true;
+    e.Redraw = true;
+    uint32_t boundRef = 0, boundColour = 0;
+    e.BoundRef = &boundRef;
+    e.BoundColor = &boundColour;
+    ASSERT_TRUE(e.SetPaletteReference(0x40030000u, palette()));
+    e.SetFocus();
+    Frames(1);
+    // The palette line of a popup: y 23..45 inside its 5-pixel inset.
+    LeftClick(640 + 5 + 20, 480 + 5 + 30);
+    ASSERT_TRUE(P().IsShown());
+    EXPECT_EQ(P().boundCode, &e.PaletteRef);
+    EXPECT_EQ(P().selection, 0x40030000u);
+    EXPECT_TRUE(e.IsVisible()) << "the popup waits while the palette editor chooses for it";
+
+    palette().Palette1[8] = 0x00ABCDEF;
+    DoubleClick(CellX(8), CellY(8));
+    EXPECT_FALSE(P().IsShown());
+    EXPECT_TRUE(e.HasFocus()) << "the focus went back to the popup";
+    EXPECT_EQ(boundRef, 0x40080000u);
+    EXPECT_EQ(boundColour & 0xFFFFFFu, 0xABCDEFu);
+    EXPECT_TRUE(e.Changed);
+}
+
 TEST_F(PaletteWndTest, TheTableButtonCyclesTablesAndKeepsTheEntry) {
     Open(0x40030000u);
     QRKWColorWnd& c = P().colorEditor;
