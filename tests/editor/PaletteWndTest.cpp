@@ -426,6 +426,35 @@ TEST_F(PaletteWndTest, ClosingWithTheDocumentRecordsTheChangeAndClosesThePreview
     EXPECT_EQ(PaletteText(), before);
 }
 
+// The picture follows the palette both ways: closing draws the current
+// object with the edited entry, undo draws it with the entry as it was. The
+// entry is used by a factor after the edited one, which the editor's preview
+// keeps drawn in a layer of its own.
+TEST_F(PaletteWndTest, TheCurrentObjectIsDrawnAgainAfterTheCloseAndAfterItsUndo) {
+    QDXObject* master = scene->document.FindObject("Master", nullptr, "_PrevObject");
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(master->ParseText("Render(4,4,0,1,1,1,0,array(Fill(0,0,1,1,ffffff,255),Square(16,16,48,48,P40030000,255)))"));
+    scene->RedrawObject("Master", 0);
+    Frames(1);
+    ASSERT_TRUE(master->Canvas.HasImage());
+    EXPECT_EQ(*master->Canvas.PixelAt(2, 2) & 0xFFFFFFu, 0x112233u);
+
+    Open(0x40030000u);
+    P().colorEditor.Color = 0x00ABCDEFu;
+    P().colorEditor.Changed = true;
+    Frames(1);
+    P().CloseEditor();
+    Frames(1);
+    EXPECT_EQ(*master->Canvas.PixelAt(2, 2) & 0xFFFFFFu, 0xABCDEFu);
+
+    ASSERT_TRUE(scene->Undo());
+    Frames(1);
+    EXPECT_EQ(*master->Canvas.PixelAt(2, 2) & 0xFFFFFFu, 0x112233u);
+    ASSERT_TRUE(scene->Redo());
+    Frames(1);
+    EXPECT_EQ(*master->Canvas.PixelAt(2, 2) & 0xFFFFFFu, 0xABCDEFu);
+}
+
 TEST_F(PaletteWndTest, EntriesOutOfRangeFromADocumentAreShownSafely) {
     QDXPalette& pal = palette();
     // Sizes no setter writes, strips missing or of another size.
