@@ -64,6 +64,7 @@ private:
 // The pixel size of the dialogs' face: the desktop's usual Japanese interface
 // size, which fits the 13-pixel rows the dialog units are measured in.
 constexpr int kFacePixels = 12;
+constexpr int kSmallestFacePixels = 9;
 
 class TemplateDialog final : public QDialog, public IDialogControls {
 public:
@@ -209,6 +210,18 @@ private:
         w->setGeometry(DialogUnitsToPixels(c.x, true), DialogUnitsToPixels(c.y, false),
                        DialogUnitsToPixels(c.width, true), DialogUnitsToPixels(c.height, false));
     }
+    // A label (or check box) whose text does not fit takes a smaller face first (down to
+    // kSmallestFacePixels), since growing would run it under the field the
+    // template puts right after it; what still does not fit grows.
+    void FitLabel(QWidget* w) const {
+        for (int pixels = kFacePixels - 1; pixels >= kSmallestFacePixels && w->sizeHint().width() > w->width();
+             --pixels) {
+            QFont face = w->font();
+            face.setPixelSize(pixels);
+            w->setFont(face);
+        }
+        Widen(w);
+    }
     // A one-line text that does not fit grows to the right, up to the edge.
     void Widen(QWidget* w) const {
         const int wanted = w->sizeHint().width();
@@ -235,7 +248,7 @@ private:
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 Place(label, c);
                 if (label->height() >= 2 * label->fontMetrics().height()) label->setWordWrap(true);
-                else Widen(label);
+                else FitLabel(label);
                 return label;
             }
             case DialogControlKind::kGroupBox: {
@@ -265,7 +278,7 @@ private:
             case DialogControlKind::kCheckBox: {
                 auto* box = new QCheckBox(text, this);
                 Place(box, c);
-                Widen(box);
+                FitLabel(box);
                 connect(box, &QCheckBox::clicked, this, [this, id](bool) { Command(id, kButtonClicked); });
                 return box;
             }
