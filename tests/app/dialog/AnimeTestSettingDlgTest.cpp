@@ -25,6 +25,7 @@
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace anime_test_setting_dlg_test {
 namespace {
@@ -37,26 +38,9 @@ using Dlg = CAnimeTestSettingDlg;
 constexpr char kCurrent[] = "(\x8c\xbb\x8d\xdd\x82\xcc\x8d\\\x90\xac)";  // (現在の構成)
 constexpr char kRecipe[] = "Render(8,8,0,array(Fill(0,0,1,1,0,255))";
 
-// Answers message boxes from a queue (none left: the first button) and
-// records their texts as UTF-8 and their buttons.
-class ScriptedBoxes final : public IMessageBoxPresenter {
-public:
-    ScriptedBoxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~ScriptedBoxes() override { SetMessageBoxPresenter(m_previous); }
-    std::deque<int32_t> answers;
-    std::vector<std::string> shown;
-    std::vector<uint32_t> types;
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t type) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        types.push_back(type);
-        if (answers.empty()) return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
+// Boxes answered from a queue; with none left, the box's default button.
+struct ScriptedBoxes : testsupport::ScriptedBoxes {
+    ScriptedBoxes() : testsupport::ScriptedBoxes(kDefaultButton) {}
 };
 
 std::string ReadFile(const std::string& path) {

@@ -16,26 +16,14 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace apply_prediction_test {
 namespace {
 
 using namespace platform;
 
-// Records the texts of the message boxes, as UTF-8.
-class RecordedBoxes final : public IMessageBoxPresenter {
-public:
-    RecordedBoxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~RecordedBoxes() override { SetMessageBoxPresenter(m_previous); }
-    std::vector<std::string> shown;
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        return IDOK;
-    }
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
-};
+using RecordedBoxes = testsupport::ScriptedBoxes;  // answers OK unless told otherwise
 
 // A frame factor (kind 111) of width 24 whose path the candidates replace.
 constexpr char kFactor[] = "Frame(16,16,24,ff0000,qdxpath(Line(160,16)))";

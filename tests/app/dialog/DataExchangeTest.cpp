@@ -13,26 +13,14 @@
 
 #include "platform/MessageBox.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace data_exchange_test {
 namespace {
 
 using namespace platform;
 
-// Records the message boxes (UTF-8) and answers OK.
-class Boxes final : public IMessageBoxPresenter {
-public:
-    Boxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~Boxes() override { SetMessageBoxPresenter(m_previous); }
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        return IDOK;
-    }
-    std::vector<std::string> shown;
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
-};
+using Boxes = testsupport::ScriptedBoxes;  // answers OK unless told otherwise
 
 struct NoHandler final : IDialogHandler {
     void OnInitDialog(IDialogControls&) override {}

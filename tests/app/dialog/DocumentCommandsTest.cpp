@@ -28,6 +28,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace document_commands_test {
 namespace {
@@ -41,24 +42,9 @@ constexpr char kUntitled[] = "\x96\xA2\x95\xDB\x91\xB6\x82\xCC\x90V\x8BK\x83\x43
 constexpr char kPrompt[] = "イメージが更新されています。保存しますか？";
 constexpr char kMasterLine[] = "Master=Render(640,480,0,1.000000,1.000000,1.000000,0,array(Fill(0,0,1,1,0,255)))";
 
-// Answers message boxes from a queue (none left: Cancel) and records their
-// texts as UTF-8.
-class ScriptedBoxes final : public IMessageBoxPresenter {
-public:
-    ScriptedBoxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~ScriptedBoxes() override { SetMessageBoxPresenter(m_previous); }
-    std::deque<int32_t> answers;
-    std::vector<std::string> shown;
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        if (answers.empty()) return IDCANCEL;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
+// Boxes answered from a queue; with none left, Cancel.
+struct ScriptedBoxes : testsupport::ScriptedBoxes {
+    ScriptedBoxes() : testsupport::ScriptedBoxes(IDCANCEL) {}
 };
 
 std::string ReadFile(const std::string& path) {

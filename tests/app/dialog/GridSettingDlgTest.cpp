@@ -18,6 +18,7 @@
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace grid_setting_dlg_test {
 namespace {
@@ -25,19 +26,7 @@ namespace {
 using namespace platform;
 using testsupport::FakeDialog;
 
-class Boxes final : public IMessageBoxPresenter {
-public:
-    Boxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~Boxes() override { SetMessageBoxPresenter(m_previous); }
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        return IDOK;
-    }
-    std::vector<std::string> shown;
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
-};
+using Boxes = testsupport::ScriptedBoxes;  // answers OK unless told otherwise
 
 GridViewSettings Values(int32_t x, int32_t y, int32_t ox, int32_t oy, bool behind) {
     GridViewSettings v;

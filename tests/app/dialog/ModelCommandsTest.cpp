@@ -25,6 +25,7 @@
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace model_commands_test {
 namespace {
@@ -37,27 +38,7 @@ constexpr char kModelB[] = "FactorVectorList(ff,c,(1.000000000,5.000000000,1,0.0
 // What the frame factor's path becomes: colour ff0000, open, one step to the right.
 constexpr char kNewModelStart[] = "FactorVectorList(ff0000,o,(0.000000000,";
 
-// Records the boxes (UTF-8 text and type) and answers each with the next
-// queued answer (OK when none is queued).
-class ScriptedBoxes final : public IMessageBoxPresenter {
-public:
-    ScriptedBoxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~ScriptedBoxes() override { SetMessageBoxPresenter(m_previous); }
-    std::vector<std::string> shown;
-    std::vector<uint32_t> types;
-    std::deque<int32_t> answers;
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t type) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        types.push_back(type);
-        if (answers.empty()) return IDOK;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
-};
+using ScriptedBoxes = testsupport::ScriptedBoxes;  // answers OK unless told otherwise
 
 // XDG_DATA_HOME in a fresh folder for the life of the fixture.
 struct DataFolder {

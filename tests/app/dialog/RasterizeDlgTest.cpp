@@ -23,6 +23,7 @@
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ScriptedBoxes.h"
 
 namespace rasterize_dlg_test {
 namespace {
@@ -36,20 +37,7 @@ constexpr int32_t kObjects = 1019;
 
 std::string Utf8(const std::string& cp932) { return QStringFromCp932(cp932.c_str()).toStdString(); }
 
-// Message boxes answered with OK, their texts kept as UTF-8.
-class Boxes final : public IMessageBoxPresenter {
-public:
-    Boxes() { m_previous = SetMessageBoxPresenter(this); }
-    ~Boxes() override { SetMessageBoxPresenter(m_previous); }
-    std::vector<std::string> shown;
-    int32_t Show(void*, const char16_t* text, const char16_t*, uint32_t) override {
-        shown.push_back(QString::fromUtf16(text).toStdString());
-        return IDOK;
-    }
-
-private:
-    IMessageBoxPresenter* m_previous = nullptr;
-};
+using Boxes = testsupport::ScriptedBoxes;  // answers OK unless told otherwise
 
 // Save dialogs answered from a queue (nullopt, or none left: cancelled),
 // every request kept with its title.
