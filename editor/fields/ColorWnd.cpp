@@ -451,3 +451,12 @@ void QRKWColorWnd::DrawCache() {
     editfield::DoublePercents(Label.GetText(), caption);
     font.DrawRichTextA(caption.GetText(), m_cache, o + 116, o, w - 2 * o - 116, 23, 1, nullptr, nullptr, 128);
 }
+
+bool QRKWColorWnd::ShowWindow(bool shown) {
+    if (!shown) EndFieldInteractions();
+    return CQRKWnd::ShowWindow(shown);
+}
+
+void QRKWColorWnd::EndFieldInteractions() {
+    for (QRKWEditWnd1& field : Fields) field.EndInteraction();
+}

@@ -268,6 +268,16 @@ bool QRKWFieldBase::EndEditIfOver() {
     return true;
 }
 
+void QRKWFieldBase::EndInteraction() {
+    if (!m_busy.IsHeld() && State == 0) return;
+    if (Edit.IsShown()) Edit.ShowWindow(false);
+    Edit.core.enterPressed = 0;
+    m_pin.Release();
+    m_busy.Lower();
+    State = 0;
+    Redraw = 1;
+}
+
 void QRKWFieldBase::BeginDrag() {
     m_pin.Begin(m_scene.Shell().GetCursor(), editfield::kPinX, editfield::kPinY);
     SavedCursor = tagPOINT{m_pin.SavedX(), m_pin.SavedY()};

@@ -103,6 +103,12 @@ public:
     int32_t State = 0;
     EditType Edit;
 
+    // Ends a text edit or a knob drag at once, for a field whose window goes
+    // away (hidden with the popup or editor it belongs to, which then no
+    // longer processes it): the edit box hidden, the cursor given back, the
+    // busy count lowered, the state idle. A typed text is dropped.
+    void EndInteraction();
+
 protected:
     virtual void HandleInput(CQRKInputMgr& input, IQRKWnd* focus, tagPOINT mouse) = 0;
     virtual void DrawCache() = 0;

@@ -168,3 +168,12 @@ void QRKWHSVLWnd::DrawCache() {
     m_scene.Host().GetTileFont().DrawRichTextA(caption.GetText(), m_cache, o + 116, o, w - 2 * o - 116, 23, 1, nullptr,
                                                nullptr, 128);
 }
+
+bool QRKWHSVLWnd::ShowWindow(bool shown) {
+    if (!shown) EndFieldInteractions();
+    return CQRKWnd::ShowWindow(shown);
+}
+
+void QRKWHSVLWnd::EndFieldInteractions() {
+    for (QRKWEditWnd1& field : Fields) field.EndInteraction();
+}

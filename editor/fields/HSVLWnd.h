@@ -33,6 +33,12 @@ public:
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    // Hidden, the editor first ends any edit or drag of its fields (they are
+    // not processed while it is hidden).
+    bool ShowWindow(bool shown) override;
+    // Ends the text edits and drags of its fields at once (an editor whose
+    // parent is hidden is not processed either).
+    void EndFieldInteractions();
     // The base, then the four fields as shown children (row 4 only with
     // ShowAlpha), all without zoom-scaled drags and sensitivity switches. A
     // failed creation closes the editor; false.

@@ -87,6 +87,8 @@ bool QRKWPalettePreviewFrame<Editor>::NewWindow(int32_t x, int32_t y, int32_t wi
 
 template <class Editor>
 bool QRKWPalettePreviewFrame<Editor>::ShowWindow(bool shown) {
+    if (!shown)
+        for (Editor& editor : editors) editor.EndFieldInteractions();
     const bool answer = CQRKWnd::ShowWindow(shown);
     if (m_visible)
         m_busy.Raise(m_scene.Shell());

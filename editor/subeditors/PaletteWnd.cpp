@@ -205,6 +205,15 @@ void QRKWPaletteWnd::RecordChange() {
 }
 
 void QRKWPaletteWnd::CloseEditor() {
+    // Fields of the editor and of its popups are not processed once it is
+    // hidden: an edit or drag open in one ends now, or it would keep the
+    // busy count raised.
+    colorEditor.EndFieldInteractions();
+    hsvlEditor.EndFieldInteractions();
+    divisionField.EndInteraction();
+    pixelField.EndInteraction();
+    divisionPair.EndInteraction();
+    pixelPair.EndInteraction();
     ShowWindow(false);
     shownTable = 0;
     justClosed = 1;

@@ -455,6 +455,32 @@ TEST_F(PaletteWndTest, TheCurrentObjectIsDrawnAgainAfterTheCloseAndAfterItsUndo)
     EXPECT_EQ(*master->Canvas.PixelAt(2, 2) & 0xFFFFFFu, 0xABCDEFu);
 }
 
+// A field of a slot editor left in text editing when the palette editor
+// closes is no longer processed: closing must end its edit, or the busy
+// count would stay raised and refuse New, Open and drops.
+TEST_F(PaletteWndTest, ClosingEndsAFieldEditOfItsPopups) {
+    for (const bool byButton : {true, false}) {
+        Open(0x80050000u);
+        LeftClick(385, 527);  // the right swatch: the colour editor at (360, 355)
+        Frames(1);
+        ASSERT_TRUE(P().colorEditor.IsShown());
+        LeftClick(470, 390);  // its red field's value: a text edit
+        Frames(1);
+        ASSERT_EQ(shell.busy, 1) << "the field's text edit did not start";
+        if (byButton) {
+            P().SetFocus();
+            Frames(1);
+            LeftClick(580, 582);
+            Frames(1);
+        } else {
+            scene->ClosePaletteEditors();
+        }
+        EXPECT_FALSE(P().IsShown());
+        EXPECT_EQ(shell.busy, 0) << (byButton ? "close button" : "closed with the document");
+        Frames(2);
+    }
+}
+
 TEST_F(PaletteWndTest, EntriesOutOfRangeFromADocumentAreShownSafely) {
     QDXPalette& pal = palette();
     // Sizes no setter writes, strips missing or of another size.
