@@ -265,6 +265,9 @@ bool QRKWModelListWnd::FillFromSettings() {
         if (noted < 0 && !remembered.IsEmpty() && entry == remembered.GetText()) noted = int32_t(i);
         if (entry.FindChar('\n', 0) < 0) {
             ShowMessageBox(mlw::kCatalogueMessage, platform::MB_OK);
+            // Entries were read and ordered anew: the old index may name
+            // another list now.
+            CurrentIndex = FindActiveEntry();
             return false;
         }
         mlw::EntryName(entry, name);
@@ -381,7 +384,7 @@ int32_t QRKWModelListWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT 
 
     if (focus == this && input != nullptr && input->TakePressedOrDouble(editor_input::kLeftButton)) Click(point.x);
 
-    if (redraw && drawFrame && IsRasterReady()) Paint();
+    if (redraw && drawFrame && IsRasterReady()) PaintBar();
     return result;
 }
 
@@ -559,7 +562,7 @@ bool QRKWModelListWnd::RenameSelected() {
 // ---------------------------------------------------------------------------
 // Drawing
 
-void QRKWModelListWnd::Paint() {
+void QRKWModelListWnd::PaintBar() {
     CSprite& cache = GetCache();
     redraw = 0;
     if (!cache.HasImage()) return;

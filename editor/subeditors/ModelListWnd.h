@@ -129,7 +129,7 @@ private:
     void SaveSettings();
     // Index in Entries of the entry whose file is ActiveFile, -1 for none.
     int32_t FindActiveEntry() const;
-    void Paint();
+    void PaintBar();
 
     SC_Main& m_scene;
 };

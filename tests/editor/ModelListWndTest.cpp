@@ -385,6 +385,28 @@ TEST_F(ModelListWndTest, TheActiveListIsTheLoadedOneNotTheSelection) {
     EXPECT_EQ(std::string(path.GetText()), List("1.qdml"));
 }
 
+// A catalogue that stops at an entry without a line break after a new sort
+// order still names the loaded list as the active one.
+TEST_F(ModelListWndTest, ABrokenCatalogueKeepsTheActiveIndexOnTheLoadedList) {
+    WriteList("1.qdml", std::string(kHeader) + kModelA);
+    EnterWith({"ModelNames[0]=A\\n1.qdml", "ModelNames[1]=B\\n2.qdml", "ModelNames[2]=broken"});
+    // The rows stop before "broken"; A is chosen all the same.
+    W().OpenChooser();
+    Frames(1);
+    W().SelectEntry(0);
+    ClickBar(W().GetWidth() - 150);
+    ASSERT_EQ(W().CurrentIndex, 0);
+    ASSERT_EQ(Models(), 1u);
+    W().OpenChooser();
+    Frames(1);
+    ClickBar(kModeLabel);  // newest first: broken, B, A; the rows stop at once
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"broken", "B\n2.qdml", "A\n1.qdml"}));
+    EXPECT_EQ(W().CurrentIndex, 2) << "the index follows A to its new place";
+    CStr_base<64> path;
+    ASSERT_TRUE(W().GetActiveFilePath(path));
+    EXPECT_EQ(std::string(path.GetText()), List("1.qdml"));
+}
+
 TEST_F(ModelListWndTest, TheBarShowsTheButtonsOfItsState) {
     EnterWith({"Mode=7"});
     W().OpenChooser();
