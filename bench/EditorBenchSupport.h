@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -58,17 +59,27 @@ struct Editor {
     bool ok = true;
 
     Editor() {
-        static std::string folder = [] {
-            std::string pattern = "/tmp/oc-editor-bench-XXXXXX";
-            if (mkdtemp(pattern.data()) == nullptr) return std::string();
-            const std::string settings = pattern + "/outlinecrafter";
-            mkdir(settings.c_str(), 0700);
-            if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
-                std::fprintf(f, "WndSize=%d\nWndSizeY=%d\n", int(kWidth), int(kHeight));
-                std::fclose(f);
+        // One settings folder per process, removed when the process ends.
+        struct SettingsFolder {
+            std::string path;
+            SettingsFolder() {
+                std::string pattern = "/tmp/oc-editor-bench-XXXXXX";
+                if (mkdtemp(pattern.data()) == nullptr) return;
+                const std::string settings = pattern + "/outlinecrafter";
+                mkdir(settings.c_str(), 0700);
+                if (FILE* f = std::fopen((settings + "/outlinecrafter.ini").c_str(), "wb")) {
+                    std::fprintf(f, "WndSize=%d\nWndSizeY=%d\n", int(kWidth), int(kHeight));
+                    std::fclose(f);
+                }
+                path = pattern;
             }
-            return pattern;
-        }();
+            ~SettingsFolder() {
+                std::error_code error;
+                if (!path.empty()) std::filesystem::remove_all(path, error);
+            }
+        };
+        static SettingsFolder settingsFolder;
+        const std::string& folder = settingsFolder.path;
         ok &= !folder.empty();
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         window.workArea = platform::Rect{0, 0, 4000, 3000};

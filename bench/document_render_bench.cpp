@@ -61,10 +61,22 @@ std::string Factor(std::mt19937& rng, int32_t w, int32_t h, const std::string& s
     }
 }
 
+// "O" and the number (appended, not concatenated: GCC 12 warns falsely on
+// a temporary string's operator+ here).
+std::string ObjectName(int i) {
+    std::string name(1, 'O');
+    name += std::to_string(i);
+    return name;
+}
+
 std::string Object(std::mt19937& rng, int32_t w, int32_t h, int factors, const std::string& source) {
     std::string text = "Render(" + std::to_string(w) + "," + std::to_string(h) + ",ffffffff,1,1,1,0,array(";
-    for (int i = 0; i < factors; ++i) text += (i ? "," : "") + Factor(rng, w, h, source);
-    return text + "))";
+    for (int i = 0; i < factors; ++i) {
+        if (i != 0) text += ',';
+        text += Factor(rng, w, h, source);
+    }
+    text += "))";
+    return text;
 }
 
 bool Load(CQDXCtrl& doc, const std::string& objects) {
@@ -109,15 +121,20 @@ void BM_Document200(benchmark::State& state) {
     CQDXCtrl doc;
     std::string objects;
     for (int i = 0; i < 200; ++i) {
-        const std::string source = i > 0 ? "O" + std::to_string(int(rng() % uint32_t(i))) : "";
-        objects += "O" + std::to_string(i) + "=" + Object(rng, 640, 480, 20, source) + "\n";
+        std::string source;
+        if (i > 0) source = ObjectName(int(rng() % uint32_t(i)));
+        objects += 'O';
+        objects += std::to_string(i);
+        objects += '=';
+        objects += Object(rng, 640, 480, 20, source);
+        objects += '\n';
     }
     if (!Load(doc, objects)) {
         state.SkipWithError("the document does not load");
         return;
     }
     std::vector<QDXObject*> list;
-    for (int i = 0; i < 200; ++i) list.push_back(doc.FindObject(("O" + std::to_string(i)).c_str(), nullptr, ""));
+    for (int i = 0; i < 200; ++i) list.push_back(doc.FindObject(ObjectName(i).c_str(), nullptr, ""));
     CStr_base<64> error;
     // Once before timing, so that the canvases exist and their pages are in.
     for (QDXObject* object : list) object->Render(fast, nullptr);

@@ -83,11 +83,16 @@ void BM_PreviewApply(benchmark::State& state) {
         std::snprintf(reference, sizeof reference, "P%08x", 0x80050000u | uint32_t(i % 64) << 8);
         std::string text = "Render(128,128,ffffff,1.000000,1.000000,1.000000,0,array(Fill(0,0,128,128," +
                            std::string(reference) + ",255)";
-        for (int32_t k = 0; k < 3; ++k) text += "," + bench::Factor(rng);
+        for (int32_t k = 0; k < 3; ++k) {
+            text += ',';
+            text += bench::Factor(rng);
+        }
         text += "))";
         ok = s.document.AddObjectFromText(name.c_str(), text.c_str());
         if (i != 0) all += ",";
-        all += "Copy(0,0,128,128,\"" + name + "\",0,0)";
+        all += "Copy(0,0,128,128,\"";
+        all += name;
+        all += "\",0,0)";
     }
     all += "))";
     ok = ok && s.document.AddObjectFromText("All", all.c_str());

@@ -237,8 +237,12 @@ std::string MatrixFactor() {
                                17694, 34865, 8585,  0, 0, 0, 0, 0, 0,   // blue
                                0,     0,     0,     65536, 0, 0, 0, 0, 0};  // alpha
     std::string text = "ApplyColorMatrix(0,0," + std::to_string(kMatrixWidth) + "," + std::to_string(kMatrixHeight);
-    for (int32_t t : terms) text += "," + std::to_string(t);
-    return text + ",255)";
+    for (int32_t t : terms) {
+        text += ',';
+        text += std::to_string(t);
+    }
+    text += ",255)";
+    return text;
 }
 
 std::string MatrixObject(bool alone) {
