@@ -39,6 +39,7 @@
 #include "platform/HostWindow.h"
 #include "platform/MessageBox.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "bench/EditorBenchSupport.h"
 #include "tests/host/FakeHostWindow.h"
 #include "tests/host/text/TileFontTestSupport.h"
 #include "tests/support/FakeDesktop.h"
@@ -123,30 +124,9 @@ public:
     int32_t shown = 0;
 };
 
-class Shell : public IEditorShell {
-public:
-    CQRKWindowCtrl* host = nullptr;
-    testsupport::FakeCursor cursor;
-    int32_t busy = 0;
-    bool modified = false;
-    CQRKWindowCtrl& GetHost() override { return *host; }
-    platform::IMenuBar* GetMenuBar() override { return nullptr; }
-    platform::ICursor* GetCursor() override { return &cursor; }
-    int32_t& BusyCount() override { return busy; }
-    void SetModified(bool m) override { modified = m; }
-    bool IsModified() override { return modified; }
-    void OnCommand(uint32_t) override {}
-    void LoadDocument(const char*) override {}
-    void OnFileNew() override {}
-    const char* GetCommandLine() override { return ""; }
-};
-
-// Every frame of the fuzzed scene is a drawing frame.
-class DrawingHost : public CQRKWindowCtrl {
-public:
-    using CQRKWindowCtrl::CQRKWindowCtrl;
-    bool IsDrawFrame() override { return true; }
-};
+// The scene's shell and a host whose every frame draws: the benchmarks'.
+using Shell = benchsupport::BenchShell;
+using benchsupport::DrawingHost;
 
 class Reader {
 public:
