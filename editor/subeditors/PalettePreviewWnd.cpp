@@ -12,6 +12,7 @@
 #include "editor/Scene.h"
 #include "editor/fields/ColorLogSelectWindow.h"
 #include "editor/panels/FrameRect.h"
+#include "editor/subeditors/PaletteCaptions.h"
 #include "editor/subeditors/PaletteStrips.h"
 #include "editor/subeditors/PaletteWnd.h"
 #include "host/text/TileFont.h"
@@ -22,26 +23,15 @@
 namespace palette_preview_wnd {
 
 constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
-constexpr const char* kCloseCaption = "%lc\x95\xc2\x82\xb6\x82\xe9";  // %lc閉じる
-constexpr const char* kSingleCaption = "\x8e\x77\x92\xe8\x90\x46";   // 指定色
-constexpr const char* kRampCaptions[2] = {
-    "\x8d\xb6\x90\x46",  // 左色
-    "\x89\x45\x90\x46",  // 右色
-};
-constexpr const char* kQuadCaptions[4] = {
-    "\x8d\xb6\x8f\xe3\x90\x46",  // 左上色
-    "\x89\x45\x8f\xe3\x90\x46",  // 右上色
-    "\x8d\xb6\x89\xba\x90\x46",  // 左下色
-    "\x89\x45\x89\xba\x90\x46",  // 右下色
-};
-
-inline uint32_t TableOf(uint32_t code) noexcept { return code >> 30; }
-inline uint32_t EntryOf(uint32_t code) noexcept { return (code >> 16) & 0x3FFu; }
+using palette_ui::EntryOf;
+using palette_ui::TableOf;
 
 // The colour slots a table shows: 1, 2 or 4 (none for no table).
 inline int32_t SlotCount(uint32_t table) noexcept { return table == 1 ? 1 : table == 2 ? 2 : table == 3 ? 4 : 0; }
 inline const char* SlotCaption(uint32_t table, int32_t slot) noexcept {
-    return table == 1 ? kSingleCaption : table == 2 ? kRampCaptions[slot] : kQuadCaptions[slot];
+    return table == 1 ? palette_ui::kSingleColourCaption
+           : table == 2 ? palette_ui::kRampCaptions[slot]
+                        : palette_ui::kQuadCaptions[slot];
 }
 
 }  // namespace palette_preview_wnd
@@ -135,7 +125,7 @@ void QRKWPalettePreviewFrame<Editor>::Flush() {
 
 template <class Editor>
 void QRKWPalettePreviewFrame<Editor>::Apply(QDXPalette& palette) {
-    WriteEntry(palette, palette_preview_wnd::TableOf(paletteRef), palette_preview_wnd::EntryOf(paletteRef));
+    WriteEntry(palette, palette_ui::TableOf(paletteRef), palette_ui::EntryOf(paletteRef));
     m_scene.document.InvalidatePaletteUsers(paletteRef);
     m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex);
     m_scene.drawWnd.redrawRequest = 1;
@@ -192,8 +182,8 @@ int32_t QRKWPalettePreviewFrame<Editor>::Process(CQRKInputMgr* input, IQRKWnd* f
         }
     }
     if (reload != 0) {
-        const uint32_t table = palette_preview_wnd::TableOf(paletteRef);
-        LoadEntry(*palette, table, palette_preview_wnd::EntryOf(paletteRef));
+        const uint32_t table = palette_ui::TableOf(paletteRef);
+        LoadEntry(*palette, table, palette_ui::EntryOf(paletteRef));
         ShowSlots(table);
         reload = 0;
         draw = true;
@@ -206,8 +196,8 @@ template <class Editor>
 void QRKWPalettePreviewFrame<Editor>::Draw(const QDXPalette& palette) {
     if (!m_cache.HasImage()) return;
     m_scene.defaultFrame.DrawFrame(0, 0, m_cache, m_cache.GetWidth(), m_cache.GetHeight());
-    const uint32_t table = palette_preview_wnd::TableOf(paletteRef);
-    const uint32_t index = palette_preview_wnd::EntryOf(paletteRef);
+    const uint32_t table = palette_ui::TableOf(paletteRef);
+    const uint32_t index = palette_ui::EntryOf(paletteRef);
     if (IsRasterReady()) {
         if (table == 2) {
             const CSprite& strip = palette.Palette2Strips[index];
@@ -221,7 +211,7 @@ void QRKWPalettePreviewFrame<Editor>::Draw(const QDXPalette& palette) {
         m_cache.FillRectC(90, 570, 100, 25, 0xE0E0E0u);
         DrawFrameRectOnSprite(m_cache, 90 * 16 + 8, 570 * 16 + 8, 189 * 16 + 8, 594 * 16 + 8, 16, 0, 0, nullptr, 255);
     }
-    m_scene.Host().GetTileFont().DrawRichTextA(palette_preview_wnd::kCloseCaption, m_cache, 90, 570, 100, 21, 1,
+    m_scene.Host().GetTileFont().DrawRichTextA(palette_ui::kCloseCaption, m_cache, 90, 570, 100, 21, 1,
                                                nullptr, nullptr, 128);
     Invalidate();
 }

@@ -16,6 +16,7 @@
 #include "editor/Scene.h"
 #include "editor/fields/ColorLogSelectWindow.h"
 #include "editor/panels/FrameRect.h"
+#include "editor/subeditors/PaletteCaptions.h"
 #include "editor/subeditors/PaletteStrips.h"
 #include "host/text/TileFont.h"
 #include "raster/colour/ColorModel.h"
@@ -43,21 +44,9 @@ constexpr const char* kTableCaptions[4] = {
 };
 constexpr const char* kModelCaptions[4] = {"%lcRGB (+Ctrl)", "%lcHSV (+Ctrl)", "%lcHSL (+Ctrl)", "%lcHSLY (+Ctrl)"};
 constexpr const char* kPreviewCaption = "%lc\x83\x76\x83\x8c\x83\x72\x83\x85\x81\x5b";  // %lcプレビュー
-constexpr const char* kCloseCaption = "%lc\x95\xc2\x82\xb6\x82\xe9";                    // %lc閉じる
 constexpr const char* kBatchCaption = "%lc\x88\xea\x8a\x87\x90\xdd\x92\xe8";            // %lc一括設定
-constexpr const char* kSingleColourCaption = "\x8e\x77\x92\xe8\x90\x46";                // 指定色
 constexpr const char* kBatchLabel = "\x88\xea\x8a\x87";                                 // 一括
-constexpr const char* kLeftLabel = "\x8d\xb6\x90\x46";                                  // 左色
-constexpr const char* kRightLabel = "\x89\x45\x90\x46";                                 // 右色
-constexpr const char* kCornerLabels[4] = {
-    "\x8d\xb6\x8f\xe3\x90\x46",  // 左上色
-    "\x89\x45\x8f\xe3\x90\x46",  // 右上色
-    "\x8d\xb6\x89\xba\x90\x46",  // 左下色
-    "\x89\x45\x89\xba\x90\x46",  // 右下色
-};
 
-inline uint32_t TableOf(uint32_t code) noexcept { return code >> 30; }
-inline uint32_t EntryOf(uint32_t code) noexcept { return (code >> 16) & 0x3FFu; }
 inline bool In(tagPOINT p, int32_t x0, int32_t x1, int32_t y0, int32_t y1) noexcept {
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
@@ -106,8 +95,8 @@ uint32_t NextModelCode(uint32_t code) {
 
 }  // namespace palette_wnd
 
-using palette_wnd::EntryOf;
-using palette_wnd::TableOf;
+using palette_ui::EntryOf;
+using palette_ui::TableOf;
 
 QRKWPaletteWnd::QRKWPaletteWnd(SC_Main& scene)
     : colorEditor(scene),
@@ -480,9 +469,9 @@ void QRKWPaletteWnd::HandleZones(QDXPalette& palette, tagPOINT p) {
         } else if (In(p, 425, 524, 570, 594)) {
             OpenSlotEditor(e.StartColor, 2, 425, 465, palette_wnd::kBatchLabel);
         } else if (In(p, 10, 59, 515, 539)) {
-            OpenSlotEditor(e.StartColor, 0, 10, 355, palette_wnd::kLeftLabel);
+            OpenSlotEditor(e.StartColor, 0, 10, 355, palette_ui::kRampCaptions[0]);
         } else if (In(p, 360, 409, 515, 539)) {
-            OpenSlotEditor(e.EndColor, 1, 360, 355, palette_wnd::kRightLabel);
+            OpenSlotEditor(e.EndColor, 1, 360, 355, palette_ui::kRampCaptions[1]);
         }
     } else if (table == 3) {
         const Palette4Entry& e = palette.Palette4[index];
@@ -499,13 +488,13 @@ void QRKWPaletteWnd::HandleZones(QDXPalette& palette, tagPOINT p) {
         } else if (In(p, 425, 524, 570, 594)) {
             OpenSlotEditor(e.CornerColors[0], 4, 425, 465, palette_wnd::kBatchLabel);
         } else if (In(p, 10, 59, 425, 449)) {
-            OpenSlotEditor(e.CornerColors[0], 0, 10, 295, palette_wnd::kCornerLabels[0]);
+            OpenSlotEditor(e.CornerColors[0], 0, 10, 295, palette_ui::kQuadCaptions[0]);
         } else if (In(p, 220, 269, 425, 449)) {
-            OpenSlotEditor(e.CornerColors[1], 1, 220, 295, palette_wnd::kCornerLabels[1]);
+            OpenSlotEditor(e.CornerColors[1], 1, 220, 295, palette_ui::kQuadCaptions[1]);
         } else if (In(p, 10, 59, 560, 584)) {
-            OpenSlotEditor(e.CornerColors[2], 2, 10, 295, palette_wnd::kCornerLabels[2]);
+            OpenSlotEditor(e.CornerColors[2], 2, 10, 295, palette_ui::kQuadCaptions[2]);
         } else if (In(p, 220, 269, 560, 584)) {
-            OpenSlotEditor(e.CornerColors[3], 3, 220, 295, palette_wnd::kCornerLabels[3]);
+            OpenSlotEditor(e.CornerColors[3], 3, 220, 295, palette_ui::kQuadCaptions[3]);
         }
     }
 }
@@ -658,7 +647,7 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
     if (m_cache.HasImage()) m_scene.defaultFrame.DrawFrame(0, 0, m_cache, m_cache.GetWidth(), m_cache.GetHeight());
     DrawButton(470, 424, 50, 25, palette_wnd::kTableCaptions[table], 477, 426, 41);
     DrawButton(520, 424, 110, 25, palette_wnd::kPreviewCaption, 520, 426, 110);
-    DrawButton(530, 570, 100, 25, palette_wnd::kCloseCaption, 530, 570, 100);
+    DrawButton(530, 570, 100, 25, palette_ui::kCloseCaption, 530, 570, 100);
 
     if (table <= 1) {
         if (shownTable != 1) {
@@ -667,7 +656,7 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
             colorEditor.ShowWindow(true);
             colorEditor.MoveWindow(50, 450);
             colorEditor.SetColor(palette.ResolveColor(selection));
-            colorEditor.SetLabel(palette_wnd::kSingleColourCaption);
+            colorEditor.SetLabel(palette_ui::kSingleColourCaption);
         }
         if (ready) {
             for (uint32_t i = 0; i < palette_wnd::kGridCells; ++i)
