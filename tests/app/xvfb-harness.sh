@@ -194,6 +194,9 @@ start_server() {
   server=${groups[-1]}
   display=""
   local part
+  # A server that has not reported within 20 s (seen once on a machine
+  # loaded with two test suites) is ended and another started.
+  local limit=$((SECONDS + 20))
   # The number and its line end may come in two writes: a read that times
   # out between them keeps what it read in `part`.
   until IFS= read -r -t 0.5 -u "$displayfd" part; do
@@ -203,6 +206,13 @@ start_server() {
       fail "Xvfb did not start"
     fi
     expired && fail "Xvfb reported no display within ${timeout_s} s"
+    if [ "$SECONDS" -ge "$limit" ]; then
+      echo "xvfb-harness: Xvfb reported no display within 20 s ($(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')); starting another"
+      kill -TERM -- "-$server" 2>/dev/null || true
+      wait "$server" 2>/dev/null || true
+      exec {displayfd}<&-
+      return 1
+    fi
   done
   display+=$part
   exec {displayfd}<&-
@@ -212,7 +222,10 @@ start_server() {
 # The display must answer to this harness's cookie: a server of another
 # test on the same number would refuse it.
 for attempt in 1 2 3; do
-  start_server
+  if ! start_server; then
+    [ "$attempt" -lt 3 ] || fail "no display after three servers"
+    continue
+  fi
   xauth -q -f "$XAUTHORITY" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
   if timeout 10 xprop -display ":$display" -root >/dev/null 2>"$work/check.log"; then
     break
