@@ -35,19 +35,18 @@ built=$SECONDS
 # time waiting for the virtual displays of the screenshot and acceptance
 # tests, the sanitizer build's keeps the processors busy meanwhile (one after
 # the other, they left the processors idle for most of a minute); for the
-# same reason each suite runs more tests at a time than there are processors
-# (the optimised one twice, the sanitizer one three times as many): a test
-# waiting for its display must not hold a processor's place. Its output comes
-# as it runs; the optimised build's is kept and printed when both have ended.
+# same reason the sanitizer suite runs twice as many tests at a time as there
+# are processors. Its output comes as it runs; the optimised build's is kept
+# and printed when both have ended.
 release_log=build/test-suite.log
-ctest --test-dir build -j "$((2 * jobs))" --timeout 300 >"$release_log" 2>&1 &
+ctest --test-dir build -j "$jobs" --timeout 300 >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill "$release_pid" 2>/dev/null || true' EXIT
 
 echo "== Test suite with AddressSanitizer + UndefinedBehaviorSanitizer =="
 asan_status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$((3 * jobs))" --timeout 600 || asan_status=$?
+  ctest --test-dir build-asan -j "$((2 * jobs))" --timeout 600 || asan_status=$?
 
 release_status=0
 wait "$release_pid" || release_status=$?
