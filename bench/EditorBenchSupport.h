@@ -48,6 +48,29 @@ public:
     bool IsDrawFrame() override { return true; }
 };
 
+// A drawing host on `window` (its settings must give a client area of
+// width x height) with the tile font and back buffer the scene needs, and a
+// fresh editor scene entered on it. False when a step did not give what it
+// should.
+inline bool StartEditorScene(hosttest::FakeHostWindow& window, std::unique_ptr<CQRKWindowCtrl>& host,
+                             BenchShell& shell, std::unique_ptr<SC_Main>& scene, int32_t width, int32_t height) {
+    bool ok = true;
+    window.workArea = platform::Rect{0, 0, 4000, 3000};
+    host = std::make_unique<DrawingHost>(window);
+    shell.host = host.get();
+    host->Initialize();
+    ok &= host->GetClientWidth() == width && host->GetClientHeight() == height;
+    ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
+    CSpriteView& buffer = host->GetBackBuffer();
+    buffer.Release();
+    ok &= buffer.Create(width, height, true);
+    buffer.CreateGdiObjects(window.GetClientDevice());
+    host->SetBackBufferSize(width, height);
+    scene = std::make_unique<SC_Main>(shell);
+    host->ChangeScene(scene.get());
+    return ok;
+}
+
 struct Editor {
     static constexpr int32_t kWidth = 1920;
     static constexpr int32_t kHeight = 1080;
@@ -82,19 +105,7 @@ struct Editor {
         const std::string& folder = settingsFolder.path;
         ok &= !folder.empty();
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        window.workArea = platform::Rect{0, 0, 4000, 3000};
-        host = std::make_unique<DrawingHost>(window);
-        shell.host = host.get();
-        host->Initialize();
-        ok &= host->GetClientWidth() == kWidth && host->GetClientHeight() == kHeight;
-        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
-        CSpriteView& buffer = host->GetBackBuffer();
-        buffer.Release();
-        ok &= buffer.Create(kWidth, kHeight, true);
-        buffer.CreateGdiObjects(window.GetClientDevice());
-        host->SetBackBufferSize(kWidth, kHeight);
-        scene = std::make_unique<SC_Main>(shell);
-        host->ChangeScene(scene.get());
+        ok &= StartEditorScene(window, host, shell, scene, kWidth, kHeight);
         ok &= scene->drawWnd.GetWidth() == kWidth - 200;
         for (int32_t i = 0; i < 40; ++i) scene->Update();
     }

@@ -124,9 +124,8 @@ public:
     int32_t shown = 0;
 };
 
-// The scene's shell and a host whose every frame draws: the benchmarks'.
+// The scene's shell: the benchmarks'.
 using Shell = benchsupport::BenchShell;
-using benchsupport::DrawingHost;
 
 class Reader {
 public:
@@ -165,19 +164,7 @@ struct Fuzz {
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         platform::SetMessageBoxPresenter(&presenter);
 
-        window.workArea = platform::Rect{0, 0, 4000, 3000};
-        host = std::make_unique<DrawingHost>(window);
-        shell.host = host.get();
-        host->Initialize();
-        ok &= host->GetClientWidth() == kWidth && host->GetClientHeight() == kHeight;
-        ok &= tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100);
-        CSpriteView& buffer = host->GetBackBuffer();
-        buffer.Release();
-        ok &= buffer.Create(kWidth, kHeight, true);
-        buffer.CreateGdiObjects(window.GetClientDevice());
-        host->SetBackBufferSize(kWidth, kHeight);
-        scene = std::make_unique<SC_Main>(shell);
-        host->ChangeScene(scene.get());
+        ok &= benchsupport::StartEditorScene(window, host, shell, scene, kWidth, kHeight);
         Frames(4);
         ok &= scene->IsEntered();
     }
