@@ -26,6 +26,7 @@
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TempFolder.h"
 
 namespace anime_test_setting_dlg_test {
 namespace {
@@ -42,11 +43,6 @@ constexpr char kRecipe[] = "Render(8,8,0,array(Fill(0,0,1,1,0,255))";
 struct ScriptedBoxes : testsupport::ScriptedBoxes {
     ScriptedBoxes() : testsupport::ScriptedBoxes(kDefaultButton) {}
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct TempFolder {
     std::string path;
@@ -544,7 +540,7 @@ TEST(AnimeTestSettingDlgTest, ExportWritesTheFramesForwardAndBack) {
     EXPECT_EQ(d.cursor.shows, 1);
     EXPECT_EQ(d.cursor.depth, 0);
 
-    const DecodedFrames decoded = Decode(ReadFile(path));
+    const DecodedFrames decoded = Decode(testsupport::ReadText(path));
     EXPECT_EQ(decoded.ends, (std::vector<int>{480, 960, 1440, 1920}));
     ASSERT_EQ(decoded.frames.size(), 4u);
     for (size_t k = 0; k < 4; ++k) {
@@ -564,7 +560,7 @@ TEST(AnimeTestSettingDlgTest, ExportUsesTheFieldsAsTheyStand) {
         dlg.Type(Dlg::kFrameCount, "4");
         dlg.Type(Dlg::kSwitchTime, "1");
     });
-    EXPECT_EQ(Decode(ReadFile(path)).ends, (std::vector<int>{16, 32, 48, 64, 80, 96}));
+    EXPECT_EQ(Decode(testsupport::ReadText(path)).ends, (std::vector<int>{16, 32, 48, 64, 80, 96}));
     EXPECT_EQ(d.values.sceneCount, 3);  // nothing handed back without OK
 }
 
@@ -619,7 +615,7 @@ TEST(AnimeTestSettingDlgTest, AFailedExportLeavesTheOldFile) {
         std::signal(SIGXFSZ, handler);
     }
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"ファイルの保存に失敗しました。(2)"});
-    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(testsupport::ReadText(path), "old");
     EXPECT_EQ(d.folder.Count(), 1u);  // no temporary file left
 }
 
