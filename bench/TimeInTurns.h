@@ -2,9 +2,27 @@
 // Timing ours against a reference in the same benchmark iteration.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <ctime>
 
 namespace bench {
+
+// Processor seconds of the calling thread, and of the ended child processes
+// waited for (an external tool the benchmark runs for comparison).
+inline double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+inline double ChildSeconds() {
+    rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs a and b once per iteration, taking turns at going first so neither
 // always finds the caches warmed by the other; prepare() runs untimed before

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "bench/TimeInTurns.h"
 #include "foundation/containers/MemoryBlock.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -77,18 +78,8 @@ public:
     std::string pam;
 };
 
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ChildSeconds() {
-    rusage usage;
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using bench::ChildSeconds;
+using bench::ThreadSeconds;
 
 Fixture& Shared() {
     static Fixture fixture;
