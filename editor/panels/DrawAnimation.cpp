@@ -212,40 +212,12 @@ bool QRKWDrawWnd::AnimationTestCommand(bool edit) {
     SC_Main& scene = m_scene;
     if (edit) {
         AnimationSettings values;
-        values.objectName.Assign(animation.objectName.GetText());
-        values.x = animation.x;
-        values.y = animation.y;
-        values.sourceWidth = animation.sourceWidth;
-        values.sourceHeight = animation.sourceHeight;
-        values.syncScroll = animation.syncScroll;
-        values.syncCentre = animation.syncCentre;
-        values.zoom = animation.zoom;
-        values.sceneCount = animation.sceneCount;
-        values.framesPerScene = animation.framesPerScene;
-        values.roundTrip = animation.roundTrip;
-        values.stepX = animation.stepX;
-        values.stepY = animation.stepY;
-        values.outputWidth = animation.outputWidth;
-        values.outputHeight = animation.outputHeight;
+        values.AssignValues(animation);
         values.presets.Copy(animation.presets);
         bool presetsChanged = false;
         if (scene.Shell().RunAnimationSettings(values, presetsChanged)) {
             AnimationSettings& a = animation;
-            a.objectName.Assign(values.objectName.GetText());
-            a.x = values.x;
-            a.y = values.y;
-            a.sourceWidth = values.sourceWidth;
-            a.sourceHeight = values.sourceHeight;
-            a.syncScroll = values.syncScroll;
-            a.syncCentre = values.syncCentre;
-            a.zoom = values.zoom;
-            a.sceneCount = values.sceneCount;
-            a.framesPerScene = values.framesPerScene;
-            a.roundTrip = values.roundTrip;
-            a.stepX = values.stepX;
-            a.stepY = values.stepY;
-            a.outputWidth = values.outputWidth;
-            a.outputHeight = values.outputHeight;
+            a.AssignValues(values);
             a.on = true;
             if (presetsChanged) {
                 a.presets.Copy(values.presets);

@@ -76,6 +76,24 @@ void SetScrollingBar(QRKWScrollBar_base& bar, int64_t maximum, int64_t page, int
 
 }  // namespace
 
+void AnimationPreviewSettings::AssignValues(const AnimationPreviewSettings& other) {
+    objectName.Assign(other.objectName.GetText());
+    x = other.x;
+    y = other.y;
+    sourceWidth = other.sourceWidth;
+    sourceHeight = other.sourceHeight;
+    syncScroll = other.syncScroll;
+    syncCentre = other.syncCentre;
+    zoom = other.zoom;
+    sceneCount = other.sceneCount;
+    framesPerScene = other.framesPerScene;
+    roundTrip = other.roundTrip;
+    stepX = other.stepX;
+    stepY = other.stepY;
+    outputWidth = other.outputWidth;
+    outputHeight = other.outputHeight;
+}
+
 void AnimationPreviewSettings::Reset() {
     on = false;
     objectName.Assign("Master");

@@ -33,6 +33,10 @@ struct AnimationPreviewSettings {
 
     // Back to the defaults above, no presets.
     void Reset();
+    // The values the settings dialog edits (object, rectangle, scenes, steps,
+    // box size, ping-pong, scroll sync and zoom) taken from `other`; the
+    // switch, the frame counter and the presets stay.
+    void AssignValues(const AnimationPreviewSettings& other);
 };
 
 struct GridViewSettings {
