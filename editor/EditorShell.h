@@ -15,7 +15,10 @@
 // leaves the count raised.
 #include <cstdint>
 
+#include "foundation/strings/Str.h"
+
 class CQRKWindowCtrl;
+class QDXObject;
 struct AnimationPreviewSettings;
 struct GridViewSettings;
 class IClipboardBitmap;
@@ -59,6 +62,17 @@ public:
         (void)values;
         return false;
     }
+    // The object properties dialog, for `object` or, when it is null, for a
+    // new object: true after OK, with `name` the name of the object created
+    // or changed (the dialog has journalled its changes); false (Cancel, or
+    // no dialog can be shown) with nothing changed.
+    virtual bool RunObjectDialog(QDXObject* object, CStr_base<64>& name) {
+        (void)object;
+        (void)name;
+        return false;
+    }
+    // The dependency list of `object`, modal; it changes nothing.
+    virtual void RunDependencyDialog(QDXObject& object) { (void)object; }
     // The dialog's count of open editor interactions; raised and lowered only
     // through CBusyHold. While it is above 0 the dialog ignores its document
     // commands, drops, undo, redo and the prediction keys.

@@ -169,8 +169,7 @@ struct Applied {
 // object its previous definition back instead of leaving it half-read.
 void ReplaceDefinition(QDXObject& object, const char* text, const CStr_base<16384>& before) {
     if (*text == '\0') return;  // never a definition: nothing was written
-    if (object.ParseText(text)) return;
-    if (!before.IsEmpty()) object.ParseText(before.GetText());
+    object.ReplaceDefinition(text, before.GetText());
 }
 
 // The pixels of the rectangle (x, y, w, h) of a ModBitmapArea line; false

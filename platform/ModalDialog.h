@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+#include "platform/HostWindow.h"
+
 namespace platform {
 
 enum class DialogControlKind : uint8_t {
@@ -25,7 +27,40 @@ enum class DialogControlKind : uint8_t {
     kEdit,           // one-line text field, scrolling horizontally
     kDropDownList,   // a list to choose one entry from (no typing), unsorted
     kCheckBox,       // a check box that toggles itself
+    // A radio button that checks itself when clicked. A run of radio buttons
+    // next to each other in tab order is one group: checking one (by a click
+    // or by SetChecked) clears the others of its run.
+    kRadioButton,
+    kReadOnlyEdit,   // a one-line field that only the program fills
+    // A read-only text of many lines (CR LF between lines): lines are not
+    // wrapped but scroll across; a vertical scroll bar.
+    kTextView,
+    // A list box showing its entries in the order added; the user selects one
+    // entry (a selection change is reported).
+    kListBox,
+    // A list box that keeps its entries sorted (ListBoxSortsBefore): AddItem
+    // inserts in order and returns the entry's place.
+    kSortedListBox,
+    // A black frame that shows a picture the handler sets (SetPicture),
+    // copied 1:1 from its top-left corner and clipped to the frame.
+    kPicture,
 };
+
+// The order of a sorted list box: the code page 932 texts compared byte by
+// byte with the ASCII letters folded to upper case; texts equal so far by
+// their plain bytes; shorter first.
+bool ListBoxSortsBefore(const char* a, const char* b) noexcept;
+
+// Pixels of `units` dialog units across (horizontal) or down: the
+// template's 8-point face has 6 x 13-pixel base units, 4 units across and 8
+// down. Rounded to the nearest pixel, halves away from zero.
+constexpr int32_t DialogUnitsToPixels(int32_t units, bool horizontal) noexcept {
+    const int64_t base = horizontal ? 6 : 13;
+    const int64_t parts = horizontal ? 4 : 8;
+    const int64_t scaled = int64_t{units} * base;
+    const int64_t pixels = scaled >= 0 ? (scaled + parts / 2) / parts : -((-scaled + parts / 2) / parts);
+    return static_cast<int32_t>(pixels);
+}
 
 struct DialogControl {
     DialogControlKind kind = DialogControlKind::kStatic;
@@ -48,6 +83,8 @@ struct DialogTemplate {
     int16_t width = 0, height = 0;
     // In tab order.
     std::span<const DialogControl> controls;
+    // Files dropped on the dialog reach the handler's OnDropFiles.
+    bool acceptsFiles = false;
 };
 
 // Notifications of OnCommand.
@@ -65,11 +102,23 @@ public:
     // The most bytes (code page 932) an edit field takes; 0: no limit.
     virtual void SetTextLimit(int32_t id, int32_t bytes) = 0;
 
-    // Check boxes.
+    // Check boxes and radio buttons.
     virtual bool IsChecked(int32_t id) = 0;
     virtual void SetChecked(int32_t id, bool checked) = 0;
 
-    // Drop-down lists. Entries are counted from 0; a selection of -1 is none.
+    // A disabled control shows grey and takes no input; all start enabled.
+    virtual void Enable(int32_t id, bool enabled) = 0;
+    virtual bool IsEnabled(int32_t id) = 0;
+
+    // The control's size in pixels; false for an unknown id.
+    virtual bool GetControlSize(int32_t id, int32_t& width, int32_t& height) = 0;
+    // A picture control shows these pixels (0xAARRGGBB, alpha ignored;
+    // `stride` in pixels), copied; the rest of the frame shows its own
+    // background. Null pixels or a size of 0 clear the picture.
+    virtual void SetPicture(int32_t id, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
+
+    // Drop-down lists and list boxes. Entries are counted from 0; a
+    // selection of -1 is none.
     virtual void ClearItems(int32_t id) = 0;
     // Appends an entry; its index, or -1 when the list cannot take it.
     virtual int32_t AddItem(int32_t id, const char* text) = 0;
@@ -97,6 +146,12 @@ public:
     // (kSelectionChanged). Enter presses the default button; Escape and the
     // close box press Cancel (id 2). A dialog that does not End goes on.
     virtual void OnCommand(IDialogControls& controls, int32_t id, uint32_t notification) = 0;
+    // Files dropped on a dialog whose template accepts them, in the order the
+    // desktop gave them (valid for the call only).
+    virtual void OnDropFiles(IDialogControls& controls, std::span<const DroppedFile> files) {
+        (void)controls;
+        (void)files;
+    }
 };
 
 class IDialogRunner {

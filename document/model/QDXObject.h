@@ -180,6 +180,11 @@ public:
     // already in its document with Name and Owner set. False for a malformed
     // text; the object may then be partly changed and the caller discards it.
     bool ParseText(const char* text);
+    // ParseText that never leaves the object half-read: on a refusal the
+    // object reads `before` again (its definition as WriteText gave it; null:
+    // written here first) and false is returned. A built-in, whose
+    // definition cannot be written, is refused unchanged.
+    bool ReplaceDefinition(const char* text, const char* before = nullptr);
     // The same for a format-1.0 definition: no "WebP(" forms, no flags item, and
     // the factor texts go to the legacy factor parser.
     bool ParseLegacyText(const char* text);

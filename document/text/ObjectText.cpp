@@ -423,6 +423,18 @@ bool WriteBitmap(QDXObject& object, CStr_base<16384>& out) {
 
 bool QDXObject::ParseText(const char* text) { return ParseDefinition(*this, text, false, nullptr); }
 
+bool QDXObject::ReplaceDefinition(const char* text, const char* before) {
+    if (Kind == kBuiltIn || text == nullptr) return false;
+    CStr_base<16384> written;
+    if (before == nullptr) {
+        if (!WriteText(written)) return false;
+        before = written.GetText();
+    }
+    if (ParseText(text)) return true;
+    if (*before != '\0') ParseText(before);
+    return false;
+}
+
 bool QDXObject::ParseLegacyText(const char* text) { return ParseDefinition(*this, text, true, nullptr); }
 
 bool ReadObjectDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena) {

@@ -35,6 +35,11 @@ constexpr char kObjectNotDeletable[] =
     "\x82\xB1\x82\xCC\x83I\x83u\x83W\x83""F\x83N\x83g\x82\xF0\x8D\xED\x8F\x9C\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xCD"
     "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81""B";
 
+// "このオブジェクトの設定を変更することはできません。"
+constexpr char kObjectNotChangeable[] =
+    "\x82\xB1\x82\xCC\x83I\x83u\x83W\x83""F\x83N\x83g\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x95\xCF\x8DX\x82\xB7"
+    "\x82\xE9\x82\xB1\x82\xC6\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81""B";
+
 // The name field and the "操作" button of the header row (y 5..29).
 constexpr int32_t kHeaderTop = 5;
 constexpr int32_t kHeaderBottom = 29;
@@ -132,9 +137,13 @@ void QRKWObjectWnd::FollowMenu() {
         list.decided = false;
         const QDXObject* current = FindLiteral(m_scene.document, currentObject.GetText());
         if (current != nullptr && current->Kind == QDXObject::kBitmap) m_scene.methodWnd.SaveBitmapPalette();
-        // "追加", "設定変更" and "依存関係リスト" run the object and dependency
-        // dialogs of the application, which come later.
-        if (menuWnd.GetFirstSelected() == kMenuDelete) DeleteCurrentObject();
+        switch (menuWnd.GetFirstSelected()) {
+            case kMenuAdd: AddObject(); break;
+            case kMenuSettings: ChangeCurrentObject(); break;
+            case kMenuDependencies: ShowDependencies(); break;
+            case kMenuDelete: DeleteCurrentObject(); break;
+            default: break;
+        }
         redraw = 1;
         mode = kIdle;
     } else if (list.cancelled) {
@@ -159,6 +168,71 @@ void QRKWObjectWnd::Click(int32_t x) {
         menuWnd.MoveWindow(m_x + 40, m_y + 5);
         menuWnd.Popup();
     }
+}
+
+bool QRKWObjectWnd::AddObject() {
+    SC_Main& scene = m_scene;
+    CStr_base<64> name;
+    if (!scene.Shell().RunObjectDialog(nullptr, name)) return false;
+    QDXObject* object = FindLiteral(scene.document, name.GetText());
+    if (object == nullptr) return false;
+    Show(*object);
+    return true;
+}
+
+bool QRKWObjectWnd::ChangeCurrentObject() {
+    SC_Main& scene = m_scene;
+    QDXObject* object = FindLiteral(scene.document, currentObject.GetText());
+    if (object == nullptr) return false;
+    if (object->Kind == QDXObject::kBuiltIn) {
+        ShowMessageBox(kObjectNotChangeable, platform::MB_OK);
+        return false;
+    }
+    // The name shown, kept apart: the dialog may rename the object.
+    const CStr_base<64> before(currentObject);
+    CStr_base<64> name;
+    if (!scene.Shell().RunObjectDialog(object, name)) return false;
+    object = FindLiteral(scene.document, name.GetText());
+    if (object == nullptr) return false;
+    if (object->Kind == QDXObject::kBitmap && before != name.GetText()) MoveBitmapPalette(before.GetText(), name.GetText());
+    Show(*object);
+    if (!object->IsReadyBitmap()) object->RenderState = QDXObject::kNotDrawn;
+    return true;
+}
+
+bool QRKWObjectWnd::ShowDependencies() {
+    QDXObject* object = FindLiteral(m_scene.document, currentObject.GetText());
+    if (object == nullptr) return false;
+    m_scene.Shell().RunDependencyDialog(*object);
+    return true;
+}
+
+void QRKWObjectWnd::Show(QDXObject& object) {
+    SC_Main& scene = m_scene;
+    scene.OpenObjectListAt(object.Name.GetText(), -1, 0);
+    SetCurrentObject(object.Name.GetText());
+    scene.factorWnd.AttachObject(&object);
+    scene.UpdateFactorWndVisibility();
+    scene.drawWnd.repredictRequest = 1;
+    scene.drawWnd.redrawRequest = 1;
+}
+
+void QRKWObjectWnd::MoveBitmapPalette(const char* from, const char* to) {
+    SC_Main& scene = m_scene;
+    CIniExCtrl_base<32, 32, 64>& settings = scene.documentSettings;
+    EnsureBitmapPaletteSection(settings);
+    CStr_base<64> oldKey;
+    CStr_base<64> newKey;
+    BitmapPaletteKey(from, oldKey);
+    BitmapPaletteKey(to, newKey);
+    const CStr_base<64>* oldValue = settings.FindValue(oldKey.GetText());
+    const CStr_base<64> moved(oldValue != nullptr ? oldValue->GetText() : "");
+    const CStr_base<64>* newValue = settings.FindValue(newKey.GetText());
+    const CStr_base<64> replaced(newValue != nullptr ? newValue->GetText() : "");
+    scene.RecordEdit(SC_Main::kJournalModMetaEntry, oldKey.GetText(), 0, moved.GetText(), nullptr);
+    scene.RecordEdit(SC_Main::kJournalModMetaEntry, newKey.GetText(), 0, replaced.GetText(), nullptr);
+    settings.SetString(newKey.GetText(), moved.GetText());
+    settings.SetString(oldKey.GetText(), "");
 }
 
 bool QRKWObjectWnd::DeleteCurrentObject() {

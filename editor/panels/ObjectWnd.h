@@ -6,16 +6,18 @@
 // A click on the name opens the scene's object list on the current object's
 // level; picking another object there makes it current (a bitmap's pens are
 // stored first) and rebinds the factor list. A click on "操作" opens the
-// operations menu: add an object, change its settings, its dependency list
-// (those three run the application's dialogs, which come later; until then
-// they do nothing) and delete it. Deleting journals the object's text and its
-// pen-palette entry; "Master" and the built-in objects are refused.
+// operations menu: add an object, change its settings (both through the
+// application's object properties dialog, which journals its own changes),
+// its dependency list and delete it. Deleting journals the object's text and
+// its pen-palette entry; "Master" and the built-in objects are refused
+// deletion, the built-ins any change.
 #include <cstdint>
 
 #include "foundation/strings/Str.h"
 #include "windows/Window.h"
 #include "windows/widgets/ListWindow.h"
 
+class QDXObject;
 class SC_Main;
 
 class QRKWObjectWnd : public CQRKWnd {
@@ -51,6 +53,16 @@ public:
     // current. Refused with a message box for "Master" and built-in objects;
     // false then and when there is no such object.
     bool DeleteCurrentObject();
+    // "追加": the object dialog for a new object; after OK the new object is
+    // current. False when the dialog was not completed.
+    bool AddObject();
+    // "設定変更": the object dialog for the current object (a built-in is
+    // refused with a message); after OK a renamed bitmap's pen palette
+    // follows its name, the object is current again and drawn anew unless
+    // it is a bitmap showing its image. False when nothing was changed.
+    bool ChangeCurrentObject();
+    // "依存関係リスト": the dependency list of the current object.
+    bool ShowDependencies();
     // The row text of an operations-menu entry (code page 932); null outside
     // 0..3.
     static const char* MenuText(int32_t row) noexcept;
@@ -66,6 +78,12 @@ public:
 private:
     void FollowObjectList();
     void FollowMenu();
+    // The object becomes current: the list opened on its level, the factor
+    // list attached, a new prediction and a redraw asked for.
+    void Show(QDXObject& object);
+    // A renamed bitmap's pen-palette entry moves to the new name, both keys
+    // journalled first.
+    void MoveBitmapPalette(const char* from, const char* to);
     void Click(int32_t x);
     void PaintPanel();
 

@@ -22,18 +22,6 @@
 
 namespace platform {
 
-int32_t DialogUnitsToPixels(int32_t units, bool horizontal) noexcept {
-    // The base units of an 8-point dialog face at 96 dots per inch: an
-    // average character 6 pixels wide and 13 high, which the units divide
-    // into 4 across and 8 down. Rounded to the nearest pixel, halves away
-    // from zero, as the desktop's own conversion does.
-    const int64_t base = horizontal ? 6 : 13;
-    const int64_t parts = horizontal ? 4 : 8;
-    const int64_t scaled = int64_t{units} * base;
-    const int64_t pixels = scaled >= 0 ? (scaled + parts / 2) / parts : -((-scaled + parts / 2) / parts);
-    return static_cast<int32_t>(pixels);
-}
-
 namespace qt_dialog_runner {
 
 // The text's code page 932 bytes; a character without a form is one "?".
@@ -133,6 +121,21 @@ public:
     void SetChecked(int32_t id, bool checked) override {
         if (auto* box = qobject_cast<QCheckBox*>(Find(id))) box->setChecked(checked);
     }
+    void Enable(int32_t id, bool enabled) override {
+        if (QWidget* w = Find(id)) w->setEnabled(enabled);
+    }
+    bool IsEnabled(int32_t id) override {
+        QWidget* w = Find(id);
+        return w != nullptr && w->isEnabled();
+    }
+    bool GetControlSize(int32_t id, int32_t& width, int32_t& height) override {
+        QWidget* w = Find(id);
+        if (w == nullptr) return false;
+        width = w->width();
+        height = w->height();
+        return true;
+    }
+    void SetPicture(int32_t, const uint32_t*, int32_t, int32_t, int32_t) override {}
     void ClearItems(int32_t id) override {
         if (QComboBox* combo = List(id)) combo->clear();
     }
@@ -281,6 +284,18 @@ private:
                 FitLabel(box);
                 connect(box, &QCheckBox::clicked, this, [this, id](bool) { Command(id, kButtonClicked); });
                 return box;
+            }
+            // Made properly by the runner's next revision; until then a
+            // label in their place keeps the dialog usable.
+            case DialogControlKind::kRadioButton:
+            case DialogControlKind::kReadOnlyEdit:
+            case DialogControlKind::kTextView:
+            case DialogControlKind::kListBox:
+            case DialogControlKind::kSortedListBox:
+            case DialogControlKind::kPicture: {
+                auto* label = new QLabel(text, this);
+                Place(label, c);
+                return label;
             }
         }
         return nullptr;

@@ -30,9 +30,6 @@ class QWidget;
 
 namespace platform {
 
-// Pixels of `units` dialog units across (horizontal) or down.
-int32_t DialogUnitsToPixels(int32_t units, bool horizontal) noexcept;
-
 class QtDialogRunner final : public IDialogRunner {
 public:
     // Dialogs are shown over `parent` (may be null).

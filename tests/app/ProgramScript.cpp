@@ -1059,6 +1059,12 @@ const char* ControlKindName(platform::DialogControlKind kind) {
         case platform::DialogControlKind::kEdit: return "an edit field";
         case platform::DialogControlKind::kDropDownList: return "a list";
         case platform::DialogControlKind::kCheckBox: return "a check box";
+        case platform::DialogControlKind::kRadioButton: return "a radio button";
+        case platform::DialogControlKind::kReadOnlyEdit: return "a read-only field";
+        case platform::DialogControlKind::kTextView: return "a text view";
+        case platform::DialogControlKind::kListBox:
+        case platform::DialogControlKind::kSortedListBox: return "a list box";
+        case platform::DialogControlKind::kPicture: return "a picture";
     }
     return "a control";
 }
@@ -1097,10 +1103,7 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& acti
         case DialogAction::Kind::kTick:
             if (control.kind != Kind::kCheckBox) return wrongKind("a check box");
             // A click that changes the box, which its handler hears of.
-            if (control.checked != (action.value != 0)) {
-                dialog.Tick(action.id, action.value != 0);
-                dialog.Press(action.id);
-            }
+            if (control.checked != (action.value != 0)) dialog.Tick(action.id, action.value != 0);
             return true;
         case DialogAction::Kind::kChoose: {
             if (control.kind != Kind::kDropDownList) return wrongKind("a list");

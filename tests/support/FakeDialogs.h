@@ -32,36 +32,87 @@ public:
         std::string text;
         int32_t limit = 0;
         bool checked = false;
+        bool enabled = true;
         std::vector<std::string> items;
         int32_t selection = -1;
+        // Radio buttons: the number of their run (0 for other controls).
+        int32_t radioGroup = 0;
+        // Pixels of the template's rectangle.
+        int32_t width = 0, height = 0;
+        // A picture control's pixels (0xAARRGGBB, packed rows).
+        std::vector<uint32_t> picture;
+        int32_t pictureWidth = 0, pictureHeight = 0;
     };
 
     FakeDialog(const platform::DialogTemplate& dialog, platform::IDialogHandler& handler)
-        : templateId(dialog.id), m_handler(handler) {
+        : templateId(dialog.id), acceptsFiles(dialog.acceptsFiles), m_handler(handler) {
+        using platform::DialogControlKind;
+        int32_t group = 0;
+        bool inRun = false;
         for (const platform::DialogControl& c : dialog.controls) {
+            const bool radio = c.kind == DialogControlKind::kRadioButton;
+            if (radio && !inRun) ++group;
+            inRun = radio;
             if (c.id < 0) continue;
             Control& control = controls[c.id];
             control.kind = c.kind;
-            if (c.kind != platform::DialogControlKind::kDropDownList) control.text = c.text;
+            if (radio) control.radioGroup = group;
+            control.width = platform::DialogUnitsToPixels(c.width, true);
+            control.height = platform::DialogUnitsToPixels(c.height, false);
+            if (!IsList(c.kind)) control.text = c.text;
         }
+    }
+
+    static bool IsList(platform::DialogControlKind kind) noexcept {
+        using platform::DialogControlKind;
+        return kind == DialogControlKind::kDropDownList || kind == DialogControlKind::kListBox ||
+               kind == DialogControlKind::kSortedListBox;
+    }
+    // Whether the user can act on the control: it exists and is enabled, and
+    // a field is not read-only. The acts below do nothing otherwise.
+    bool CanAct(int32_t id) const {
+        auto it = controls.find(id);
+        return it != controls.end() && it->second.enabled && !ended;
     }
 
     // ---- what the user does ----
     // Types `text` into a field (the limit applies, as the field's own would).
     void Type(int32_t id, const std::string& text) {
+        if (!CanAct(id)) return;
         Control& c = controls.at(id);
+        if (c.kind != platform::DialogControlKind::kEdit) return;
         c.text = c.limit > 0 && static_cast<int32_t>(text.size()) > c.limit ? text.substr(0, c.limit) : text;
     }
-    void Tick(int32_t id, bool checked) { controls.at(id).checked = checked; }
+    // A check box set as given, or a radio button clicked (checked, its
+    // run's others cleared; `checked` false clears a radio button alone, as
+    // no click can). The handler hears of a change, as of a click.
+    void Tick(int32_t id, bool checked) {
+        if (!CanAct(id)) return;
+        Control& c = controls.at(id);
+        const bool changed = c.checked != checked;
+        SetChecked(id, checked);
+        if (changed && (c.kind == platform::DialogControlKind::kCheckBox ||
+                        (c.kind == platform::DialogControlKind::kRadioButton && checked)))
+            m_handler.OnCommand(*this, id, platform::kButtonClicked);
+    }
     // Chooses entry `index` of a list; the handler hears of it.
     void Choose(int32_t id, int32_t index) {
+        if (!CanAct(id)) return;
         Control& c = controls.at(id);
         c.selection = index >= 0 && index < static_cast<int32_t>(c.items.size()) ? index : -1;
-        if (!ended) m_handler.OnCommand(*this, id, platform::kSelectionChanged);
+        m_handler.OnCommand(*this, id, platform::kSelectionChanged);
     }
     // Presses a button (OK 1, Cancel 2 included).
     void Press(int32_t id) {
-        if (!ended) m_handler.OnCommand(*this, id, platform::kButtonClicked);
+        if (id == platform::IDCANCEL ? !ended : CanAct(id)) m_handler.OnCommand(*this, id, platform::kButtonClicked);
+    }
+    // Drops files (code page 932 paths) on the dialog; nothing when its
+    // template takes no files.
+    void Drop(const std::vector<std::string>& paths) {
+        if (!acceptsFiles || ended) return;
+        std::vector<platform::DroppedFile> files;
+        for (const std::string& path : paths) files.push_back({path.c_str(), true});
+        m_handler.OnDropFiles(*this, files);
     }
 
     // ---- IDialogControls ----
@@ -74,14 +125,55 @@ public:
     void SetText(int32_t id, const char* text) override { controls[id].text = text != nullptr ? text : ""; }
     void SetTextLimit(int32_t id, int32_t bytes) override { controls[id].limit = bytes; }
     bool IsChecked(int32_t id) override { return controls[id].checked; }
-    void SetChecked(int32_t id, bool checked) override { controls[id].checked = checked; }
+    void SetChecked(int32_t id, bool checked) override {
+        Control& c = controls[id];
+        c.checked = checked;
+        if (!checked || c.radioGroup == 0) return;
+        for (auto& [other, control] : controls)
+            if (other != id && control.radioGroup == c.radioGroup) control.checked = false;
+    }
+    void Enable(int32_t id, bool enabled) override {
+        if (auto it = controls.find(id); it != controls.end()) it->second.enabled = enabled;
+    }
+    bool IsEnabled(int32_t id) override {
+        auto it = controls.find(id);
+        return it != controls.end() && it->second.enabled;
+    }
+    bool GetControlSize(int32_t id, int32_t& width, int32_t& height) override {
+        auto it = controls.find(id);
+        if (it == controls.end()) return false;
+        width = it->second.width;
+        height = it->second.height;
+        return true;
+    }
+    void SetPicture(int32_t id, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override {
+        Control& c = controls[id];
+        c.picture.clear();
+        c.pictureWidth = c.pictureHeight = 0;
+        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        c.pictureWidth = width;
+        c.pictureHeight = height;
+        c.picture.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y)
+            c.picture.insert(c.picture.end(), pixels + static_cast<ptrdiff_t>(y) * stride,
+                             pixels + static_cast<ptrdiff_t>(y) * stride + width);
+    }
     void ClearItems(int32_t id) override {
         controls[id].items.clear();
         controls[id].selection = -1;
     }
     int32_t AddItem(int32_t id, const char* text) override {
-        controls[id].items.emplace_back(text != nullptr ? text : "");
-        return static_cast<int32_t>(controls[id].items.size()) - 1;
+        Control& c = controls[id];
+        const char* value = text != nullptr ? text : "";
+        if (c.kind != platform::DialogControlKind::kSortedListBox) {
+            c.items.emplace_back(value);
+            return static_cast<int32_t>(c.items.size()) - 1;
+        }
+        size_t at = 0;
+        while (at < c.items.size() && !platform::ListBoxSortsBefore(value, c.items[at].c_str())) ++at;
+        c.items.insert(c.items.begin() + static_cast<ptrdiff_t>(at), value);
+        if (c.selection >= static_cast<int32_t>(at)) ++c.selection;
+        return static_cast<int32_t>(at);
     }
     void RemoveItem(int32_t id, int32_t index) override {
         Control& c = controls[id];
@@ -110,6 +202,7 @@ public:
     }
 
     const int32_t templateId;
+    const bool acceptsFiles;
     std::map<int32_t, Control> controls;
     int32_t focus = -1;
     bool ended = false;
