@@ -1,0 +1,111 @@
+#pragma once
+// The main dialog on a new document with scripted desktop services, dialogs
+// and message boxes, for the tests of the dialogs that change the document's
+// objects (object properties, bulk add) and those that only look at them.
+// The editor scene is not entered; its journals are made here, so that the
+// dialogs' records can be undone and redone as the editor would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/dialog/OutlinecrafterDlg.h"
+#include "document/model/QDXCtrl.h"
+#include "platform/qt/QtHostWindow.h"
+#include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/app/QtTestSupport.h"
+#include "tests/support/FakeDesktop.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/ScriptedBoxes.h"
+
+namespace object_dialog_test {
+
+// A recipe of 8 x 8 filled black.
+inline constexpr char kRecipe[] = "Render(8,8,0,array(Fill(0,0,1,1,0,255))";
+
+struct ObjectDialogFixture {
+    struct Started {
+        Started() {
+            app_test::Application();
+            InitRasterLibrary(1);  // false when an earlier test started it
+        }
+    } started;
+    testsupport::FakeMenuBar menu;
+    testsupport::FakeFileDialogs files;
+    testsupport::FakeWaitCursor cursor;
+    testsupport::FakeDialogRunner runner;
+    // Boxes answered from `boxes.answers`; none left: OK.
+    testsupport::ScriptedBoxes boxes;
+    platform::QtHostWindow window;
+    COutlinecrafterDlg dialog{window, platform::DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner}};
+
+    ObjectDialogFixture() {
+        SC_Main& s = Scene();
+        EXPECT_TRUE(s.undoJournal.Create(SC_Main::kJournalCapacity));
+        EXPECT_TRUE(s.redoJournal.Create(SC_Main::kJournalCapacity));
+        dialog.OnFileNew();
+    }
+
+    SC_Main& Scene() { return dialog.GetEditorScene(); }
+    CQDXCtrl& Doc() { return Scene().document; }
+    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
+
+    void Add(const char* name, const char* definition = kRecipe) {
+        ASSERT_TRUE(Doc().AddObjectFromText(name, definition)) << name;
+    }
+    // A ready bitmap object whose pixel (x, y) is pixel(x, y).
+    template <class Pixel>
+    void AddBitmap(const char* name, int32_t w, int32_t h, Pixel pixel) {
+        Add(name);
+        QDXObject* object = Find(name);
+        object->Kind = QDXObject::kBitmap;
+        object->Factors.RemoveAll();
+        ASSERT_TRUE(object->Canvas.RecreateIfReady(w, h));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = pixel(x, y);
+        object->Width = w;
+        object->Height = h;
+        object->RenderState = QDXObject::kImageReady;
+    }
+
+    // Queues what the user does in the next template dialog.
+    void Then(testsupport::FakeDialogRunner::Script script) { runner.scripts.push_back(std::move(script)); }
+
+    // The document as its file would hold it (objects, palette, metadata):
+    // undo must give back exactly this text.
+    std::string DocumentText() {
+        CStr_base<16384> text;
+        EXPECT_TRUE(Doc().SaveString(text));
+        return text.GetText();
+    }
+    // The per-document settings as the metadata would hold them.
+    std::string SettingsText() {
+        CIniExCtrl_base<32, 32, 64>& settings = Scene().documentSettings;
+        CStr_base<1024> text;
+        EXPECT_TRUE(settings.WriteSectionToString(text, settings.GetRoot(), 0, true));
+        return text.GetText();
+    }
+};
+
+// A folder of its own for files a test writes, removed afterwards.
+struct Folder {
+    std::string path;
+    Folder() {
+        char pattern[] = "/tmp/oc-object-dialog-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path = made != nullptr ? made : "/tmp";
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+    }
+};
+
+}  // namespace object_dialog_test
