@@ -43,6 +43,12 @@ public:
     std::function<void(uint32_t)> onCommand;
     // The system clipboard's bitmap; null: no clipboard.
     IClipboardBitmap* clipboard = nullptr;
+    // The object dialog's stand-in (null: cancelled); each run's object is
+    // recorded (null for a new object).
+    std::function<bool(QDXObject*, CStr_base<64>&)> objectDialog;
+    std::vector<QDXObject*> objectDialogRuns;
+    // The objects the dependency list was shown for.
+    std::vector<QDXObject*> dependencyRuns;
 
     FakeEditorShell() { menu.BuildPlain(4, 12); }
 
@@ -51,6 +57,11 @@ public:
     platform::ICursor* GetCursor() override { return withCursor ? &cursor : nullptr; }
     platform::IFontDialog* GetFontDialog() override { return &fontDialog; }
     IClipboardBitmap* GetClipboardBitmap() override { return clipboard; }
+    bool RunObjectDialog(QDXObject* object, CStr_base<64>& name) override {
+        objectDialogRuns.push_back(object);
+        return objectDialog ? objectDialog(object, name) : false;
+    }
+    void RunDependencyDialog(QDXObject& object) override { dependencyRuns.push_back(&object); }
     int32_t& BusyCount() override { return busy; }
     void SetModified(bool m) override { modified = m; }
     bool IsModified() override { return modified; }

@@ -4,6 +4,7 @@
 // the refusals, and what the window paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,7 @@ TEST_F(ObjectWndTest, LeavingABitmapStoresItsPens) {
     EXPECT_STREQ(stored->GetText(), "12,0,1");
 }
 
-TEST_F(ObjectWndTest, MenuOpensBesideTheButtonAndItsDialogEntriesDoNothingYet) {
+TEST_F(ObjectWndTest, MenuOpensBesideTheButton) {
     EnterScene();
     SC_Main& s = *scene;
     QRKWObjectWnd& w = s.objectWnd;
@@ -167,16 +168,84 @@ TEST_F(ObjectWndTest, MenuOpensBesideTheButtonAndItsDialogEntriesDoNothingYet) {
     EXPECT_EQ(at.y, 5);
     PressKey(kVkEscape);
     EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+}
 
-    const size_t records = Records().size();
-    for (int32_t row : {QRKWObjectWnd::kMenuAdd, QRKWObjectWnd::kMenuSettings, QRKWObjectWnd::kMenuDependencies}) {
-        SCOPED_TRACE(row);
-        RunMenuEntry(row);
-        EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
-        EXPECT_STREQ(w.currentObject.GetText(), "Master");
-        EXPECT_EQ(Records().size(), records);
-        EXPECT_TRUE(Boxes().empty());
-    }
+// "追加" runs the object dialog for a new object; after OK the object it
+// names is current (list, factor list, a new prediction); a cancelled dialog
+// changes nothing.
+TEST_F(ObjectWndTest, AddRunsTheObjectDialogAndMakesTheNewObjectCurrent) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    RunMenuEntry(QRKWObjectWnd::kMenuAdd);
+    ASSERT_EQ(shell.objectDialogRuns.size(), 1u);
+    EXPECT_EQ(shell.objectDialogRuns[0], nullptr);
+    EXPECT_STREQ(w.currentObject.GetText(), "Master");
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+
+    shell.objectDialog = [&](QDXObject*, CStr_base<64>& name) {
+        name.Assign("g!made");
+        return s.document.AddObjectFromText("g!made", kRecipe);
+    };
+    RunMenuEntry(QRKWObjectWnd::kMenuAdd);
+    EXPECT_STREQ(w.currentObject.GetText(), "g!made");
+    EXPECT_EQ(s.factorWnd.GetAttachedObject(), Find("g!made"));
+    // The list opened on the object's level, the object selected.
+    CStr_base<64> picked;
+    ASSERT_TRUE(s.GetSelectedObjectName(&picked));
+    EXPECT_STREQ(picked.GetText(), "g!made");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// "設定変更": built-ins are refused before any dialog; after OK a renamed
+// bitmap's pen palette follows its name (both keys journalled), and the
+// object is current under its new name, its ready image kept.
+TEST_F(ObjectWndTest, SettingsRunTheObjectDialogAndARenamedBitmapKeepsItsPens) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    s.objectWnd.SetCurrentObject("_PrevObject");
+    RunMenuEntry(QRKWObjectWnd::kMenuSettings);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes().back(), u"このオブジェクトの設定を変更することはできません。");
+    EXPECT_TRUE(shell.objectDialogRuns.empty());
+
+    MakeBitmapObject(s, "bm", 2, 2, [](int32_t, int32_t) { return 0xFF000000u; });
+    MakeCurrent("bm");
+    // The pens in use are stored as the menu opens, then moved.
+    s.methodWnd.CurrentPen = 7;
+    s.documentSettings.SetString("/BitmapPalette/nb", "old");
+    shell.objectDialog = [&](QDXObject* object, CStr_base<64>& name) {
+        EXPECT_EQ(object, Find("bm"));
+        // The dialog's own records come first; the entries chain onto them.
+        EXPECT_TRUE(s.RecordEdit(SC_Main::kJournalNop, "", 0, "", nullptr));
+        EXPECT_TRUE(s.document.RenameObject("bm", "nb", true, nullptr));
+        name.Assign("nb");
+        return true;
+    };
+    const size_t before = Records().size();
+    RunMenuEntry(QRKWObjectWnd::kMenuSettings);
+    EXPECT_STREQ(w.currentObject.GetText(), "nb");
+    EXPECT_EQ(s.factorWnd.GetAttachedObject(), Find("nb"));
+    EXPECT_EQ(Find("nb")->RenderState, QDXObject::kImageReady);
+    EXPECT_STREQ(s.documentSettings.FindValue("/BitmapPalette/nb")->GetText(), "7,0,1");
+    EXPECT_STREQ(s.documentSettings.FindValue("/BitmapPalette/bm")->GetText(), "");
+    const auto records = Records();
+    ASSERT_EQ(records.size(), before + 3);
+    EXPECT_EQ(records[before + 1][0], "ModMetaEntry");
+    EXPECT_EQ(records[before + 1][1], "/BitmapPalette/bm");
+    EXPECT_EQ(records[before + 2][1], "/BitmapPalette/nb");
+    EXPECT_NE(std::find(records[before + 2].begin(), records[before + 2].end(), "old"), records[before + 2].end());
+}
+
+// "依存関係リスト" shows the dependency list of the current object.
+TEST_F(ObjectWndTest, DependenciesShowTheCurrentObjectsList) {
+    EnterScene();
+    SC_Main& s = *scene;
+    RunMenuEntry(QRKWObjectWnd::kMenuDependencies);
+    ASSERT_EQ(shell.dependencyRuns.size(), 1u);
+    EXPECT_EQ(shell.dependencyRuns[0], Find("Master"));
+    EXPECT_EQ(s.objectWnd.mode, QRKWObjectWnd::kIdle);
 }
 
 // "Master" and the built-in objects stay, with their messages.
