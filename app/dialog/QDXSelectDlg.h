@@ -30,7 +30,9 @@ public:
 
     // Loads the file (code page 932 path) and runs the dialog: 1 after OK,
     // with ReferenceText "path?object"; 2 after Cancel, when the file cannot
-    // be opened (after its message) or no dialog can be shown.
+    // be opened (after its message) or no dialog can be shown. A path holding
+    // "?" cannot be told apart from the object name in a reference and is
+    // refused as a file that cannot be opened.
     int32_t DoModalForFile(const char* path);
     // While the dialog runs the loaded file's path; after OK the reference;
     // after Cancel empty.
@@ -51,6 +53,14 @@ public:
     CQDXCtrl& Document() noexcept { return m_document; }
 
 private:
+    // Draws the newly selected object into the preview and shows it.
+    void OnSelectionChanged(platform::IDialogControls& controls);
+    // The preview grey, then the object over the background colour, and the
+    // status line; a failure's message and "無効" otherwise.
+    void DrawPreview(platform::IDialogControls& controls, const char* name);
+    // Hands the preview's pixels to the picture control.
+    void ShowPreview(platform::IDialogControls& controls);
+
     platform::IDialogRunner* m_runner;
     CQDXCtrl m_document;
     CSprite m_preview;
