@@ -363,8 +363,14 @@ void JournalStep::Finish() {
         const uint32_t count = bound.Factors.GetCount();
         const bool held = method.FactorIndex >= 0 && uint32_t(method.FactorIndex) < count &&
                           bound.Factors.GetAt(uint32_t(method.FactorIndex)) == method.Factor;
-        if (!held && count > 0)
+        if (!held && count > 0) {
             s.factorWnd.SelectFactor(std::min(std::max(method.FactorIndex, 0), int32_t(count) - 1));
+        } else if (!held) {
+            // The object holds no factors any more (a bitmap or a link now):
+            // bound again, to none.
+            method.Factor = nullptr;
+            s.factorWnd.SelectFactor(0);
+        }
     }
     if (s.methodWnd.Factor != nullptr) {
         CStr_base<1024> text;
