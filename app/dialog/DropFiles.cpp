@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include "imagefiles/ImageFiles.h"
+#include "raster/surface/sprite/Sprite.h"
+
+bool IsStorableLinkPath(const char* path) {
+    // No trail byte is a double quote or a line break, so any such byte is one.
+    return std::strpbrk(path, "\"\n\r") == nullptr;
+}
+
 bool MakeLinkPathDefinition(const char* path, CStr_base<64>& out) {
-    // No trail byte is a double quote, so any quote byte is one.
-    if (std::strchr(path, '"') != nullptr) return false;
+    if (!IsStorableLinkPath(path)) return false;
     out.Assign("LinkPath(\"");
     const size_t length = std::strlen(path);
     size_t run = 0;  // start of the bytes not yet copied
@@ -43,4 +50,9 @@ bool HasDocumentExtension(const char* path) {
         if (c != kExtension[k]) return false;
     }
     return true;
+}
+
+bool IsReadableImageFile(const char* path) {
+    CSprite image;
+    return LoadImageFile(path, image);
 }

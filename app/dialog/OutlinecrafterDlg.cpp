@@ -10,6 +10,7 @@
 #include "app/dialog/DropFiles.h"
 #include "app/dialog/GridSettingDlg.h"
 #include "app/dialog/MenuTable.h"
+#include "app/dialog/RenameDropDlg.h"
 #include "foundation/pattern/StrRegexMatch.h"
 #include "foundation/strings/UStr.h"
 #include "foundation/util/Utilities.h"
@@ -510,12 +511,7 @@ void COutlinecrafterDlg::SettleEditor(bool takeFocus) {
 
 void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus(); }
 
-bool COutlinecrafterDlg::IsImageFile(const char* path) {
-    // Only whether it reads: the pixels go at once (the object loads its own
-    // when it is drawn).
-    CSprite image;
-    return LoadImageFile(path, image);
-}
+bool COutlinecrafterDlg::IsImageFile(const char* path) { return IsReadableImageFile(path); }
 
 bool COutlinecrafterDlg::ObjectExists(const char* name) {
     return m_editor.document.FindObject(name, nullptr, "_PrevObject") != nullptr;
@@ -706,6 +702,20 @@ void COutlinecrafterDlg::OnToggleGrid() { m_editor.drawWnd.GridCommand(false); }
 void COutlinecrafterDlg::OnGridSettings() { m_editor.drawWnd.GridCommand(true); }
 
 // ---------------------------------------------------------------------------
-// Commands of later parts: each does nothing yet.
+// Bulk adding of image links and of other documents' objects
 
-void COutlinecrafterDlg::OnBulkAddLinks() {}
+void COutlinecrafterDlg::OnBulkAddLinks() {
+    if (BusyCount > 0) return;
+    SettleEditor(false);
+    CRenameDropDlg dialog;
+    dialog.Owner = this;
+    dialog.DoModal();
+    // Whatever the dialog did before it ended: the object list, and the factor
+    // panels of the current object, which an overwrite may have turned into
+    // another kind.
+    m_editor.BuildObjectList();
+    m_editor.UpdateFactorWndVisibility();
+    m_editor.factorWnd.RebuildList();
+    m_editor.factorWnd.SelectFactor(0);
+    m_editor.drawWnd.repredictRequest = 1;
+}

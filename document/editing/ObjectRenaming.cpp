@@ -1,5 +1,6 @@
 // Renaming an object, undoing a rename from its record, and prefixing the
-// object names a factor references (the bulk import of objects).
+// object names a factor or a whole object references (the bulk import of
+// objects).
 //
 // References are whole names compared byte for byte: a factor's SourceName,
 // its four TemplateNames and the four names of each of its target entries. A
@@ -170,5 +171,15 @@ bool QDXFactor::PrefixReferences(const char* prefix) {
             for (CStr_base<64>& name : entry->Names) PrefixReferenceName(prefix, name);
         }
     }
+    return true;
+}
+
+bool QDXObject::PrefixReferences(const char* prefix) {
+    if (Kind != kVector) return false;
+    // What was drawn, and what the editor cached of it, drew the old names.
+    RenderState = kNotDrawn;
+    FreeCacheSprites();
+    const uint32_t count = Factors.GetCount();
+    for (uint32_t i = 0; i < count; ++i) Factors.GetAt(i)->PrefixReferences(prefix);
     return true;
 }

@@ -229,6 +229,12 @@ public:
     bool RemoveLastFactor();
     // Parses text into factor n in place (its name kept).
     bool ReplaceFactorText(uint32_t n, const char* text);
+    // Puts prefix in front of every object name the factors reference (the
+    // reserved names stay), as when a whole document's objects are copied in
+    // under a group prefix; the object goes back to stale and its editor
+    // cache is dropped. A vector object only: any other kind is left alone
+    // and false returned.
+    bool PrefixReferences(const char* prefix);
 
     // ---- links ----
 

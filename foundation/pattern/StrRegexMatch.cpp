@@ -835,3 +835,10 @@ bool ExtractFileTitle(const char* path, CStr_base<64>& out) {
     }
     return true;
 }
+
+template <>
+void CStr_base<64>::MakeFileTitle() {
+    // The title is read from this string's own text: ExtractFileTitle takes
+    // its result from a copy before it writes.
+    ExtractFileTitle(GetText(), *this);
+}

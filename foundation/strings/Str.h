@@ -310,6 +310,11 @@ public:
     void UnescapeIniValue(CStr_base<64>& scratch);
     void EscapeIniName(CStr_base<64>& scratch);
 
+    // Replaces the string by its file title: the file name without folder and
+    // extension (ExtractFileTitle). For the 64-class only; defined with the
+    // file-name patterns.
+    void MakeFileTitle();
+
 private:
     void SetEmpty() noexcept {
         m_capacity = 0;
@@ -526,3 +531,7 @@ template <>
 void CStr_base<64>::UnescapeIniValue(CStr_base<64>& scratch);
 template <>
 void CStr_base<64>::EscapeIniName(CStr_base<64>& scratch);
+
+// Defined with the file-name patterns.
+template <>
+void CStr_base<64>::MakeFileTitle();

@@ -35,6 +35,18 @@ TEST(DropFilesTest, APathWithADoubleQuoteMakesNoDefinition) {
     }
 }
 
+// A line break would end the document's object line: the saved document
+// would not open again.
+TEST(DropFilesTest, APathWithALineBreakMakesNoDefinition) {
+    for (const char* path : {"/tmp/a\nb.png", "/tmp/a\rb.png", "/tmp/dir\n/x.png"}) {
+        CStr_base<64> out("kept");
+        EXPECT_FALSE(IsStorableLinkPath(path)) << path;
+        EXPECT_FALSE(MakeLinkPathDefinition(path, out)) << path;
+        EXPECT_STREQ(out.GetText(), "kept") << path;
+    }
+    EXPECT_TRUE(IsStorableLinkPath("/tmp/a\tb.png"));
+}
+
 TEST(DropFilesTest, DocumentsAreKnownByTheirLastFourCharacters) {
     const struct {
         const char* path;

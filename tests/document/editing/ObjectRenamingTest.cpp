@@ -236,3 +236,31 @@ TEST(PrefixReferencesTest, ReferencedNamesGetThePrefixReservedOnesDoNot) {
 }
 
 }  // namespace
+
+// A copied recipe takes its group's prefix on every factor, goes back to stale
+// and loses its editor cache; the other kinds have no references to prefix.
+TEST(ObjectPrefixReferencesTest, RecipeFactorsTakeThePrefixOtherKindsAreLeftAlone) {
+    CQDXCtrl doc;
+    ASSERT_TRUE(doc.AddObjectFromText(
+        "A", "Render(8,8,0,array(Copy(0,0,8,8,\"B\",0,0),Line(0,0,16,16,16,ff0000,255),"
+             "Copy(0,0,8,8,\"_PrevObject\",0,0),GhostObject(\"C\",\"B\",\"\",\"_Template2\",\"\")))"));
+    ASSERT_TRUE(doc.AddObjectFromText("L", "LinkPath(\"pic.png\")"));
+    QDXObject& a = Get(doc, "A");
+    a.RenderState = QDXObject::kDrawn;
+    a.CacheActive = true;
+    a.CacheStartIndex = 1;
+    const std::string link = Save(doc).substr(Save(doc).find("L="));
+
+    EXPECT_TRUE(a.PrefixReferences("g!"));
+    EXPECT_EQ(static_cast<int32_t>(a.RenderState), QDXObject::kNotDrawn);
+    EXPECT_FALSE(a.CacheActive);
+    EXPECT_EQ(a.CacheStartIndex, -1);
+    const char* const sources[] = {"g!B", "", "_PrevObject", "g!C"};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_STREQ(a.Factors.GetAt(i)->SourceName.GetText(), sources[i]) << i;
+    const char* const templates[] = {"g!B", "", "_Template2", ""};
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(a.Factors.GetAt(3)->TemplateNames[i].GetText(), templates[i]) << i;
+
+    EXPECT_FALSE(Get(doc, "L").PrefixReferences("g!"));
+    EXPECT_FALSE(Get(doc, "_Template1").PrefixReferences("g!"));
+    EXPECT_EQ(Save(doc).substr(Save(doc).find("L=")), link);
+}

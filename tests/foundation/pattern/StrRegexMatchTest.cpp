@@ -497,6 +497,28 @@ TEST(ExtractFileTitle, NameWithoutFolderAndExtension) {
     }
 }
 
+// The string becomes its own file title, also when the title is most of a
+// long buffer and when there is no file name to take.
+TEST(MakeFileTitle, StringBecomesItsTitle) {
+    const std::string folder(300, 'f');
+    const std::string name(200, 'n');
+    const struct {
+        std::string path, title;
+    } rows[] = {
+        {"C:\\docs\\chars.qdx", "chars"},
+        {"/" + folder + "/" + name + ".b.png", name + ".b"},
+        {"/tmp/\x95\x5C.QDX", "\x95\x5C"},  // 表: the trail byte 0x5C is no separator
+        {"C:\\dir\\", "C:\\dir\\"},
+        {"", ""},
+    };
+    for (const auto& r : rows) {
+        CStr_base<64> s(r.path.c_str());
+        s.MakeFileTitle();
+        EXPECT_EQ(std::string(s.GetText()), r.title) << r.path;
+        EXPECT_EQ(s.GetLength(), static_cast<int32_t>(r.title.size()));
+    }
+}
+
 TEST(ExtractFileTitle, PathMayBeTheOutputItself) {
     CStr_base<64> s("C:\\x\\y.z");
     ExtractFileTitle(s.GetText(), s);
