@@ -1,23 +1,36 @@
 #include "platform/qt/QtDialogRunner.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QValidator>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Cp932.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/QtDroppedFiles.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -49,6 +62,66 @@ private:
     int32_t m_bytes;
 };
 
+// A text view's lines: CR LF between lines on the handler's side, one
+// paragraph a line in the view.
+QString ViewTextFromCp932(const char* text) {
+    QString value = QStringFromCp932(text != nullptr ? text : "");
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return value;
+}
+std::string Cp932FromViewText(QString text) {
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return Cp932FromQString(text);
+}
+
+// A list box entry keeps the bytes it was given, so that reading it back and
+// sorting see exactly those (a round trip through Unicode is not exact for
+// every code page 932 character).
+constexpr int kEntryBytesRole = Qt::UserRole;
+
+std::string EntryBytes(const QListWidgetItem* item) {
+    const QByteArray bytes = item->data(kEntryBytesRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// A static black frame showing a picture: the frame's one-pixel black line,
+// and inside it the picture copied pixel for pixel from the inside's top-left
+// corner (its alpha ignored), clipped to the inside; the rest of the inside
+// shows the dialog's background.
+class PictureFrame final : public QWidget {
+public:
+    explicit PictureFrame(QWidget* parent) : QWidget(parent) {}
+
+    void SetPicture(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
+        m_picture = QImage();
+        if (pixels != nullptr && width > 0 && height > 0 && stride >= width) {
+            m_picture = QImage(width, height, QImage::Format_RGB32);
+            for (int32_t y = 0; y < height; ++y) {
+                const uint32_t* from = pixels + static_cast<ptrdiff_t>(y) * stride;
+                auto* to = reinterpret_cast<uint32_t*>(m_picture.scanLine(y));
+                for (int32_t x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+            }
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (width() <= 0 || height() <= 0) return;
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+        const QRect inside(1, 1, width() - 2, height() - 2);
+        if (m_picture.isNull() || inside.isEmpty()) return;
+        const QRect shown = QRect(inside.topLeft(), m_picture.size()) & inside;
+        painter.drawImage(shown.topLeft(), m_picture, QRect(QPoint(0, 0), shown.size()));
+    }
+
+private:
+    QImage m_picture;
+};
+
 // The pixel size of the dialogs' face: the desktop's usual Japanese interface
 // size, which fits the 13-pixel rows the dialog units are measured in.
 constexpr int kFacePixels = 12;
@@ -57,7 +130,7 @@ constexpr int kSmallestFacePixels = 9;
 class TemplateDialog final : public QDialog, public IDialogControls {
 public:
     TemplateDialog(QWidget* parent, const DialogTemplate& dialog, IDialogHandler& handler)
-        : QDialog(parent), m_handler(handler) {
+        : QDialog(parent), m_handler(handler), m_acceptsFiles(dialog.acceptsFiles) {
         setObjectName(QString::number(dialog.id));
         setWindowTitle(QStringFromCp932(dialog.title));
         QFont face = font();
@@ -67,9 +140,18 @@ public:
         const int height = DialogUnitsToPixels(dialog.height, false);
         setFixedSize(width, height);
         std::vector<QWidget*> frames;
+        QButtonGroup* run = nullptr;  // the radio buttons' run being built
         for (const DialogControl& c : dialog.controls) {
             QWidget* w = Make(c);
+            if (c.kind != DialogControlKind::kRadioButton) run = nullptr;
             if (w == nullptr) continue;
+            if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+                if (run == nullptr) {
+                    run = new QButtonGroup(this);
+                    run->setExclusive(true);
+                }
+                run->addButton(radio);
+            }
             if (c.id >= 0) {
                 w->setObjectName(QString::number(c.id));
                 m_controls.emplace(c.id, w);
@@ -81,6 +163,12 @@ public:
             frame->setAttribute(Qt::WA_TransparentForMouseEvents);
             frame->lower();
         }
+        // Files dropped anywhere on the dialog are the dialog's, also over a
+        // field that would otherwise take the path as typed text.
+        if (m_acceptsFiles) {
+            for (QWidget* child : findChildren<QWidget*>()) child->setAcceptDrops(false);
+            setAcceptDrops(true);
+        }
     }
 
     bool Ended() const noexcept { return m_ended; }
@@ -90,6 +178,10 @@ public:
     bool GetText(int32_t id, std::string& text) override {
         QWidget* w = Find(id);
         if (w == nullptr) return false;
+        if (auto* view = qobject_cast<QPlainTextEdit*>(w)) {
+            text = Cp932FromViewText(view->toPlainText());
+            return true;
+        }
         QString value;
         if (auto* edit = qobject_cast<QLineEdit*>(w)) value = edit->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) value = button->text();
@@ -102,6 +194,10 @@ public:
     void SetText(int32_t id, const char* text) override {
         QWidget* w = Find(id);
         if (w == nullptr) return;
+        if (auto* view = qobject_cast<QPlainTextEdit*>(w)) {
+            view->setPlainText(ViewTextFromCp932(text));
+            return;
+        }
         const QString value = QStringFromCp932(text != nullptr ? text : "");
         if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
@@ -115,11 +211,18 @@ public:
         edit->setValidator(bytes > 0 ? new Cp932Limit(bytes, edit) : nullptr);
     }
     bool IsChecked(int32_t id) override {
-        auto* box = qobject_cast<QCheckBox*>(Find(id));
+        QAbstractButton* box = Checkable(id);
         return box != nullptr && box->isChecked();
     }
     void SetChecked(int32_t id, bool checked) override {
-        if (auto* box = qobject_cast<QCheckBox*>(Find(id))) box->setChecked(checked);
+        QAbstractButton* box = Checkable(id);
+        if (box == nullptr || box->isChecked() == checked) return;
+        QButtonGroup* run = box->group();
+        // An exclusive run keeps one button checked; clearing it is the
+        // program's to do, so the run lets go for that moment.
+        if (run != nullptr && !checked) run->setExclusive(false);
+        box->setChecked(checked);
+        if (run != nullptr && !checked) run->setExclusive(true);
     }
     void Enable(int32_t id, bool enabled) override {
         if (QWidget* w = Find(id)) w->setEnabled(enabled);
@@ -135,20 +238,37 @@ public:
         height = w->height();
         return true;
     }
-    void SetPicture(int32_t, const uint32_t*, int32_t, int32_t, int32_t) override {}
+    void SetPicture(int32_t id, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override {
+        if (auto* picture = dynamic_cast<PictureFrame*>(Find(id))) picture->SetPicture(pixels, width, height, stride);
+    }
     void ClearItems(int32_t id) override {
         if (QComboBox* combo = List(id)) combo->clear();
+        if (QListWidget* box = ListBox(id)) {
+            const QSignalBlocker quiet(box);
+            box->clear();
+        }
     }
     int32_t AddItem(int32_t id, const char* text) override {
+        const char* bytes = text != nullptr ? text : "";
+        if (QListWidget* box = ListBox(id)) return AddEntry(*box, bytes);
         QComboBox* combo = List(id);
         if (combo == nullptr) return -1;
         const int selection = combo->currentIndex();
-        combo->addItem(QStringFromCp932(text != nullptr ? text : ""));
+        combo->addItem(QStringFromCp932(bytes));
         // The first entry of an empty box must not become selected by itself.
         if (combo->currentIndex() != selection) combo->setCurrentIndex(selection);
         return combo->count() - 1;
     }
     void RemoveItem(int32_t id, int32_t index) override {
+        if (QListWidget* box = ListBox(id)) {
+            if (index < 0 || index >= box->count()) return;
+            const QSignalBlocker quiet(box);
+            const bool selected = Selected(*box) == index;
+            delete box->takeItem(index);
+            // The removed entry's selection goes with it, not to a neighbour.
+            if (selected) box->clearSelection();
+            return;
+        }
         QComboBox* combo = List(id);
         if (combo == nullptr || index < 0 || index >= combo->count()) return;
         const int selection = combo->currentIndex();
@@ -157,20 +277,37 @@ public:
         if (selection == index) combo->setCurrentIndex(-1);
     }
     int32_t ItemCount(int32_t id) override {
+        if (QListWidget* box = ListBox(id)) return box->count();
         QComboBox* combo = List(id);
         return combo != nullptr ? combo->count() : 0;
     }
     bool GetItemText(int32_t id, int32_t index, std::string& text) override {
+        if (QListWidget* box = ListBox(id)) {
+            if (index < 0 || index >= box->count()) return false;
+            text = EntryBytes(box->item(index));
+            return true;
+        }
         QComboBox* combo = List(id);
         if (combo == nullptr || index < 0 || index >= combo->count()) return false;
         text = Cp932FromQString(combo->itemText(index));
         return true;
     }
     int32_t GetSelection(int32_t id) override {
+        if (QListWidget* box = ListBox(id)) return Selected(*box);
         QComboBox* combo = List(id);
         return combo != nullptr ? combo->currentIndex() : -1;
     }
     void SetSelection(int32_t id, int32_t index) override {
+        if (QListWidget* box = ListBox(id)) {
+            const QSignalBlocker quiet(box);
+            if (index >= 0 && index < box->count()) {
+                box->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+                box->scrollToItem(box->item(index));
+            } else {
+                box->clearSelection();
+            }
+            return;
+        }
         QComboBox* combo = List(id);
         if (combo == nullptr) return;
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
@@ -192,12 +329,55 @@ public:
     // Escape and the close box.
     void reject() override { Command(IDCANCEL, kButtonClicked); }
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (m_acceptsFiles && DragHoldsLocalFiles(e->mimeData())) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!m_acceptsFiles) return;
+        const DroppedFileList dropped(e->mimeData());
+        if (dropped.Empty()) return;
+        e->acceptProposedAction();
+        if (m_ended) return;
+        ++m_depth;
+        m_handler.OnDropFiles(*this, dropped.Files());
+        --m_depth;
+        if (m_ended && m_depth == 0) QDialog::done(m_result);
+    }
+
 private:
     QWidget* Find(int32_t id) const {
         const auto it = m_controls.find(id);
         return it != m_controls.end() ? it->second : nullptr;
     }
     QComboBox* List(int32_t id) const { return qobject_cast<QComboBox*>(Find(id)); }
+    QListWidget* ListBox(int32_t id) const { return qobject_cast<QListWidget*>(Find(id)); }
+    // Check boxes and radio buttons.
+    QAbstractButton* Checkable(int32_t id) const {
+        QWidget* w = Find(id);
+        if (auto* box = qobject_cast<QCheckBox*>(w)) return box;
+        return qobject_cast<QRadioButton*>(w);
+    }
+
+    static int32_t Selected(const QListWidget& box) {
+        const QList<QListWidgetItem*> selected = box.selectedItems();
+        return selected.isEmpty() ? -1 : box.row(selected.front());
+    }
+    // Appends an entry, or in a sorted box inserts it after the entries that
+    // do not sort after it; its place.
+    static int32_t AddEntry(QListWidget& box, const char* bytes) {
+        const QSignalBlocker quiet(&box);
+        int at = box.count();
+        if (box.property(kSortedProperty).toBool()) {
+            at = 0;
+            while (at < box.count() && !ListBoxSortsBefore(bytes, EntryBytes(box.item(at)).c_str())) ++at;
+        }
+        auto* item = new QListWidgetItem(QStringFromCp932(bytes));
+        item->setData(kEntryBytesRole, QByteArray(bytes));
+        box.insertItem(at, item);
+        return at;
+    }
+    static constexpr const char* kSortedProperty = "ocSorted";
 
     // Hands a command to the handler; a dialog the handler ended closes once
     // the outermost handler call has returned.
@@ -260,10 +440,24 @@ private:
                 group->setFocusPolicy(Qt::NoFocus);
                 return group;
             }
-            case DialogControlKind::kEdit: {
+            case DialogControlKind::kEdit:
+            case DialogControlKind::kReadOnlyEdit: {
                 auto* edit = new QLineEdit(text, this);
                 Place(edit, c);
+                edit->setReadOnly(c.kind == DialogControlKind::kReadOnlyEdit);
                 return edit;
+            }
+            case DialogControlKind::kTextView: {
+                auto* view = new QPlainTextEdit(this);
+                view->setReadOnly(true);
+                view->setLineWrapMode(QPlainTextEdit::NoWrap);
+                view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                // Read-only, but its lines can be selected and scrolled with keys.
+                view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+                view->setPlainText(ViewTextFromCp932(c.text));
+                Place(view, c);
+                return view;
             }
             case DialogControlKind::kDropDownList: {
                 auto* combo = new QComboBox(this);
@@ -278,6 +472,17 @@ private:
                 connect(combo, &QComboBox::activated, this, [this, id](int) { Command(id, kSelectionChanged); });
                 return combo;
             }
+            case DialogControlKind::kListBox:
+            case DialogControlKind::kSortedListBox: {
+                auto* box = new QListWidget(this);
+                box->setSelectionMode(QAbstractItemView::SingleSelection);
+                box->setProperty(kSortedProperty, c.kind == DialogControlKind::kSortedListBox);
+                Place(box, c);
+                // Changes made through the controls block the box's signals,
+                // so what arrives here is the user's.
+                connect(box, &QListWidget::itemSelectionChanged, this, [this, id] { Command(id, kSelectionChanged); });
+                return box;
+            }
             case DialogControlKind::kCheckBox: {
                 auto* box = new QCheckBox(text, this);
                 Place(box, c);
@@ -285,23 +490,27 @@ private:
                 connect(box, &QCheckBox::clicked, this, [this, id](bool) { Command(id, kButtonClicked); });
                 return box;
             }
-            // Made properly by the runner's next revision; until then a
-            // label in their place keeps the dialog usable.
-            case DialogControlKind::kRadioButton:
-            case DialogControlKind::kReadOnlyEdit:
-            case DialogControlKind::kTextView:
-            case DialogControlKind::kListBox:
-            case DialogControlKind::kSortedListBox:
+            case DialogControlKind::kRadioButton: {
+                auto* radio = new QRadioButton(text, this);
+                Place(radio, c);
+                FitLabel(radio);
+                // A click (or an arrow key moving through the run) checks it.
+                connect(radio, &QRadioButton::clicked, this, [this, id](bool checked) {
+                    if (checked) Command(id, kButtonClicked);
+                });
+                return radio;
+            }
             case DialogControlKind::kPicture: {
-                auto* label = new QLabel(text, this);
-                Place(label, c);
-                return label;
+                auto* picture = new PictureFrame(this);
+                Place(picture, c);
+                return picture;
             }
         }
         return nullptr;
     }
 
     IDialogHandler& m_handler;
+    const bool m_acceptsFiles;
     std::map<int32_t, QWidget*> m_controls;
     bool m_ended = false;
     int32_t m_result = 0;

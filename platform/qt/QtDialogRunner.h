@@ -9,14 +9,29 @@
 //   4 units across and 13 pixels per 8 units down. The dialog's size is fixed.
 // - Kinds: push buttons (the default one is what Enter presses), labels,
 //   group boxes (drawn under the controls they frame, never taking clicks),
-//   one-line edits (QLineEdit; SetTextLimit counts code page 932 bytes),
-//   drop-down lists (a non-editable, unsorted QComboBox: the template's
-//   height is that of the opened list, the closed box is one row high) and
-//   check boxes that toggle themselves. A label or check box whose text does
-//   not fit its rectangle grows to the right, as far as the dialog's edge.
-// - The handler hears of clicks of buttons and check boxes (kButtonClicked)
-//   and of an entry the user chose in a list (kSelectionChanged; changes made
-//   through IDialogControls are not reported).
+//   one-line edits (QLineEdit; SetTextLimit counts code page 932 bytes) and
+//   read-only ones, drop-down lists (a non-editable, unsorted QComboBox: the
+//   template's height is that of the opened list, the closed box is one row
+//   high), check boxes that toggle themselves, radio buttons (each run of
+//   radio buttons next to each other in the table is one exclusive group;
+//   SetChecked(true) clears the rest of the run, SetChecked(false) clears the
+//   button alone), read-only text views (QPlainTextEdit: CR LF separated
+//   lines, not wrapped, a vertical scroll bar), list boxes (QListWidget, one
+//   entry selected at a time; the sorted kind inserts each entry in
+//   ListBoxSortsBefore order) and pictures (a black one-pixel frame with the
+//   handler's picture copied 1:1 at the top-left of its inside, alpha
+//   ignored, clipped to the inside; the rest shows the dialog's background).
+//   A label, check box or radio button whose text does not fit its rectangle
+//   takes a smaller face, then grows to the right, as far as the dialog's
+//   edge. Every control can be disabled.
+// - The handler hears of clicks of buttons, check boxes and radio buttons (a
+//   radio button when the click leaves it checked; kButtonClicked) and of an
+//   entry the user chose in a list or list box (kSelectionChanged; changes
+//   made through IDialogControls are not reported).
+// - A template that accepts files takes drops of local files anywhere on the
+//   dialog (also over its fields) and hands them to the handler's
+//   OnDropFiles as code page 932 paths, as the main window does
+//   (QtDroppedFiles.h); a handler may End the dialog there.
 // - Escape and the close box press Cancel (id 2) through the handler, like
 //   the Cancel button does. Handlers end the dialog on 2 themselves (End with
 //   IDCANCEL); one that does not keeps the dialog open.

@@ -13,19 +13,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/Cp932Path.h"
+#include "platform/qt/QtDroppedFiles.h"
 #include "platform/qt/QtEnvironmentDialog.h"
 #include "platform/qt/QtKeyMap.h"
 #include "platform/qt/QtPopupMenu.h"
@@ -524,40 +522,16 @@ void QtHostWindow::moveEvent(QMoveEvent* e) {
 }
 
 void QtHostWindow::dragEnterEvent(QDragEnterEvent* e) {
-    const QMimeData* data = e->mimeData();
-    if (data == nullptr || !data->hasUrls()) return;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            e->acceptProposedAction();
-            return;
-        }
-    }
+    if (DragHoldsLocalFiles(e->mimeData())) e->acceptProposedAction();
 }
 
 void QtHostWindow::dropEvent(QDropEvent* e) {
-    const QMimeData* data = e->mimeData();
-    if (data == nullptr || !data->hasUrls()) return;
-    // The paths first, then the records that point into them: the strings
-    // must not move while the records are taken.
-    std::vector<std::string> paths;
-    std::vector<bool> representable;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QByteArray utf8 = url.toLocalFile().toUtf8();
-        if (utf8.isEmpty()) continue;
-        std::string path;
-        const PathConversion conversion = Cp932FromUtf8Path(utf8.constData(), size_t(utf8.size()), path);
-        if (conversion == PathConversion::Invalid) path.assign(utf8.constData(), size_t(utf8.size()));
-        paths.push_back(std::move(path));
-        representable.push_back(conversion == PathConversion::Exact);
-    }
-    if (paths.empty()) return;
-    std::vector<DroppedFile> files(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) files[i] = DroppedFile{paths[i].c_str(), representable[i]};
+    const DroppedFileList dropped(e->mimeData());
+    if (dropped.Empty()) return;
     e->acceptProposedAction();
     WindowMessage message{WM_DROPFILES, 0, 0, nullptr, nullptr, 0};
-    message.files = files.data();
-    message.fileCount = static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX));
+    message.files = dropped.Files().data();
+    message.fileCount = static_cast<int32_t>(std::min<size_t>(dropped.Files().size(), INT32_MAX));
     Deliver(message);
 }
 

@@ -8,7 +8,9 @@
 #include <set>
 #include <utility>
 
+#include "imagefiles/GdiPlus.h"
 #include "platform/Cp932.h"
+#include "platform/Cp932Path.h"
 #include "platform/Utf8.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -616,9 +618,28 @@ private:
         } else if (command == "dialog-press") {
             if (!Count(1, 1, why)) return false;
             a.kind = DialogAction::Kind::kPress;
+        } else if (command == "dialog-drop") {
+            if (m_args->empty()) return Bad(why, "dialog-drop needs at least one path");
+            a.kind = DialogAction::Kind::kDrop;
+            for (const std::string& path : *m_args) {
+                if (path.empty()) return Bad(why, "an empty path");
+                a.files.push_back(path);
+            }
+            m_steps[m_block].actions.push_back(std::move(a));
+            return true;
+        } else if (command == "dialog-expect") {
+            if (!Count(2, 2, why)) return false;
+            a.kind = DialogAction::Kind::kExpect;
+            a.text = Arg(1);
+        } else if (command == "dialog-picture") {
+            if (!Count(2, 2, why)) return false;
+            a.kind = DialogAction::Kind::kPicture;
+            a.text = Arg(1);
+            if (a.text.empty()) return Bad(why, "an empty file name");
         } else {
-            return Bad(why, Format("only dialog-type, dialog-tick, dialog-choose, dialog-press and end-dialog may "
-                                   "stand in the answer-dialog block of line %d",
+            return Bad(why, Format("only dialog-type, dialog-tick, dialog-choose, dialog-press, dialog-drop, "
+                                   "dialog-expect, dialog-picture and end-dialog may stand in the answer-dialog "
+                                   "block of line %d",
                                    m_steps[m_block].line));
         }
         if (!Number(0, 0, 0xFFFF, "the control id", number, why)) return false;
@@ -1069,14 +1090,28 @@ const char* ControlKindName(platform::DialogControlKind kind) {
     return "a control";
 }
 
+// A text for a failure message: line breaks and tabs shown as their escapes.
+std::string Shown(const std::string& utf8) {
+    std::string out;
+    for (const char c : utf8) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
-bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& action) {
+bool ScriptRunner::Act(testsupport::FakeDialog& dialog, platform::IDialogHandler& handler,
+                       const DialogAction& action) {
     using Kind = platform::DialogControlKind;
     if (dialog.ended) {
         Fail(action.line, Format("the dialog (template %d) has already closed", dialog.templateId));
         return false;
     }
+    if (action.kind == DialogAction::Kind::kDrop) return DropOnDialog(dialog, handler, action);
     const auto it = dialog.controls.find(action.id);
     if (it == dialog.controls.end()) {
         Fail(action.line, Format("the dialog (template %d) has no control %d", dialog.templateId, action.id));
@@ -1088,9 +1123,22 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& acti
                                  ControlKindName(control.kind), wanted));
         return false;
     };
+    // What the user does needs a control that takes input.
+    auto disabled = [&] {
+        if (control.enabled) return false;
+        Fail(action.line, Format("control %d of the dialog (template %d) is disabled", action.id, dialog.templateId));
+        return true;
+    };
     switch (action.kind) {
         case DialogAction::Kind::kType: {
+            if (control.kind == Kind::kReadOnlyEdit) {
+                Fail(action.line, Format("control %d of the dialog (template %d) is a read-only field: nothing can "
+                                         "be typed into it",
+                                         action.id, dialog.templateId));
+                return false;
+            }
             if (control.kind != Kind::kEdit) return wrongKind("an edit field");
+            if (disabled()) return false;
             std::string cp932;
             bool representable = true;
             if (!ToCp932(action.text, cp932, representable) || !representable) {
@@ -1101,12 +1149,23 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& acti
             return true;
         }
         case DialogAction::Kind::kTick:
-            if (control.kind != Kind::kCheckBox) return wrongKind("a check box");
-            // A click that changes the box, which its handler hears of.
+            if (control.kind == Kind::kRadioButton) {
+                if (action.value == 0) {
+                    Fail(action.line, Format("control %d of the dialog (template %d) is a radio button: no click "
+                                             "clears it (tick another one of its group)",
+                                             action.id, dialog.templateId));
+                    return false;
+                }
+            } else if (control.kind != Kind::kCheckBox) {
+                return wrongKind("a check box or radio button");
+            }
+            if (disabled()) return false;
+            // A click that changes the button, which its handler hears of.
             if (control.checked != (action.value != 0)) dialog.Tick(action.id, action.value != 0);
             return true;
         case DialogAction::Kind::kChoose: {
-            if (control.kind != Kind::kDropDownList) return wrongKind("a list");
+            if (!testsupport::FakeDialog::IsList(control.kind)) return wrongKind("a list");
+            if (disabled()) return false;
             int32_t index = action.value;
             if (index < 0) {
                 std::string cp932;
@@ -1128,8 +1187,95 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, const DialogAction& acti
         }
         case DialogAction::Kind::kPress:
             if (control.kind != Kind::kButton && control.kind != Kind::kDefaultButton) return wrongKind("a button");
+            if (disabled()) return false;
             dialog.Press(action.id);
             return true;
+        case DialogAction::Kind::kExpect: {
+            if (testsupport::FakeDialog::IsList(control.kind) || control.kind == Kind::kPicture)
+                return wrongKind("a control with a text");
+            std::string cp932;
+            bool representable = true;
+            if (!ToCp932(action.text, cp932, representable) || !representable) {
+                Fail(action.line, Format("the text \"%s\" has no code page 932 form", Shown(action.text).c_str()));
+                return false;
+            }
+            if (control.text == cp932) return true;
+            Fail(action.line, Format("control %d of the dialog (template %d) shows \"%s\", not \"%s\"", action.id,
+                                     dialog.templateId, Shown(Cp932ToUtf8(control.text.c_str())).c_str(),
+                                     Shown(action.text).c_str()));
+            return false;
+        }
+        case DialogAction::Kind::kPicture:
+            if (control.kind != Kind::kPicture) return wrongKind("a picture");
+            return WritePicture(dialog, action);
+        case DialogAction::Kind::kDrop:
+            break;  // above
+    }
+    return true;
+}
+
+bool ScriptRunner::DropOnDialog(testsupport::FakeDialog& dialog, platform::IDialogHandler& handler,
+                                const DialogAction& action) {
+    if (!dialog.acceptsFiles) {
+        Fail(action.line, Format("the dialog (template %d) takes no dropped files", dialog.templateId));
+        return false;
+    }
+    // As the desktop hands them over: full paths in code page 932, a name
+    // that code page 932 cannot hold marked so (the paths first, then the
+    // records that point into them).
+    std::vector<std::string> paths;
+    std::vector<bool> representable;
+    for (const std::string& file : action.files) {
+        const std::string absolute = Absolute(file);
+        std::string cp932;
+        const platform::PathConversion conversion = platform::Cp932FromUtf8Path(absolute.data(), absolute.size(), cp932);
+        if (conversion == platform::PathConversion::Invalid) {
+            Fail(action.line, Format("the path \"%s\" is not UTF-8", file.c_str()));
+            return false;
+        }
+        paths.push_back(std::move(cp932));
+        representable.push_back(conversion == platform::PathConversion::Exact);
+    }
+    std::vector<platform::DroppedFile> files(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) files[i] = platform::DroppedFile{paths[i].c_str(), representable[i]};
+    if (m_log != nullptr) {
+        std::fprintf(m_log, "program_driver: line %d: %zu file%s dropped on the dialog (template %d)\n", action.line,
+                     files.size(), files.size() == 1 ? "" : "s", dialog.templateId);
+        std::fflush(m_log);
+    }
+    handler.OnDropFiles(dialog, files);
+    return true;
+}
+
+bool ScriptRunner::WritePicture(const testsupport::FakeDialog& dialog, const DialogAction& action) {
+    const testsupport::FakeDialog::Control& control = dialog.controls.at(action.id);
+    // What the control shows: the picture inside its one-pixel frame, clipped
+    // to the inside, its alpha ignored.
+    const int32_t width = std::min(control.pictureWidth, control.width - 2);
+    const int32_t height = std::min(control.pictureHeight, control.height - 2);
+    if (control.picture.empty() || width <= 0 || height <= 0) {
+        Fail(action.line, Format("picture %d of the dialog (template %d) shows no picture", action.id,
+                                 dialog.templateId));
+        return false;
+    }
+    std::vector<uint32_t> shown(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            shown[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                control.picture[static_cast<size_t>(y) * static_cast<size_t>(control.pictureWidth) +
+                                static_cast<size_t>(x)] |
+                0xFF000000u;
+    const std::string path = Absolute(action.text);
+    std::u16string wide;
+    if (!platform::Utf8ToUtf16(path.data(), path.size(), wide) ||
+        !GDIPlusDLL::SavePng32(wide.c_str(), shown.data(), width, height)) {
+        Fail(action.line, Format("cannot write the picture of control %d to \"%s\"", action.id, path.c_str()));
+        return false;
+    }
+    if (m_log != nullptr) {
+        std::fprintf(m_log, "program_driver: line %d: picture %d (%d x %d) written to %s\n", action.line, action.id,
+                     width, height, path.c_str());
+        std::fflush(m_log);
     }
     return true;
 }
@@ -1153,7 +1299,7 @@ int32_t ScriptRunner::RunModal(const platform::DialogTemplate& dialog, platform:
                                          queued.templateId, dialog.id, record.title.c_str()));
             } else {
                 for (const DialogAction& action : queued.actions)
-                    if (!Act(fake, action) || Failed()) break;
+                    if (!Act(fake, handler, action) || Failed()) break;
                 if (!fake.ended && !Failed())
                     Fail(queued.line, Format("the dialog (template %d) was still open after its answer (end the block "
                                              "with a dialog-press that closes it)",

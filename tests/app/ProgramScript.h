@@ -55,16 +55,20 @@ public:
 // What the script does to a template dialog, in the order written.
 struct DialogAction {
     enum class Kind : uint8_t {
-        kType,    // `text` (UTF-8) into edit field `id`
-        kTick,    // check box `id` to `value` (0 or 1)
-        kChoose,  // entry `value` of list `id`, or the entry whose text is `text` when `value` is -1
-        kPress,   // button `id`
+        kType,     // `text` (UTF-8) into edit field `id`
+        kTick,     // check box `id` to `value` (0 or 1), or radio button `id` clicked (`value` 1)
+        kChoose,   // entry `value` of list or list box `id`, or the entry whose text is `text` when `value` is -1
+        kPress,    // button `id`
+        kDrop,     // `files` (UTF-8, relative to the working folder) dropped on the dialog
+        kExpect,   // control `id` shows `text` (UTF-8)
+        kPicture,  // picture control `id`'s pixels written as a PNG file `text`
     };
     Kind kind = Kind::kPress;
     int32_t line = 0;
     int32_t id = 0;
     int32_t value = 0;
     std::string text;
+    std::vector<std::string> files;
 };
 
 // One step of a parsed script.
@@ -184,7 +188,9 @@ private:
     std::string Absolute(const std::string& path) const;
     // One action of an answer-dialog block; false (the script failed) when
     // it cannot be done.
-    bool Act(testsupport::FakeDialog& dialog, const DialogAction& action);
+    bool Act(testsupport::FakeDialog& dialog, platform::IDialogHandler& handler, const DialogAction& action);
+    bool DropOnDialog(testsupport::FakeDialog& dialog, platform::IDialogHandler& handler, const DialogAction& action);
+    bool WritePicture(const testsupport::FakeDialog& dialog, const DialogAction& action);
 
     std::vector<Step> m_steps;
     size_t m_next = 0;

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/ModalDialog.h"
+#include "platform/image/ImageCodec.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -462,6 +466,14 @@ TEST(ProgramScript, DialogBlocksRefuseBadLines) {
         {"answer-dialog 138\ndialog-choose 5 x\nend-dialog\n", "line 2: the entry index \"x\" is not a number"},
         {"answer-dialog 138\ndialog-press OK\nend-dialog\n", "line 2: the control id \"OK\" is not a number"},
         {"answer-dialog 138\nend-dialog now\n", "line 2: takes 0 arguments"},
+        {"dialog-drop a.png\n", "line 1: dialog-drop belongs inside"},
+        {"answer-dialog 137\ndialog-drop\nend-dialog\n", "line 2: dialog-drop needs at least one path"},
+        {"answer-dialog 137\ndialog-drop a.png \"\"\nend-dialog\n", "line 2: an empty path"},
+        {"answer-dialog 143\ndialog-expect 1000\nend-dialog\n", "line 2: takes 2 arguments"},
+        {"answer-dialog 143\ndialog-expect 1000 \"a\\qb\"\nend-dialog\n", "line 2: unknown escape"},
+        {"answer-dialog 133\ndialog-picture 1017\nend-dialog\n", "line 2: takes 2 arguments"},
+        {"answer-dialog 133\ndialog-picture 1017 \"\"\nend-dialog\n", "line 2: an empty file name"},
+        {"answer-dialog 133\ndialog-picture frame a.png\nend-dialog\n", "line 2: the control id \"frame\" is not"},
     };
     for (const auto& c : cases) {
         std::vector<Step> steps;
@@ -598,6 +610,152 @@ TEST(ProgramScript, DialogAnswersThatDoNotFitFailTheScript) {
             EXPECT_EQ(result, platform::IDCANCEL) << c.script;
         }
     }
+}
+
+// A dialog with the other kinds of control: radio buttons 20 and 21 (one
+// group), a read-only field 12, a disabled field 13, a disabled button 4, a
+// text view 30, a list box 40, a sorted list box 41 and pictures 50 (3 x 2
+// pixels shown) and 51 (nothing shown); it takes dropped files. A radio
+// click or a drop is written into the text view; OK ends it.
+constexpr platform::DialogControl kMoreControls[] = {
+    {platform::DialogControlKind::kDefaultButton, 1, "OK", 0, 0, 50, 14},
+    {platform::DialogControlKind::kButton, 2, "Cancel", 0, 0, 50, 14},
+    {platform::DialogControlKind::kButton, 4, "Off", 0, 0, 50, 14},
+    {platform::DialogControlKind::kRadioButton, 20, "one", 0, 0, 50, 10},
+    {platform::DialogControlKind::kRadioButton, 21, "two", 0, 0, 50, 10},
+    {platform::DialogControlKind::kReadOnlyEdit, 12, "", 0, 0, 50, 12},
+    {platform::DialogControlKind::kEdit, 13, "", 0, 0, 50, 12},
+    {platform::DialogControlKind::kTextView, 30, "", 0, 0, 50, 40},
+    {platform::DialogControlKind::kListBox, 40, "", 0, 0, 50, 40},
+    {platform::DialogControlKind::kSortedListBox, 41, "", 0, 0, 50, 40},
+    {platform::DialogControlKind::kPicture, 50, "", 0, 0, 4, 4},  // 6 x 7 pixels: 4 x 5 inside
+    {platform::DialogControlKind::kPicture, 51, "", 0, 0, 20, 20},
+};
+constexpr platform::DialogTemplate kMoreDialog{300, "more", 100, 100, kMoreControls, true};
+
+struct MoreHandler final : platform::IDialogHandler {
+    std::vector<std::pair<int32_t, uint32_t>> heard;
+    std::vector<std::pair<std::string, bool>> dropped;
+    int32_t chosen = -1, sortedChosen = -1;
+    // 6 x 2 pixels in rows of 6, shown clipped to the inside: 4 x 2.
+    std::vector<uint32_t> picture = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00111111, 0x00222222,
+                                     0x80102030, 0x00000000, 0xFF405060, 0x00ABCDEF, 0x00333333, 0x00444444};
+
+    void OnInitDialog(platform::IDialogControls& c) override {
+        c.SetChecked(20, true);
+        c.SetText(12, "\x95\x5C");  // 表
+        c.Enable(13, false);
+        c.Enable(4, false);
+        c.SetText(30, "a\r\nb");
+        c.AddItem(40, "x");
+        c.AddItem(40, "y");
+        c.AddItem(41, "b");
+        c.AddItem(41, "a");
+        c.SetPicture(50, picture.data(), 6, 2, 6);
+    }
+    void OnCommand(platform::IDialogControls& c, int32_t id, uint32_t notification) override {
+        heard.emplace_back(id, notification);
+        if (id == 21) c.SetText(30, "radio\r\n21");
+        if (id == 40) chosen = c.GetSelection(40);
+        if (id == 41) sortedChosen = c.GetSelection(41);
+        if (id == 1) c.End(platform::IDOK);
+        if (id == 2) c.End(platform::IDCANCEL);
+    }
+    void OnDropFiles(platform::IDialogControls& c, std::span<const platform::DroppedFile> files) override {
+        for (const platform::DroppedFile& file : files) dropped.emplace_back(file.path, file.representable);
+        c.SetText(30, ("dropped " + std::to_string(files.size())).c_str());
+    }
+};
+
+using DialogActionsTest = testsupport::TempFolderTest;
+
+TEST_F(DialogActionsTest, RadioButtonsListBoxesDropsTextsAndPictures) {
+    ScriptRunner runner(Parse("answer-dialog 300\n"
+                              "  dialog-expect 30 \"a\\r\\nb\"\n"
+                              "  dialog-tick 21 1\n"
+                              "  dialog-tick 21 1\n"  // checked already: no click
+                              "  dialog-expect 30 \"radio\\r\\n21\"\n"
+                              "  dialog-expect 12 \\u8868\n"
+                              "  dialog-expect 21 two\n"
+                              "  dialog-choose 41 \"b\"\n"
+                              "  dialog-choose 40 1\n"
+                              "  dialog-drop in/a.png \"/abs/\\u8868 b.qdx\" /abs/\\u2603.png\n"
+                              "  dialog-expect 30 \"dropped 3\"\n"
+                              "  dialog-picture 50 shown.png\n"
+                              "  dialog-press 1\n"
+                              "end-dialog\n"
+                              "menu 1\n"
+                              "quit\n"),
+                        m_folder, nullptr);
+    FakeProgram program;
+    MoreHandler handler;
+    int32_t result = 0;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code == platform::WM_COMMAND) result = runner.RunModal(kMoreDialog, handler);
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    for (const std::string& e : runner.Errors()) ADD_FAILURE() << e;
+    EXPECT_EQ(result, platform::IDOK);
+    const std::vector<std::pair<int32_t, uint32_t>> heard = {
+        {21, platform::kButtonClicked}, {41, platform::kSelectionChanged}, {40, platform::kSelectionChanged},
+        {1, platform::kButtonClicked}};
+    EXPECT_EQ(handler.heard, heard);
+    EXPECT_EQ(handler.sortedChosen, 1);  // "a" sorts first
+    EXPECT_EQ(handler.chosen, 1);
+    const std::vector<std::pair<std::string, bool>> dropped = {
+        {m_folder + "/in/a.png", true}, {"/abs/\x95\x5C b.qdx", true}, {"/abs/%u[2603].png", false}};
+    EXPECT_EQ(handler.dropped, dropped);
+
+    // The picture as the control shows it: clipped to its frame's inside
+    // (4 x 5 pixels), opaque.
+    platform::DecodedPixels png;
+    ASSERT_TRUE(platform::DecodeImageFile(Path("shown.png").c_str(), png));
+    ASSERT_EQ(std::make_pair(png.width, png.height), std::make_pair(4, 2));
+    const std::vector<uint32_t> rows(png.pixels.get(), png.pixels.get() + 8);
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF102030, 0xFF000000,
+                                           0xFF405060, 0xFFABCDEF}));
+}
+
+TEST_F(DialogActionsTest, ActionsTheDialogCannotTakeFailTheScript) {
+    const struct {
+        const char* actions;  // the block's lines before its dialog-press 1
+        const char* failure;  // the start of the first error
+        bool files = true;    // the dialog takes files
+    } cases[] = {
+        {"dialog-tick 20 0\n", "line 2: control 20 of the dialog (template 300) is a radio button: no click clears it"},
+        {"dialog-type 12 x\n", "line 2: control 12 of the dialog (template 300) is a read-only field: nothing can be "
+                               "typed into it"},
+        {"dialog-type 13 x\n", "line 2: control 13 of the dialog (template 300) is disabled"},
+        {"dialog-press 4\n", "line 2: control 4 of the dialog (template 300) is disabled"},
+        {"dialog-choose 20 0\n", "line 2: control 20 of the dialog (template 300) is a radio button, not a list"},
+        {"dialog-tick 30 1\n", "line 2: control 30 of the dialog (template 300) is a text view, not a check box"},
+        {"dialog-expect 30 \"a\\nb\"\n",
+         "line 2: control 30 of the dialog (template 300) shows \"a\\r\\nb\", not \"a\\nb\""},
+        {"dialog-expect 40 x\n", "line 2: control 40 of the dialog (template 300) is a list box, not a control with"},
+        {"dialog-expect 30 \\u2603\n", "line 2: the text"},
+        {"dialog-picture 51 p.png\n", "line 2: picture 51 of the dialog (template 300) shows no picture"},
+        {"dialog-picture 30 p.png\n", "line 2: control 30 of the dialog (template 300) is a text view, not a picture"},
+        {"dialog-picture 50 no/such/folder/p.png\n", "line 2: cannot write the picture of control 50"},
+        {"dialog-drop a.png\n", "line 2: the dialog (template 300) takes no dropped files", false},
+    };
+    for (const auto& c : cases) {
+        const std::string script = std::string("answer-dialog 300\n") + c.actions + "dialog-press 1\nend-dialog\nmenu 1\nquit\n";
+        ScriptRunner runner(Parse(script), m_folder, nullptr);
+        FakeProgram program;
+        MoreHandler handler;
+        platform::DialogTemplate dialog = kMoreDialog;
+        dialog.acceptsFiles = c.files;
+        int32_t result = -1;
+        program.onDeliver = [&](const platform::WindowMessage& m) {
+            if (m.code == platform::WM_COMMAND) result = runner.RunModal(dialog, handler);
+        };
+        EXPECT_EQ(RunToEnd(runner, program, 100), 1) << c.actions;
+        ASSERT_FALSE(runner.Errors().empty()) << c.actions;
+        EXPECT_EQ(runner.Errors().front().rfind(c.failure, 0), 0u) << c.actions << " -> " << runner.Errors().front();
+        EXPECT_EQ(result, platform::IDCANCEL) << c.actions;  // cancelled after the failure
+        EXPECT_TRUE(handler.dropped.empty()) << c.actions;
+    }
+    EXPECT_FALSE(testsupport::Exists(Path("p.png")));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // and drives it from a script, frame by frame, as a person at the window
 // would: keys, characters, the pointer, buttons, the wheel, menu commands and
 // dropped files go through the window's input entry; message boxes, file
-// dialogs, font dialogs and the settings and export dialogs are answered from
-// the script; photographs are
-// taken by the screenshot harness at the script's checkpoints.
+// dialogs, font dialogs and the template dialogs (settings, export, object
+// dialogs) are answered from the script; photographs are taken by the
+// screenshot harness at the script's checkpoints.
 //
 //   program_driver SCRIPT [PROGRAM ARGUMENTS...]
 //
@@ -79,26 +79,61 @@
 //                            The dialog opens on the face as the factor
 //                            names it, so answering with that face keeps it
 //                            as written. e.g. answer-font "MS UI Gothic" 240 -
-//   answer-dialog TEMPLATE   queues the answer to the next settings or
-//     ...                    export dialog, which must be the one of
-//   end-dialog               dialog template TEMPLATE (e.g. 138, the grid
-//                            settings). The lines between, in order, are
-//                            what the user does in it once it has opened:
+//   answer-dialog TEMPLATE   queues the answer to the next template dialog
+//     ...                    (settings, export, object dialogs ...), which
+//   end-dialog               must be the one of dialog template TEMPLATE
+//                            (e.g. 138, the grid settings). The lines
+//                            between, in order, are what the user does in it
+//                            once it has opened; ID is a control's id:
 //     dialog-type ID "TEXT"  types TEXT (UTF-8; the field keeps what its
 //                            limit allows) into edit field ID, replacing
-//                            what it held
+//                            what it held (not into a read-only field)
 //     dialog-tick ID 0|1     clears or ticks check box ID (a click, which the
-//                            dialog hears of, when that changes it)
+//                            dialog hears of, when that changes it); on a
+//                            radio button only 1: a click that checks it
+//                            and clears the others of its group (when it is
+//                            checked already, nothing happens); no click
+//                            clears a radio button, so 0 is an error there
 //     dialog-choose ID INDEX, dialog-choose ID "ENTRY"
-//                            chooses an entry of list ID by its index from 0
-//                            or (in quotes) by its text
+//                            chooses an entry of list ID (a drop-down list
+//                            or a list box) by its index from 0 or (in
+//                            quotes) by its exact text; the dialog hears of
+//                            the choice
 //     dialog-press ID        presses button ID (1 is OK, 2 Cancel)
-//                            The last action must close the dialog. Boxes
-//                            and file dialogs that a press opens take their
-//                            own queued answers, queued before the command
-//                            that opens the dialog (a block holds no other
-//                            command); a dialog that a press opens takes the
-//                            next block, written after this one. e.g.
+//     dialog-drop PATH...    drops the files on the dialog, in this order,
+//                            as the desktop would: relative paths are taken
+//                            from the working folder, each path reaches the
+//                            dialog in code page 932 (a name code page 932
+//                            cannot hold arrives marked as not
+//                            representable); only for a dialog that takes
+//                            dropped files (e.g. 137, the bulk add)
+//     dialog-expect ID "TEXT"
+//                            checks that control ID (a text view, a label,
+//                            an edit or read-only field, a button) shows
+//                            exactly TEXT (UTF-8); the lines of a text view
+//                            are separated by "\r\n", e.g.
+//                              dialog-expect 1000 "B\r\nC"
+//     dialog-picture ID FILE writes what picture control ID shows inside its
+//                            frame (the picture the dialog set, clipped to
+//                            the frame's inside, as opaque pixels) as a PNG
+//                            file FILE, relative to the working folder. The
+//                            acceptance runner compares it byte for byte
+//                            with a reviewed copy: program-acceptance.sh
+//                            --file FILE=REVIEWED.png (the PNG writer is the
+//                            program's own, so equal pixels give equal
+//                            files); review the first run's work/FILE and
+//                            keep it as REVIEWED.png
+//                            The last action must close the dialog. An
+//                            action fails on a control the dialog does not
+//                            have, on one of another kind and on a disabled
+//                            one (reading one with dialog-expect or
+//                            dialog-picture is allowed). Boxes and file
+//                            dialogs that a press (or a drop) opens take
+//                            their own queued answers, queued before the
+//                            command that opens the dialog (a block holds no
+//                            other command); a dialog that a press opens
+//                            takes the next block, written after this one.
+//                            e.g.
 //                              answer-box IDOK
 //                              answer-dialog 138
 //                                dialog-type 1000 "0"
@@ -120,10 +155,15 @@
 // dialog or a template dialog that comes with no answer queued (the box gets
 // its default button, the dialog is cancelled), an answer that names no
 // button of its box, a dialog answer for another template, an action on a
-// control the dialog does not have (or of another kind), a dialog still open
-// after its answer, an expect-box that
-// finds no box, the script ending while the program still runs, the program
-// ending before the script does, and answers queued that were never asked for.
+// control the dialog does not have (or of another kind), on a disabled
+// control ("control ID of the dialog (template N) is disabled"), typing into
+// a read-only field, a radio button "ticked" 0, a drop on a dialog that takes
+// no files, a dialog-expect whose text differs (both texts are shown), a
+// dialog-picture of a picture control that shows nothing or a file that
+// cannot be written, a dialog still open after its answer, an expect-box
+// that finds no box, the script ending while the program still runs, the
+// program ending before the script does, and answers queued that were never
+// asked for.
 #include <QCursor>
 #include <QPoint>
 #include <QWidget>

@@ -1,7 +1,9 @@
 // Template dialogs on the toolkit: the dialog built from its template (object
 // names, kinds, places), texts in code page 932 both ways, clicks, list
 // choices, Enter and Escape reaching the handler, and the handler's End
-// closing the dialog with its result.
+// closing the dialog with its result; radio button runs, list boxes,
+// read-only fields, text views, pictures, disabled controls and dropped
+// files.
 #include "platform/qt/QtDialogRunner.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +16,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,20 +61,27 @@ constexpr DialogTemplate kTemplate{77, "\x83" "e\x83X\x83g", 166, 123, kControls
 struct Handler final : IDialogHandler {
     std::function<void(IDialogControls&)> init;
     std::function<void(IDialogControls&, int32_t, uint32_t)> command;
+    std::function<void(IDialogControls&, std::span<const DroppedFile>)> drop;
     std::vector<std::pair<int32_t, uint32_t>> heard;
+    // The dialog's controls while it runs, for the test's own calls.
+    IDialogControls* controls = nullptr;
 
-    void OnInitDialog(IDialogControls& controls) override {
-        if (init) init(controls);
+    void OnInitDialog(IDialogControls& c) override {
+        controls = &c;
+        if (init) init(c);
     }
-    void OnCommand(IDialogControls& controls, int32_t id, uint32_t notification) override {
+    void OnCommand(IDialogControls& c, int32_t id, uint32_t notification) override {
         heard.emplace_back(id, notification);
-        if (command) command(controls, id, notification);
+        if (command) command(c, id, notification);
+    }
+    void OnDropFiles(IDialogControls& c, std::span<const DroppedFile> files) override {
+        if (drop) drop(c, files);
     }
 };
 
 // Runs `act` on the open dialog, and ends any dialog still open after a
 // while, so that a fault cannot hang the suite.
-int32_t RunDialog(Handler& handler, std::function<void(QDialog&)> act) {
+int32_t RunDialog(Handler& handler, std::function<void(QDialog&)> act, const DialogTemplate& dialog = kTemplate) {
     app_test::Application();
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -79,7 +98,7 @@ int32_t RunDialog(Handler& handler, std::function<void(QDialog&)> act) {
     });
     guard.start(5000);
     QtDialogRunner runner(nullptr);
-    return runner.RunModal(kTemplate, handler);
+    return runner.RunModal(dialog, handler);
 }
 
 template <class W>
@@ -290,6 +309,355 @@ TEST(QtDialogRunnerTest, EndClosesWithTheResultOnceTheHandlerReturns) {
     early.init = [](IDialogControls& c) { c.End(IDCANCEL); };
     QtDialogRunner runner(nullptr);
     EXPECT_EQ(runner.RunModal(kTemplate, early), IDCANCEL);
+}
+
+// ---- radio buttons, read-only fields, text views, list boxes, pictures, drops ----
+
+constexpr int32_t kRadioA = 2000, kRadioB = 2001, kRadioC = 2002, kRadioD = 2003, kRadioE = 2004;
+constexpr int32_t kFixed = 2010, kView = 2011, kPlainBox = 2012, kSortedBox = 2013, kPicture = 2014, kField = 2015;
+
+// Two runs of radio buttons (A to C, a label, then D and E), a read-only
+// field, a field, a text view, both list boxes and a picture of 30 x 26
+// pixels; it takes dropped files.
+constexpr DialogControl kMoreControls[] = {
+    {DialogControlKind::kDefaultButton, IDOK, "OK", 150, 180, 50, 14},
+    {DialogControlKind::kButton, IDCANCEL, "Cancel", 204, 180, 50, 14},
+    {DialogControlKind::kRadioButton, kRadioA, "a", 6, 6, 40, 10},
+    {DialogControlKind::kRadioButton, kRadioB, "b", 6, 18, 40, 10},
+    {DialogControlKind::kRadioButton, kRadioC, "c", 6, 30, 40, 10},
+    {DialogControlKind::kStatic, -1, "next", 6, 42, 40, 8},
+    {DialogControlKind::kRadioButton, kRadioD, "d", 6, 52, 40, 10},
+    {DialogControlKind::kRadioButton, kRadioE, "e", 6, 64, 40, 10},
+    {DialogControlKind::kReadOnlyEdit, kFixed, "fixed", 60, 6, 80, 12},
+    {DialogControlKind::kEdit, kField, "", 60, 20, 80, 12},
+    {DialogControlKind::kTextView, kView, "", 60, 36, 80, 40},
+    {DialogControlKind::kListBox, kPlainBox, "", 150, 6, 60, 60},
+    {DialogControlKind::kSortedListBox, kSortedBox, "", 214, 6, 60, 60},
+    {DialogControlKind::kPicture, kPicture, "", 6, 90, 20, 16},
+};
+constexpr DialogTemplate kMoreTemplate{78, "more", 280, 200, kMoreControls, true};
+
+// A user's click on entry `row` of a list box.
+void ClickEntry(QListWidget* box, int row) {
+    const QPoint at = box->visualItemRect(box->item(row)).center();
+    const QPointF global = box->viewport()->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &release);
+}
+
+void PressKey(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(QtDialogRunnerTest, RadioButtonRunsAreExclusiveAndTheirClicksReported) {
+    Handler h;
+    EndOnCancel(h);
+    h.init = [](IDialogControls& c) {
+        c.SetChecked(kRadioA, true);
+        c.SetChecked(kRadioD, true);
+    };
+    RunDialog(
+        h,
+        [&](QDialog& d) {
+            QRadioButton* a = Part<QRadioButton>(d, kRadioA);
+            QRadioButton* b = Part<QRadioButton>(d, kRadioB);
+            QRadioButton* c = Part<QRadioButton>(d, kRadioC);
+            QRadioButton* dd = Part<QRadioButton>(d, kRadioD);
+            ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr && dd != nullptr);
+            EXPECT_TRUE(a->isChecked());
+            EXPECT_TRUE(dd->isChecked());
+            b->click();  // clears A, not D of the other run
+            EXPECT_FALSE(a->isChecked());
+            EXPECT_TRUE(b->isChecked());
+            EXPECT_TRUE(dd->isChecked());
+            b->click();  // a click on the checked one leaves it checked
+            EXPECT_TRUE(b->isChecked());
+            // The arrow moves the focus through the run and checks.
+            d.activateWindow();
+            b->setFocus();
+            ASSERT_TRUE(app_test::RunUntil([&] { return QApplication::focusWidget() == b; }, 2000));
+            PressKey(b, Qt::Key_Down);
+            EXPECT_TRUE(c->isChecked());
+            EXPECT_FALSE(b->isChecked());
+
+            IDialogControls& controls = *h.controls;
+            controls.SetChecked(kRadioE, true);  // clears D; the program's: not reported
+            EXPECT_FALSE(controls.IsChecked(kRadioD));
+            EXPECT_TRUE(controls.IsChecked(kRadioE));
+            EXPECT_TRUE(controls.IsChecked(kRadioC));
+            controls.SetChecked(kRadioE, false);  // clears it alone
+            EXPECT_FALSE(controls.IsChecked(kRadioE));
+            EXPECT_FALSE(controls.IsChecked(kRadioD));
+            d.reject();
+        },
+        kMoreTemplate);
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {{kRadioB, kButtonClicked},
+                                                                {kRadioB, kButtonClicked},
+                                                                {kRadioC, kButtonClicked},
+                                                                {IDCANCEL, kButtonClicked}};
+    EXPECT_EQ(h.heard, expected);
+}
+
+TEST(QtDialogRunnerTest, ListBoxesKeepTheirOrderAndReportOnlyTheUsersChoice) {
+    Handler h;
+    std::vector<int32_t> places;
+    h.init = [&](IDialogControls& c) {
+        for (const char* text : {"b", "A", "a", "\x95\x5C", "c"}) places.push_back(c.AddItem(kSortedBox, text));  // 表
+        for (const char* text : {"b", "A"}) places.push_back(c.AddItem(kPlainBox, text));
+    };
+    std::vector<int32_t> selectionsHeard;
+    h.command = [&](IDialogControls& c, int32_t id, uint32_t) {
+        if (id == kSortedBox) selectionsHeard.push_back(c.GetSelection(kSortedBox));
+        if (id == IDCANCEL) c.End(IDCANCEL);
+    };
+    auto entries = [&](int32_t id) {
+        std::vector<std::string> texts;
+        std::string text;
+        for (int32_t i = 0; h.controls->GetItemText(id, i, text); ++i) texts.push_back(text);
+        return texts;
+    };
+    RunDialog(
+        h,
+        [&](QDialog& d) {
+            IDialogControls& c = *h.controls;
+            QListWidget* box = Part<QListWidget>(d, kSortedBox);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->selectionMode(), QAbstractItemView::SingleSelection);
+            // Letters folded to upper case, then by their bytes; double-byte texts after.
+            EXPECT_EQ(entries(kSortedBox), (std::vector<std::string>{"A", "a", "b", "c", "\x95\x5C"}));
+            EXPECT_EQ(box->item(4)->text(), QString::fromUtf8("表"));
+            EXPECT_EQ(entries(kPlainBox), (std::vector<std::string>{"b", "A"}));
+            EXPECT_EQ(c.ItemCount(kSortedBox), 5);
+            EXPECT_EQ(c.GetSelection(kSortedBox), -1);  // adding selects nothing
+
+            c.SetSelection(kSortedBox, 2);  // b
+            EXPECT_TRUE(box->item(2)->isSelected());
+            EXPECT_EQ(c.AddItem(kSortedBox, "B"), 2);  // the selection stays with b
+            EXPECT_EQ(c.GetSelection(kSortedBox), 3);
+            c.RemoveItem(kSortedBox, 0);
+            EXPECT_EQ(c.GetSelection(kSortedBox), 2);
+            c.RemoveItem(kSortedBox, 2);  // the selected one: nothing stays selected
+            EXPECT_EQ(c.GetSelection(kSortedBox), -1);
+            EXPECT_EQ(entries(kSortedBox), (std::vector<std::string>{"a", "B", "c", "\x95\x5C"}));
+            EXPECT_TRUE(h.heard.empty());
+
+            ClickEntry(box, 2);  // the user: reported once
+            EXPECT_EQ(c.GetSelection(kSortedBox), 2);
+            ClickEntry(box, 2);  // no change
+            box->setFocus();
+            PressKey(box, Qt::Key_Down);
+            EXPECT_EQ(c.GetSelection(kSortedBox), 3);
+            c.SetSelection(kSortedBox, -1);
+            c.SetSelection(kSortedBox, 7);  // out of range: none
+            EXPECT_EQ(c.GetSelection(kSortedBox), -1);
+            c.ClearItems(kPlainBox);
+            EXPECT_EQ(c.ItemCount(kPlainBox), 0);
+            d.reject();
+        },
+        kMoreTemplate);
+    EXPECT_EQ(places, (std::vector<int32_t>{0, 0, 1, 3, 3, 0, 1}));
+    EXPECT_EQ(selectionsHeard, (std::vector<int32_t>{2, 3}));
+    ASSERT_EQ(h.heard.size(), 3u);
+    EXPECT_EQ(h.heard[0], std::make_pair(kSortedBox, kSelectionChanged));
+}
+
+TEST(QtDialogRunnerTest, ReadOnlyFieldsAndTextViewsShowWhatTheProgramSets) {
+    Handler h;
+    EndOnCancel(h);
+    h.init = [](IDialogControls& c) {
+        c.SetText(kFixed, "\x90\xdd\x92\xe8");                // 設定
+        c.SetText(kView, "one\r\n\x95\x5C\r\n\r\nfour");  // 表, an empty line
+    };
+    std::string fixed, view, longView;
+    RunDialog(
+        h,
+        [&](QDialog& d) {
+            QLineEdit* field = Part<QLineEdit>(d, kFixed);
+            QPlainTextEdit* lines = Part<QPlainTextEdit>(d, kView);
+            ASSERT_TRUE(field != nullptr && lines != nullptr);
+            EXPECT_TRUE(field->isReadOnly());
+            EXPECT_FALSE(Part<QLineEdit>(d, kField)->isReadOnly());
+            EXPECT_EQ(field->text(), QString::fromUtf8("設定"));
+            field->setFocus();
+            PressKey(field, Qt::Key_X, QStringLiteral("x"));
+            PressKey(field, Qt::Key_Backspace);
+            EXPECT_EQ(field->text(), QString::fromUtf8("設定"));
+
+            EXPECT_TRUE(lines->isReadOnly());
+            EXPECT_EQ(lines->lineWrapMode(), QPlainTextEdit::NoWrap);
+            EXPECT_EQ(lines->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            ASSERT_EQ(lines->document()->blockCount(), 4);
+            EXPECT_EQ(lines->document()->findBlockByNumber(1).text(), QString::fromUtf8("表"));
+            EXPECT_EQ(lines->document()->findBlockByNumber(3).text(), QStringLiteral("four"));
+            lines->setFocus();
+            PressKey(lines, Qt::Key_X, QStringLiteral("x"));
+            EXPECT_EQ(lines->document()->blockCount(), 4);
+            h.controls->GetText(kFixed, fixed);
+            h.controls->GetText(kView, view);
+
+            // A line longer than the view is not wrapped: it scrolls across.
+            h.controls->SetText(kView, std::string(300, 'x').c_str());
+            QApplication::processEvents();
+            EXPECT_EQ(lines->document()->blockCount(), 1);
+            EXPECT_GT(lines->horizontalScrollBar()->maximum(), 0);
+            h.controls->GetText(kView, longView);
+            d.reject();
+        },
+        kMoreTemplate);
+    EXPECT_EQ(fixed, "\x90\xdd\x92\xe8");
+    EXPECT_EQ(view, "one\r\n\x95\x5C\r\n\r\nfour");
+    EXPECT_EQ(longView, std::string(300, 'x'));
+}
+
+// The colour of a pixel of a photograph, without its alpha.
+QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+TEST(QtDialogRunnerTest, PicturesShowTheProgramsPixelsInsideTheirFrame) {
+    Handler h;
+    EndOnCancel(h);
+    // 3 x 2 pixels in rows of 4 (the fourth is not part of the picture);
+    // their alpha is ignored.
+    const uint32_t pixels[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xDEADBEEF,
+                               0x80FFFF00, 0x00000000, 0xFFFFFFFF, 0xDEADBEEF};
+    const std::vector<uint32_t> big(40 * 40, 0x00336699);
+    RunDialog(
+        h,
+        [&](QDialog& d) {
+            IDialogControls& c = *h.controls;
+            QWidget* frame = d.findChild<QWidget*>(QString::number(kPicture));
+            ASSERT_NE(frame, nullptr);
+            int32_t width = 0, height = 0;
+            EXPECT_TRUE(c.GetControlSize(kPicture, width, height));
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(30, 26));
+            EXPECT_EQ(frame->size(), QSize(30, 26));
+            const QRgb back = d.palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
+            ASSERT_NE(back, 0u);
+
+            c.SetPicture(kPicture, pixels, 3, 2, 4);
+            QImage shot = d.grab(frame->geometry()).toImage();
+            for (const QPoint p : {QPoint(0, 0), QPoint(29, 25), QPoint(15, 0), QPoint(0, 12), QPoint(29, 12)})
+                EXPECT_EQ(At(shot, p.x(), p.y()), 0u) << "the frame at " << p.x() << "," << p.y();
+            EXPECT_EQ(At(shot, 1, 1), 0xFF0000u);
+            EXPECT_EQ(At(shot, 2, 1), 0x00FF00u);
+            EXPECT_EQ(At(shot, 3, 1), 0x0000FFu);
+            EXPECT_EQ(At(shot, 1, 2), 0xFFFF00u);
+            EXPECT_EQ(At(shot, 2, 2), 0x000000u);
+            EXPECT_EQ(At(shot, 3, 2), 0xFFFFFFu);
+            EXPECT_EQ(At(shot, 4, 1), back);  // right of the picture
+            EXPECT_EQ(At(shot, 1, 3), back);  // under it
+            EXPECT_EQ(At(shot, 15, 12), back);
+
+            // A picture larger than the frame is clipped to its inside.
+            c.SetPicture(kPicture, big.data(), 40, 40, 40);
+            shot = d.grab(frame->geometry()).toImage();
+            EXPECT_EQ(At(shot, 28, 24), 0x336699u);
+            EXPECT_EQ(At(shot, 29, 25), 0u);
+            EXPECT_EQ(At(shot, 29, 10), 0u);
+
+            c.SetPicture(kPicture, nullptr, 0, 0, 0);  // cleared
+            shot = d.grab(frame->geometry()).toImage();
+            EXPECT_EQ(At(shot, 1, 1), back);
+            EXPECT_EQ(At(shot, 0, 0), 0u);
+            d.reject();
+        },
+        kMoreTemplate);
+}
+
+TEST(QtDialogRunnerTest, EveryControlCanBeDisabledAndHasItsSize) {
+    Handler h;
+    EndOnCancel(h);
+    h.init = [](IDialogControls& c) {
+        c.AddItem(kPlainBox, "a");
+        c.AddItem(kPlainBox, "b");
+    };
+    RunDialog(
+        h,
+        [&](QDialog& d) {
+            IDialogControls& c = *h.controls;
+            for (const int32_t id : {IDOK, kRadioA, kFixed, kField, kView, kPlainBox, kSortedBox, kPicture}) {
+                EXPECT_TRUE(c.IsEnabled(id)) << id;
+                c.Enable(id, false);
+                EXPECT_FALSE(c.IsEnabled(id)) << id;
+                EXPECT_FALSE(d.findChild<QWidget*>(QString::number(id))->isEnabled()) << id;
+            }
+            // A disabled control takes no input.
+            Part<QRadioButton>(d, kRadioA)->click();
+            EXPECT_FALSE(c.IsChecked(kRadioA));
+            ClickEntry(Part<QListWidget>(d, kPlainBox), 1);
+            EXPECT_EQ(c.GetSelection(kPlainBox), -1);
+            c.Enable(kPlainBox, true);
+            EXPECT_TRUE(c.IsEnabled(kPlainBox));
+            EXPECT_FALSE(c.IsEnabled(4242));
+
+            int32_t width = 0, height = 0;
+            EXPECT_TRUE(c.GetControlSize(kPlainBox, width, height));
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(90, 98));
+            EXPECT_TRUE(c.GetControlSize(kView, width, height));
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(120, 65));
+            width = height = -1;
+            EXPECT_FALSE(c.GetControlSize(4242, width, height));
+            EXPECT_EQ(width, -1);
+            d.reject();
+        },
+        kMoreTemplate);
+    ASSERT_EQ(h.heard.size(), 1u);  // Cancel alone
+}
+
+TEST(QtDialogRunnerTest, DroppedFilesReachTheHandlerAsCodePage932Paths) {
+    Handler h;
+    EndOnCancel(h);
+    std::vector<std::pair<std::string, bool>> dropped;
+    h.drop = [&](IDialogControls& c, std::span<const DroppedFile> files) {
+        for (const DroppedFile& file : files) dropped.emplace_back(file.path, file.representable);
+        c.End(9);  // a handler may close the dialog on a drop
+    };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/表/ソース.qdx")),
+                  QUrl(QStringLiteral("https://example.invalid/remote.png")),  // not a local file
+                  QUrl::fromLocalFile(QString::fromUtf8("/tmp/😀.png"))});
+    const int32_t result = RunDialog(
+        h,
+        [&](QDialog& d) {
+            EXPECT_TRUE(d.acceptDrops());
+            EXPECT_FALSE(Part<QLineEdit>(d, kField)->acceptDrops());  // the path is not typed into it
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            enter.setAccepted(false);
+            QApplication::sendEvent(&d, &enter);
+            EXPECT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&d, &drop);
+            EXPECT_FALSE(d.isVisible());
+        },
+        kMoreTemplate);
+    EXPECT_EQ(result, 9);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"/tmp/\x95\x5C/\x83\x5C\x81[\x83X.qdx", true},  // 表/ソース
+        {"/tmp/%u[1F600].png", false},                   // no code page 932 form
+    };
+    EXPECT_EQ(dropped, expected);
+
+    // A template that takes no files refuses them.
+    Handler plain;
+    EndOnCancel(plain);
+    bool heard = false;
+    plain.drop = [&](IDialogControls&, std::span<const DroppedFile>) { heard = true; };
+    RunDialog(plain, [&](QDialog& d) {
+        EXPECT_FALSE(d.acceptDrops());
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(&d, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &drop);
+        d.reject();
+    });
+    EXPECT_FALSE(heard);
 }
 
 }  // namespace
