@@ -38,6 +38,11 @@ public:
     void OnCommand(platform::IDialogControls& controls, int32_t id, uint32_t notification) override;
 
     // The list of radio button `list` (1001..1006): the names sorted by byte
-    // values, joined by CR LF; empty for no names.
+    // values, joined by CR LF; empty for no names. The graph lists (1001,
+    // 1003, 1004, 1006) follow chains of any length.
     static std::string ListText(CQDXCtrl& document, QDXObject& object, int32_t list);
+
+private:
+    // Replaces the text of the list view with the list of `list`.
+    void ShowList(platform::IDialogControls& controls, int32_t list);
 };

@@ -11,13 +11,17 @@
 // its own template names resolved against T), a Foreach its numbered factor and
 // the target-list entries it takes.
 //
-// One walker serves every question asked of that relation. What it does with a
-// name it finds is its mode:
+// The relation is written once (ReferenceRelation below) and walked two ways. The
+// document's own questions use a bounded walk by nested calls; what it does
+// with a name it finds is its mode:
 //   - test: stop as soon as the name asked about turns up (DependsOn);
 //   - gather: note (name, referring object) for every name (invalidation and the
 //     dependents set, which then walk the reverse edges);
 //   - collect: enter the name in a reference map and, when it is new, collect
 //     the named object's references in turn (CollectReferences).
+// The whole-graph walks (ReferenceGraph.h, at the end of this file) keep their
+// own stacks and have no depth bound: the lists that claim to name every
+// object of the graph.
 //
 // Bounds. A nested call that finds the walk 101 calls deep contributes nothing,
 // so cyclic and very deep ghost chains end (a collection counts each factor
@@ -60,8 +64,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "document/editing/ReferenceGraph.h"
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
@@ -252,6 +259,145 @@ struct ReferenceEdge {
     uint32_t next = kNone;  // the next edge of the same name, in referrer order
 };
 
+// "_PrevObject" gives the empty name; a template name gives its argument when
+// there are arguments; every other name stays.
+const char* ResolveName(const char* name, const TemplateTuples& tuples, uint32_t templates) noexcept {
+    if (IsPrevObjectName(name)) return "";
+    if (templates != 0) {
+        if (const int32_t k = TemplateNameIndex(name)) return tuples.Name(templates, k - 1);
+    }
+    return name;
+}
+
+// The reference relation itself, written once for every walk over it. One
+// step is a factor evaluated as a factor of object with the template tuple; it
+// hands the walk what it gives, in the order a walk meets it:
+//   walk.Name(name, referrer)              a name, referrer the Name text of
+//                                          the factor that gave it;
+//   walk.Nested(factor, object, templates) a step taken inside this one;
+//   walk.Expand(factor, object, templates) asked first by a nesting step
+//                                          (GhostFactor, GhostObject, Foreach):
+//                                          false passes it over;
+// and reads walk.Tuples() and walk.OnlyEnabled(). Name and Nested answer true
+// to stop the walk (a test that found its name), and the step then answers
+// true as well.
+template <class Walk>
+class ReferenceRelation {
+public:
+    ReferenceRelation(Walk& walk, CQDXCtrl& document) noexcept : m_walk(walk), m_document(document) {}
+
+    bool Step(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        switch (factor.Kind) {
+            case QDXFactor::kFrameRefA:
+            case QDXFactor::kFrameRef:
+            case QDXFactor::kDiagramTransform:
+                return FrameSource(factor, object, factor.RefNumber1, templates);
+            case QDXFactor::kDiagramTransform2:
+                return FrameSource(factor, object, factor.RefNumber1, templates) ||
+                       FrameSource(factor, object, factor.RefNumber2, templates);
+            case QDXFactor::kGhostFactor:
+                return GhostFactor(factor, object, templates);
+            case QDXFactor::kGhostObject:
+                return GhostObject(factor, object, templates);
+            case QDXFactor::kForeach:
+                return Foreach(factor, object, templates);
+            default:
+                if (!FactorKindNamesSourceObject(factor.Kind)) return false;
+                return m_walk.Name(Resolve(factor.SourceName.GetText(), templates), factor.Name.GetText());
+        }
+    }
+
+    // The four names of a target entry, resolved with the tuple; a disabled
+    // entry gives none when only enabled ones count.
+    bool Entry(const QDXForeachTargetInfo& entry, const char* referrer, uint32_t templates) {
+        if (m_walk.OnlyEnabled() && !entry.Enabled) return false;
+        for (const CStr_base<64>& name : entry.Names)
+            if (m_walk.Name(Resolve(name.GetText(), templates), referrer)) return true;
+        return false;
+    }
+
+private:
+    const char* Resolve(const char* name, uint32_t templates) const noexcept {
+        return ResolveName(name, m_walk.Tuples(), templates);
+    }
+
+    bool FrameSource(const QDXFactor& factor, const QDXObject& object, int32_t number, uint32_t templates) {
+        const QDXFactor* source = FactorAt(object, number);
+        return source != nullptr &&
+               m_walk.Name(Resolve(source->SourceName.GetText(), templates), factor.Name.GetText());
+    }
+
+    bool GhostFactor(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        if (!m_walk.Expand(factor, object, templates)) return false;
+        const char* source = Resolve(factor.SourceName.GetText(), templates);
+        if (m_walk.Name(source, factor.Name.GetText())) return true;
+        const QDXObject* ghost = FindNamed(m_document, source);
+        const QDXFactor* ghosted = ghost != nullptr ? FactorAt(*ghost, factor.RefNumber1) : nullptr;
+        // Taken whether enabled or not, and evaluated where the GhostFactor is.
+        return ghosted != nullptr && m_walk.Nested(*ghosted, object, templates);
+    }
+
+    bool GhostObject(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        if (!m_walk.Expand(factor, object, templates)) return false;
+        const char* source = Resolve(factor.SourceName.GetText(), templates);
+        if (m_walk.Name(source, factor.Name.GetText())) return true;
+        const QDXObject* ghost = FindNamed(m_document, source);
+        if (ghost == nullptr) return false;
+        TemplateTuples::Names names;
+        for (int32_t k = 0; k < 4; ++k) names[k] = Resolve(factor.TemplateNames[k].GetText(), templates);
+        const uint32_t inner = m_walk.Tuples().Intern(names);
+        const uint32_t count = ghost->Factors.GetCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            const QDXFactor& ghosted = *ghost->Factors.GetAt(i);
+            if (m_walk.OnlyEnabled() && !ghosted.Enabled) continue;
+            if (m_walk.Nested(ghosted, *ghost, inner)) return true;
+        }
+        return false;
+    }
+
+    bool Foreach(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        if (!m_walk.Expand(factor, object, templates)) return false;
+        // Without the factor it repeats a Foreach draws nothing (it fails), so
+        // it uses nothing either, not even the names of its list.
+        const QDXFactor* repeated = FactorAt(object, factor.RefNumber1);
+        if (repeated == nullptr) return false;
+        if (m_walk.Nested(*repeated, object, templates)) return true;
+        // The list factor; a GhostFactor stands for the factor it ghosts (one
+        // step only), after its source is taken as a name of its own.
+        const QDXFactor* list = FactorAt(object, factor.RefNumber2);
+        if (list != nullptr && list->Kind == QDXFactor::kGhostFactor) {
+            const char* source = Resolve(list->SourceName.GetText(), templates);
+            if (m_walk.Name(source, factor.Name.GetText())) return true;
+            const QDXObject* ghost = FindNamed(m_document, source);
+            list = ghost != nullptr ? FactorAt(*ghost, list->RefNumber1) : nullptr;
+        }
+        if (list == nullptr || list->Kind != QDXFactor::kTargetList) return false;
+
+        const int64_t count = list->Targets.GetCount();
+        int64_t first = 0;
+        int64_t end = count;
+        if (m_walk.OnlyEnabled()) {
+            // The entries the Foreach runs: ForeachFirst up to ForeachLast, just
+            // ForeachFirst for -2, to the end for any other negative last. A
+            // negative first runs none, as the Foreach itself does.
+            first = factor.ForeachFirst;
+            if (first < 0) return false;
+            if (factor.ForeachLast >= 0)
+                end = std::min<int64_t>(int64_t{factor.ForeachLast} + 1, count);
+            else if (factor.ForeachLast == -2)
+                end = std::min<int64_t>(first + 1, count);
+        }
+        for (int64_t i = first; i < end; ++i) {
+            if (Entry(*list->Targets.GetAt(static_cast<uint32_t>(i)), factor.Name.GetText(), templates)) return true;
+        }
+        return false;
+    }
+
+    Walk& m_walk;
+    CQDXCtrl& m_document;
+};
+
+// The bounded walk, by nested calls, that the document's own questions use.
 class ReferenceWalker {
 public:
     enum class Mode : uint8_t { kTest, kGather, kCollect };
@@ -279,33 +425,11 @@ public:
     bool Factor(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
         if (m_depth > kMaxNesting) return false;
         DepthGuard guard(m_depth);
-        switch (factor.Kind) {
-            case QDXFactor::kFrameRefA:
-            case QDXFactor::kFrameRef:
-            case QDXFactor::kDiagramTransform:
-                return FrameSource(factor, object, factor.RefNumber1, templates);
-            case QDXFactor::kDiagramTransform2:
-                return FrameSource(factor, object, factor.RefNumber1, templates) ||
-                       FrameSource(factor, object, factor.RefNumber2, templates);
-            case QDXFactor::kGhostFactor:
-                return GhostFactor(factor, object, templates);
-            case QDXFactor::kGhostObject:
-                return GhostObject(factor, object, templates);
-            case QDXFactor::kForeach:
-                return Foreach(factor, object, templates);
-            default:
-                if (!FactorKindNamesSourceObject(factor.Kind)) return false;
-                return Found(Resolve(factor.SourceName.GetText(), templates), factor.Name.GetText());
-        }
+        return ReferenceRelation<ReferenceWalker>(*this, m_document).Step(factor, object, templates);
     }
 
-    // The four names of a target entry, resolved with the tuple; a disabled
-    // entry gives none when only enabled ones count.
     bool Entry(const QDXForeachTargetInfo& entry, const char* referrer, uint32_t templates) {
-        if (m_onlyEnabled && !entry.Enabled) return false;
-        for (const CStr_base<64>& name : entry.Names)
-            if (Found(Resolve(name.GetText(), templates), referrer)) return true;
-        return false;
+        return ReferenceRelation<ReferenceWalker>(*this, m_document).Entry(entry, referrer, templates);
     }
 
     // Every factor of the object (only the enabled ones when they alone count),
@@ -320,32 +444,21 @@ public:
         return false;
     }
 
-private:
-    // Raised for one nested call, lowered on every way out.
-    class DepthGuard {
-    public:
-        explicit DepthGuard(int32_t& depth) noexcept : m_depth(depth) { ++m_depth; }
-        ~DepthGuard() { --m_depth; }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
+    // ---- what the relation hands over ----
 
-    private:
-        int32_t& m_depth;
-    };
-
-    // "_PrevObject" gives the empty name; a template name gives its argument
-    // when there are arguments; every other name stays.
-    const char* Resolve(const char* name, uint32_t templates) const noexcept {
-        if (IsPrevObjectName(name)) return "";
-        if (templates != 0) {
-            if (const int32_t k = TemplateNameIndex(name)) return m_tuples.Name(templates, k - 1);
-        }
-        return name;
+    TemplateTuples& Tuples() noexcept { return m_tuples; }
+    const TemplateTuples& Tuples() const noexcept { return m_tuples; }
+    bool OnlyEnabled() const noexcept { return m_onlyEnabled; }
+    bool Nested(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        return Factor(factor, object, templates);
+    }
+    bool Expand(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        return m_expanded.Insert(&factor, &object, templates, m_depth);
     }
 
     // What the mode does with a name the relation gives; referrer is the Name
     // text of the factor that gave it.
-    bool Found(const char* name, const char* referrer) {
+    bool Name(const char* name, const char* referrer) {
         switch (m_mode) {
             case Mode::kTest:
                 return std::strcmp(name, m_testName) == 0;
@@ -363,76 +476,18 @@ private:
         return false;
     }
 
-    bool FrameSource(const QDXFactor& factor, const QDXObject& object, int32_t number, uint32_t templates) {
-        const QDXFactor* source = FactorAt(object, number);
-        return source != nullptr && Found(Resolve(source->SourceName.GetText(), templates), factor.Name.GetText());
-    }
+private:
+    // Raised for one nested call, lowered on every way out.
+    class DepthGuard {
+    public:
+        explicit DepthGuard(int32_t& depth) noexcept : m_depth(depth) { ++m_depth; }
+        ~DepthGuard() { --m_depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
 
-    bool GhostFactor(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
-        const char* source = Resolve(factor.SourceName.GetText(), templates);
-        if (Found(source, factor.Name.GetText())) return true;
-        const QDXObject* ghost = FindNamed(m_document, source);
-        const QDXFactor* ghosted = ghost != nullptr ? FactorAt(*ghost, factor.RefNumber1) : nullptr;
-        // Taken whether enabled or not, and evaluated where the GhostFactor is.
-        return ghosted != nullptr && Factor(*ghosted, object, templates);
-    }
-
-    bool GhostObject(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
-        const char* source = Resolve(factor.SourceName.GetText(), templates);
-        if (Found(source, factor.Name.GetText())) return true;
-        const QDXObject* ghost = FindNamed(m_document, source);
-        if (ghost == nullptr) return false;
-        TemplateTuples::Names names;
-        for (int32_t k = 0; k < 4; ++k) names[k] = Resolve(factor.TemplateNames[k].GetText(), templates);
-        const uint32_t inner = m_tuples.Intern(names);
-        const uint32_t count = ghost->Factors.GetCount();
-        for (uint32_t i = 0; i < count; ++i) {
-            const QDXFactor& ghosted = *ghost->Factors.GetAt(i);
-            if (m_onlyEnabled && !ghosted.Enabled) continue;
-            if (Factor(ghosted, *ghost, inner)) return true;
-        }
-        return false;
-    }
-
-    bool Foreach(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
-        if (!m_expanded.Insert(&factor, &object, templates, m_depth)) return false;
-        // Without the factor it repeats a Foreach draws nothing (it fails), so
-        // it uses nothing either, not even the names of its list.
-        const QDXFactor* repeated = FactorAt(object, factor.RefNumber1);
-        if (repeated == nullptr) return false;
-        if (Factor(*repeated, object, templates)) return true;
-        // The list factor; a GhostFactor stands for the factor it ghosts (one
-        // step only), after its source is taken as a name of its own.
-        const QDXFactor* list = FactorAt(object, factor.RefNumber2);
-        if (list != nullptr && list->Kind == QDXFactor::kGhostFactor) {
-            const char* source = Resolve(list->SourceName.GetText(), templates);
-            if (Found(source, factor.Name.GetText())) return true;
-            const QDXObject* ghost = FindNamed(m_document, source);
-            list = ghost != nullptr ? FactorAt(*ghost, list->RefNumber1) : nullptr;
-        }
-        if (list == nullptr || list->Kind != QDXFactor::kTargetList) return false;
-
-        const int64_t count = list->Targets.GetCount();
-        int64_t first = 0;
-        int64_t end = count;
-        if (m_onlyEnabled) {
-            // The entries the Foreach runs: ForeachFirst up to ForeachLast, just
-            // ForeachFirst for -2, to the end for any other negative last. A
-            // negative first runs none, as the Foreach itself does.
-            first = factor.ForeachFirst;
-            if (first < 0) return false;
-            if (factor.ForeachLast >= 0)
-                end = std::min<int64_t>(int64_t{factor.ForeachLast} + 1, count);
-            else if (factor.ForeachLast == -2)
-                end = std::min<int64_t>(first + 1, count);
-        }
-        for (int64_t i = first; i < end; ++i) {
-            if (Entry(*list->Targets.GetAt(static_cast<uint32_t>(i)), factor.Name.GetText(), templates)) return true;
-        }
-        return false;
-    }
+    private:
+        int32_t& m_depth;
+    };
 
     CQDXCtrl& m_document;
     const Mode m_mode;
@@ -550,6 +605,229 @@ bool ResetReferrers(const ReverseReferences& index, std::vector<const char*>& pe
     }
     return any;
 }
+
+// ---- the whole graph, without a depth bound ----
+//
+// The walks above stop 101 nested calls deep, which suits invalidation (it
+// must end fast on any document) but not a list that claims to name every
+// object of the graph: a chain of a thousand copies would be listed a
+// hundred long. The walks below keep their own stacks instead of nesting
+// calls, so no chain is too long for them, and expand each (factor, object,
+// template tuple) once: what a step gives depends on nothing else, so once
+// is enough whatever route leads to it, and the work grows with the size of
+// the graph, not with the number of routes through it.
+
+// One step still to take.
+struct PendingStep {
+    const QDXFactor* factor;
+    const QDXObject* object;
+    uint32_t templates;
+};
+
+// Pushes the factors an object's walk starts with: every one, or the enabled
+// ones when only they count. Last first, so that they are taken in order.
+void PushObjectFactors(const QDXObject& object, bool onlyEnabled, std::vector<PendingStep>& pending) {
+    for (uint32_t i = object.Factors.GetCount(); i-- > 0;) {
+        const QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!onlyEnabled || factor.Enabled) pending.push_back({&factor, &object, 0});
+    }
+}
+
+// Every name reachable from an object: the names its factors give and, for
+// each name met for the first time, those of the named object in turn.
+class ReachableNames {
+public:
+    ReachableNames(CQDXCtrl& document, bool onlyEnabled, ReferenceMap& map) noexcept
+        : m_document(document), m_onlyEnabled(onlyEnabled), m_map(map) {}
+
+    void From(const QDXObject& object) {
+        PushObjectFactors(object, m_onlyEnabled, m_pending);
+        ReferenceRelation<ReachableNames> relation(*this, m_document);
+        while (!m_pending.empty()) {
+            const PendingStep step = m_pending.back();
+            m_pending.pop_back();
+            relation.Step(*step.factor, *step.object, step.templates);
+        }
+    }
+
+    // ---- what the relation hands over ----
+
+    TemplateTuples& Tuples() noexcept { return m_tuples; }
+    const TemplateTuples& Tuples() const noexcept { return m_tuples; }
+    bool OnlyEnabled() const noexcept { return m_onlyEnabled; }
+    bool Nested(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        m_pending.push_back({&factor, &object, templates});
+        return false;
+    }
+    bool Expand(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        return m_expanded.Insert(&factor, &object, templates, 0);
+    }
+    bool Name(const char* name, const char* referrer) {
+        const char** value = nullptr;
+        if (!m_map.Insert(name, &value)) return false;  // known: its object's steps are taken already
+        *value = referrer;
+        if (const QDXObject* named = FindNamed(m_document, name)) PushObjectFactors(*named, m_onlyEnabled, m_pending);
+        return false;
+    }
+
+private:
+    CQDXCtrl& m_document;
+    const bool m_onlyEnabled;
+    ReferenceMap& m_map;
+    std::vector<PendingStep> m_pending;
+    ExpandedSet m_expanded;
+    TemplateTuples m_tuples;
+};
+
+// The steps of every object's walk as one graph, for the way back: from a
+// name to the steps that give it, from a step to the steps it is taken
+// within, and from a step to the object whose walk starts with it. An object
+// uses a name when a step that gives the name can be reached from one of the
+// object's first steps.
+class StepGraph {
+public:
+    StepGraph(CQDXCtrl& document, bool onlyEnabled) : m_document(document), m_onlyEnabled(onlyEnabled) {
+        uint64_t looked = 0;
+        ForEachObject(document, [&](QDXObject& object) {
+            ++looked;
+            const uint32_t count = object.Factors.GetCount();
+            for (uint32_t i = 0; i < count; ++i) {
+                const QDXFactor& factor = *object.Factors.GetAt(i);
+                if (m_onlyEnabled && !factor.Enabled) continue;
+                const uint32_t node = Node(factor, object, 0);
+                m_starts[node] = &object;
+            }
+        });
+        document.CountObjectsWalked(looked);
+        ReferenceRelation<StepGraph> relation(*this, m_document);
+        while (!m_unexpanded.empty()) {
+            m_current = m_unexpanded.back();
+            m_unexpanded.pop_back();
+            const PendingStep step = m_steps[m_current];  // a copy: the steps grow meanwhile
+            relation.Step(*step.factor, *step.object, step.templates);
+        }
+        IndexBackwards();
+    }
+
+    // Adds every object that uses the name, and in turn every object that
+    // uses one of those, to set.
+    void CollectDependents(const char* name, DependentsSet& set) const {
+        std::vector<uint8_t> seen(m_steps.size(), 0);
+        std::vector<uint32_t> back;
+        std::vector<const char*> names{name};
+        while (!names.empty()) {
+            const char* used = names.back();
+            names.pop_back();
+            const auto givers = m_givers.find(std::string_view(used));
+            if (givers == m_givers.end()) continue;
+            for (const uint32_t giver : givers->second) {
+                if (seen[giver] != 0) continue;
+                seen[giver] = 1;
+                back.push_back(giver);
+            }
+            while (!back.empty()) {
+                const uint32_t node = back.back();
+                back.pop_back();
+                if (QDXObject* object = m_starts[node]) {
+                    QDXObject** value = nullptr;
+                    if (set.Insert(object->Name.GetText(), &value)) {
+                        *value = object;
+                        names.push_back(object->Name.GetText());
+                    }
+                }
+                for (uint32_t p = m_parentStart[node]; p < m_parentStart[node + 1]; ++p) {
+                    const uint32_t parent = m_parents[p];
+                    if (seen[parent] != 0) continue;
+                    seen[parent] = 1;
+                    back.push_back(parent);
+                }
+            }
+        }
+    }
+
+    // ---- what the relation hands over ----
+
+    TemplateTuples& Tuples() noexcept { return m_tuples; }
+    const TemplateTuples& Tuples() const noexcept { return m_tuples; }
+    bool OnlyEnabled() const noexcept { return m_onlyEnabled; }
+    // Every step is expanded once, when it is taken from the unexpanded ones.
+    bool Expand(const QDXFactor&, const QDXObject&, uint32_t) noexcept { return true; }
+    bool Nested(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        const uint32_t child = Node(factor, object, templates);
+        m_edges.push_back({m_current, child});
+        return false;
+    }
+    bool Name(const char* name, const char*) {
+        std::vector<uint32_t>& givers = m_givers[std::string_view(name)];
+        if (givers.empty() || givers.back() != m_current) givers.push_back(m_current);
+        return false;
+    }
+
+private:
+    struct Edge {
+        uint32_t parent, child;
+    };
+
+    // The number of a step, made (and queued for expansion) when it is new.
+    uint32_t Node(const QDXFactor& factor, const QDXObject& object, uint32_t templates) {
+        const Key key{&factor, &object, templates};
+        const auto [it, inserted] = m_numbers.try_emplace(key, static_cast<uint32_t>(m_steps.size()));
+        if (inserted) {
+            m_steps.push_back({&factor, &object, templates});
+            m_starts.push_back(nullptr);
+            m_unexpanded.push_back(it->second);
+        }
+        return it->second;
+    }
+
+    // The parents of each step, packed: those of node n are
+    // m_parents[m_parentStart[n] .. m_parentStart[n + 1]).
+    void IndexBackwards() {
+        m_parentStart.assign(m_steps.size() + 1, 0);
+        for (const Edge& edge : m_edges) ++m_parentStart[edge.child + 1];
+        for (size_t n = 0; n < m_steps.size(); ++n) m_parentStart[n + 1] += m_parentStart[n];
+        m_parents.resize(m_edges.size());
+        std::vector<uint32_t> fill(m_parentStart.begin(), m_parentStart.end() - 1);
+        for (const Edge& edge : m_edges) m_parents[fill[edge.child]++] = edge.parent;
+        m_edges.clear();
+        m_edges.shrink_to_fit();
+    }
+
+    struct Key {
+        const QDXFactor* factor;
+        const QDXObject* object;
+        uint32_t templates;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept {
+            const uint64_t pair = Mix(reinterpret_cast<uintptr_t>(k.factor), reinterpret_cast<uintptr_t>(k.object));
+            return static_cast<size_t>(Mix(pair, k.templates));
+        }
+    };
+    struct NameHash {
+        size_t operator()(std::string_view name) const noexcept {
+            uint64_t hash = 0xCBF29CE484222325ull;
+            for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+            return static_cast<size_t>(hash);
+        }
+    };
+
+    CQDXCtrl& m_document;
+    const bool m_onlyEnabled;
+    TemplateTuples m_tuples;
+    std::vector<PendingStep> m_steps;
+    // The object whose walk starts with the step, or null.
+    std::vector<QDXObject*> m_starts;
+    std::unordered_map<Key, uint32_t, KeyHash> m_numbers;
+    std::vector<uint32_t> m_unexpanded;
+    uint32_t m_current = 0;
+    std::vector<Edge> m_edges;
+    std::vector<uint32_t> m_parentStart;
+    std::vector<uint32_t> m_parents;
+    // The steps that give each name (the names point into the document).
+    std::unordered_map<std::string_view, std::vector<uint32_t>, NameHash> m_givers;
+};
 
 }  // namespace
 
@@ -721,4 +999,16 @@ void CQDXCtrl::CollectDependents(const char* name, CMapSingle<QDXObject*, 64, 32
         *value = &object;
         if (recursive) cursors.push_back(index.First(object.Name.GetText()));
     }
+}
+
+// ---- the whole graph ----
+
+void CollectAllReferences(QDXObject& object, CMapSingle<const char*, 64, 32>& map, bool onlyEnabled) {
+    if (object.Owner == nullptr) return;
+    ReachableNames(*object.Owner, onlyEnabled, map).From(object);
+}
+
+void CollectAllDependents(CQDXCtrl& document, const char* name, CMapSingle<QDXObject*, 64, 32>& set,
+                          bool onlyEnabled) {
+    StepGraph(document, onlyEnabled).CollectDependents(name, set);
 }

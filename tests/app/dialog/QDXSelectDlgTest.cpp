@@ -212,10 +212,9 @@ TEST_F(QDXSelectDlgTest, AnObjectThatCannotBeDrawnIsReportedOnceAndLeftGrey) {
         Choose(dlg, "Small");
         Choose(dlg, "Bad");
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].rfind("指定したオブジェクトは以下の理由で描画できませんでした。\n", 0), 0u)
-            << boxes.shown[0];
-        EXPECT_GT(boxes.shown[0].size(), std::string("指定したオブジェクトは以下の理由で描画できませんでした。\n").size())
-            << "the reason follows";
+        const std::string first = "指定したオブジェクトは以下の理由で描画できませんでした。\n";
+        EXPECT_EQ(boxes.shown[0].rfind(first, 0), 0u) << boxes.shown[0];
+        EXPECT_GT(boxes.shown[0].size(), first.size()) << "the reason follows";
         EXPECT_EQ(boxes.types[0] & platform::MB_TYPEMASK, platform::MB_OK);
         EXPECT_EQ(Status(dlg), "無効");
         for (const uint32_t pixel : dlg.controls.at(Dlg::kPreviewFrame).picture) ASSERT_EQ(pixel & 0xFFFFFFu, kGrey);
