@@ -42,7 +42,8 @@ enum class DialogControlKind : uint8_t {
     // inserts in order and returns the entry's place.
     kSortedListBox,
     // A black frame that shows a picture the handler sets (SetPicture),
-    // copied 1:1 from its top-left corner and clipped to the frame.
+    // copied 1:1 from the control's top-left corner over the frame line and
+    // clipped to the control.
     kPicture,
 };
 

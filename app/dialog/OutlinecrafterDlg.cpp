@@ -6,8 +6,10 @@
 #include "app/dialog/AboutDlg.h"
 #include "app/dialog/AnimeTestSettingDlg.h"
 #include "app/dialog/AppIcon.h"
+#include "app/dialog/DependDlg.h"
 #include "app/dialog/DialogTexts.h"
 #include "app/dialog/DropFiles.h"
+#include "app/dialog/EditObjectDlg.h"
 #include "app/dialog/GridSettingDlg.h"
 #include "app/dialog/MenuTable.h"
 #include "app/dialog/RenameDropDlg.h"
@@ -135,6 +137,22 @@ bool COutlinecrafterDlg::EditorShell::RunAnimationSettings(AnimationPreviewSetti
 
 bool COutlinecrafterDlg::EditorShell::RunGridSettings(GridViewSettings& values) {
     return RunGridSettingDialog(m_dialog.m_services.dialogs, values);
+}
+
+bool COutlinecrafterDlg::EditorShell::RunObjectDialog(QDXObject* object, CStr_base<64>& name) {
+    CEditObjectDlg dialog;
+    dialog.Owner = &m_dialog;
+    dialog.Object = object;
+    if (dialog.DoModal() != platform::IDOK || dialog.Object == nullptr) return false;
+    name.Assign(dialog.Object->Name.GetText());
+    return true;
+}
+
+void COutlinecrafterDlg::EditorShell::RunDependencyDialog(QDXObject& object) {
+    CDependDlg dialog;
+    dialog.Document = &m_dialog.m_editor.document;
+    dialog.Object = &object;
+    dialog.DoModal(m_dialog.m_services.dialogs);
 }
 
 const char* COutlinecrafterDlg::EditorShell::GetCommandLine() {

@@ -177,6 +177,8 @@ private:
         const char* GetCommandLine() override;
         bool RunAnimationSettings(AnimationPreviewSettings& values, bool& presetsChanged) override;
         bool RunGridSettings(GridViewSettings& values) override;
+        bool RunObjectDialog(QDXObject* object, CStr_base<64>& name) override;
+        void RunDependencyDialog(QDXObject& object) override;
 
     private:
         COutlinecrafterDlg& m_dialog;

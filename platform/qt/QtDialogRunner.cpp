@@ -85,9 +85,10 @@ std::string EntryBytes(const QListWidgetItem* item) {
 }
 
 // A static black frame showing a picture: the frame's one-pixel black line,
-// and inside it the picture copied pixel for pixel from the inside's top-left
-// corner (its alpha ignored), clipped to the inside; the rest of the inside
-// shows the dialog's background.
+// and over it the picture copied pixel for pixel from the control's top-left
+// corner (its alpha ignored), clipped to the control, as a blit onto the
+// frame's rectangle covers it; the rest shows the dialog's background. A
+// picture of the control's size (GetControlSize) fills it whole.
 class PictureFrame final : public QWidget {
 public:
     explicit PictureFrame(QWidget* parent) : QWidget(parent) {}
@@ -112,10 +113,9 @@ protected:
         painter.setPen(Qt::black);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(0, 0, width() - 1, height() - 1);
-        const QRect inside(1, 1, width() - 2, height() - 2);
-        if (m_picture.isNull() || inside.isEmpty()) return;
-        const QRect shown = QRect(inside.topLeft(), m_picture.size()) & inside;
-        painter.drawImage(shown.topLeft(), m_picture, QRect(QPoint(0, 0), shown.size()));
+        if (m_picture.isNull()) return;
+        const QRect shown = QRect(QPoint(0, 0), m_picture.size()) & rect();
+        painter.drawImage(QPoint(0, 0), m_picture, shown);
     }
 
 private:

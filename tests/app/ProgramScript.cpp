@@ -1249,10 +1249,10 @@ bool ScriptRunner::DropOnDialog(testsupport::FakeDialog& dialog, platform::IDial
 
 bool ScriptRunner::WritePicture(const testsupport::FakeDialog& dialog, const DialogAction& action) {
     const testsupport::FakeDialog::Control& control = dialog.controls.at(action.id);
-    // What the control shows: the picture inside its one-pixel frame, clipped
-    // to the inside, its alpha ignored.
-    const int32_t width = std::min(control.pictureWidth, control.width - 2);
-    const int32_t height = std::min(control.pictureHeight, control.height - 2);
+    // What the control shows: the picture from its top-left corner, clipped
+    // to the control, its alpha ignored.
+    const int32_t width = std::min(control.pictureWidth, control.width);
+    const int32_t height = std::min(control.pictureHeight, control.height);
     if (control.picture.empty() || width <= 0 || height <= 0) {
         Fail(action.line, Format("picture %d of the dialog (template %d) shows no picture", action.id,
                                  dialog.templateId));

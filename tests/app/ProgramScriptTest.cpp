@@ -628,7 +628,7 @@ constexpr platform::DialogControl kMoreControls[] = {
     {platform::DialogControlKind::kTextView, 30, "", 0, 0, 50, 40},
     {platform::DialogControlKind::kListBox, 40, "", 0, 0, 50, 40},
     {platform::DialogControlKind::kSortedListBox, 41, "", 0, 0, 50, 40},
-    {platform::DialogControlKind::kPicture, 50, "", 0, 0, 4, 4},  // 6 x 7 pixels: 4 x 5 inside
+    {platform::DialogControlKind::kPicture, 50, "", 0, 0, 4, 4},  // 6 x 7 pixels
     {platform::DialogControlKind::kPicture, 51, "", 0, 0, 20, 20},
 };
 constexpr platform::DialogTemplate kMoreDialog{300, "more", 100, 100, kMoreControls, true};
@@ -637,9 +637,10 @@ struct MoreHandler final : platform::IDialogHandler {
     std::vector<std::pair<int32_t, uint32_t>> heard;
     std::vector<std::pair<std::string, bool>> dropped;
     int32_t chosen = -1, sortedChosen = -1;
-    // 6 x 2 pixels in rows of 6, shown clipped to the inside: 4 x 2.
+    // 7 x 2 pixels in rows of 7, shown clipped to the control: 6 x 2.
     std::vector<uint32_t> picture = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00111111, 0x00222222,
-                                     0x80102030, 0x00000000, 0xFF405060, 0x00ABCDEF, 0x00333333, 0x00444444};
+                                     0x00555555, 0x80102030, 0x00000000, 0xFF405060, 0x00ABCDEF, 0x00333333,
+                                     0x00444444, 0x00666666};
 
     void OnInitDialog(platform::IDialogControls& c) override {
         c.SetChecked(20, true);
@@ -651,7 +652,7 @@ struct MoreHandler final : platform::IDialogHandler {
         c.AddItem(40, "y");
         c.AddItem(41, "b");
         c.AddItem(41, "a");
-        c.SetPicture(50, picture.data(), 6, 2, 6);
+        c.SetPicture(50, picture.data(), 7, 2, 7);
     }
     void OnCommand(platform::IDialogControls& c, int32_t id, uint32_t notification) override {
         heard.emplace_back(id, notification);
@@ -706,14 +707,15 @@ TEST_F(DialogActionsTest, RadioButtonsListBoxesDropsTextsAndPictures) {
         {m_folder + "/in/a.png", true}, {"/abs/\x95\x5C b.qdx", true}, {"/abs/%u[2603].png", false}};
     EXPECT_EQ(handler.dropped, dropped);
 
-    // The picture as the control shows it: clipped to its frame's inside
-    // (4 x 5 pixels), opaque.
+    // The picture as the control shows it: clipped to the control (6 x 7
+    // pixels), opaque.
     platform::DecodedPixels png;
     ASSERT_TRUE(platform::DecodeImageFile(Path("shown.png").c_str(), png));
-    ASSERT_EQ(std::make_pair(png.width, png.height), std::make_pair(4, 2));
-    const std::vector<uint32_t> rows(png.pixels.get(), png.pixels.get() + 8);
-    EXPECT_EQ(rows, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF102030, 0xFF000000,
-                                           0xFF405060, 0xFFABCDEF}));
+    ASSERT_EQ(std::make_pair(png.width, png.height), std::make_pair(6, 2));
+    const std::vector<uint32_t> rows(png.pixels.get(), png.pixels.get() + 12);
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF111111, 0xFF222222,
+                                           0xFF102030, 0xFF000000, 0xFF405060, 0xFFABCDEF, 0xFF333333,
+                                           0xFF444444}));
 }
 
 TEST_F(DialogActionsTest, ActionsTheDialogCannotTakeFailTheScript) {

@@ -113,9 +113,9 @@
 //                            exactly TEXT (UTF-8); the lines of a text view
 //                            are separated by "\r\n", e.g.
 //                              dialog-expect 1000 "B\r\nC"
-//     dialog-picture ID FILE writes what picture control ID shows inside its
-//                            frame (the picture the dialog set, clipped to
-//                            the frame's inside, as opaque pixels) as a PNG
+//     dialog-picture ID FILE writes what picture control ID shows (the
+//                            picture the dialog set, from the control's
+//                            corner, clipped to it, as opaque pixels) as a PNG
 //                            file FILE, relative to the working folder. The
 //                            acceptance runner compares it byte for byte
 //                            with a reviewed copy: program-acceptance.sh

@@ -518,7 +518,7 @@ TEST(QtDialogRunnerTest, ReadOnlyFieldsAndTextViewsShowWhatTheProgramSets) {
 // The colour of a pixel of a photograph, without its alpha.
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
 
-TEST(QtDialogRunnerTest, PicturesShowTheProgramsPixelsInsideTheirFrame) {
+TEST(QtDialogRunnerTest, PicturesShowTheProgramsPixelsFromTheControlsCorner) {
     Handler h;
     EndOnCancel(h);
     // 3 x 2 pixels in rows of 4 (the fourth is not part of the picture);
@@ -539,26 +539,31 @@ TEST(QtDialogRunnerTest, PicturesShowTheProgramsPixelsInsideTheirFrame) {
             const QRgb back = d.palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
             ASSERT_NE(back, 0u);
 
-            c.SetPicture(kPicture, pixels, 3, 2, 4);
+            // Without a picture the frame shows its black line.
             QImage shot = d.grab(frame->geometry()).toImage();
             for (const QPoint p : {QPoint(0, 0), QPoint(29, 25), QPoint(15, 0), QPoint(0, 12), QPoint(29, 12)})
                 EXPECT_EQ(At(shot, p.x(), p.y()), 0u) << "the frame at " << p.x() << "," << p.y();
-            EXPECT_EQ(At(shot, 1, 1), 0xFF0000u);
-            EXPECT_EQ(At(shot, 2, 1), 0x00FF00u);
-            EXPECT_EQ(At(shot, 3, 1), 0x0000FFu);
-            EXPECT_EQ(At(shot, 1, 2), 0xFFFF00u);
-            EXPECT_EQ(At(shot, 2, 2), 0x000000u);
-            EXPECT_EQ(At(shot, 3, 2), 0xFFFFFFu);
-            EXPECT_EQ(At(shot, 4, 1), back);  // right of the picture
-            EXPECT_EQ(At(shot, 1, 3), back);  // under it
             EXPECT_EQ(At(shot, 15, 12), back);
 
-            // A picture larger than the frame is clipped to its inside.
+            // The picture is laid from the control's corner, over the line.
+            c.SetPicture(kPicture, pixels, 3, 2, 4);
+            shot = d.grab(frame->geometry()).toImage();
+            EXPECT_EQ(At(shot, 0, 0), 0xFF0000u);
+            EXPECT_EQ(At(shot, 1, 0), 0x00FF00u);
+            EXPECT_EQ(At(shot, 2, 0), 0x0000FFu);
+            EXPECT_EQ(At(shot, 0, 1), 0xFFFF00u);
+            EXPECT_EQ(At(shot, 1, 1), 0x000000u);
+            EXPECT_EQ(At(shot, 2, 1), 0xFFFFFFu);
+            EXPECT_EQ(At(shot, 3, 1), back);   // right of the picture
+            EXPECT_EQ(At(shot, 1, 2), back);   // under it
+            EXPECT_EQ(At(shot, 29, 25), 0u);   // the line where it is not covered
+            EXPECT_EQ(At(shot, 15, 12), back);
+
+            // A picture larger than the control is clipped to it.
             c.SetPicture(kPicture, big.data(), 40, 40, 40);
             shot = d.grab(frame->geometry()).toImage();
-            EXPECT_EQ(At(shot, 28, 24), 0x336699u);
-            EXPECT_EQ(At(shot, 29, 25), 0u);
-            EXPECT_EQ(At(shot, 29, 10), 0u);
+            EXPECT_EQ(At(shot, 0, 0), 0x336699u);
+            EXPECT_EQ(At(shot, 29, 25), 0x336699u);
 
             c.SetPicture(kPicture, nullptr, 0, 0, 0);  // cleared
             shot = d.grab(frame->geometry()).toImage();
