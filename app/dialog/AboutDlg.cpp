@@ -1,42 +1,63 @@
 #include "app/dialog/AboutDlg.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 
 #include "app/dialog/AppIcon.h"
 #include "app/dialog/DialogTexts.h"
-#include "platform/qt/QtText.h"
+#include "platform/MessageBox.h"
 
-namespace {
+namespace about_dlg {
 
-// Dialog units of the template's 9-point face, in pixels: 6 x 12-pixel
-// character cells make 1.5 pixels a unit either way.
-constexpr int Du(int units) { return units * 3 / 2; }
+using platform::DialogControl;
+using platform::DialogControlKind;
 
-constexpr char kProductLine[] = "Outlinecrafter Version 1.0";
-constexpr char kTermsLines[] = "Tarn Outline Crafter Tool\nCopyright (C) Tarn";
+// The icon's frame in dialog units: the smallest that holds the icon's
+// pixels both ways, so the picture covers the frame line whole.
+constexpr int16_t kIconWidthUnits = 21;
+constexpr int16_t kIconHeightUnits = 20;
+static_assert(platform::DialogUnitsToPixels(kIconWidthUnits, true) >= CAboutDlg::kIconPixels);
+static_assert(platform::DialogUnitsToPixels(kIconHeightUnits, false) >= CAboutDlg::kIconPixels);
 
-}  // namespace
+constexpr DialogControl kControls[] = {
+    {DialogControlKind::kPicture, CAboutDlg::kIconId, "", 11, 17, kIconWidthUnits, kIconHeightUnits},
+    {DialogControlKind::kStatic, -1, "Outlinecrafter Version 1.0", 40, 10, 119, 8},
+    {DialogControlKind::kStatic, -1, "Tarn Outline Crafter Tool\nCopyright (C) Tarn", 40, 25, 129, 23},
+    {DialogControlKind::kDefaultButton, platform::IDOK, "OK", 178, 7, 50, 14},
+};
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("100"));
-    setWindowTitle(platform::QStringFromCp932(dialog_text::kAboutCaption));
-    setFixedSize(Du(235), Du(55));
+constexpr platform::DialogTemplate kTemplate{CAboutDlg::kTemplateId, dialog_text::kAboutCaption, 235, 55, kControls};
 
-    auto* icon = new QLabel(this);
-    icon->setPixmap(ApplicationIcon().pixmap(32, 32));
-    icon->setGeometry(Du(11), Du(17), 32, 32);
+}  // namespace about_dlg
 
-    auto* product = new QLabel(QString::fromLatin1(kProductLine), this);
-    product->setGeometry(Du(40), Du(10), Du(119), Du(8));
+const platform::DialogTemplate& CAboutDlg::Template() noexcept { return about_dlg::kTemplate; }
 
-    auto* terms = new QLabel(QString::fromLatin1(kTermsLines), this);
-    terms->setGeometry(Du(40), Du(25), Du(129), Du(23));
-    terms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+int32_t CAboutDlg::DoModal(platform::IDialogRunner* runner) {
+    if (runner == nullptr) return 0;
+    return runner->RunModal(Template(), *this);
+}
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setGeometry(Du(178), Du(7), Du(50), Du(14));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+void CAboutDlg::OnInitDialog(platform::IDialogControls& controls) {
+    int32_t width = 0, height = 0;
+    if (!controls.GetControlSize(kIconId, width, height) || width <= 0 || height <= 0) return;
+    // Pictures show no alpha, so the icon's transparent parts are filled with
+    // the dialog's own background here; the picture is the control's whole
+    // size, so no frame line shows around the icon.
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(QApplication::palette().color(QPalette::Window));
+    const QImage icon = ApplicationIcon().pixmap(QSize(kIconPixels, kIconPixels), 1.0).toImage();
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QPoint((width - icon.width()) / 2, (height - icon.height()) / 2), icon);
+    }
+    controls.SetPicture(kIconId, reinterpret_cast<const uint32_t*>(canvas.constBits()), width, height,
+                        static_cast<int32_t>(canvas.bytesPerLine() / 4));
+}
+
+void CAboutDlg::OnCommand(platform::IDialogControls& controls, int32_t id, uint32_t notification) {
+    if (notification != platform::kButtonClicked) return;
+    if (id == platform::IDOK || id == platform::IDCANCEL) controls.End(id);
 }

@@ -237,8 +237,8 @@ void COutlinecrafterDlg::OnSysCommand(uint32_t id) {
 }
 
 void COutlinecrafterDlg::RunAboutBox() {
-    CAboutDlg about(&m_hostWindow);
-    about.exec();
+    CAboutDlg about;
+    about.DoModal(m_services.dialogs);
 }
 
 void COutlinecrafterDlg::OnAppAbout() { RunAboutBox(); }

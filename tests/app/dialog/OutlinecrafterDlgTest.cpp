@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
+#include <QPalette>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/dialog/AboutDlg.h"
+#include "app/dialog/AppIcon.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/FakeDialogs.h"
 
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
@@ -193,8 +195,9 @@ struct FakeDesktopDialog {
     FakeMenuBar menu;
     FakeFileDialogs files;
     FakeWaitCursor cursor;
+    testsupport::FakeDialogRunner runner;
     QtHostWindow window;
-    COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor}};
+    COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner}};
 };
 
 constexpr char kUntitledUtf8[] = "未保存の新規イメージ";
@@ -282,7 +285,8 @@ TEST(OutlinecrafterDlgTest, SizingKeepsTheMinimumClientAndAWidthOfFours) {
     }
 }
 
-// The modal dialogs that open while commands run, by kind, each closed at once.
+// The host's own modal windows that open while commands run, each closed at
+// once: by object name (a template dialog's is its number), "other" without.
 struct ModalWatcher {
     std::vector<std::string> opened;
     QTimer timer;
@@ -293,7 +297,7 @@ struct ModalWatcher {
             if (modal == nullptr) return;
             auto* box = qobject_cast<QDialog*>(modal);
             if (box == nullptr) return;
-            opened.push_back(dynamic_cast<CAboutDlg*>(modal) != nullptr ? "about" : "other");
+            opened.push_back(box->objectName().isEmpty() ? "other" : box->objectName().toStdString());
             box->reject();
         });
         timer.start();
@@ -305,23 +309,83 @@ TEST(OutlinecrafterDlgTest, TheAboutBoxOpensForSystemIds16To31AndItsCommand) {
     FakeDesktopDialog d;
     d.window.show();
     ModalWatcher watcher;
+    // The template dialogs run since the last look; each must have ended
+    // itself (the fake presses Cancel, as Escape or the close box would).
+    auto templatesRun = [&d] {
+        std::vector<int32_t> ids;
+        for (const auto& run : d.runner.runs) {
+            ids.push_back(run.templateId);
+            EXPECT_EQ(run.result, IDCANCEL);
+            EXPECT_FALSE(run.forced);
+        }
+        d.runner.runs.clear();
+        return ids;
+    };
     for (uint32_t id = 16; id <= 31; ++id) d.window.Deliver(WindowMessage{WM_SYSCOMMAND, id, 0, nullptr, nullptr, 0});
-    EXPECT_EQ(watcher.opened, std::vector<std::string>(16, "about"));
-    watcher.opened.clear();
-    // 32 is the host's environment dialog, 0 and 15 nothing of ours.
+    EXPECT_EQ(templatesRun(), std::vector<int32_t>(16, CAboutDlg::kTemplateId));
+    // 32 is the host's environment dialog (a window of its own), 0 and 15
+    // nothing of ours.
     for (uint32_t id : {0u, 15u, 32u}) d.window.Deliver(WindowMessage{WM_SYSCOMMAND, id, 0, nullptr, nullptr, 0});
+    EXPECT_TRUE(templatesRun().empty());
     EXPECT_EQ(watcher.opened, std::vector<std::string>{"other"});
     watcher.opened.clear();
     d.window.Deliver(WindowMessage{WM_COMMAND, 32784, 0, nullptr, nullptr, 0});
-    EXPECT_EQ(watcher.opened, std::vector<std::string>{"about"});
+    EXPECT_EQ(templatesRun(), std::vector<int32_t>{CAboutDlg::kTemplateId});
+    EXPECT_TRUE(watcher.opened.empty());
+}
 
-    // The box itself: its caption, the OK button (id 1) as the default.
-    CAboutDlg about(&d.window);
-    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Outlinecrafterのﾊﾞｰｼﾞｮﾝ情報"));
-    auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
-    ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(about.findChildren<QLabel*>().size(), 3);  // the icon and two texts
+TEST(OutlinecrafterDlgTest, TheAboutBoxShowsTheIconOverTheBackgroundAndEndsWithOk) {
+    app_test::Application();
+    // The template: its caption, its two lines of text, OK (id 1) the only
+    // default button.
+    const DialogTemplate& about = CAboutDlg::Template();
+    EXPECT_EQ(about.id, 100);
+    EXPECT_EQ(QStringFromCp932(about.title), QString::fromUtf8("Outlinecrafterのﾊﾞｰｼﾞｮﾝ情報"));
+    std::vector<int32_t> defaults;
+    std::vector<std::string> texts;
+    for (const DialogControl& c : about.controls) {
+        if (c.kind == DialogControlKind::kDefaultButton) defaults.push_back(c.id);
+        if (c.kind == DialogControlKind::kStatic) texts.emplace_back(c.text);
+    }
+    EXPECT_EQ(defaults, std::vector<int32_t>{IDOK});
+    EXPECT_EQ(texts, (std::vector<std::string>{"Outlinecrafter Version 1.0",
+                                               "Tarn Outline Crafter Tool\nCopyright (C) Tarn"}));
+
+    CAboutDlg dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr), 0);
+    testsupport::FakeDialogRunner runner;
+    runner.scripts.push_back([](testsupport::FakeDialog& f) { f.Press(IDOK); });
+    EXPECT_EQ(dialog.DoModal(&runner), IDOK);
+    ASSERT_EQ(runner.runs.size(), 1u);
+
+    // The picture covers its whole control (no frame line shows), at least
+    // the icon's 32 x 32 pixels; the icon's opaque pixels in the middle, the
+    // dialog's background where the icon is transparent.
+    const testsupport::FakeDialog::Control& icon = runner.runs[0].controls.at(CAboutDlg::kIconId);
+    EXPECT_EQ(icon.kind, DialogControlKind::kPicture);
+    ASSERT_GE(icon.width, CAboutDlg::kIconPixels);
+    ASSERT_GE(icon.height, CAboutDlg::kIconPixels);
+    ASSERT_EQ(icon.pictureWidth, icon.width);
+    ASSERT_EQ(icon.pictureHeight, icon.height);
+    const auto at = [&icon](int32_t x, int32_t y) {
+        return icon.picture[static_cast<size_t>(y) * static_cast<size_t>(icon.pictureWidth) + static_cast<size_t>(x)] |
+               0xFF000000u;
+    };
+    const QImage drawn = ApplicationIcon()
+                             .pixmap(QSize(CAboutDlg::kIconPixels, CAboutDlg::kIconPixels), 1.0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    const int32_t left = (icon.width - CAboutDlg::kIconPixels) / 2;
+    const int32_t top = (icon.height - CAboutDlg::kIconPixels) / 2;
+    const QRgb middle = drawn.pixel(16, 16);
+    const QRgb background = QApplication::palette().color(QPalette::Window).rgb();
+    ASSERT_EQ(qAlpha(middle), 255);
+    ASSERT_NE(middle, background);
+    EXPECT_EQ(at(left + 16, top + 16), middle);
+    ASSERT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+    EXPECT_EQ(at(left, top), background);
+    EXPECT_EQ(at(0, 0), background);
+    EXPECT_EQ(at(icon.width - 1, icon.height - 1), background);
 }
 
 TEST(OutlinecrafterDlgTest, F1OpensNothing) {
