@@ -18,6 +18,7 @@
 #include "foundation/util/Utilities.h"
 #include "editor/EditorCommands.h"
 #include "editor/SceneTables.h"
+#include "editor/method/FactorBinding.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
@@ -612,6 +613,7 @@ bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
     if (current != nullptr && current->Kind == QDXObject::kBitmap) StoreBitmapPalette();
 
     CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
+    PruneBitmapPalettes(settings, editor.document);
     CStr_base<64> text;
     text.Format("%d", static_cast<int32_t>(editor.modeWnd.traceAlphaLevel));
     settings.SetString(kTraceLevelKey, text.GetText());

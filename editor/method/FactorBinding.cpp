@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
@@ -68,6 +71,26 @@ void BitmapPaletteKey(const char* objectName, CStr_base<64>& key) {
 void EnsureBitmapPaletteSection(CIniExCtrl_base<32, 32, 64>& settings) {
     settings.ChangeSection("/");
     settings.AddSection(kPaletteSection);
+}
+
+int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document) {
+    auto* section = settings.FindSection("/BitmapPalette");
+    if (section == nullptr) return 0;
+    std::unordered_set<std::string> bitmaps;
+    CStr_base<64> name;
+    CStr_base<64> scratch;
+    document.Objects.ForEach([&](const char* key, QDXObject& object) {
+        if (object.Kind != QDXObject::kBitmap) return;
+        name.Assign(key);
+        name.EscapeIniName(scratch);
+        bitmaps.emplace(name.GetText());
+    });
+    std::vector<std::string> dead;
+    section->values.ForEach([&](const char* key, CStr_base<64>& value) {
+        if (value.IsEmpty() || bitmaps.count(key) == 0) dead.emplace_back(key);
+    });
+    for (const std::string& key : dead) section->values.Remove(key.c_str());
+    return static_cast<int32_t>(dead.size());
 }
 
 void ParseBitmapPaletteValue(const char* value, const QDXPalette* palette, BitmapPens& pens) {

@@ -15,7 +15,14 @@ void BitmapPaletteKey(const char* objectName, CStr_base<64>& key);
 // when it has none.
 void EnsureBitmapPaletteSection(CIniExCtrl_base<32, 32, 64>& settings);
 
+class CQDXCtrl;
 struct QDXPalette;
+
+// Forgets the pen palettes of names that are no bitmap of the document (a
+// deleted object, a bitmap made a recipe again, an empty entry): they could
+// never be read back, and the document written would keep them for good.
+// Returns how many entries went.
+int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document);
 
 // A bitmap's pens as stored: 50 colours (ARGB), 50 palette references (0: a
 // plain colour) and the cursor, first and second colour slots.

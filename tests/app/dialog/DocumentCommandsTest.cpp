@@ -312,6 +312,39 @@ TEST(DocumentCommandsTest, SaveAndReopenGiveTheSameText) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The pens of names that are no bitmap any more (deleted, made a recipe,
+// emptied) are not written: undoing every change and saving gives back the
+// file the document was read from.
+TEST(DocumentCommandsTest, SavingForgetsThePensOfNamesThatAreNoBitmap) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    ASSERT_TRUE(d.Doc().AddObjectFromText("bm", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    QDXObject* bitmap = d.Find("bm");
+    bitmap->Kind = QDXObject::kBitmap;
+    bitmap->Factors.RemoveAll();
+    ASSERT_TRUE(bitmap->Canvas.RecreateIfReady(2, 2));
+    bitmap->Width = bitmap->Height = 2;
+    bitmap->RenderState = QDXObject::kImageReady;
+    ASSERT_TRUE(d.Doc().AddObjectFromText("recipe", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    CIniExCtrl_base<32, 32, 64>& settings = d.Scene().documentSettings;
+    settings.ChangeSection("/");
+    ASSERT_TRUE(settings.AddSection("BitmapPalette"));
+    settings.SetString("/BitmapPalette/bm", "1,0,1");
+    settings.SetString("/BitmapPalette/recipe", "2,0,1");
+    settings.SetString("/BitmapPalette/gone", "3,0,1");
+    settings.SetString("/BitmapPalette/emptied", "");
+
+    const std::string path = folder / "pens.qdx";
+    ASSERT_TRUE(d.dialog.SaveDocument(path.c_str()));
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("[BitmapPalette]\n\tbm=1,0,1\n[EndSection]\n"), std::string::npos) << text;
+    EXPECT_STREQ(d.Setting("/BitmapPalette/bm"), "1,0,1");
+    for (const char* key : {"/BitmapPalette/recipe", "/BitmapPalette/gone", "/BitmapPalette/emptied"})
+        EXPECT_EQ(d.Setting(key), nullptr) << key;
+}
+
 TEST(DocumentCommandsTest, SavingAnUntitledDocumentAsksForANameAndCancelChangesNothing) {
     TempFolder folder;
     ScriptedBoxes boxes;
