@@ -618,6 +618,11 @@ private:
         } else if (command == "dialog-press") {
             if (!Count(1, 1, why)) return false;
             a.kind = DialogAction::Kind::kPress;
+        } else if (command == "dialog-close") {
+            if (!Count(0, 0, why)) return false;
+            a.kind = DialogAction::Kind::kClose;
+            m_steps[m_block].actions.push_back(std::move(a));
+            return true;
         } else if (command == "dialog-drop") {
             if (m_args->empty()) return Bad(why, "dialog-drop needs at least one path");
             a.kind = DialogAction::Kind::kDrop;
@@ -637,8 +642,9 @@ private:
             a.text = Arg(1);
             if (a.text.empty()) return Bad(why, "an empty file name");
         } else {
-            return Bad(why, Format("only dialog-type, dialog-tick, dialog-choose, dialog-press, dialog-drop, "
-                                   "dialog-expect, dialog-picture and end-dialog may stand in the answer-dialog "
+            return Bad(why, Format("only dialog-type, dialog-tick, dialog-choose, dialog-press, dialog-close, "
+                                   "dialog-drop, dialog-expect, dialog-picture and end-dialog may stand in the "
+                                   "answer-dialog "
                                    "block of line %d",
                                    m_steps[m_block].line));
         }
@@ -1112,6 +1118,10 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, platform::IDialogHandler
         return false;
     }
     if (action.kind == DialogAction::Kind::kDrop) return DropOnDialog(dialog, handler, action);
+    if (action.kind == DialogAction::Kind::kClose) {
+        dialog.Press(platform::IDCANCEL);
+        return true;
+    }
     const auto it = dialog.controls.find(action.id);
     if (it == dialog.controls.end()) {
         Fail(action.line, Format("the dialog (template %d) has no control %d", dialog.templateId, action.id));
@@ -1209,6 +1219,7 @@ bool ScriptRunner::Act(testsupport::FakeDialog& dialog, platform::IDialogHandler
             if (control.kind != Kind::kPicture) return wrongKind("a picture");
             return WritePicture(dialog, action);
         case DialogAction::Kind::kDrop:
+        case DialogAction::Kind::kClose:
             break;  // above
     }
     return true;

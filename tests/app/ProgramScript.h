@@ -62,6 +62,7 @@ struct DialogAction {
         kDrop,     // `files` (UTF-8, relative to the working folder) dropped on the dialog
         kExpect,   // control `id` shows `text` (UTF-8)
         kPicture,  // picture control `id`'s pixels written as a PNG file `text`
+        kClose,    // the close box (or Escape): Cancel (2) pressed, with or without a button of that id
     };
     Kind kind = Kind::kPress;
     int32_t line = 0;

@@ -718,6 +718,27 @@ TEST_F(DialogActionsTest, RadioButtonsListBoxesDropsTextsAndPictures) {
                                            0xFF444444}));
 }
 
+// The close box reaches a dialog as Cancel (2), also one with no such button.
+TEST_F(DialogActionsTest, TheCloseBoxCancels) {
+    ScriptRunner runner(Parse("answer-dialog 300\n"
+                              "  dialog-close\n"
+                              "end-dialog\n"
+                              "menu 1\n"
+                              "quit\n"),
+                        m_folder, nullptr);
+    FakeProgram program;
+    MoreHandler handler;
+    int32_t result = 0;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code == platform::WM_COMMAND) result = runner.RunModal(kMoreDialog, handler);
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    for (const std::string& e : runner.Errors()) ADD_FAILURE() << e;
+    EXPECT_EQ(result, platform::IDCANCEL);
+    const std::vector<std::pair<int32_t, uint32_t>> heard = {{2, platform::kButtonClicked}};
+    EXPECT_EQ(handler.heard, heard);
+}
+
 TEST_F(DialogActionsTest, ActionsTheDialogCannotTakeFailTheScript) {
     const struct {
         const char* actions;  // the block's lines before its dialog-press 1

@@ -100,6 +100,9 @@
 //                            quotes) by its exact text; the dialog hears of
 //                            the choice
 //     dialog-press ID        presses button ID (1 is OK, 2 Cancel)
+//     dialog-close           the dialog's close box (or Escape): Cancel
+//                            (id 2) reaches the dialog, also one without a
+//                            Cancel button
 //     dialog-drop PATH...    drops the files on the dialog, in this order,
 //                            as the desktop would: relative paths are taken
 //                            from the working folder, each path reaches the
