@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/dialog/EditObjectDlg.h"
+#include "app/dialog/EditObjectTexts.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
-#include "document/text/ObjectText.h"
 #include "editor/Scene.h"
 #include "foundation/util/Utilities.h"
 #include "imagefiles/ImageFiles.h"
@@ -25,33 +25,15 @@
 
 namespace edit_object_change {
 
-constexpr char kBadSize[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x91\xE5\x82\xAB\x82\xB3\x82\xAA\x96\xB3\x8C\xF8\x82\xC5\x82\xB7\x81" "B\n1\x81`6000\x82\xCC\x94\xCD\x88\xCD\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // 指定された大きさが無効です。\n1～6000の範囲を指定してください。
 constexpr char kSettingFailed[] = "\x90\xDD\x92\xE8\x95\xCF\x8DX\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // 設定変更に失敗しました。
-constexpr char kRenderFailed[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCD\x88\xC8\x89\xBA\x82\xCC\x97\x9D\x97R\x82\xC5\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xE9\x82\xE6\x82\xA4\x82\xC9\x8AY\x93\x96\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B\n\n";  // 指定されたオブジェクトは以下の理由で描画できませんでした。\n描画できるように該当オブジェクトの設定を見直してください。\n\n
 constexpr char kNoMemoryForSize[] = "\x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81" "A\x91\xE5\x82\xAB\x82\xB3\x82\xF0\x95\xCF\x8DX\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // メモリ不足のため、大きさを変更できませんでした。
 constexpr char kCannotBitmapSelf[] = "\x95\xCF\x8DX\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x83r\x83" "b\x83g\x83}\x83" "b\x83v\x89\xBB\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";  // 変更しようとしているオブジェクトをビットマップ化することはできません。
 constexpr char kNoAccess[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xC9\x83" "A\x83N\x83Z\x83X\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // オブジェクトにアクセスできませんでした。
 constexpr char kCopyPaletteQuestion[] = "\x83r\x83" "b\x83g\x83}\x83" "b\x83v\x83p\x83\x8C\x83" "b\x83g\x82\xE0\x83R\x83s\x81[\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";  // ビットマップパレットもコピーしますか？
 constexpr char kCopyOtherPaletteQuestion[] = "\x83r\x83" "b\x83g\x83}\x83" "b\x83v\x83p\x83\x8C\x83" "b\x83g\x82\xE0\x83R\x83s\x81[\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\n[\x92\x8D\x88\xD3]\x83t\x83@\x83" "C\x83\x8B\x91S\x91\xCC\x82\xCC\x83p\x83\x8C\x83" "b\x83g\x82\xCD\x83R\x83s\x81[\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B";  // ビットマップパレットもコピーしますか？\n[注意]ファイル全体のパレットはコピーされません。
-constexpr char kChangeFailed[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x95\xCF\x8DX\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // オブジェクトの変更に失敗しました。
-constexpr char kNoSourceFile[] = "\x83R\x83s\x81[\x8C\xB3\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // コピー元のファイル名を指定してください。
-constexpr char kReadFailed[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたファイルを読み込めませんでした。
-constexpr char kSourceNotDrawn[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたオブジェクトを描画できませんでした。
-constexpr char kNoMemoryToAdd[] = "\x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81" "A\x92\xC7\x89\xC1\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // メモリ不足のため、追加できませんでした。
-constexpr char kClipboardFailed[] = "\x83N\x83\x8A\x83" "b\x83v\x83{\x81[\x83h\x82\xA9\x82\xE7\x89\xE6\x91\x9C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // クリップボードから画像を読み込めませんでした。
-constexpr char kNoLinkFile[] = "\x83\x8A\x83\x93\x83N\x90\xE6\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // リンク先のファイル名を指定してください。
-constexpr char kObjectNotRead[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたオブジェクトを読み込めませんでした。
-constexpr char kNameTaken[] = "\x8Ew\x92\xE8\x82\xB5\x82\xBD\x96\xBC\x91O\x82\xCC\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\n\x95\xCA\x82\xCC\x96\xBC\x91O\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // 指定した名前のオブジェクトは既に存在しています。\n別の名前を指定してください。
 constexpr char kRenameQuestion[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x96\xBC\x82\xAA\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81" "B\n\x82\xB1\x82\xCC\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x8EQ\x8F\xC6\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x83\x8A\x83\x93\x83N\x82\xF0\x92\xC7\x90\xD5\x82\xB5\x82\xC4\x8DX\x90V\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";  // オブジェクト名が変更されました。\nこのオブジェクトを参照しているリンクを追跡して更新しますか？
 
-// The placeholder recipe a non-vector object becomes ("Render(" is closed by
-// the reader).
-constexpr char kVectorPlaceholder[] = "Render(%d,%d,0,array(Fill(0,0,1,1,0,255))";
-constexpr int32_t kMaxSide = 6000;
-// A document's settings name the pen palettes' section so; older documents
-// spelled it differently.
-constexpr char kBitmapPaletteSection[] = "BitmapPalette";
-constexpr char kOldBitmapPaletteSection[] = "BitmapPallet";
+using namespace edit_object_text;
 
 void Show(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
@@ -86,15 +68,6 @@ std::string FieldText(platform::IDialogControls& controls, int32_t id) {
 // A link definition quotes its path with double quotes and nothing escapes
 // one inside, so a path holding one could never be read back.
 bool HoldsDoubleQuote(const std::string& path) { return path.find('"') != std::string::npos; }
-
-// The settings a document carries in its metadata, read as when it is opened.
-void ReadDocumentSettings(CQDXCtrl& document, CIniExCtrl_base<32, 32, 64>& settings) {
-    settings.Parse(document.MetaData.GetText(), true);
-    settings.ChangeSection("/");
-    auto& sections = settings.GetRoot()->sections;
-    if (sections.Find(kOldBitmapPaletteSection) != nullptr && sections.Find(kBitmapPaletteSection) == nullptr)
-        sections.RenameKey(kOldBitmapPaletteSection, kBitmapPaletteSection);
-}
 
 // One OK of edit mode.
 class Change {
@@ -172,6 +145,19 @@ private:
         return m_object.ReplaceDefinition(text, m_before.GetText());
     }
 
+    // The object takes a copy of `source`'s definition, recorded; false
+    // after the message when it cannot.
+    bool TakeCopy(QDXObject& source) {
+        CStr_base<16384> definition;
+        if (!source.WriteText(definition) || !Redefine(definition.GetText())) {
+            Show(kChangeFailed);
+            return false;
+        }
+        Rebind();
+        Record();
+        return true;
+    }
+
     // The object becomes a bitmap showing `picture` at (0, 0) on a canvas of
     // width x height, cleared first; false (nothing changed) when the canvas
     // is refused.
@@ -193,6 +179,19 @@ private:
         return true;
     }
 
+    // Recorded, the object becomes a bitmap of `picture` at its size; false
+    // after the record is taken back and `failure` shown when the canvas is
+    // refused.
+    bool TakePicture(const CSprite& picture, const char* failure) {
+        Record();
+        if (!BecomeBitmap(picture.GetWidth(), picture.GetHeight(), picture)) {
+            Revert();
+            Show(failure);
+            return false;
+        }
+        return true;
+    }
+
     // The picture of `object` copied onto an opaque white sprite of its
     // requested size; false when the sprite is refused.
     static bool CopyPicture(QDXObject& object, CSprite& copy) {
@@ -209,14 +208,19 @@ private:
         return true;
     }
 
-    // The palette question: IDYES, IDNO or IDCANCEL.
-    static int32_t AskPalette(const char* question) {
+    // The palette question about `source`: IDYES, IDNO or IDCANCEL; IDNO
+    // without asking when it is no bitmap (it has no palette).
+    static int32_t AskPalette(const QDXObject& source, const char* question) {
+        if (source.Kind != QDXObject::kBitmap) return platform::IDNO;
         const int32_t answer = ShowMessageBox(question, platform::MB_YESNOCANCEL);
         return answer == platform::IDYES || answer == platform::IDNO ? answer : platform::IDCANCEL;
     }
 
     void CopyPalette(CIniExCtrl_base<32, 32, 64>& source, const char* sourceName) {
         m_dialog.CopyBitmapPalette(source, sourceName, m_object.Name.GetText());
+    }
+    void CopyOtherPalette(CQDXCtrl& other, const char* sourceName) {
+        m_dialog.CopyOtherDocumentPalette(other, sourceName, m_object.Name.GetText());
     }
 
     CEditObjectDlg& m_dialog;
@@ -251,7 +255,7 @@ bool Change::Vector() {
         return true;
     }
     CStr_base<64> text;
-    text.Format(kVectorPlaceholder, width, height);
+    text.Format(kSizedDefinition, width, height);
     if (!Redefine(text.GetText())) {
         Show(kSettingFailed);
         Revert();
@@ -304,7 +308,7 @@ bool Change::BlankSource() {
         CStr_base<64> error;
         QDXObject* self = m_document.FindObject(m_object.Name.GetText(), nullptr, "_PrevObject");
         if (self == nullptr || !self->Render(false, &error)) {
-            CStr_base<64> message(kRenderFailed);
+            CStr_base<64> message(kCannotDrawBecause);
             message.AppendString(error);
             Show(message.GetText());
             return false;
@@ -341,69 +345,37 @@ bool Change::ObjectSource() {
         Show(kNoAccess);
         return false;
     }
-    int32_t palette = platform::IDNO;
-    if (found->Kind == QDXObject::kBitmap) {
-        palette = AskPalette(kCopyPaletteQuestion);
-        if (palette == platform::IDCANCEL) return false;
-    }
+    const int32_t palette = AskPalette(*found, kCopyPaletteQuestion);
+    if (palette == platform::IDCANCEL) return false;
     m_document.InvalidateObjects(false);
     CStr_base<64> error;
     found = m_document.FindObject(source.c_str(), nullptr, "_PrevObject");
     if (found == nullptr || !found->Render(false, &error)) {
-        CStr_base<64> message(kRenderFailed);
+        CStr_base<64> message(kCannotDrawBecause);
         message.AppendString(error);
         Show(message.GetText());
         return false;
     }
-    Record();
-    const CSprite& picture = found->Canvas;
-    if (!BecomeBitmap(picture.GetWidth(), picture.GetHeight(), picture)) {
-        Revert();
-        Show(kChangeFailed);
-        return false;
-    }
+    if (!TakePicture(found->Canvas, kChangeFailed)) return false;
     if (palette == platform::IDYES) CopyPalette(m_scene.documentSettings, source.c_str());
     return true;
 }
 
 bool Change::ImageFileSource() {
-    const std::string path = FieldText(m_controls, CEditObjectDlg::kSourceImagePath);
-    if (path.empty()) {
-        Show(kNoSourceFile);
-        return false;
-    }
     CSprite image;
-    if (!LoadImageFile(path.c_str(), image)) {
-        Show(kReadFailed);
-        return false;
-    }
-    Record();
-    if (!BecomeBitmap(image.GetWidth(), image.GetHeight(), image)) {
-        Revert();
-        Show(kChangeFailed);
-        return false;
-    }
-    return true;
+    if (!CEditObjectDlg::LoadImageOfField(m_controls, CEditObjectDlg::kSourceImagePath, image)) return false;
+    return TakePicture(image, kChangeFailed);
 }
 
 bool Change::DocumentSource() {
-    const std::string reference = FieldText(m_controls, CEditObjectDlg::kSourceDocumentReference);
-    if (reference.empty()) {
-        Show(kNoSourceFile);
-        return false;
-    }
-    // Destroyed on every way out.
-    auto document = std::make_unique<CQDXCtrl>();
-    CQDXCtrl& other = *document;
-    other.SetObjectRenderer(m_document.GetObjectRenderer());
     CStr_base<64> sourceName;
-    if (!CEditObjectDlg::LoadDocumentReference(reference.c_str(), other, sourceName)) {
-        Show(kReadFailed);
-        return false;
-    }
+    const std::unique_ptr<CQDXCtrl> document =
+        m_dialog.OpenReferencedDocument(m_controls, CEditObjectDlg::kSourceDocumentReference, sourceName);
+    if (document == nullptr) return false;
+    CQDXCtrl& other = *document;
     QDXObject* found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
     if (found == nullptr || !found->Render(false, nullptr)) {
-        Show(kSourceNotDrawn);
+        Show(kCannotDrawSource);
         return false;
     }
     found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
@@ -411,23 +383,10 @@ bool Change::DocumentSource() {
         Show(kNoAccess);
         return false;
     }
-    int32_t palette = platform::IDNO;
-    if (found->Kind == QDXObject::kBitmap) {
-        palette = AskPalette(kCopyOtherPaletteQuestion);
-        if (palette == platform::IDCANCEL) return false;
-    }
-    Record();
-    const CSprite& picture = found->Canvas;
-    if (!BecomeBitmap(picture.GetWidth(), picture.GetHeight(), picture)) {
-        Revert();
-        Show(kNoMemoryToAdd);
-        return false;
-    }
-    if (palette == platform::IDYES) {
-        CIniExCtrl_base<32, 32, 64> settings;
-        ReadDocumentSettings(other, settings);
-        CopyPalette(settings, sourceName.GetText());
-    }
+    const int32_t palette = AskPalette(*found, kCopyOtherPaletteQuestion);
+    if (palette == platform::IDCANCEL) return false;
+    if (!TakePicture(found->Canvas, kNoMemoryToAdd)) return false;
+    if (palette == platform::IDYES) CopyOtherPalette(other, sourceName.GetText());
     return true;
 }
 
@@ -438,13 +397,7 @@ bool Change::ClipboardSource() {
         Show(kClipboardFailed);
         return false;
     }
-    Record();
-    if (!BecomeBitmap(picture.GetWidth(), picture.GetHeight(), picture)) {
-        Revert();
-        Show(kChangeFailed);
-        return false;
-    }
-    return true;
+    return TakePicture(picture, kChangeFailed);
 }
 
 // ---- 3: link to an image file ----
@@ -457,7 +410,7 @@ bool Change::ImageLink() {
     // The image goes straight into the canvas: whatever the object showed
     // there is drawn again from its unchanged definition after a failure.
     if (HoldsDoubleQuote(path) || !m_dialog.LoadLinkedImage(path.c_str(), m_object.Canvas)) {
-        Show(kReadFailed);
+        Show(kCannotRead);
         m_object.RenderState = QDXObject::kNotDrawn;
         return false;
     }
@@ -475,20 +428,8 @@ bool Change::ImageLink() {
 
 // ---- 4: link to an object of another document ----
 bool Change::DocumentLink() {
-    const std::string reference = FieldText(m_controls, CEditObjectDlg::kLinkDocumentReference);
-    if (reference.empty()) {
-        Show(kNoSourceFile);
-        return false;
-    }
-    CStr_base<64> file;
-    CStr_base<64> objectName;
-    if (HoldsDoubleQuote(reference) ||
-        !CEditObjectDlg::SplitDocumentReference(reference.c_str(), file, objectName)) {
-        Show(kReadFailed);
-        return false;
-    }
     CStr_base<16384> definition;
-    WriteLinkDefinition(QDXObject::kDocumentLink, reference.c_str(), definition);
+    if (!CEditObjectDlg::ReadDocumentLink(m_controls, definition)) return false;
     if (!Redefine(definition.GetText())) {
         Show(kChangeFailed);
         return false;
@@ -496,7 +437,7 @@ bool Change::DocumentLink() {
     if (!m_document.RenderObject(m_object.Name.GetText(), nullptr, false, nullptr)) {
         // The link that does not draw is not kept: the object reads its
         // previous definition again, so that nothing is lost unrecorded.
-        Show(kReadFailed);
+        Show(kCannotRead);
         m_object.ReplaceDefinition(m_before.GetText(), m_before.GetText());
         m_object.RenderState = QDXObject::kNotDrawn;
         return false;
@@ -514,50 +455,25 @@ bool Change::CopyObject() {
         Show(kNoAccess);
         return false;
     }
-    CStr_base<16384> definition;
-    if (!found->WriteText(definition) || !Redefine(definition.GetText())) {
-        Show(kChangeFailed);
-        return false;
-    }
-    Rebind();
-    Record();
+    if (!TakeCopy(*found)) return false;
     if (m_object.Kind == QDXObject::kBitmap) CopyPalette(m_scene.documentSettings, source.c_str());
     return true;
 }
 
 // ---- 6: copy of an object of another document ----
 bool Change::CopyOtherDocument() {
-    const std::string reference = FieldText(m_controls, CEditObjectDlg::kCopyDocumentReference);
-    if (reference.empty()) {
-        Show(kNoSourceFile);
-        return false;
-    }
-    // Destroyed on every way out.
-    auto document = std::make_unique<CQDXCtrl>();
-    CQDXCtrl& other = *document;
-    other.SetObjectRenderer(m_document.GetObjectRenderer());
     CStr_base<64> sourceName;
-    if (!CEditObjectDlg::LoadDocumentReference(reference.c_str(), other, sourceName)) {
-        Show(kReadFailed);
-        return false;
-    }
+    const std::unique_ptr<CQDXCtrl> document =
+        m_dialog.OpenReferencedDocument(m_controls, CEditObjectDlg::kCopyDocumentReference, sourceName);
+    if (document == nullptr) return false;
+    CQDXCtrl& other = *document;
     QDXObject* found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
     if (found == nullptr) {
-        Show(kObjectNotRead);
+        Show(kCannotReadObject);
         return false;
     }
-    CStr_base<16384> definition;
-    if (!found->WriteText(definition) || !Redefine(definition.GetText())) {
-        Show(kChangeFailed);
-        return false;
-    }
-    Rebind();
-    Record();
-    if (m_object.Kind == QDXObject::kBitmap) {
-        CIniExCtrl_base<32, 32, 64> settings;
-        ReadDocumentSettings(other, settings);
-        CopyPalette(settings, sourceName.GetText());
-    }
+    if (!TakeCopy(*found)) return false;
+    if (m_object.Kind == QDXObject::kBitmap) CopyOtherPalette(other, sourceName.GetText());
     return true;
 }
 

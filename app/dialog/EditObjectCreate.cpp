@@ -1,15 +1,18 @@
 // CEditObjectDlg, new mode: OK creates the object of the chosen kind from the
-// chosen source and journals it. Also the routines both modes share: reading
-// a document reference, loading a linked image, copying a bitmap's pen
-// palette, and taking back the newest record without a trace.
+// chosen source and journals it. Also the routines both modes share: opening
+// the document a reference names, loading the image a path names or a link
+// points to, copying a bitmap's pen palette (from this document or another),
+// and taking back the newest record without a trace.
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "app/dialog/EditObjectDlg.h"
+#include "app/dialog/EditObjectTexts.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
+#include "document/text/ObjectText.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorBinding.h"
 #include "foundation/containers/StrArray.h"
@@ -20,28 +23,15 @@
 
 namespace edit_object_create {
 
-constexpr char kBadSize[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x91\xE5\x82\xAB\x82\xB3\x82\xAA\x96\xB3\x8C\xF8\x82\xC5\x82\xB7\x81" "B\n1\x81`6000\x82\xCC\x94\xCD\x88\xCD\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // 指定された大きさが無効です。\n1～6000の範囲を指定してください。
 constexpr char kAddFailed[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x92\xC7\x89\xC1\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // オブジェクトの追加に失敗しました。
-constexpr char kNoSourceFile[] = "\x83R\x83s\x81[\x8C\xB3\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // コピー元のファイル名を指定してください。
-constexpr char kNoLinkFile[] = "\x83\x8A\x83\x93\x83N\x90\xE6\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // リンク先のファイル名を指定してください。
-constexpr char kCannotRead[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたファイルを読み込めませんでした。
-constexpr char kCannotDrawHere[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCD\x88\xC8\x89\xBA\x82\xCC\x97\x9D\x97R\x82\xC5\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xE9\x82\xE6\x82\xA4\x82\xC9\x8AY\x93\x96\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B\n\n";  // 指定されたオブジェクトは以下の理由で描画できませんでした。\n描画できるように該当オブジェクトの設定を見直してください。\n\n
-constexpr char kCannotDrawOther[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x95`\x89\xE6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたオブジェクトを描画できませんでした。
-constexpr char kCannotReadObject[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // 指定されたオブジェクトを読み込めませんでした。
-constexpr char kClipboardFailed[] = "\x83N\x83\x8A\x83" "b\x83v\x83{\x81[\x83h\x82\xA9\x82\xE7\x89\xE6\x91\x9C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // クリップボードから画像を読み込めませんでした。
 constexpr char kNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xCC\x8Am\x95\xDB\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // メモリの確保に失敗しました。
 constexpr char kContentFailed[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x93\xE0\x97" "e\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // オブジェクトの内容設定に失敗しました。
-constexpr char kNoMemoryToAdd[] = "\x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81" "A\x92\xC7\x89\xC1\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";  // メモリ不足のため、追加できませんでした。
-constexpr char kChangeFailed[] = "\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xCC\x95\xCF\x8DX\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // オブジェクトの変更に失敗しました。
 constexpr char kChooseSource[] = "\x83R\x83s\x81[\x8C\xB3\x82\xCC\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x91I\x91\xF0\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";  // コピー元のオブジェクトを選択してください。
 
-// The placeholder definitions an object starts from (the parser accepts the
-// missing closing parenthesis of "Render(").
-constexpr char kSizedDefinition[] = "Render(%d,%d,0,array(Fill(0,0,1,1,0,255))";
+// The placeholder definition of a 1 x 1 object, which a picture then sizes.
 constexpr char kUnitDefinition[] = "Render(1,1,0,array(Fill(0,0,1,1,0,255))";
-constexpr int32_t kMaxSide = 6000;
-constexpr char kBitmapPaletteSection[] = "BitmapPalette";
-constexpr char kOldBitmapPaletteSection[] = "BitmapPallet";
+
+using namespace edit_object_text;
 
 void Show(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
@@ -119,6 +109,17 @@ QDXObject* CreateRecorded(SC_Main& scene, const char* name, const char* definiti
     return object;
 }
 
+// A copy of `source`'s definition created and journalled; null after the add
+// failure's message.
+QDXObject* CreateCopy(SC_Main& scene, const char* name, QDXObject& source) {
+    CStr_base<16384> text;
+    if (!source.WriteText(text)) {
+        Show(kAddFailed);
+        return nullptr;
+    }
+    return CreateRecorded(scene, name, text.GetText());
+}
+
 // The new object becomes a bitmap with a cleared canvas of width x height;
 // false (nothing else changed) when the canvas is refused.
 bool MakeBitmapCanvas(QDXObject& object, int32_t width, int32_t height) {
@@ -145,6 +146,20 @@ bool TakePicture(QDXObject& object, const CSprite& picture) {
     return true;
 }
 
+// A placeholder created and journalled, then made a bitmap of `picture`;
+// null after the message (the record taken back and `failure` shown when the
+// canvas is refused).
+QDXObject* CreatePicture(CEditObjectDlg& dialog, const char* name, const CSprite& picture, const char* failure) {
+    QDXObject* created = CreateRecorded(dialog.Scene(), name, kUnitDefinition);
+    if (created == nullptr) return nullptr;
+    if (!TakePicture(*created, picture)) {
+        dialog.Revert();
+        Show(failure);
+        return nullptr;
+    }
+    return created;
+}
+
 // The bitmap operations: the new object made from the source the radio
 // buttons name and journalled; null after a message, with the document as
 // before.
@@ -162,7 +177,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
         QDXObject* source = sourceName.empty() ? nullptr : FindLiteral(document, sourceName.c_str());
         CStr_base<64> error;
         if (source == nullptr || !source->Render(false, &error)) {
-            CStr_base<64> message(kCannotDrawHere);
+            CStr_base<64> message(kCannotDrawBecause);
             message.Append(error.GetText());
             Show(message.GetText());
             return nullptr;
@@ -183,57 +198,23 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
     }
 
     if (controls.IsChecked(D::kSourceImage)) {
-        std::string path;
-        controls.GetText(D::kSourceImagePath, path);
-        if (path.empty()) {
-            Show(kNoSourceFile);
-            return nullptr;
-        }
         CSprite image;
-        if (!LoadImageFile(path.c_str(), image)) {
-            Show(kCannotRead);
-            return nullptr;
-        }
-        if ((created = CreateRecorded(scene, name, kUnitDefinition)) == nullptr) return nullptr;
-        if (!TakePicture(*created, image)) {
-            dialog.Revert();
-            Show(kContentFailed);
-            return nullptr;
-        }
-        return created;
+        if (!D::LoadImageOfField(controls, D::kSourceImagePath, image)) return nullptr;
+        return CreatePicture(dialog, name, image, kContentFailed);
     }
 
     if (controls.IsChecked(D::kSourceDocument)) {
-        std::string reference;
-        controls.GetText(D::kSourceDocumentReference, reference);
-        if (reference.empty()) {
-            Show(kNoSourceFile);
-            return nullptr;
-        }
-        // Destroyed on every way out.
-        auto other = std::make_unique<CQDXCtrl>();
-        other->SetObjectRenderer(document.GetObjectRenderer());
         CStr_base<64> sourceName;
-        if (!D::LoadDocumentReference(reference.c_str(), *other, sourceName)) {
-            Show(kCannotRead);
-            return nullptr;
-        }
+        const std::unique_ptr<CQDXCtrl> other =
+            dialog.OpenReferencedDocument(controls, D::kSourceDocumentReference, sourceName);
+        if (other == nullptr) return nullptr;
         QDXObject* source = FindLiteral(*other, sourceName.GetText());
         if (source == nullptr || !source->Render(false, nullptr)) {
-            Show(kCannotDrawOther);
+            Show(kCannotDrawSource);
             return nullptr;
         }
-        if ((created = CreateRecorded(scene, name, kUnitDefinition)) == nullptr) return nullptr;
-        if (!TakePicture(*created, source->Canvas)) {
-            dialog.Revert();
-            Show(kNoMemoryToAdd);
-            return nullptr;
-        }
-        if (source->Kind == QDXObject::kBitmap) {
-            CIniExCtrl_base<32, 32, 64> settings;
-            ReadDocumentSettings(*other, settings);
-            dialog.CopyBitmapPalette(settings, sourceName.GetText(), name);
-        }
+        if ((created = CreatePicture(dialog, name, source->Canvas, kNoMemoryToAdd)) == nullptr) return nullptr;
+        if (source->Kind == QDXObject::kBitmap) dialog.CopyOtherDocumentPalette(*other, sourceName.GetText(), name);
         return created;
     }
 
@@ -244,13 +225,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
             Show(kClipboardFailed);
             return nullptr;
         }
-        if ((created = CreateRecorded(scene, name, kUnitDefinition)) == nullptr) return nullptr;
-        if (!TakePicture(*created, picture)) {
-            dialog.Revert();
-            Show(kChangeFailed);
-            return nullptr;
-        }
-        return created;
+        return CreatePicture(dialog, name, picture, kChangeFailed);
     }
 
     // A blank, transparent canvas of the size asked for.
@@ -289,6 +264,58 @@ bool CEditObjectDlg::LoadDocumentReference(const char* reference, CQDXCtrl& docu
     return document.LoadFile(file.GetText()) == 0;
 }
 
+std::unique_ptr<CQDXCtrl> CEditObjectDlg::OpenReferencedDocument(platform::IDialogControls& controls, int32_t field,
+                                                                 CStr_base<64>& objectName) {
+    using namespace edit_object_create;
+    std::string reference;
+    controls.GetText(field, reference);
+    if (reference.empty()) {
+        Show(kNoSourceFile);
+        return nullptr;
+    }
+    auto other = std::make_unique<CQDXCtrl>();
+    other->SetObjectRenderer(Document().GetObjectRenderer());
+    if (!LoadDocumentReference(reference.c_str(), *other, objectName)) {
+        Show(kCannotRead);
+        return nullptr;
+    }
+    return other;
+}
+
+bool CEditObjectDlg::LoadImageOfField(platform::IDialogControls& controls, int32_t field, CSprite& image) {
+    using namespace edit_object_create;
+    std::string path;
+    controls.GetText(field, path);
+    if (path.empty()) {
+        Show(kNoSourceFile);
+        return false;
+    }
+    if (!LoadImageFile(path.c_str(), image)) {
+        Show(kCannotRead);
+        return false;
+    }
+    return true;
+}
+
+bool CEditObjectDlg::ReadDocumentLink(platform::IDialogControls& controls, CStr_base<16384>& definition) {
+    using namespace edit_object_create;
+    std::string reference;
+    controls.GetText(kLinkDocumentReference, reference);
+    if (reference.empty()) {
+        Show(kNoSourceFile);
+        return false;
+    }
+    // Only a reference that cuts into a file and an object at its one "?",
+    // and holds no quote, can be stored and drawn again.
+    CStr_base<64> file;
+    CStr_base<64> object;
+    if (HoldsQuote(reference.c_str()) || !SplitDocumentReference(reference.c_str(), file, object)) {
+        Show(kCannotRead);
+        return false;
+    }
+    return WriteLinkDefinition(QDXObject::kDocumentLink, reference.c_str(), definition);
+}
+
 bool CEditObjectDlg::LoadLinkedImage(const char* linkPath, CSprite& canvas) {
     // Resolved as the renderer resolves the link, so that what is checked
     // here is what will be drawn; the process's folder is never changed.
@@ -319,6 +346,12 @@ bool CEditObjectDlg::CopyBitmapPalette(CIniExCtrl_base<32, 32, 64>& source, cons
     return true;
 }
 
+bool CEditObjectDlg::CopyOtherDocumentPalette(CQDXCtrl& other, const char* sourceName, const char* destinationName) {
+    CIniExCtrl_base<32, 32, 64> settings;
+    edit_object_create::ReadDocumentSettings(other, settings);
+    return CopyBitmapPalette(settings, sourceName, destinationName);
+}
+
 void CEditObjectDlg::Revert() {
     SC_Main& scene = Scene();
     if (scene.Undo()) scene.redoJournal.PopBack();
@@ -332,7 +365,6 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
     if (Owner == nullptr) return false;
     SC_Main& scene = Scene();
     CQDXCtrl& document = scene.document;
-    CStr_base<64> definition;
     QDXObject* created = nullptr;
 
     switch (operation) {
@@ -340,6 +372,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             int32_t width = 0;
             int32_t height = 0;
             if (!ReadSize(controls, kVectorWidth, kVectorHeight, width, height)) return false;
+            CStr_base<64> definition;
             definition.Format(kSizedDefinition, width, height);
             if (!document.AddObjectFromText(name, definition.GetText())) {
                 Show(kAddFailed);
@@ -387,23 +420,8 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             break;
         }
         case Operation::DocumentLink: {
-            std::string reference;
-            controls.GetText(kLinkDocumentReference, reference);
-            if (reference.empty()) {
-                Show(kNoSourceFile);
-                return false;
-            }
-            // Only a reference that cuts into a file and an object at its one
-            // "?", and holds no quote, can be stored and drawn again.
-            CStr_base<64> file;
-            CStr_base<64> object;
-            if (HoldsQuote(reference.c_str()) || !SplitDocumentReference(reference.c_str(), file, object)) {
-                Show(kCannotRead);
-                return false;
-            }
-            definition.Assign("QDXLinkPath(\"").Append(reference.c_str()).Append("\")");
-            CStr_base<64> scratch;
-            definition.ReplaceAll("\\", "\\\\", scratch);
+            CStr_base<16384> definition;
+            if (!ReadDocumentLink(controls, definition)) return false;
             if (!document.AddObjectFromText(name, definition.GetText())) {
                 Show(kAddFailed);
                 return false;
@@ -426,31 +444,16 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
                 Show(kChooseSource);
                 return false;
             }
-            CStr_base<16384> text;
-            if (!source->WriteText(text)) {
-                Show(kAddFailed);
-                return false;
-            }
-            created = CreateRecorded(scene, name, text.GetText());
-            if (created == nullptr) return false;
+            if ((created = CreateCopy(scene, name, *source)) == nullptr) return false;
             if (created->Kind == QDXObject::kBitmap)
                 CopyBitmapPalette(scene.documentSettings, sourceName.c_str(), name);
             break;
         }
         case Operation::CopyOtherDocument: {
-            std::string reference;
-            controls.GetText(kCopyDocumentReference, reference);
-            if (reference.empty()) {
-                Show(kNoSourceFile);
-                return false;
-            }
-            auto other = std::make_unique<CQDXCtrl>();
-            other->SetObjectRenderer(document.GetObjectRenderer());
             CStr_base<64> sourceName;
-            if (!LoadDocumentReference(reference.c_str(), *other, sourceName)) {
-                Show(kCannotRead);
-                return false;
-            }
+            const std::unique_ptr<CQDXCtrl> other =
+                OpenReferencedDocument(controls, kCopyDocumentReference, sourceName);
+            if (other == nullptr) return false;
             QDXObject* source = FindLiteral(*other, sourceName.GetText());
             if (source == nullptr) {
                 Show(kCannotReadObject);
@@ -458,18 +461,8 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             }
             // Taken as it is: names its factors use and relative link paths
             // keep meaning what they say in the edited document.
-            CStr_base<16384> text;
-            if (!source->WriteText(text)) {
-                Show(kAddFailed);
-                return false;
-            }
-            created = CreateRecorded(scene, name, text.GetText());
-            if (created == nullptr) return false;
-            if (created->Kind == QDXObject::kBitmap) {
-                CIniExCtrl_base<32, 32, 64> settings;
-                ReadDocumentSettings(*other, settings);
-                CopyBitmapPalette(settings, sourceName.GetText(), name);
-            }
+            if ((created = CreateCopy(scene, name, *source)) == nullptr) return false;
+            if (created->Kind == QDXObject::kBitmap) CopyOtherDocumentPalette(*other, sourceName.GetText(), name);
             break;
         }
         case Operation::None:

@@ -13,6 +13,7 @@
 // The dialog is a template dialog: the owner's dialog runner shows it, and
 // this handler fills and reads its controls.
 #include <cstdint>
+#include <memory>
 
 #include "foundation/settings/IniExCtrl.h"
 #include "foundation/strings/Str.h"
@@ -119,6 +120,20 @@ public:
     // caller's) and gives the object part; false when the reference does not
     // cut into two parts or the file does not load.
     static bool LoadDocumentReference(const char* reference, CQDXCtrl& document, CStr_base<64>& objectName);
+    // The document the reference in `field` (1012, 1042) names, opened into
+    // a new document that draws with the edited document's renderer, and the
+    // reference's object part; null after the message when the field is
+    // empty or the reference does not load.
+    std::unique_ptr<CQDXCtrl> OpenReferencedDocument(platform::IDialogControls& controls, int32_t field,
+                                                     CStr_base<64>& objectName);
+    // The image of the file the path in `field` (1009) names, loaded into
+    // `image`; false after the message when the field is empty or the file
+    // does not load.
+    static bool LoadImageOfField(platform::IDialogControls& controls, int32_t field, CSprite& image);
+    // The definition of a link to the reference in 1029; false after the
+    // message when the field is empty or the reference could not be stored
+    // and read back.
+    static bool ReadDocumentLink(platform::IDialogControls& controls, CStr_base<16384>& definition);
     // The image-link check: the link path resolved as the renderer resolves
     // it (against the edited document's folder, or the program's folder for
     // an unsaved document) and the image loaded into `canvas`; false when it
@@ -128,6 +143,9 @@ public:
     // `destinationName` in the per-document settings, journalled as a
     // ModMetaEntry record first. True.
     bool CopyBitmapPalette(CIniExCtrl_base<32, 32, 64>& source, const char* sourceName, const char* destinationName);
+    // CopyBitmapPalette from the settings `other` (an opened document, not
+    // the edited one) carries, read as when it is opened.
+    bool CopyOtherDocumentPalette(CQDXCtrl& other, const char* sourceName, const char* destinationName);
     // Takes back the newest journal record without a trace in either
     // journal: undo, then the redo record it made dropped.
     void Revert();

@@ -82,9 +82,6 @@ int32_t Message(const char* text, uint32_t type) { return ShowMessageBox(text, t
 constexpr char kTraceLevelKey[] = "/TraceAlphaLv";
 constexpr char kTraceNameKey[] = "/TraceName";
 constexpr uint8_t kDefaultTraceLevel = 128;
-// The bitmap pens' section, and the older name it had.
-constexpr char kBitmapPaletteSection[] = "BitmapPalette";
-constexpr char kOldBitmapPaletteSection[] = "BitmapPallet";
 
 bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

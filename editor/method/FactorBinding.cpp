@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr char kPaletteSection[] = "BitmapPalette";
 constexpr int32_t kPenCount = QRKWFactorMethodWnd::kPenCount;
 // The fields of a full value and of a slots-only value.
 constexpr int32_t kFullFieldCount = kPenCount + 3;
@@ -63,14 +62,14 @@ void BitmapPaletteKey(const char* objectName, CStr_base<64>& key) {
     CStr_base<64> scratch;
     name.EscapeIniName(scratch);
     key.Assign("/");
-    key.Append(kPaletteSection);
+    key.Append(kBitmapPaletteSection);
     key.Append("/");
     key.AppendString(name);
 }
 
 void EnsureBitmapPaletteSection(CIniExCtrl_base<32, 32, 64>& settings) {
     settings.ChangeSection("/");
-    settings.AddSection(kPaletteSection);
+    settings.AddSection(kBitmapPaletteSection);
 }
 
 int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document) {

@@ -7,6 +7,11 @@
 #include "foundation/settings/IniExCtrl.h"
 #include "foundation/strings/Str.h"
 
+// The settings section of the pen palettes, and the name older documents
+// gave it (read as the new one).
+inline constexpr char kBitmapPaletteSection[] = "BitmapPalette";
+inline constexpr char kOldBitmapPaletteSection[] = "BitmapPallet";
+
 // "/BitmapPalette/" followed by the object's name escaped as a settings name:
 // the absolute key of the object's pen palette.
 void BitmapPaletteKey(const char* objectName, CStr_base<64>& key);
