@@ -39,18 +39,6 @@ void Show(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
 // The fields' text read as "%d" reads it; false outside 1..6000 (a text that
 // is no number reads as 0).
-bool ReadSize(platform::IDialogControls& controls, int32_t widthId, int32_t heightId, int32_t& width,
-              int32_t& height) {
-    const auto read = [&controls](int32_t id) {
-        std::string text;
-        controls.GetText(id, text);
-        const long value = std::strtol(text.c_str(), nullptr, 10);
-        return value < 1 || value > kMaxSide ? 0 : static_cast<int32_t>(value);
-    };
-    width = read(widthId);
-    height = read(heightId);
-    return width != 0 && height != 0;
-}
 
 // The entry chosen in a drop-down list; empty without a selection.
 std::string ChosenEntry(platform::IDialogControls& controls, int32_t id) {
@@ -242,10 +230,9 @@ private:
 bool Change::Vector() {
     int32_t width = 0;
     int32_t height = 0;
-    if (!ReadSize(m_controls, CEditObjectDlg::kVectorWidth, CEditObjectDlg::kVectorHeight, width, height)) {
-        Show(kBadSize);
+    if (!CEditObjectDlg::ReadSize(m_controls, CEditObjectDlg::kVectorWidth, CEditObjectDlg::kVectorHeight, width,
+                                  height))
         return false;
-    }
     Record();
     const bool fast = !m_controls.IsChecked(CEditObjectDlg::kHighQuality);
     if (m_object.Kind == QDXObject::kVector) {
@@ -293,10 +280,9 @@ bool Change::Bitmap() {
 bool Change::BlankSource() {
     int32_t width = 0;
     int32_t height = 0;
-    if (!ReadSize(m_controls, CEditObjectDlg::kBitmapWidth, CEditObjectDlg::kBitmapHeight, width, height)) {
-        Show(kBadSize);
+    if (!CEditObjectDlg::ReadSize(m_controls, CEditObjectDlg::kBitmapWidth, CEditObjectDlg::kBitmapHeight, width,
+                                  height))
         return false;
-    }
     const bool bitmap = m_object.Kind == QDXObject::kBitmap;
     // A bitmap read from a file is decoded when first drawn: until then its
     // canvas holds nothing to keep.

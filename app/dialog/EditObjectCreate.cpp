@@ -59,18 +59,6 @@ int32_t ReadInteger(platform::IDialogControls& controls, int32_t id) {
     return value > INT32_MAX ? 0 : static_cast<int32_t>(value);
 }
 
-// Width and height from two fields, each 1 to 6000; false after the message.
-bool ReadSize(platform::IDialogControls& controls, int32_t widthId, int32_t heightId, int32_t& width,
-              int32_t& height) {
-    width = ReadInteger(controls, widthId);
-    height = ReadInteger(controls, heightId);
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
-        Show(kBadSize);
-        return false;
-    }
-    return true;
-}
-
 QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 // The selected entry's text of a list; empty when none is selected.
@@ -231,7 +219,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
     // A blank, transparent canvas of the size asked for.
     int32_t width = 0;
     int32_t height = 0;
-    if (!ReadSize(controls, D::kBitmapWidth, D::kBitmapHeight, width, height)) return nullptr;
+    if (!D::ReadSize(controls, D::kBitmapWidth, D::kBitmapHeight, width, height)) return nullptr;
     CStr_base<64> definition;
     definition.Format(kSizedDefinition, width, height);
     if ((created = CreateRecorded(scene, name, definition.GetText())) == nullptr) return nullptr;
@@ -280,6 +268,18 @@ std::unique_ptr<CQDXCtrl> CEditObjectDlg::OpenReferencedDocument(platform::IDial
         return nullptr;
     }
     return other;
+}
+
+bool CEditObjectDlg::ReadSize(platform::IDialogControls& controls, int32_t widthField, int32_t heightField,
+                              int32_t& width, int32_t& height) {
+    using namespace edit_object_create;
+    width = ReadInteger(controls, widthField);
+    height = ReadInteger(controls, heightField);
+    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
+        Show(kBadSize);
+        return false;
+    }
+    return true;
 }
 
 bool CEditObjectDlg::LoadImageOfField(platform::IDialogControls& controls, int32_t field, CSprite& image) {

@@ -126,6 +126,11 @@ public:
     // empty or the reference does not load.
     std::unique_ptr<CQDXCtrl> OpenReferencedDocument(platform::IDialogControls& controls, int32_t field,
                                                      CStr_base<64>& objectName);
+    // The width and height typed into two fields, each a whole number from
+    // 1 to 6000 with nothing else around it but blanks; false after the size
+    // message otherwise.
+    static bool ReadSize(platform::IDialogControls& controls, int32_t widthField, int32_t heightField,
+                         int32_t& width, int32_t& height);
     // The image of the file the path in `field` (1009) names, loaded into
     // `image`; false after the message when the field is empty or the file
     // does not load.

@@ -277,7 +277,7 @@ TEST(EditObjectChangeTest, BitmapResizedKeepsItsCornerAndItsStorageFormIsUndoneT
 }
 
 TEST(EditObjectChangeTest, SizesOutsideOneTo6000AreRefused) {
-    for (const char* size : {"0", "6001", "x"}) {
+    for (const char* size : {"0", "6001", "x", "12abc"}) {
         ChangeDialog d;
         d.Add("V", kPicture);
         d.Bind("V");
