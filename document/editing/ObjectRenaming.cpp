@@ -162,7 +162,10 @@ bool CQDXCtrl::ApplyRenameRecord(const char* record) {
 }
 
 bool QDXFactor::PrefixReferences(const char* prefix) {
-    if (FactorKindNamesSourceObject(Kind)) PrefixReferenceName(prefix, SourceName);
+    // A GhostFactor names the object whose factor it repeats: copied in with
+    // that object, it must name the copy, not an object of the same name in
+    // the document it was copied into.
+    if (FactorKindNamesSourceObject(Kind) || Kind == QDXFactor::kGhostFactor) PrefixReferenceName(prefix, SourceName);
     if (Kind == QDXFactor::kGhostObject) {
         for (CStr_base<64>& name : TemplateNames) PrefixReferenceName(prefix, name);
     }

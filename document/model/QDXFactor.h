@@ -528,7 +528,7 @@ public:
     // Always true; invalidating is the caller's business.
     bool Translate(int32_t dx, int32_t dy);
     // Puts prefix in front of every object name this factor references (not
-    // the reserved names, not a GhostFactor's source). Always true.
+    // the reserved names; a GhostFactor's source too). Always true.
     bool PrefixReferences(const char* prefix);
 
     // ---- slots, in record order ----

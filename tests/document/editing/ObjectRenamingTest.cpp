@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "document/editing/ReferenceGraph.h"
 #include "document/model/QDXCtrl.h"
+#include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
 
@@ -196,8 +198,10 @@ TEST(PrefixReferencesTest, ReferencedNamesGetThePrefixReservedOnesDoNot) {
         {"Copy(0,0,1,1,\"_Template5\",0,0)", "p__Template5"},
         {"Copy(0,0,1,1,\"_PrevObject2\",0,0)", "p__PrevObject2"},
         {"Transform(\"S\",1,2,3,4,5,6,7,8,0)", "p_S"},
-        // A ghost factor repeats a factor of the named object and keeps the name.
-        {"GhostFactor(\"S\",1)", "S"},
+        // A ghost factor repeats a factor of the named object: copied in with
+        // it, it names the copy.
+        {"GhostFactor(\"S\",1)", "p_S"},
+        {"GhostFactor(\"_PrevObject\",1)", "_PrevObject"},
     };
     for (const auto& c : sources) {
         SCOPED_TRACE(c.text);
@@ -263,4 +267,39 @@ TEST(ObjectPrefixReferencesTest, RecipeFactorsTakeThePrefixOtherKindsAreLeftAlon
     EXPECT_FALSE(Get(doc, "L").PrefixReferences("g!"));
     EXPECT_FALSE(Get(doc, "_Template1").PrefixReferences("g!"));
     EXPECT_EQ(Save(doc).substr(Save(doc).find("L=")), link);
+}
+
+// A group copied in as the bulk add copies a document (each object written,
+// added under the prefix, its references prefixed) into a document that has
+// an object of the same name as one of the group's: a ghost factor of the
+// group repeats the copied object's factor, not the other one's.
+TEST(ObjectPrefixReferencesTest, ACopiedGhostFactorRepeatsTheCopiedObject) {
+    ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());
+    CQDXCtrl source;
+    ASSERT_TRUE(source.AddObjectFromText("Top", "Render(4,4,0,array(GhostFactor(\"Leaf\",0)))"));
+    ASSERT_TRUE(source.AddObjectFromText("Leaf", "Render(4,4,0,array(Square(0,0,64,64,ff,255)))"));
+    CQDXCtrl into;
+    ASSERT_TRUE(into.AddObjectFromText("Leaf", "Render(4,4,0,array(Square(0,0,64,64,ff0000,255)))"));
+    for (const char* name : {"Top", "Leaf"}) {
+        CStr_base<16384> definition;
+        ASSERT_TRUE(Get(source, name).WriteText(definition));
+        const std::string copy = std::string("g!") + name;
+        ASSERT_TRUE(into.AddObjectFromText(copy.c_str(), definition.GetText()));
+        EXPECT_TRUE(Get(into, copy.c_str()).PrefixReferences("g!"));
+    }
+
+    QDXObject& top = Get(into, "g!Top");
+    EXPECT_STREQ(top.Factors.GetAt(0)->SourceName.GetText(), "g!Leaf");
+    EXPECT_TRUE(top.DependsOn("g!Leaf", true));
+    EXPECT_FALSE(top.DependsOn("Leaf", true));
+    CMapSingle<const char*, 64, 32> all;
+    CollectAllReferences(top, all, true);
+    EXPECT_EQ(all.GetCount(), 1u);
+    EXPECT_NE(all.Find("g!Leaf"), nullptr);
+
+    ASSERT_TRUE(top.Render(false, nullptr));
+    ASSERT_TRUE(Get(into, "g!Leaf").Render(false, nullptr));
+    ASSERT_TRUE(Get(into, "Leaf").Render(false, nullptr));
+    EXPECT_EQ(*top.Canvas.PixelAt(1, 1), *Get(into, "g!Leaf").Canvas.PixelAt(1, 1));
+    EXPECT_NE(*top.Canvas.PixelAt(1, 1), *Get(into, "Leaf").Canvas.PixelAt(1, 1));
 }
