@@ -3,8 +3,8 @@
 //
 // Input: up to three texts separated by NUL bytes: the document whose
 // objects are copied, the document they are copied into (none, or a text
-// that does not read: a new document), and the file title the prefix is made of (none: "doc"). The
-// copy is the "document row" of the bulk add dialog (app/dialog/
+// that does not read: a new document), and the file title the prefix is
+// made of (none: "doc"). The copy is the "document row" of the bulk add dialog (app/dialog/
 // RenameDropDlg.cpp, BulkRun::DocumentRow with the overwrite answer for
 // taken names), written here with the document layer's calls, as the dialog
 // cannot be linked without Qt: for every object of the read document but the
@@ -19,7 +19,7 @@
 //   - while the prefixed objects of the second document are all copies, every
 //     name a copied recipe reaches through its references starts with the
 //     prefix or is a reserved name (empty, "_PrevObject", "_TemplateN"...);
-//   - in both documents, for every object and for both answers of "enabled
+//   - in both documents, for each of the first 40 objects and both answers of "enabled
 //     factors only": the bounded walks (CollectReferences, DependsOn,
 //     CollectDependents) list nothing the whole-graph walks leave out; the
 //     whole-graph lists name objects of the document, the empty name, reserved
