@@ -4,14 +4,14 @@
 // Input: up to three texts separated by NUL bytes: the document whose
 // objects are copied, the document they are copied into (none, or a text
 // that does not read: a new document), and the file title the prefix is
-// made of (none: "doc"). The copy is the "document row" of the bulk add dialog (app/dialog/
-// RenameDropDlg.cpp, BulkRun::DocumentRow with the overwrite answer for
-// taken names), written here with the document layer's calls, as the dialog
-// cannot be linked without Qt: for every object of the read document but the
-// built-ins, MakeLinkPathAbsolute, WriteText, then AddObjectFromText under
-// prefix + name and PrefixReferences, or over an object of that name
-// ReplaceDefinition and PrefixReferences (a built-in of that name is refused),
-// and InvalidateDependents.
+// made of (none: "doc"). The copy is the "document row" of the bulk add
+// dialog (app/dialog/RenameDropDlg.cpp, BulkRun::DocumentRow with the
+// overwrite answer for taken names), written here with the document layer's
+// calls, as the dialog cannot be linked without Qt: for every object of the
+// read document but the built-ins, MakeLinkPathAbsolute, WriteText, then
+// AddObjectFromText under prefix + name and PrefixReferences, or over an
+// object of that name ReplaceDefinition and PrefixReferences (a built-in of
+// that name is refused), and InvalidateDependents.
 //
 // Afterwards every copy is drawn fast and at full quality (unless it draws
 // more than 4 Mpixels), and these must hold, else the target aborts:
@@ -19,13 +19,14 @@
 //   - while the prefixed objects of the second document are all copies, every
 //     name a copied recipe reaches through its references starts with the
 //     prefix or is a reserved name (empty, "_PrevObject", "_TemplateN"...);
-//   - in both documents, for each of the first 40 objects and both answers of "enabled
-//     factors only": the bounded walks (CollectReferences, DependsOn,
-//     CollectDependents) list nothing the whole-graph walks leave out; the
-//     whole-graph lists name objects of the document, the empty name, reserved
-//     names or names written in the document's factors; a name reached from an
-//     object brings the names that object reaches; and CollectAllDependents of
-//     a name holds exactly the objects whose CollectAllReferences hold it.
+//   - in both documents, for each of the first 40 objects and both answers
+//     of "enabled factors only": the bounded walks (CollectReferences,
+//     DependsOn, CollectDependents) list nothing the whole-graph walks leave
+//     out; the whole-graph lists name objects of the document, the empty
+//     name, reserved names or names written in the document's factors; a
+//     name reached from an object brings the names that object reaches; and
+//     CollectAllDependents of a name holds exactly the objects whose
+//     CollectAllReferences hold it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
