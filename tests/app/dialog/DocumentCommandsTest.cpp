@@ -539,9 +539,17 @@ TEST(DocumentCommandsTest, HighQualityAndRefreshAllMarkTheirObjectsStale) {
 void InstallPictures() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     std::filesystem::create_directories(exe / "pic");
-    for (const char* name : {"frames.png", "parts.png"})
-        std::filesystem::copy_file(std::filesystem::path(OC_BINARY_DIR "/app/pic") / name, exe / "pic" / name,
+    // The suite's shards run side by side and may be reading these while
+    // another installs them: each picture is copied under a name of this
+    // process's own and renamed into place, so a reader sees the old file or
+    // the new one whole, never one being written.
+    for (const char* name : {"frames.png", "parts.png"}) {
+        const std::filesystem::path target = exe / "pic" / name;
+        const std::filesystem::path copy = exe / "pic" / (std::string(name) + "." + std::to_string(getpid()));
+        std::filesystem::copy_file(std::filesystem::path(OC_BINARY_DIR "/app/pic") / name, copy,
                                    std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(copy, target);
+    }
 }
 
 // Runs the dialog until the editor is current, then `body`, then quits.
