@@ -61,62 +61,16 @@ public:
 
 // The shared fixture's main dialog and helpers, with a menu bar that can
 // stop the raster library.
-struct Create {
-    struct Started {
-        Started() {
-            app_test::Application();
-            InitRasterLibrary(1);  // false when an earlier test started it
-        }
-    } started;
-    StoppingMenuBar menu;
-    testsupport::FakeFileDialogs files;
-    testsupport::FakeWaitCursor cursor;
-    testsupport::FakeDialogRunner runner;
-    testsupport::ScriptedBoxes boxes;
-    platform::QtHostWindow window;
-    COutlinecrafterDlg dialog{window, platform::DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner}};
+struct Create : object_dialog_test::ObjectDialogFixtureWith<StoppingMenuBar> {
     Folder folder;
     int32_t result = 0;
     QDXObject* created = nullptr;
 
-    Create() {
-        EXPECT_TRUE(Scene().undoJournal.Create(SC_Main::kJournalCapacity));
-        EXPECT_TRUE(Scene().redoJournal.Create(SC_Main::kJournalCapacity));
-        dialog.OnFileNew();
-    }
     ~Create() {
         if (!IsRasterReady()) RasterPixelMode = 1;
         QGuiApplication::clipboard()->clear();
     }
 
-    SC_Main& Scene() { return dialog.GetEditorScene(); }
-    CQDXCtrl& Doc() { return Scene().document; }
-    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
-    void Add(const char* name, const char* definition) {
-        ASSERT_TRUE(Doc().AddObjectFromText(name, definition)) << name;
-    }
-    template <class Pixel>
-    void AddBitmap(const char* name, int32_t w, int32_t h, Pixel pixel) {
-        Add(name, object_dialog_test::kRecipe);
-        QDXObject* object = Find(name);
-        object->Kind = QDXObject::kBitmap;
-        object->Factors.RemoveAll();
-        ASSERT_TRUE(object->CreateSurface(w, h));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = pixel(x, y);
-        object->RenderState = QDXObject::kImageReady;
-    }
-    std::string DocumentText() {
-        CStr_base<16384> text;
-        EXPECT_TRUE(Doc().SaveString(text));
-        return text.GetText();
-    }
-    std::string SettingsText() {
-        CIniExCtrl_base<32, 32, 64>& settings = Scene().documentSettings;
-        CStr_base<1024> text;
-        EXPECT_TRUE(settings.WriteSectionToString(text, settings.GetRoot(), 0, true));
-        return text.GetText();
-    }
     // The next journal record stops the raster library as it is written.
     void MenuStops() { menu.armed = true; }
 
@@ -134,15 +88,6 @@ struct Create {
     }
     uint32_t Records() { return Scene().undoJournal.GetCount(); }
     std::string Record(uint32_t back) { return Scene().undoJournal.PeekFromNewest(back)->GetText(); }
-    std::string Definition(const char* name) {
-        CStr_base<16384> text;
-        QDXObject* object = Find(name);
-        EXPECT_NE(object, nullptr) << name;
-        if (object != nullptr) {
-            EXPECT_TRUE(object->WriteText(text)) << name;
-        }
-        return text.GetText();
-    }
     std::string PaletteEntry(const char* name) {
         CStr_base<64> key;
         BitmapPaletteKey(name, key);

@@ -24,14 +24,17 @@ namespace object_dialog_test {
 // A recipe of 8 x 8 filled black.
 inline constexpr char kRecipe[] = "Render(8,8,0,array(Fill(0,0,1,1,0,255))";
 
-struct ObjectDialogFixture {
+// `MenuBar` is the fake menu bar the dialog is given (a test may watch or
+// act on the journal's menu updates through its own).
+template <class MenuBar = testsupport::FakeMenuBar>
+struct ObjectDialogFixtureWith {
     struct Started {
         Started() {
             app_test::Application();
             InitRasterLibrary(1);  // false when an earlier test started it
         }
     } started;
-    testsupport::FakeMenuBar menu;
+    MenuBar menu;
     testsupport::FakeFileDialogs files;
     testsupport::FakeWaitCursor cursor;
     testsupport::FakeDialogRunner runner;
@@ -40,7 +43,7 @@ struct ObjectDialogFixture {
     platform::QtHostWindow window;
     COutlinecrafterDlg dialog{window, platform::DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner}};
 
-    ObjectDialogFixture() {
+    ObjectDialogFixtureWith() {
         SC_Main& s = Scene();
         EXPECT_TRUE(s.undoJournal.Create(SC_Main::kJournalCapacity));
         EXPECT_TRUE(s.redoJournal.Create(SC_Main::kJournalCapacity));
@@ -61,11 +64,9 @@ struct ObjectDialogFixture {
         QDXObject* object = Find(name);
         object->Kind = QDXObject::kBitmap;
         object->Factors.RemoveAll();
-        ASSERT_TRUE(object->Canvas.RecreateIfReady(w, h));
+        ASSERT_TRUE(object->CreateSurface(w, h));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) *object->Canvas.PixelAt(x, y) = pixel(x, y);
-        object->Width = w;
-        object->Height = h;
         object->RenderState = QDXObject::kImageReady;
     }
 
@@ -79,6 +80,16 @@ struct ObjectDialogFixture {
         EXPECT_TRUE(Doc().SaveString(text));
         return text.GetText();
     }
+    // An object's definition as its document would write it.
+    std::string Definition(const char* name) {
+        CStr_base<16384> text;
+        QDXObject* object = Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (object != nullptr) {
+            EXPECT_TRUE(object->WriteText(text)) << name;
+        }
+        return text.GetText();
+    }
     // The per-document settings as the metadata would hold them.
     std::string SettingsText() {
         CIniExCtrl_base<32, 32, 64>& settings = Scene().documentSettings;
@@ -87,6 +98,8 @@ struct ObjectDialogFixture {
         return text.GetText();
     }
 };
+
+using ObjectDialogFixture = ObjectDialogFixtureWith<>;
 
 // A folder of its own for files a test writes, removed afterwards.
 struct Folder {

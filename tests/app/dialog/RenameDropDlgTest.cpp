@@ -67,15 +67,6 @@ struct BulkAdd : object_dialog_test::ObjectDialogFixture {
         for (int lines = 0; lines < 2 && end != std::string::npos; ++lines) end = text.rfind('\n', end - 1);
         return text.substr(0, end);
     }
-    std::string Definition(const char* name) {
-        CStr_base<16384> text;
-        QDXObject* object = Find(name);
-        EXPECT_NE(object, nullptr) << name;
-        if (object != nullptr) {
-            EXPECT_TRUE(object->WriteText(text)) << name;
-        }
-        return text.GetText();
-    }
     void UndoAll() {
         while (Scene().Undo()) {
         }
