@@ -405,6 +405,27 @@ private:
         }
         Widen(w);
     }
+    // A label of several lines whose wrapped text is taller than its
+    // rectangle takes a smaller face (down to kSmallestFacePixels), so that
+    // its last lines are not cut off.
+    void FitWrappedLabel(QLabel* label) const {
+        for (int pixels = kFacePixels - 1;
+             pixels >= kSmallestFacePixels && label->heightForWidth(label->width()) > label->height(); --pixels) {
+            QFont face = label->font();
+            face.setPixelSize(pixels);
+            label->setFont(face);
+        }
+    }
+    // A frame's title that is wider than the frame takes a smaller face, as
+    // a label does (the frame itself keeps its size).
+    void FitTitle(QGroupBox* group) const {
+        const auto titleWidth = [group] { return group->fontMetrics().horizontalAdvance(group->title()) + 16; };
+        for (int pixels = kFacePixels - 1; pixels >= kSmallestFacePixels && titleWidth() > group->width(); --pixels) {
+            QFont face = group->font();
+            face.setPixelSize(pixels);
+            group->setFont(face);
+        }
+    }
     // A one-line text that does not fit grows to the right, up to the edge.
     void Widen(QWidget* w) const {
         const int wanted = w->sizeHint().width();
@@ -430,13 +451,18 @@ private:
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 Place(label, c);
-                if (label->height() >= 2 * label->fontMetrics().height()) label->setWordWrap(true);
-                else FitLabel(label);
+                if (label->height() >= 2 * label->fontMetrics().height()) {
+                    label->setWordWrap(true);
+                    FitWrappedLabel(label);
+                } else {
+                    FitLabel(label);
+                }
                 return label;
             }
             case DialogControlKind::kGroupBox: {
                 auto* group = new QGroupBox(text, this);
                 Place(group, c);
+                FitTitle(group);
                 group->setFocusPolicy(Qt::NoFocus);
                 return group;
             }

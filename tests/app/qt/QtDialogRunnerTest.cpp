@@ -665,5 +665,49 @@ TEST(QtDialogRunnerTest, DroppedFilesReachTheHandlerAsCodePage932Paths) {
     EXPECT_FALSE(heard);
 }
 
+// The text in code page 932 (test texts hold no character it lacks).
+std::string Cp932(const char* utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    std::string bytes(platform::Utf16ToCp932MaxBytes(size_t(text.size())), '\0');
+    const ptrdiff_t n = platform::Utf16ToCp932(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()),
+                                               bytes.data(), bytes.size(), nullptr);
+    bytes.resize(n > 0 ? size_t(n) : 0);
+    return bytes;
+}
+
+
+// Texts longer than their template rectangle stay whole: a label of several
+// lines whose wrapped text is too tall, and a frame's title wider than the
+// frame, take a smaller face instead of losing their ends.
+TEST(QtDialogRunnerTest, LongLabelsAndFrameTitlesTakeASmallerFace) {
+    const std::string help = Cp932(
+        "追加する画像ファイルまたはQDXファイルをこのダイアログにドロップしてください。\n"
+        "命名規則を指定して実行を押すと命名規則に沿って\n"
+        "画像は外部リンクオブジェクトとして、QDXはファイル内の全オブジェクトが一斉追加されます。");
+    const std::string title = Cp932("既存のオブジェクト名と被った場合の処理");
+    const DialogControl controls[] = {
+        {DialogControlKind::kStatic, 10, help.c_str(), 7, 7, 293, 25},
+        {DialogControlKind::kGroupBox, 11, title.c_str(), 7, 40, 143, 55},
+        {DialogControlKind::kButton, IDCANCEL, "Cancel", 200, 100, 50, 14},
+    };
+    const DialogTemplate dialog{137, "fit", 318, 130, controls};
+    Handler h;
+    EndOnCancel(h);
+    RunDialog(
+        h,
+        [](QDialog& d) {
+            QLabel* label = Part<QLabel>(d, 10);
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            EXPECT_LT(label->font().pixelSize(), 12);
+            QGroupBox* frame = Part<QGroupBox>(d, 11);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), frame->width());
+            EXPECT_EQ(frame->width(), DialogUnitsToPixels(143, true));
+            d.reject();
+        },
+        dialog);
+}
+
 }  // namespace
 }  // namespace qt_dialog_runner_test
