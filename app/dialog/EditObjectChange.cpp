@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialog/DropFiles.h"
 #include "app/dialog/EditObjectDlg.h"
 #include "app/dialog/EditObjectTexts.h"
 #include "app/dialog/OutlinecrafterDlg.h"
@@ -37,25 +38,11 @@ using namespace edit_object_text;
 
 void Show(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
-// The fields' text read as "%d" reads it; false outside 1..6000 (a text that
-// is no number reads as 0).
-
-// The entry chosen in a drop-down list; empty without a selection.
-std::string ChosenEntry(platform::IDialogControls& controls, int32_t id) {
-    std::string text;
-    if (!controls.GetItemText(id, controls.GetSelection(id), text)) text.clear();
-    return text;
-}
-
 std::string FieldText(platform::IDialogControls& controls, int32_t id) {
     std::string text;
     controls.GetText(id, text);
     return text;
 }
-
-// A link definition quotes its path with double quotes and nothing escapes
-// one inside, so a path holding one could never be read back.
-bool HoldsDoubleQuote(const std::string& path) { return path.find('"') != std::string::npos; }
 
 // One OK of edit mode.
 class Change {
@@ -316,7 +303,7 @@ bool Change::BlankSource() {
 }
 
 bool Change::ObjectSource() {
-    const std::string source = ChosenEntry(m_controls, CEditObjectDlg::kSourceObjectList);
+    const std::string source = CEditObjectDlg::SelectedEntry(m_controls, CEditObjectDlg::kSourceObjectList);
     if (source == m_object.Name.GetText()) {
         if (m_object.Kind != QDXObject::kBitmap) {
             Show(kCannotBitmapSelf);
@@ -395,7 +382,7 @@ bool Change::ImageLink() {
     }
     // The image goes straight into the canvas: whatever the object showed
     // there is drawn again from its unchanged definition after a failure.
-    if (HoldsDoubleQuote(path) || !m_dialog.LoadLinkedImage(path.c_str(), m_object.Canvas)) {
+    if (!IsStorableLinkPath(path.c_str()) || !m_dialog.LoadLinkedImage(path.c_str(), m_object.Canvas)) {
         Show(kCannotRead);
         m_object.RenderState = QDXObject::kNotDrawn;
         return false;
@@ -435,7 +422,7 @@ bool Change::DocumentLink() {
 
 // ---- 5: copy of an object of this document ----
 bool Change::CopyObject() {
-    const std::string source = ChosenEntry(m_controls, CEditObjectDlg::kCopyObjectList);
+    const std::string source = CEditObjectDlg::SelectedEntry(m_controls, CEditObjectDlg::kCopyObjectList);
     QDXObject* found = m_document.FindObject(source.c_str(), nullptr, "_PrevObject");
     if (found == nullptr) {
         Show(kNoAccess);

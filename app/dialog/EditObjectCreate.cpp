@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "app/dialog/DropFiles.h"
 #include "app/dialog/EditObjectDlg.h"
 #include "app/dialog/EditObjectTexts.h"
 #include "app/dialog/OutlinecrafterDlg.h"
@@ -61,14 +62,6 @@ int32_t ReadInteger(platform::IDialogControls& controls, int32_t id) {
 
 QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
-// The selected entry's text of a list; empty when none is selected.
-std::string SelectedText(platform::IDialogControls& controls, int32_t id) {
-    std::string text;
-    if (!controls.GetItemText(id, controls.GetSelection(id), text)) text.clear();
-    return text;
-}
-
-bool HoldsQuote(const char* text) noexcept { return std::strchr(text, '"') != nullptr; }
 
 // The settings another document carries, read as an opened document's are:
 // what does not parse is left out, and the palette section's old name is
@@ -161,7 +154,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
         // The recipes are drawn afresh, so the copy shows what the editor
         // would draw now.
         document.InvalidateObjects(false);
-        const std::string sourceName = SelectedText(controls, D::kSourceObjectList);
+        const std::string sourceName = D::SelectedEntry(controls, D::kSourceObjectList);
         QDXObject* source = sourceName.empty() ? nullptr : FindLiteral(document, sourceName.c_str());
         CStr_base<64> error;
         if (source == nullptr || !source->Render(false, &error)) {
@@ -270,6 +263,12 @@ std::unique_ptr<CQDXCtrl> CEditObjectDlg::OpenReferencedDocument(platform::IDial
     return other;
 }
 
+std::string CEditObjectDlg::SelectedEntry(platform::IDialogControls& controls, int32_t list) {
+    std::string text;
+    if (!controls.GetItemText(list, controls.GetSelection(list), text)) text.clear();
+    return text;
+}
+
 bool CEditObjectDlg::ReadSize(platform::IDialogControls& controls, int32_t widthField, int32_t heightField,
                               int32_t& width, int32_t& height) {
     using namespace edit_object_create;
@@ -309,7 +308,7 @@ bool CEditObjectDlg::ReadDocumentLink(platform::IDialogControls& controls, CStr_
     // and holds no quote, can be stored and drawn again.
     CStr_base<64> file;
     CStr_base<64> object;
-    if (HoldsQuote(reference.c_str()) || !SplitDocumentReference(reference.c_str(), file, object)) {
+    if (!IsStorableLinkPath(reference.c_str()) || !SplitDocumentReference(reference.c_str(), file, object)) {
         Show(kCannotRead);
         return false;
     }
@@ -398,7 +397,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             }
             // A quote ends the stored path early: such a link could not be
             // read back.
-            if (HoldsQuote(path.c_str())) {
+            if (!IsStorableLinkPath(path.c_str())) {
                 Show(kCannotRead);
                 return false;
             }
@@ -438,7 +437,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             break;
         }
         case Operation::CopyObject: {
-            const std::string sourceName = SelectedText(controls, kCopyObjectList);
+            const std::string sourceName = SelectedEntry(controls, kCopyObjectList);
             QDXObject* source = sourceName.empty() ? nullptr : FindLiteral(document, sourceName.c_str());
             if (source == nullptr) {
                 Show(kChooseSource);

@@ -13,6 +13,7 @@
 // The dialog is a template dialog: the owner's dialog runner shows it, and
 // this handler fills and reads its controls.
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "foundation/settings/IniExCtrl.h"
@@ -126,6 +127,8 @@ public:
     // empty or the reference does not load.
     std::unique_ptr<CQDXCtrl> OpenReferencedDocument(platform::IDialogControls& controls, int32_t field,
                                                      CStr_base<64>& objectName);
+    // The text of the entry chosen in a drop-down list; empty without one.
+    static std::string SelectedEntry(platform::IDialogControls& controls, int32_t list);
     // The width and height typed into two fields, each a whole number from
     // 1 to 6000 with nothing else around it but blanks; false after the size
     // message otherwise.
