@@ -4,7 +4,8 @@
 // of each row is summed over the whole diamond, O(r^2) per row).
 //
 // Reported per run: ns_per_pixel, and flatness = time per pixel at r / time
-// per pixel at r = 1 measured in the same process (aim: <= 1.5 for every r).
+// per pixel at r = 1, both timed in every iteration, alternating which runs
+// first, so that a busy machine slows both alike (aim: below 1.3 for every r).
 // The canvas is restored before every timed call (not timed); the padded copy
 // into the work sprite is part of each call, as in the renderer.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <random>
 
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -48,12 +48,6 @@ BlurScene& Scene() {
     return scene;
 }
 
-// Seconds per pixel at radius 1, per variant, measured once.
-std::map<int, double>& RadiusOneTimes() {
-    static std::map<int, double> times;
-    return times;
-}
-
 const BlurFn kVariants[] = {&CSprite::Blur, &CSprite::BlurA, &CSprite::BlurC};
 
 double TimeOnce(BlurFn fn, int32_t r) {
@@ -61,38 +55,31 @@ double TimeOnce(BlurFn fn, int32_t r) {
     scene.Reset();
     const auto start = std::chrono::steady_clock::now();
     (scene.canvas.*fn)(0, 0, kWidth, kHeight, r, 0, 255);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double RadiusOnePerPixel(int variant) {
-    auto& times = RadiusOneTimes();
-    auto found = times.find(variant);
-    if (found != times.end()) return found->second;
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) best = std::min(best, TimeOnce(kVariants[variant], 1));
-    return times[variant] = best / (double(kWidth) * kHeight);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(scene.canvas.GetPixels());
+    return seconds;
 }
 
 void BM_BlurRadius(benchmark::State& state) {
     const int variant = static_cast<int>(state.range(0));
     const int32_t r = static_cast<int32_t>(state.range(1));
-    const double reference = RadiusOnePerPixel(variant);
-    BlurScene& scene = Scene();
-    double total = 0;
+    const BlurFn fn = kVariants[variant];
+    Scene();
+    double total = 0, reference = 0;
     int64_t calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.Reset();
+        const bool referenceFirst = calls % 2 == 0;
+        if (referenceFirst) reference += TimeOnce(fn, 1);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        (scene.canvas.*kVariants[variant])(0, 0, kWidth, kHeight, r, 0, 255);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += TimeOnce(fn, r);
+        state.PauseTiming();
+        if (!referenceFirst) reference += TimeOnce(fn, 1);
+        state.ResumeTiming();
         ++calls;
-        benchmark::DoNotOptimize(scene.canvas.GetPixels());
     }
-    const double perPixel = total / double(calls) / (double(kWidth) * kHeight);
-    state.counters["ns_per_pixel"] = perPixel * 1e9;
-    state.counters["flatness"] = perPixel / reference;
+    state.counters["ns_per_pixel"] = total / double(calls) / (double(kWidth) * kHeight) * 1e9;
+    state.counters["flatness"] = total / reference;
 }
 
 void Radii(benchmark::internal::Benchmark* b) {

@@ -17,7 +17,19 @@
 // up-right and down-right. Going down one row adds one pixel to and drops one
 // from each of them (a diagonal's sums move one column sideways with it, so
 // those arrays slide by one slot per row and one new segment is summed
-// directly). The first pixel of each row is summed directly.
+// directly).
+//
+// The first pixel of each row moves down the same way: a step down lowers by
+// one the weight of every pixel of the old diamond's upper half (v <= 0,
+// plain sum U) and raises by one that of the new diamond's lower half (v >= 0,
+// plain sum D), and the halves, like the row's starting left and right
+// halves, change by the diamond's centre row and its four edges:
+//   S(c + down) = S(c) + D(c + down) - U(c)
+//   D(c + down) = D(c) + edgeLowerLeft + edgeLowerRight - tipBottom - row(c)
+//   U(c + down) = U(c) + row(c + down) - edgeUpperLeft - edgeUpperRight + tipTop
+// (lower edges and bottom tip of the new diamond, upper ones and top tip of
+// the old). So only the first row's first diamond is summed directly, and a
+// row costs O(r) beyond its pixels rather than the O(r^2) of a whole diamond.
 //
 // A pixel contributes a, aR, aG and aB, packed two to a 64-bit word in 32-bit
 // lanes (a with aG, aB with aR). The largest cone sum, 255 x 255 x N(45),
@@ -75,6 +87,9 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     const int32_t keys = w - 1;         // rim segments per row
     const int32_t rightTip = sx + 1 + r;  // key of slot 0 of the right-tip arrays
     const int32_t leftTip = sx - r;       // key of slot 0 of the left-tip arrays
+    // The first diamond of the current row: its cone sum, its left and right
+    // halves (u <= 0, u >= 0) and its upper and lower halves (v <= 0, v >= 0).
+    Sum first, startRight, startLeft, upper, lower;
     for (int32_t j = 0; j < h; ++j) {
         const int32_t cy = sy + j;
         Sum* const upLeft = upLeftStore + (h - 1 - j);
@@ -123,17 +138,52 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
             }
         }
 
-        // The row's first diamond, summed directly.
-        Sum cone, right, left;
-        for (int32_t v = -r; v <= r; ++v) {
-            const int32_t reach = r - (v < 0 ? -v : v);
-            for (int32_t u = -reach; u <= reach; ++u) {
-                const Sum p = at(sx + u, cy + v);
-                cone.AddWeighted(p, static_cast<uint32_t>(reach + 1 - (u < 0 ? -u : u)));
-                if (u >= 0) right.Add(p);
-                if (u <= 0) left.Add(p);
+        // The row's first diamond: summed directly on the first row, moved down
+        // one row from the row before's on the others.
+        if (j == 0) {
+            first = Sum();
+            startRight = Sum();
+            startLeft = Sum();
+            upper = Sum();
+            lower = Sum();
+            for (int32_t v = -r; v <= r; ++v) {
+                const int32_t reach = r - (v < 0 ? -v : v);
+                for (int32_t u = -reach; u <= reach; ++u) {
+                    const Sum p = at(sx + u, cy + v);
+                    first.AddWeighted(p, static_cast<uint32_t>(reach + 1 - (u < 0 ? -u : u)));
+                    if (u >= 0) startRight.Add(p);
+                    if (u <= 0) startLeft.Add(p);
+                    if (v <= 0) upper.Add(p);
+                    if (v >= 0) lower.Add(p);
+                }
             }
+        } else {
+            const int32_t above = cy - 1;
+            const Sum upperLeft = segment(sx, above - r, -1, 1);   // top tip to left tip
+            const Sum upperRight = segment(sx, above - r, 1, 1);   // top tip to right tip
+            const Sum lowerLeft = segment(sx, cy + r, -1, -1);     // bottom tip to left tip
+            const Sum lowerRight = segment(sx, cy + r, 1, -1);     // bottom tip to right tip
+            Sum rowAbove, row;
+            for (int32_t u = -r; u <= r; ++u) {
+                rowAbove.Add(at(sx + u, above));
+                row.Add(at(sx + u, cy));
+            }
+            lower.Add(lowerLeft);
+            lower.Add(lowerRight);
+            lower.Sub(at(sx, cy + r));
+            lower.Sub(rowAbove);
+            first.Add(lower);
+            first.Sub(upper);
+            upper.Add(row);
+            upper.Sub(upperLeft);
+            upper.Sub(upperRight);
+            upper.Add(at(sx, above - r));
+            startRight.Add(lowerRight);
+            startRight.Sub(upperRight);
+            startLeft.Add(lowerLeft);
+            startLeft.Sub(upperLeft);
         }
+        Sum cone = first, right = startRight, left = startLeft;
 
         const uint32_t* centre = base + int64_t(cy) * stride + sx;
         uint32_t* out = dst.PixelAt(dx, dy + j);

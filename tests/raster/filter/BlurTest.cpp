@@ -125,6 +125,33 @@ TEST_F(BlurTest, WrappersMatchTheDirectConeSums) {
     }
 }
 
+// Every radius from 0 to 60 (outside 1..45 nothing changes) on sprites of one
+// pixel, narrower than the radius, shorter than it and taller than it, so that
+// the first diamond of each row, carried down from the row above, meets every
+// clamped edge and many rows; random alpha ranges on half of them.
+TEST_F(BlurTest, EveryRadiusOnEdgeSizedSprites) {
+    std::mt19937 rng(4512);
+    for (int32_t r = 0; r <= 60; ++r) {
+        const int32_t sizes[][2] = {{1, 1}, {r / 2 + 1, r + 12}, {r + 3, 2}, {3, r / 3 + 1}};
+        for (const auto& size : sizes) {
+            for (const VariantRow& v : kVariants) {
+                const bool ranged = rng() % 2 == 0;
+                const uint8_t lo = ranged ? uint8_t(rng() % 128) : 0, hi = ranged ? uint8_t(128 + rng() % 128) : 255;
+                SCOPED_TRACE(std::string(v.name) + " r=" + std::to_string(r) + " " + std::to_string(size[0]) + "x" +
+                             std::to_string(size[1]) + " range " + std::to_string(lo) + ".." + std::to_string(hi));
+                CSprite s, before;
+                MakeRandom(s, size[0], size[1], rng);
+                CopyPixels(s, before);
+                EXPECT_TRUE((s.*v.wrapper)(0, 0, size[0], size[1], r, lo, hi));
+                if (r < 1 || r > 45)
+                    EXPECT_EQ(Pixels(s), Pixels(before));
+                else
+                    EXPECT_EQ(Pixels(s), ExpectedInPlace(v.variant, before, 0, 0, size[0], size[1], r, lo, hi));
+            }
+        }
+    }
+}
+
 // The largest sums: every pixel opaque white (colour sums 255 x 255 x N(45))
 // next to a region of varied opaque colours, at radius 45.
 TEST_F(BlurTest, LargestSumsStayExact) {
