@@ -99,7 +99,7 @@ done
 harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}"
   --keep-settings "$out/settings.ini" --data-home "$out/data")
 if [ ${#photos[@]} -gt 0 ]; then
-  harness+=(--shots "$(IFS=,; echo "${photos[*]}")")
+  harness+=(--shots "$(IFS=,; echo "${photos[*]}")" --match-shots "$data/$name-" "$allow")
 fi
 status=0
 (cd "$out/work" && "${harness[@]}" -- "$driver" "$script" "${args[@]}") || status=$?

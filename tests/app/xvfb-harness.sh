@@ -35,6 +35,15 @@
 #                    the photograph is retaken once a second until it matches
 #                    REFERENCE (tests/app/compare-photo.sh, up to ALLOWED
 #                    pixels) or the time is up; the last one is kept either way
+#   --match-shots PREFIX ALLOWED
+#                    with --shots: each state NAME that has a reviewed picture
+#                    PREFIXNAME.png is retaken every half second, while the
+#                    program holds the state, until it matches (up to ALLOWED
+#                    pixels) or 20 s have passed; the last one is kept. The
+#                    program announces a state when its frame is drawn, but on
+#                    a loaded machine the X server can show it later than the
+#                    settle time, and a photograph of the previous frame would
+#                    fail a test whose program did nothing wrong
 #   --wm             run a window manager (openbox) on the display first
 #   --screen WxHxD   the virtual screen (default 1024x768x24)
 #   --settle S       seconds between a state being ready and its photograph
@@ -73,6 +82,8 @@ keep_settings=""
 data_home=""
 match_reference=""
 match_allowed=0
+shots_prefix=""
+shots_allowed=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
@@ -86,6 +97,7 @@ while [ $# -gt 0 ]; do
     --keep-settings) keep_settings=$2; shift 2 ;;
     --data-home) data_home=$2; shift 2 ;;
     --match) match_reference=$2; match_allowed=$3; shift 3 ;;
+    --match-shots) shots_prefix=$2; shots_allowed=$3; shift 3 ;;
     --) shift; break ;;
     *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
   esac
@@ -322,6 +334,16 @@ else
       sleep 0.1
     done
     photograph "$name"
+    reference="$shots_prefix$name.png"
+    if [ -n "$shots_prefix" ] && [ -f "$reference" ]; then
+      retake_until=$((SECONDS + 20))
+      until bash "$(dirname "$0")/compare-photo.sh" "$out/$name.png" "$reference" "$shots_allowed" >/dev/null; do
+        check_program "it held $name"
+        [ "$SECONDS" -lt "$retake_until" ] && [ $((deadline - SECONDS)) -ge 2 ] || break
+        sleep 0.5
+        photograph "$name"
+      done
+    fi
     : >"$work/checkpoints/$name.done"
   done
 fi
