@@ -12,6 +12,7 @@
 #include <span>
 
 #include "raster/blend/KernelTable.h"
+#include "raster/blend/SeparableRowsAvx2.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 #if defined(__SSE2__)
@@ -83,34 +84,47 @@ struct PerChannel {
     }
 };
 
-// The table-free formulas also come as Blend16(d, s) over eight 16-bit lanes
-// (two pixels, each byte in its own lane), with exactly the per-channel
-// results; the rows below use them four pixels at a time.
+// Every formula also comes as Blend16(d, s) over eight 16-bit lanes (two
+// pixels, each byte in its own lane), with exactly the per-channel results;
+// the SSE2 rows below use them four pixels at a time. kMode names the formula
+// to the AVX2 rows (SeparableRowsAvx2.cpp), which restate the same steps
+// eight pixels at a time.
 #if defined(__SSE2__)
-struct DarkenFormula : PerChannel<Darken> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept { return _mm_min_epi16(d, s); }
-};
-struct LightenFormula : PerChannel<Lighten> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept { return _mm_max_epi16(d, s); }
-};
-struct DifferenceFormula : PerChannel<Difference> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
-        return _mm_sub_epi16(_mm_max_epi16(d, s), _mm_min_epi16(d, s));
-    }
-};
-struct ExclusionFormula : PerChannel<Exclusion> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
-        const __m128i p = _mm_mullo_epi16(d, s);  // at most 65025: exact as unsigned
-        const __m128i t = _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 7);
-        return _mm_sub_epi16(_mm_add_epi16(d, s), t);
-    }
-};
-struct ScreenFormula : PerChannel<Screen> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
-        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), d);
-        return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(inverse, s), 8));
-    }
-};
+// min(255, floor(255 p / n)) per lane for p, n in 0..255, n = 0 counting as
+// 1/2 (so 0 for p = 0, else 255): the value the burn and dodge modes take from
+// min(0xFFFFFF, p x DivisionTable[n]) >> 16, since DivisionTable[n] exceeds
+// 0xFF0000 / n by less than 1 and so adds less than 255/65536 to a quotient
+// that lies at least 1/n from the next whole number. The single-precision
+// quotient of the exact integers 255 p < 2^23 and n is within one unit in the
+// last place, less than 1/n, of the true one under any rounding mode, so its
+// truncation is the floor.
+inline __m128i Quotient16(__m128i p, __m128i n) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    auto quotient = [&](__m128i p32, __m128i n32) {
+        const __m128 q = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(p32), scale), _mm_max_ps(_mm_cvtepi32_ps(n32), half));
+        return _mm_cvttps_epi32(q);  // at most 130050
+    };
+    const __m128i lo = quotient(_mm_unpacklo_epi16(p, zero), _mm_unpacklo_epi16(n, zero));
+    const __m128i hi = quotient(_mm_unpackhi_epi16(p, zero), _mm_unpackhi_epi16(n, zero));
+    return _mm_min_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi16(255));
+}
+inline __m128i Select16(__m128i mask, __m128i yes, __m128i no) noexcept {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+// SoftLightCurve[d] for the colour lanes (0-2, 4-6) of two pixels; the alpha
+// lanes get 0.
+inline __m128i SoftLightCurve16(__m128i d) noexcept {
+    __m128i c = _mm_setzero_si128();
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 0))]), 0);
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 1))]), 1);
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 2))]), 2);
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 4))]), 4);
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 5))]), 5);
+    c = _mm_insert_epi16(c, static_cast<int>(SoftLightCurve[static_cast<uint32_t>(_mm_extract_epi16(d, 6))]), 6);
+    return c;
+}
 // The screen half (2 (256 (d + s) - d s)) >> 8) - 256 is 2 (d + s) - 256 -
 // ceil(d s / 128), which 16-bit lanes hold without overflow.
 inline __m128i ScreenHalf16(__m128i d, __m128i s) noexcept {
@@ -118,53 +132,105 @@ inline __m128i ScreenHalf16(__m128i d, __m128i s) noexcept {
     const __m128i sum = _mm_add_epi16(d, s);
     return _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(sum, sum), _mm_set1_epi16(256)), ceilTerm);
 }
-inline __m128i Select16(__m128i mask, __m128i yes, __m128i no) noexcept {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
+#define OC_SEPARABLE_BLEND16(...) \
+    static __m128i Blend16(__m128i d, __m128i s) noexcept { __VA_ARGS__ }
+#else
+#define OC_SEPARABLE_BLEND16(...)
+#endif
+
+struct DarkenFormula : PerChannel<Darken> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Darken;
+    OC_SEPARABLE_BLEND16(return _mm_min_epi16(d, s);)
+};
+struct LightenFormula : PerChannel<Lighten> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Lighten;
+    OC_SEPARABLE_BLEND16(return _mm_max_epi16(d, s);)
+};
+struct DifferenceFormula : PerChannel<Difference> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Difference;
+    OC_SEPARABLE_BLEND16(return _mm_sub_epi16(_mm_max_epi16(d, s), _mm_min_epi16(d, s));)
+};
+struct ExclusionFormula : PerChannel<Exclusion> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Exclusion;
+    OC_SEPARABLE_BLEND16(
+        const __m128i p = _mm_mullo_epi16(d, s);  // at most 65025: exact as unsigned
+        const __m128i t = _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 7);
+        return _mm_sub_epi16(_mm_add_epi16(d, s), t);)
+};
+struct ColorBurnFormula : PerChannel<ColorBurn> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::ColorBurn;
+    OC_SEPARABLE_BLEND16(
+        const __m128i full = _mm_set1_epi16(255);
+        return _mm_sub_epi16(full, Quotient16(_mm_sub_epi16(full, d), s));)
+};
+struct ColorDodgeFormula : PerChannel<ColorDodge> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::ColorDodge;
+    OC_SEPARABLE_BLEND16(return Quotient16(d, _mm_sub_epi16(_mm_set1_epi16(255), s));)
+};
+struct ScreenFormula : PerChannel<Screen> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Screen;
+    OC_SEPARABLE_BLEND16(
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), d);
+        return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(inverse, s), 8));)
+};
 struct OverlayFormula : PerChannel<Overlay> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::Overlay;
+    OC_SEPARABLE_BLEND16(
         const __m128i scaled = _mm_add_epi16(s, _mm_srli_epi16(s, 7));
         const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(d, scaled), 7);
-        return Select16(_mm_cmpgt_epi16(d, _mm_set1_epi16(127)), ScreenHalf16(d, s), low);
-    }
+        return Select16(_mm_cmpgt_epi16(d, _mm_set1_epi16(127)), ScreenHalf16(d, s), low);)
 };
 struct HardLightFormula : PerChannel<HardLight> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::HardLight;
+    OC_SEPARABLE_BLEND16(
         const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(s, d), 7);
-        return Select16(_mm_cmpgt_epi16(s, _mm_set1_epi16(127)), ScreenHalf16(d, s), low);
-    }
+        return Select16(_mm_cmpgt_epi16(s, _mm_set1_epi16(127)), ScreenHalf16(d, s), low);)
+};
+// Darkening: (2 (128 - s) x (255 - d) d) >> 16 with 2 (128 - s) <= 256 and
+// (255 - d) d <= 16256, one high product; lightening: (2 s - 256) x curve
+// with the curve at most 16384, another. Each half is computed in every lane
+// and the source picks one.
+struct SoftLightFormula : PerChannel<SoftLight> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::SoftLight;
+    OC_SEPARABLE_BLEND16(
+        const __m128i twiceS = _mm_add_epi16(s, s);
+        const __m128i spread = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), d), d);
+        const __m128i dark = _mm_sub_epi16(d, _mm_mulhi_epu16(_mm_sub_epi16(_mm_set1_epi16(256), twiceS), spread));
+        const __m128i light =
+            _mm_add_epi16(d, _mm_mulhi_epu16(_mm_sub_epi16(twiceS, _mm_set1_epi16(256)), SoftLightCurve16(d)));
+        return Select16(_mm_cmpgt_epi16(s, _mm_set1_epi16(128)), light, dark);)
 };
 struct LinearBurnFormula : PerChannel<LinearBurn> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
-        return _mm_max_epi16(_mm_sub_epi16(_mm_add_epi16(d, s), _mm_set1_epi16(256)), _mm_setzero_si128());
-    }
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::LinearBurn;
+    OC_SEPARABLE_BLEND16(
+        return _mm_max_epi16(_mm_sub_epi16(_mm_add_epi16(d, s), _mm_set1_epi16(256)), _mm_setzero_si128());)
 };
 struct LinearLightFormula : PerChannel<LinearLight> {
-    static __m128i Blend16(__m128i d, __m128i s) noexcept {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::LinearLight;
+    OC_SEPARABLE_BLEND16(
         const __m128i v = _mm_sub_epi16(_mm_add_epi16(d, _mm_add_epi16(s, s)), _mm_set1_epi16(256));
-        return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
-    }
+        return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));)
 };
-#else
-using DarkenFormula = PerChannel<Darken>;
-using LightenFormula = PerChannel<Lighten>;
-using DifferenceFormula = PerChannel<Difference>;
-using ExclusionFormula = PerChannel<Exclusion>;
-using ScreenFormula = PerChannel<Screen>;
-using OverlayFormula = PerChannel<Overlay>;
-using HardLightFormula = PerChannel<HardLight>;
-using LinearBurnFormula = PerChannel<LinearBurn>;
-using LinearLightFormula = PerChannel<LinearLight>;
-#endif
-using ColorBurnFormula = PerChannel<ColorBurn>;
-using ColorDodgeFormula = PerChannel<ColorDodge>;
-using SoftLightFormula = PerChannel<SoftLight>;
-using VividLightFormula = PerChannel<VividLight>;
+// One quotient: the burn half divides 255 - d by 2 s and turns the result
+// over, the dodge half divides d by 511 - 2 s.
+struct VividLightFormula : PerChannel<VividLight> {
+    static constexpr avx2::SeparableMode kMode = avx2::SeparableMode::VividLight;
+    OC_SEPARABLE_BLEND16(
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i burn = _mm_cmplt_epi16(s, _mm_set1_epi16(128));
+        const __m128i twiceS = _mm_add_epi16(s, s);
+        const __m128i p = Select16(burn, _mm_sub_epi16(full, d), d);
+        const __m128i n = Select16(burn, twiceS, _mm_sub_epi16(_mm_set1_epi16(511), twiceS));
+        const __m128i q = Quotient16(p, n);
+        return Select16(burn, _mm_sub_epi16(full, q), q);)
+};
+#undef OC_SEPARABLE_BLEND16
 
 // The Alpha (kMerge false) or Merge method of a separable mode, in form F, at
 // full opacity or with one (kOpacity). Pixel by pixel it is the kernel frame's
-// method itself; its rows do four pixels at a time with the same results:
-//   - B from Blend16 where the formula has it, else per pixel;
+// method itself; its rows (eight pixels a step with AVX2, SeparableRowsAvx2.cpp,
+// else four with SSE2) give the same results:
+//   - B from Blend16 (pixel by pixel for a formula without one);
 //   - Merge's pre-mix of B with the source colour by v = dA + (dA >> 7);
 //   - the weight: the effective alpha itself (C form, Alpha method), else the
 //     union table, with no lookups where four destination pixels are all
@@ -174,6 +240,9 @@ using VividLightFormula = PerChannel<VividLight>;
 template <class Formula, bool kMerge, Form F, bool kOpacity>
 struct SeparableRule {
     static_assert(F == Form::Full || F == Form::C);
+    static constexpr uint32_t kAvx2Method = (kMerge ? avx2::kSeparableMerge : 0) |
+                                            (F == Form::C ? avx2::kSeparableColourOnly : 0) |
+                                            (kOpacity ? avx2::kSeparableOpacity : 0);
     uint32_t opacity = 255;
 
     uint32_t operator()(uint32_t s, uint32_t d) const noexcept {
@@ -252,7 +321,8 @@ struct SeparableRule {
         }
     }
 
-    void Row(uint32_t* d, const uint32_t* s, int32_t n) const noexcept {
+    // Four pixels a step; returns the pixels done (a multiple of 4).
+    int32_t RowSse2(uint32_t* d, const uint32_t* s, int32_t n) const noexcept {
         const __m128i level = _mm_set1_epi16(static_cast<int16_t>(opacity));
         int32_t i = 0;
         for (; i + 4 <= n; i += 4) {
@@ -261,6 +331,19 @@ struct SeparableRule {
             const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Four(vs, vd, level, s + i, d + i));
         }
+        return i;
+    }
+
+    // The AVX2 row where the processor runs it, then the SSE2 row, then the
+    // rule itself for the last pixels.
+    void Row(uint32_t* d, const uint32_t* s, int32_t n) const noexcept {
+        int32_t i = 0;
+#if defined(OC_BLEND_AVX2)
+        if (n >= 8 && avx2::Available()) {
+            i = avx2::SeparableRow(Formula::kMode, kAvx2Method, d, s, n, opacity, SoftLightCurve.data());
+        }
+#endif
+        i += RowSse2(d + i, s + i, n - i);
         for (; i < n; ++i) d[i] = (*this)(s[i], d[i]);
     }
 #endif
