@@ -54,6 +54,35 @@ inline double SpiralY(double a, double b, double t) noexcept { return (a * t + b
 // x(t) = cos t * r(t), relative to the centre.
 inline double SpiralX(double a, double b, double t) noexcept { return std::cos(t) * (a * t + b); }
 
+// cos t, for |t| <= kNearCosRange, within 1e-14 of the true cosine: t less
+// the nearest multiple k of pi/2 (pi/2 in two parts, the first of 33 bits so
+// that k times it is exact and the difference cancels without rounding),
+// then the Taylor series of cos or sin to the term of degree 14 or 15, whose
+// remainder on |x| <= pi/4 is below 1.1e-15. It is not std::cos to the bit;
+// callers use it where a bracket about the true value decides.
+inline constexpr double kNearCosRange = 1048576.0;
+
+inline double NearCos(double t) noexcept {
+    constexpr double kTwoOverPi = 0.6366197723675814;
+    constexpr double kHalfPi1 = 0x1.921fb544p+0;              // 33 bits of pi/2
+    constexpr double kHalfPi2 = 0x1.0b4611a626331p-34;        // the next 53
+    constexpr double kRound = 0x1.8p52;                        // adding it rounds to a whole number
+    const double k = (t * kTwoOverPi + kRound) - kRound;
+    const double x = (t - k * kHalfPi1) - k * kHalfPi2;
+    const double x2 = x * x;
+    const int64_t quadrant = static_cast<int64_t>(k) & 3;
+    double v;
+    if ((quadrant & 1) == 0) {
+        v = 1 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800 +
+            x2 * (1.0 / 479001600 + x2 * (-1.0 / 87178291200.0)))))));
+    } else {
+        v = x + x * x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800 +
+            x2 * (1.0 / 6227020800.0 + x2 * (-1.0 / 1307674368000.0)))))));
+    }
+    // cos(x + k pi/2) = cos x, -sin x, -cos x, sin x.
+    return quadrant == 0 || quadrant == 3 ? v : -v;
+}
+
 // Truncation toward zero, saturating at the type's range; NaN gives 0.
 inline int32_t TruncToInt32(double v) noexcept {
     if (!(v == v)) return 0;

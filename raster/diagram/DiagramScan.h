@@ -433,6 +433,7 @@ private:
         }
         const uint32_t n = k.plain.size();
         k.plainX.resize(n * kSamples);
+        k.plainCurves.clear();
         for (uint32_t j = 0; j < n; ++j) {
             const DiagramPlainEntry& e = k.plain[j];
             const DiagramScanElement& s = k.elements[e.element];
@@ -443,11 +444,21 @@ private:
             } else if (f.Type == DiagramInfoFactor::kArc) {
                 for (int32_t l = 0; l < lines; ++l) x[l] = ArcX(f, v0 + l * kStep);
             } else {
-                for (int32_t l = 0; l < lines; ++l) {
-                    const int32_t v = v0 + l * kStep;
-                    const bool meets = f.pieceTop[e.piece] <= v && v <= f.pieceBottom[e.piece];
-                    x[l] = meets ? CurveX(f, Solve(f, e.piece, v)) : INT64_MAX;
-                }
+                k.plainCurves.push_back(j);
+            }
+        }
+        // A piece's solver starts from its root on the line before, so each
+        // piece is a chain of sine evaluations and divisions that wait for
+        // each other. Line by line across the pieces, the chains of different
+        // pieces overlap.
+        const uint32_t curves = k.plainCurves.size();
+        for (int32_t l = 0; l < lines; ++l) {
+            const int32_t v = v0 + l * kStep;
+            for (uint32_t c = 0; c < curves; ++c) {
+                const DiagramPlainEntry& e = k.plain[k.plainCurves[c]];
+                DiagramInfoFactor& f = *k.elements[e.element].factor;
+                const bool meets = f.pieceTop[e.piece] <= v && v <= f.pieceBottom[e.piece];
+                k.plainX[size_t(e.slot) * kSamples + l] = meets ? CurveX(f, Solve(f, e.piece, v)) : INT64_MAX;
             }
         }
     }
@@ -479,9 +490,27 @@ private:
             list.push_back({static_cast<int32_t>(entries[j].key), 0});
     }
 
-    // The point of a CircleCurve at angle t on the sample line.
+    // The point of a CircleCurve at angle t on the sample line,
+    // trunc(cos t x r(t) + centre), with std::cos as the definition. NearCos
+    // lies within 1e-14 of the true cosine and std::cos within an ulp of it,
+    // so std::cos(t) lies in [c - 2^-30, c + 2^-30]. A rounded product with
+    // r and a rounded sum with the centre never reverse the order of two
+    // values, nor does truncation: where both ends of the bracket give the
+    // same whole number, so does std::cos. Only a point within about
+    // |r| x 2^-30 of a whole number (or an input outside the usual range)
+    // needs the definition itself.
     static int32_t CurveX(const DiagramInfoFactor& f, double t) noexcept {
-        return SaturateToInt32(TruncToInt64(SpiralX(f.coefA, f.coefB, t) + static_cast<double>(f.X2)));
+        const double r = SpiralRadius(f.coefA, f.coefB, t);
+        const double centre = static_cast<double>(f.X2);
+        if (std::fabs(t) <= kNearCosRange && std::fabs(r) <= 1e12) {
+            constexpr double kMargin = 0x1p-30;
+            const double c = NearCos(t);
+            // |values| below 2^41: the conversions cannot overflow.
+            const int64_t lo = static_cast<int64_t>((c - kMargin) * r + centre);
+            const int64_t hi = static_cast<int64_t>((c + kMargin) * r + centre);
+            if (lo == hi) return SaturateToInt32(lo);
+        }
+        return SaturateToInt32(TruncToInt64(SpiralX(f.coefA, f.coefB, t) + centre));
     }
 
     // The crossing of a Line with sample line v between its ends.

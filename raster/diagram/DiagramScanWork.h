@@ -127,6 +127,7 @@ struct DiagramScanWork {
     DiagramBuffer<DiagramCrossing> crossings;  // the current sample line's list
     DiagramBuffer<DiagramPlainEntry> plain;    // the crossings of rows of plain crossings
     DiagramBuffer<int64_t> plainX;             // their x on each sample line of the row
+    DiagramBuffer<uint32_t> plainCurves;       // the entries of CircleCurve pieces
     DiagramBuffer<int32_t> delta;        // coverage steps per column of the row
     DiagramBuffer<uint64_t> touched;     // one bit per column with a step
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "raster/diagram/DiagramLevels.h"
@@ -574,6 +575,29 @@ TEST(DiagramPrepareLevels, SharedHelpers) {
     // The spiral r(t) = a t + b: at t = pi/2 the point lies r below the centre.
     EXPECT_DOUBLE_EQ(diagram::SpiralY(2.0, 10.0, kPi / 2), 2.0 * kPi / 2 + 10.0);
     EXPECT_NEAR(diagram::SpiralX(2.0, 10.0, kPi), -(2.0 * kPi + 10.0), 1e-12);
+}
+
+// The cosine the crossings bracket: within 1e-14 of std::cos (the bracket
+// allows 2^-30) over the whole range it is used in, at random angles, at the
+// quadrant boundaries where the reduction changes series and next to them.
+TEST(DiagramPrepareLevels, NearCosStaysWithinItsBound) {
+    std::mt19937_64 rng(2024);
+    double worst = 0;
+    auto check = [&](double t) {
+        const double d = std::fabs(diagram::NearCos(t) - std::cos(t));
+        worst = std::max(worst, d);
+        ASSERT_LE(d, 1e-14) << t;
+    };
+    for (const double scale : {1.0, 8.0, 64.0, 1024.0, diagram::kNearCosRange}) {
+        std::uniform_real_distribution<double> pick(-scale, scale);
+        for (int i = 0; i < 200000; ++i) check(pick(rng));
+    }
+    for (int k = -4000; k <= 4000; ++k) {
+        const double t = k * (kPi / 4);
+        for (const double u : {t, std::nextafter(t, -1e9), std::nextafter(t, 1e9), t + 1e-9, t - 1e-9}) check(u);
+    }
+    for (const double t : {0.0, -0.0, diagram::kNearCosRange, -diagram::kNearCosRange}) check(t);
+    EXPECT_LT(worst, 1e-14);
 }
 
 // ---- Arc ----

@@ -570,6 +570,156 @@ TEST(DiagramScanModel, CircleCurvesAndArcs) {
     CompareOnRandomOutlines<16>(16, true, 400);
 }
 
+// Curves of every size about centres on and off the sprite: radii from a
+// sixteenth of a pixel to millions of pixels (where a crossing's cosine bracket
+// is too wide to decide and the definition decides), ends on and between
+// sample lines, Arcs flat or vertical (one semi-axis 0), half turns and more
+// than whole turns. The converter's crossings and coverage equal the model's,
+// which evaluates every point with std::sin and std::cos piece by piece.
+class CurveMaker {
+public:
+    explicit CurveMaker(uint32_t seed) : m_rng(seed) {}
+
+    std::vector<Step> Make(int32_t w, int32_t h) {
+        std::vector<Step> steps;
+        const int32_t cx = Place(w), cy = Place(h);
+        const double r0 = Radius(), r1 = m_rng() % 4 == 0 ? r0 : Radius();
+        const double a0 = Angle();
+        const int32_t x0 = Point(cx, r0, a0, true), y0 = Point(cy, r0, a0, false);
+        steps.push_back({DiagramInfoFactor::kStart, x0, y0, 0, 0, 0});
+        if (m_rng() % 3 == 0) {
+            // Four quarter Arcs round the centre, now and then with a
+            // semi-axis of 0 or ends that do not meet.
+            const int32_t rx = m_rng() % 8 == 0 ? 0 : int32_t(std::min(r0, 1e8)) + 1;
+            const int32_t ry = m_rng() % 8 == 0 ? 0 : int32_t(std::min(r1, 1e8)) + 1;
+            steps[0] = {DiagramInfoFactor::kStart, cx + rx, cy, 0, 0, 0};
+            const int32_t sign = (m_rng() & 1) ? 1 : -1;
+            steps.push_back({DiagramInfoFactor::kArc, cx, cy + sign * ry, cx, cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, cx - rx, cy, cx, cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, cx, cy - sign * ry, cx, cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, cx + rx + int32_t(m_rng() % 3), cy, cx, cy, 0});
+            return steps;
+        }
+        // A band between two spirals, or a lone CircleCurve closed by a Line.
+        const double sweep = (m_rng() % 5 == 0 ? 6.2832 + double(m_rng() % 1000) / 1000.0
+                                               : 0.1 + double(m_rng() % 6000) / 1000.0) *
+                             ((m_rng() & 1) ? 1 : -1);
+        const double a1 = a0 + sweep;
+        const uint8_t forward = sweep > 0 ? 1 : 0;
+        steps.push_back({DiagramInfoFactor::kCircleCurve, Point(cx, r1, a1, true), Point(cy, r1, a1, false), cx, cy,
+                         forward});
+        if (m_rng() & 1) {
+            const double width = std::max(1.0, r1 * double(m_rng() % 100) / 100.0);
+            steps.push_back({DiagramInfoFactor::kLine, Point(cx, r1 + width, a1, true),
+                             Point(cy, r1 + width, a1, false), 0, 0, 0});
+            steps.push_back({DiagramInfoFactor::kCircleCurve, Point(cx, r0 + width, a0, true),
+                             Point(cy, r0 + width, a0, false), cx, cy, uint8_t(forward ^ 1)});
+        }
+        steps.push_back({DiagramInfoFactor::kLine, x0, y0, 0, 0, 0});
+        return steps;
+    }
+
+private:
+    // A coordinate in sixteenths about a sprite of `size` pixels: mostly on
+    // it, sometimes well off it, often on a sample line of every level.
+    int32_t Place(int32_t size) {
+        const int32_t at = int32_t(m_rng() % uint32_t(3 * size)) - size;
+        static constexpr int32_t kOffsets[] = {0, 0, 8, 4, 2, 1, 15, 7, 11};
+        return at * 16 + kOffsets[m_rng() % 9];
+    }
+    double Radius() {
+        // Log-uniform from 1 to 2^27 sixteenths, mostly below the sprite's size.
+        const double exponent = m_rng() % 4 == 0 ? double(m_rng() % 2700) / 100.0 : double(m_rng() % 1100) / 100.0;
+        return std::pow(2.0, exponent);
+    }
+    double Angle() { return m_rng() % 4 == 0 ? 1.5707963267948966 * double(m_rng() % 4) : double(m_rng() % 6283) / 1000.0; }
+    static int32_t Point(int32_t centre, double r, double a, bool x) {
+        const double v = double(centre) + r * (x ? std::cos(a) : std::sin(a));
+        return int32_t(std::clamp(std::lround(v), -(1L << 30), 1L << 30));
+    }
+
+    std::mt19937 m_rng;
+};
+
+template <int Level>
+void CompareCurves(uint32_t seed, int outlines) {
+    SCOPED_TRACE(testing::Message() << "level " << Level);
+    CurveMaker maker(seed);
+    constexpr int32_t kW = 40, kH = 36;
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    DiagramInfo forModel, forConverter;
+    int drawn = 0;
+    for (int i = 0; i < outlines; ++i) {
+        const std::vector<Step> steps = maker.Make(kW, kH);
+        Build(forModel, steps);
+        Build(forConverter, steps);
+        const Outcome expected = ModelFill<Level>(sprite, 0, 0, kW, kH, forModel);
+        const Outcome got = ConverterFill<Level>(sprite, 0, 0, kW, kH, forConverter);
+        SCOPED_TRACE(testing::Message() << "outline " << i << " of seed " << seed);
+        ASSERT_EQ(got.result, expected.result);
+        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
+        ASSERT_EQ(got.coverage, expected.coverage);
+        if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
+    }
+    EXPECT_GT(drawn, outlines / 6) << "the curves cover pixels often enough to test something";
+}
+
+TEST(DiagramScanModel, CurvesOfEverySizeAndPlace) {
+    CompareCurves<0>(31, 300);
+    CompareCurves<2>(32, 300);
+    CompareCurves<8>(33, 600);
+    CompareCurves<16>(34, 1500);
+}
+
+// Larger curves, where rows of plain crossings run many pieces side by side:
+// spiral bands of several turns and ellipses of every proportion, on a sprite
+// of 200 x 160 pixels.
+TEST(DiagramScanModel, SpiralBandsAndEllipsesOnALargerSprite) {
+    std::mt19937 rng(35);
+    constexpr int32_t kW = 200, kH = 160;
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    DiagramInfo forModel, forConverter;
+    for (int i = 0; i < 24; ++i) {
+        const int32_t cx = 1600 + int32_t(rng() % 1600) - 800, cy = 1280 + int32_t(rng() % 1280) - 640;
+        std::vector<Step> steps;
+        if (i % 3 == 2) {
+            const int32_t rx = 16 + int32_t(rng() % 2400), ry = 16 + int32_t(rng() % 2000);
+            steps = {{DiagramInfoFactor::kStart, cx + rx, cy, 0, 0, 0},
+                     {DiagramInfoFactor::kArc, cx, cy + ry, cx, cy, 0},
+                     {DiagramInfoFactor::kArc, cx - rx, cy, cx, cy, 0},
+                     {DiagramInfoFactor::kArc, cx, cy - ry, cx, cy, 0},
+                     {DiagramInfoFactor::kArc, cx + rx, cy, cx, cy, 0}};
+        } else {
+            // Inner and outer spirals of up to three turns, eight CircleCurves
+            // a turn, as the fill benchmark draws them.
+            const int pieces = 8 + int(rng() % 17);
+            const double r0 = 40 + rng() % 400, r1 = r0 + 200 + rng() % 1600, width = 48 + rng() % 400;
+            const double a0 = double(rng() % 6283) / 1000.0;
+            auto at = [&](int k, double extra, bool x) {
+                const double a = a0 + 6.283185307179586 * k / 8, r = r0 + (r1 - r0) * k / pieces + extra;
+                return int32_t(std::lround(x ? cx + r * std::cos(a) : cy + r * std::sin(a)));
+            };
+            steps.push_back({DiagramInfoFactor::kStart, at(0, 0, true), at(0, 0, false), 0, 0, 0});
+            for (int k = 1; k <= pieces; ++k)
+                steps.push_back({DiagramInfoFactor::kCircleCurve, at(k, 0, true), at(k, 0, false), cx, cy, 1});
+            steps.push_back({DiagramInfoFactor::kLine, at(pieces, width, true), at(pieces, width, false), 0, 0, 0});
+            for (int k = pieces - 1; k >= 0; --k)
+                steps.push_back({DiagramInfoFactor::kCircleCurve, at(k, width, true), at(k, width, false), cx, cy, 0});
+            steps.push_back({DiagramInfoFactor::kLine, steps[0].x, steps[0].y, 0, 0, 0});
+        }
+        Build(forModel, steps);
+        Build(forConverter, steps);
+        const Outcome expected = ModelFill<16>(sprite, 0, 0, kW, kH, forModel);
+        const Outcome got = ConverterFill<16>(sprite, 0, 0, kW, kH, forConverter);
+        SCOPED_TRACE(testing::Message() << "outline " << i);
+        ASSERT_TRUE(got.result);
+        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
+        ASSERT_EQ(got.coverage, expected.coverage);
+    }
+}
+
 // Ten thousand crossings on one sample line, inserted far from sorted order:
 // teeth whose x values come in a shuffled order, with many equal x values.
 TEST(DiagramScanModel, TenThousandCrossingsOnOneLine) {
