@@ -42,8 +42,7 @@ int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     const __m256i evenMask = Splat(0x00FF00FF);
     const __m256i oddKeep = Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u);
     const __m256i one = _mm256_set1_epi16(1);
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    return AlignedSteps(d, n, [&](int32_t i, auto put) {
         __m256i vs = Load(s + i);
         const __m256i vd = Load(d + i);
         vs = _mm256_or_si256(vs, TransparentColourMask(vs));
@@ -53,9 +52,8 @@ int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
             _mm256_mulhi_epu16(_mm256_and_si256(vd, oddKeep), _mm256_add_epi16(_mm256_srli_epi16(vs, 8), one));
         __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
         if constexpr (kColourOnly) out = _mm256_or_si256(out, _mm256_and_si256(vd, Splat(kAlphaBits)));
-        Store(d + i, out);
-    }
-    return i;
+        put(d + i, out);
+    });
 }
 
 template <bool kColourOnly, bool kOpacity>

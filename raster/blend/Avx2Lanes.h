@@ -69,5 +69,46 @@ inline UnionLanes Union(__m256i a, __m256i b) noexcept {
     return {_mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(w, Splat(1)), Splat(0xFF)), Splat(1)), u};
 }
 
+// Union without its last step, for the rows that mix by the weight directly:
+// (a x ceil(2^23 / u)) >> 15 is already the weight 1..256 for a = 1..255 (u >=
+// a, and a x the rounding of the reciprocal stays below 2^15), and 0 for
+// a = 0 (also at u = 0, where the reciprocal converts to 0x80000000), which
+// leaves the pixel as the rows' zeroed weight does.
+inline UnionLanes UnionWeighed(__m256i a, __m256i b) noexcept {
+    const __m256i u =
+        _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_sub_epi32(Splat(256), a), b), 8));
+    const __m256i q = _mm256_cvttps_epi32(
+        _mm256_ceil_ps(_mm256_div_ps(_mm256_set1_ps(8388608.0f), _mm256_cvtepi32_ps(u))));
+    return {_mm256_srli_epi32(_mm256_mullo_epi32(a, q), 15), u};
+}
+
+// Eight-pixel steps over a row whose stores stay within 32-byte blocks: with
+// d only 4-byte aligned (large images start 16 bytes into a page) every other
+// 256-bit access would span two cache lines. When d is not on a 32-byte
+// boundary the first step works on pixels 0..7 as usual but writes back only
+// those before the boundary, and the steps go on from there. step(i, put)
+// computes the eight pixels from i on and hands them to put(p, v), which
+// stores them (or the leading part of them); a step may also leave its pixels
+// alone. Returns the pixels done: all but the last 0..7 (none when n < 8).
+struct WholeStore {
+    void operator()(uint32_t* p, __m256i v) const noexcept { Store(p, v); }
+};
+struct LeadingStore {
+    __m256i mask;
+    void operator()(uint32_t* p, __m256i v) const noexcept {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
+    }
+};
+template <class Step>
+inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
+    if (n < 8) return 0;
+    int32_t i = static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+    if (i != 0) {
+        step(0, LeadingStore{_mm256_cmpgt_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))});
+    }
+    for (; i + 8 <= n; i += 8) step(i, WholeStore{});
+    return i;
+}
+
 }  // namespace
 }  // namespace blend::avx2

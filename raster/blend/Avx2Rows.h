@@ -3,7 +3,9 @@
 //
 // Each row here does eight pixels a step with exactly the bytes of the SSE2
 // row and the scalar rule it stands beside, and returns how many pixels it did
-// (a multiple of 8); the caller finishes the row with its SSE2 or scalar loop.
+// (fewer than 8 are left; the rows that keep their stores within 32-byte
+// blocks, AlignedSteps in Avx2Lanes.h, need not stop at a multiple of 8); the
+// caller finishes the row with its SSE2 or scalar loop.
 // The rows live in source files of their own, compiled with -mavx2 and kept
 // out of unity batches, and run only where Available() says the processor has
 // AVX2. Those files include nothing but this header, Avx2Lanes.h (whose
@@ -28,6 +30,10 @@ inline bool Available() noexcept { return kAvailable; }
 // at full opacity, and with an opacity of 1..254.
 int32_t SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept;
 int32_t SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept;
+
+// The source-over coverage span (coverage::LayOverRun): the colour 0xRRGGBB
+// laid over every pixel at one alpha a of 1..255.
+int32_t LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
 
 // The Immediate rows of Add and Sub: every byte min(255, d + s) or
 // max(0, d - s); a transparent source pixel keeps its pixel, and the bytes in

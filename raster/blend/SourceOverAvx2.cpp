@@ -6,9 +6,10 @@
 //     a (256 for 255) and the alpha stays 255, over eight transparent ones the
 //     result is the source colour with alpha a;
 //   - otherwise the union of a over the destination alpha is computed
-//     (Avx2Lanes.h) where the SSE2 row looks it up.
+//     (UnionWeighed, Avx2Lanes.h) where the SSE2 row looks it up.
 // An effective alpha of 0 gets weight 0 and the union alpha u = dA, which
 // leaves the pixel as it was.
+// The rows keep their stores within 32-byte blocks (AlignedSteps).
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -57,36 +58,81 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
 template <bool kWithOpacity>
 inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
     const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
-    const UnionLanes t = Union(sa, _mm256_srli_epi32(vd, 24));
-    const __m256i w = _mm256_andnot_si256(_mm256_cmpeq_epi32(sa, _mm256_setzero_si256()), t.weight);
-    const __m256i mixed = MixLanes(vd, vs, DoubledWeight(w));
+    const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
+    const __m256i mixed = MixLanes(vd, vs, DoubledWeight(t.weight));
     return _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), _mm256_slli_epi32(t.alpha, 24));
 }
 
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
         if (!kWithOpacity && AllOpaque(vs)) {
-            Store(d + i, vs);
-            continue;
+            put(d + i, vs);
+            return;
         }
-        if (AllTransparent(vs)) continue;
+        if (AllTransparent(vs)) return;
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
-            Store(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+            put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
         } else if (AllTransparent(vd)) {
-            Store(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+            put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
         } else {
-            Store(d + i, OverAny<kWithOpacity>(vd, vs, level));
+            put(d + i, OverAny<kWithOpacity>(vd, vs, level));
         }
-    }
-    return i;
+    });
+}
+
+// The colour laid over eight pixels at one alpha a (1..255), the coverage
+// span's rule: the union of a over each pixel's alpha. Over eight opaque
+// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255, over eight
+// transparent ones the result is the colour with alpha a, and eight pixels of
+// one alpha share one union, computed once for the run of such steps. Any
+// other eight compute theirs (UnionWeighed).
+int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
+    const __m256i opaqueColour = Splat(colour | kAlphaBits);
+    const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
+    const __m256i overTransparent = Splat(colour | (a << 24));
+    const __m256i alpha = Splat(a);
+    // The weight and alpha of the last run of one alpha (none yet: 0x100 is
+    // no alpha byte).
+    uint32_t sharedAlpha = 0x100;
+    __m256i sharedWeight = opaqueWeight, sharedTop = Splat(kAlphaBits);
+    return AlignedSteps(d, n, [&](int32_t i, auto put) {
+        const __m256i vd = Load(d + i);
+        const __m256i dA = _mm256_srli_epi32(vd, 24);
+        if (AllOpaque(vd)) {
+            put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
+            return;
+        }
+        if (AllTransparent(vd)) {
+            put(d + i, overTransparent);
+            return;
+        }
+        const uint32_t first = d[i] >> 24;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(dA, Splat(first))) == -1) {
+            if (first != sharedAlpha) {
+                const UnionLanes t = Union(alpha, Splat(first));
+                sharedAlpha = first;
+                sharedWeight = DoubledWeight(t.weight);
+                sharedTop = _mm256_slli_epi32(t.alpha, 24);
+            }
+            const __m256i mixed = MixLanes(vd, opaqueColour, sharedWeight);
+            put(d + i, _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), sharedTop));
+            return;
+        }
+        const UnionLanes t = UnionWeighed(alpha, dA);
+        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeight(t.weight));
+        put(d + i, _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), _mm256_slli_epi32(t.alpha, 24)));
+    });
 }
 
 }  // namespace
+
+int32_t LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
+    return LayOver(d, n, colour & kColourBits, a);
+}
 
 int32_t SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept { return Row<false>(d, s, n, 0); }
 

@@ -9,10 +9,14 @@
 // weights. With SSE2 eight pixels share one test, and every run of groups of
 // one alpha (an opaque canvas, a layer drawn at one opacity) shares one entry
 // and one fixed-weight mixer; elsewhere the portable four-pixel form runs.
+// Where the processor has AVX2 the row of blend::avx2::LayOverRow goes first:
+// it computes the union where these rows look it up (eight lookups cost more
+// than the arithmetic there).
 #include "raster/surface/sprite/CoverageSpans.h"
 
 #include <bit>
 
+#include "raster/blend/Avx2Rows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 #if defined(__SSE2__)
@@ -91,6 +95,14 @@ inline __m128i OverAnySse2(__m128i d, const uint16_t* unionRow, __m128i colourRB
 }  // namespace
 
 void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
+    int32_t i = 0;
+#if defined(OC_BLEND_AVX2)
+    if (n >= 8 && blend::avx2::Available()) i = blend::avx2::LayOverRow(d, n, colour, a);
+#endif
+    LayOverRunSse2(d + i, n - i, colour, a);
+}
+
+void LayOverRunSse2(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     using pixel::Pixels4;
     const uint16_t* unionRow = AlphaUnionTable + (a << 8);
     const pixel::FixedColourMix overOpaque(colour, a == 255 ? 256 : a);

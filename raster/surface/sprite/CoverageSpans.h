@@ -30,7 +30,8 @@
 // as runs of one pixel, so both ends matter:
 //   - runs shorter than kShortRun take the scalar rule with nothing to set up;
 //   - longer runs go four pixels at a time through the vector forms of
-//     PixelVectors.h, with the scalar rule for the last one to three;
+//     PixelVectors.h (eight with SSE2 or AVX2 for the lay-over), with the
+//     scalar rule for the last one to three;
 //   - a = 256 on the source-over and pixel-value spans stores without reading
 //     (16-byte stores, memset for byte-uniform values);
 //   - the lay-over needs the union table per pixel, but two of its rows need
@@ -51,8 +52,11 @@ namespace coverage {
 constexpr int32_t kShortRun = 4;
 
 // The colour (0xRRGGBB) laid over the n pixels from d on at alpha a (1..255),
-// four at a time; pixel::LayOver for each pixel.
+// eight or four at a time; pixel::LayOver for each pixel. LayOverRunSse2 is
+// the same without the AVX2 row LayOverRun takes where the processor has it
+// (so that the tests reach both on one machine).
 void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
+void LayOverRunSse2(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
 
 namespace span_detail {
 

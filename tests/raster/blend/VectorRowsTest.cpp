@@ -35,7 +35,10 @@ using RowFn = std::function<int32_t(uint32_t* d, const uint32_t* s, int32_t n)>;
 
 struct NamedRow {
     std::string name;
-    int32_t step;  // pixels per vector step
+    // Pixels per vector step: a row leaves fewer than this many. (A row may
+    // stop short of a whole number of steps: the AVX2 rows that keep their
+    // stores within 32-byte blocks do a partial first step.)
+    int32_t step;
     RowFn row;
 };
 
@@ -151,7 +154,7 @@ void ExpectRowsFollowTheRule(const RowCase& c) {
             for (int32_t i = 0; i < total; i += length, length = (length + 1) % 41) {
                 const int32_t n = std::min(length, total - i);
                 const int32_t done = r.row(d.data() + i, scene.source.data() + i, n);
-                if (done < 0 || done > n || done % r.step != 0 || n - done >= r.step) shortRow = true;
+                if (done < 0 || done > n || n - done >= r.step) shortRow = true;
                 for (int32_t k = std::max(done, 0); k < n; ++k) d[i + k] = expected[i + k];
             }
             EXPECT_FALSE(shortRow) << r.name << " did a wrong number of pixels";

@@ -159,6 +159,23 @@ TEST_F(CoverageSpansTest, WholePixelAndPixelValueSpansWriteTheirValue) {
     }
 }
 
+// The spans above take the AVX2 lay-over where this processor has it; the
+// SSE2 rows it stands beside, on their own: every alpha 1..255 over every
+// pixel alpha of the test row, at every start and run length of TestRuns.
+TEST_F(CoverageSpansTest, SseLayOverFollowsThePixelRule) {
+    struct Sse2Span {
+        uint32_t colour;
+        void Run(uint32_t* d, int32_t n, uint32_t a) const { coverage::LayOverRunSse2(d, n, colour, a); }
+    };
+    for (uint32_t a = 1; a < 256; ++a) {
+        for (uint32_t colour : {0xC86432u, 0x00FF00u}) {
+            ExpectRunsFollowModel(Sse2Span{colour}, a, [&](uint32_t d) { return PlainModel(d, colour, 255, a); },
+                                  "SSE2 lay-over");
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 // Value or opacity 0 draws nothing, as does a run of no pixels; a coverage
 // whose weight comes out 0 leaves the pixels too.
 TEST_F(CoverageSpansTest, NothingToDraw) {
