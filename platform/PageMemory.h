@@ -25,7 +25,8 @@ void* CommitLargePages(size_t bytes) noexcept;
 void AdviseLargePages(void* pages, size_t bytes) noexcept;
 
 // Gives back memory from CommitPages; `bytes` is the size it was committed with.
-// Null does nothing.
+// Null does nothing. A run of whole pages from the start may go back first,
+// with its own start and size; the rest then goes back the same way.
 void ReleasePages(void* pages, size_t bytes) noexcept;
 
 }  // namespace platform

@@ -33,6 +33,7 @@
 #include "raster/text/QRKFont.h"
 
 class ExternalDrawContext;
+class ReadTextPages;
 
 class CQDXCtrl {
     // The factor records of the objects read from a text (LoadText), freed
@@ -232,9 +233,16 @@ private:
     // Removes every object but the built-ins as RemoveAllObjects does, keeping
     // the factor arena's blocks for the objects read next.
     void RemoveObjectsKeepingStorage();
+    // LoadText; with pages given, the reader tells them how far it has read,
+    // since the bytes before that point are never looked at again (LoadFile
+    // gives their memory back while the document grows).
+    int32_t ReadText(char* text, ReadTextPages* pages);
 
     QDXDrawnList m_drawnObjects;
     uint64_t m_objectsWalked = 0;
+    // Bytes of the text last read or written whole: SaveString makes room for
+    // about that much at once instead of growing its text step by step.
+    uint32_t m_textBytesHint = 0;
     // Set on the temporary documents of one draw of another document's object:
     // the loaded files and the links being drawn, shared down the nesting (see
     // ExternalReferences.cpp). Not owned; null for every other document.

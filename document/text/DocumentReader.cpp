@@ -20,6 +20,7 @@
 #include "document/text/TextLexer.h"
 #include "foundation/files/SFile.h"
 #include "foundation/strings/UStr.h"
+#include "platform/PageMemory.h"
 
 namespace {
 
@@ -97,7 +98,45 @@ void ApplySwitch(CIniExCtrl_base<32, 32, 64>& options, const char* key, CMapSing
 
 }  // namespace
 
-int32_t CQDXCtrl::LoadText(char* text) {
+// A file's text in pages of its own. LoadFile reads the file whole before any
+// of it is parsed, so that a file that cannot be read leaves the document as
+// it was; the pages the reader has passed then go back to the system while the
+// objects are made, so that the text and the document made from it are never
+// both held in full. From 2 MB on the buffer sits on huge pages (one page
+// fault per 2 MB while the file is read into it) and goes back in whole huge
+// pages.
+class ReadTextPages {
+public:
+    // bytes of zero-filled memory; Get is null when the system has none.
+    explicit ReadTextPages(size_t bytes) noexcept
+        : m_bytes(bytes), m_start(static_cast<char*>(platform::CommitLargePages(bytes))) {}
+    ~ReadTextPages() {
+        if (m_start != nullptr) platform::ReleasePages(m_start + m_released, m_bytes - m_released);
+    }
+    ReadTextPages(const ReadTextPages&) = delete;
+    ReadTextPages& operator=(const ReadTextPages&) = delete;
+
+    char* Get() const noexcept { return m_start; }
+
+    // No byte before `at` (a position in the buffer) is read again.
+    void Passed(const char* at) noexcept {
+        const size_t cut = size_t(at - m_start) & ~(kStep - 1);
+        if (cut <= m_released) return;
+        platform::ReleasePages(m_start + m_released, cut - m_released);
+        m_released = cut;
+    }
+
+private:
+    static constexpr size_t kStep = size_t(2) << 20;
+
+    size_t m_bytes;
+    char* m_start;
+    size_t m_released = 0;  // bytes given back from the start; a multiple of kStep
+};
+
+int32_t CQDXCtrl::LoadText(char* text) { return ReadText(text, nullptr); }
+
+int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
     int32_t format;
     const char* body;
     if (KeywordPrefixMatch(text, kHeader10)) {
@@ -145,18 +184,23 @@ int32_t CQDXCtrl::LoadText(char* text) {
             metaData = section + sizeof kMetaDataLine - 1;
             *section = 0;
         } else {
-            if (char* metaMarker = FindTextStart(section, kMetaDataMarker)) {
-                *metaMarker = 0;
-                metaData = metaMarker + sizeof kMetaDataMarker - 1;
-            }
+            // The metadata marker is the first line feed at a character start
+            // that "[MetaData]\n" follows; every such line feed ends an object
+            // line (the byte before a line is a line feed, which is no lead
+            // byte, so a line's characters start where the section's do), so
+            // the marker is found at the end of the last object line.
             char* line = section;
             CStr_base<64> name;
             for (;;) {
+                if (pages != nullptr) pages->Passed(line);
                 char* const lineEnd = FindCharStart(line, '\n');
                 char* next = nullptr;
                 if (lineEnd != nullptr) {
                     *lineEnd = 0;
-                    next = lineEnd + 1;
+                    if (KeywordPrefixMatch(lineEnd + 1, kMetaDataLine))
+                        metaData = lineEnd + sizeof kMetaDataMarker - 1;
+                    else
+                        next = lineEnd + 1;
                 }
                 const char* const equals = FindCharStart(line, '=');
                 if (equals == nullptr || equals - line > INT32_MAX) {
@@ -223,11 +267,12 @@ int32_t CQDXCtrl::LoadFile(const char* path) {
     int64_t size = 0;
     if (file.GetSize(size) != 0) return kShortRead;
     if (size < 0 || size > kMaxDocumentFileSize) return kNoMemory;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(size) + 2]);
+    ReadTextPages pages(size_t(size) + 2);
+    char* const buffer = pages.Get();
     if (buffer == nullptr) return kNoMemory;
     uint64_t total = 0;
     while (total < uint64_t(size)) {
-        const uint32_t got = file.Read(buffer.get() + total, uint32_t(uint64_t(size) - total));
+        const uint32_t got = file.Read(buffer + total, uint32_t(uint64_t(size) - total));
         if (got == 0) break;
         total += got;
     }
@@ -236,8 +281,9 @@ int32_t CQDXCtrl::LoadFile(const char* path) {
     buffer[size_t(size) + 1] = 0;
     file.Close();
 
-    const int32_t result = LoadText(buffer.get());
+    const int32_t result = ReadText(buffer, &pages);
     if (result == kLoaded) {
+        m_textBytesHint = uint32_t(size);
         try {
             CStr_base<64> full;
             if (MakeFullPath(path, full)) {
@@ -256,5 +302,7 @@ int32_t CQDXCtrl::LoadString(const char* text) {
     std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
     if (copy == nullptr) return kNoMemory;
     std::memcpy(copy.get(), text, length + 1);
-    return LoadText(copy.get());
+    const int32_t result = LoadText(copy.get());
+    if (result == kLoaded && length < kMaxDocumentFileSize) m_textBytesHint = uint32_t(length);
+    return result;
 }

@@ -56,6 +56,16 @@ private:
     static constexpr int32_t kBlock = 1 << 20;
 
     void Put(const char* text, size_t length) {
+        // The string takes a whole document when no file is written: it grows
+        // by doubling, since the strings' own steps (at most 16 MB) would copy
+        // a large document's text dozens of times over, into new pages each
+        // time.
+        const uint64_t needed = uint64_t(m_text.GetLength()) + length + 2;
+        if (needed > m_text.GetCapacity()) {
+            const uint64_t doubled = uint64_t(m_text.GetCapacity()) * 2;
+            const uint64_t size = doubled > needed ? doubled : needed;
+            if (size < detail::kMaxStrCapacity) m_text.Reserve(uint32_t(size));
+        }
         m_text.AppendBytesN(text, int32_t(length));
         if (m_file != nullptr && m_text.GetLength() >= kBlock) Flush();
     }
@@ -151,8 +161,13 @@ bool WriteDocument(CQDXCtrl& document, TextSink& sink, const char* linkFolder, M
 
 bool CQDXCtrl::SaveString(CStr_base<16384>& text) {
     text.SetLength(0);
+    // Room for a text as long as the one last read or written, with a little
+    // over for edits since; only the pages written to are ever touched.
+    const uint64_t expected = uint64_t(m_textBytesHint) + m_textBytesHint / 16 + 2;
+    if (m_textBytesHint != 0 && expected < detail::kMaxStrCapacity) text.Reserve(uint32_t(expected));
     TextSink sink(text, nullptr);
     if (!WriteDocument(*this, sink, nullptr, nullptr)) return false;
+    m_textBytesHint = uint32_t(text.GetLength());
     BaseFolder.Free();
     return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -320,7 +321,82 @@ TEST(DocumentTextTest, BufferIsCutInPlace) {
     EXPECT_EQ(text[text.find("[MetaData]") - 1], '\0');
 }
 
+TEST(DocumentTextTest, MetaDataMarkerOnlyAtALineFeedStartingACharacter) {
+    // name list, metadata; an empty name list with empty metadata stands for a
+    // refused text (code 4).
+    struct Case {
+        std::string objects;
+        std::vector<std::string> names;
+        std::string meta;
+    };
+    const std::string a = "A=LinkPath(\"a\")";
+    const std::string b = "B=LinkPath(\"b\")";
+    const Case cases[] = {
+        // The first marker ends the objects; a later one is metadata.
+        {a + "\n[MetaData]\n" + b, {"A"}, b + "\n[MetaData]\nm"},
+        // "[MetaData]" with more on its line, or not at a line's start, is an
+        // object line (which has no "=" here).
+        {a + "\n[MetaData]x\n" + b, {}, ""},
+        {a + "\n [MetaData]\n" + b, {}, ""},
+        // A line feed that is the second byte of a double-byte character
+        // neither ends a line nor starts the marker: the line runs on to the
+        // next line feed.
+        {"A=LinkPath(\"\x81\n[MetaData]\")\n" + b, {"A", "B"}, "m"},
+        // A line feed right after a whole double-byte character does.
+        {"A=LinkPath(\"\x81\x40\")\n[MetaData]\n" + b, {"A"}, b + "\n[MetaData]\nm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        CQDXCtrl doc;
+        const int32_t result = doc.LoadString(Doc(c.objects, "m").c_str());
+        EXPECT_EQ(result, c.names.empty() ? 4 : 0);
+        std::vector<std::string> names = Names(doc);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(doc.MetaData.GetText(), c.meta);
+    }
+}
+
 class DocumentFileTest : public testsupport::TempFolderTest {};
+
+// A file read whole reads as the same text given to LoadString, also when it
+// is large enough for the reader to give its memory back part by part, with
+// object lines running over those parts' boundaries, a NUL inside or the last
+// line without a line feed.
+TEST_F(DocumentFileTest, LargeFilesReadAsTheirText) {
+    std::string objects;
+    for (int i = 0; objects.size() < (size_t(9) << 20); ++i) {
+        objects += "Object" + std::to_string(i) + "=Render(64,64,ffffff,1,1,1,0,array(";
+        // Lines of very different lengths, so that they end at every offset
+        // of a memory page.
+        for (int k = 0; k <= (i * 37) % 200; ++k) objects += (k != 0 ? "," : "") + kLine;
+        objects += "))\n";
+    }
+    objects.pop_back();
+    const std::string whole = Doc(objects, "meta\n[ExtOption]\nK=V\n");
+    // A NUL in place of a line feed halfway: the text ends there.
+    std::string withNul = whole;
+    withNul[whole.find('\n', whole.size() / 2)] = '\0';
+    const std::string texts[] = {whole, kHeader + kPalette + "\n[QDXObject]\n" + objects, withNul};
+    for (const std::string& text : texts) {
+        const std::string path = Path("large.qdx");
+        testsupport::WriteText(path, text);
+        CQDXCtrl fromFile;
+        CQDXCtrl fromText;
+        const int32_t result = fromText.LoadString(text.c_str());  // up to the NUL
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(fromFile.LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Names(fromFile), Names(fromText));
+        EXPECT_EQ(Save(fromFile), Save(fromText));
+        EXPECT_EQ(fromFile.MetaData.GetText(), std::string(fromText.MetaData.GetText()));
+    }
+    CQDXCtrl full;
+    CQDXCtrl cut;
+    ASSERT_EQ(full.LoadString(whole.c_str()), 0);
+    ASSERT_EQ(cut.LoadString(withNul.c_str()), 0);
+    EXPECT_LT(Names(cut).size(), Names(full).size());
+    EXPECT_STREQ(full.MetaData.GetText(), "meta");
+}
 
 TEST_F(DocumentFileTest, LoadFileCodes) {
     CQDXCtrl doc;
