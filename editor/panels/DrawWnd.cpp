@@ -159,6 +159,25 @@ bool QRKWDrawWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t heig
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 
+void QRKWDrawWnd::KeepTogglePresses(CQRKInputMgr* input) {
+    m_keptPresses = TakeTogglePresses(input);
+}
+
+uint8_t QRKWDrawWnd::TakeTogglePresses(CQRKInputMgr* input) {
+    uint8_t presses = m_keptPresses;
+    m_keptPresses = 0;
+    if (input == nullptr) return presses;
+    const uint8_t ctrl = input->IsHeld(kInputCtrl) ? 1 : 0;
+    const uint32_t keys[3] = {kInputAnimation, kInputGrid, kInputMark};
+    for (uint32_t i = 0; i < 3; ++i) {
+        // A key pressed twice before it was read toggles once, as it would
+        // have with no frame skipped.
+        if (input->PeekPressed(keys[i]) && (presses & (1u << i)) == 0)
+            presses = uint8_t(presses | (1u << i) | (ctrl << (i + 3)));
+    }
+    return presses;
+}
+
 bool QRKWDrawWnd::HasFocus() { return IQRKWnd::HasFocus() || m_vBar.HasFocus() || m_hBar.HasFocus(); }
 
 // ---------------------------------------------------------------------------
@@ -176,7 +195,10 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
     const int32_t displayMode = scene.modeWnd.GetDisplayMode();
     ReadPixelOnRightClick(input, point);
 
-    if (scene.Host().GetPacing().accumulator > kBacklogLimit) return result;
+    if (scene.Host().GetPacing().accumulator > kBacklogLimit) {
+        KeepTogglePresses(input);
+        return result;
+    }
 
     if (method.CommitNotice) {
         method.CommitNotice = false;
@@ -212,17 +234,16 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
     const bool animationAdvanced = StepAnimation();
 
     bool forceAnimationBox = false;
-    if (input != nullptr) {
-        const bool ctrl = input->IsHeld(kInputCtrl);
-        if (input->PeekPressed(kInputAnimation)) {
-            AnimationTestCommand(ctrl);
+    if (const uint8_t presses = TakeTogglePresses(input); presses != 0) {
+        if (presses & 1) {
+            AnimationTestCommand((presses & 8) != 0);
             forceAnimationBox = true;
         }
-        if (input->PeekPressed(kInputGrid)) {
-            GridCommand(ctrl);
+        if (presses & 2) {
+            GridCommand((presses & 16) != 0);
             forceAnimationBox = true;
         }
-        if (input->PeekPressed(kInputMark)) {
+        if (presses & 4) {
             markOn = !markOn;
             redrawRequest = 1;
         }

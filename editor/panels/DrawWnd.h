@@ -254,6 +254,13 @@ private:
     // restart and the error text is cleared.
     void RunPrediction();
 
+    // The three toggle keys (Q, ";", H): a press is a one-frame flag, and a
+    // frame skipped because the loop is behind would drop it, so the presses
+    // of skipped frames are kept (with Ctrl as it was) for the next frame
+    // that reads the keys. Bit 0 Q, 1 ";", 2 H; the same bits << 3 for Ctrl.
+    void KeepTogglePresses(CQRKInputMgr* input);
+    uint8_t TakeTogglePresses(CQRKInputMgr* input);
+
     SC_Main& m_scene;
     QRKWScrollBar m_vBar;
     QRKWHScrollBar m_hBar;
@@ -261,6 +268,7 @@ private:
     int32_t m_framesSinceChange = 0;
     CSprite m_previewCanvas;
     tagPOINT m_lastMouse{0, 0};
+    uint8_t m_keptPresses = 0;
     int32_t m_previewedFactor = -1;
     int32_t m_scrollX = 0;
     int32_t m_scrollY = 0;

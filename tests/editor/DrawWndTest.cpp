@@ -571,6 +571,27 @@ TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
     EXPECT_EQ(d.redrawRequest, 0);
 }
 
+// A toggle key pressed and released while the loop is behind still counts:
+// the frames that skip the draw area's work keep the press for the first one
+// that has the time, and a press in a frame that skips is not read twice.
+TEST_F(DrawWndTest, ToggleKeysPressedWhileTheFrameLoopIsBehindAreNotLost) {
+    EnterWithDrawArea();
+    MakePlaceObject("R", 640, 480);
+    QRKWDrawWnd& d = scene->drawWnd;
+    ASSERT_FALSE(d.markOn);
+    host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
+    window.Send(platform::WM_KEYDOWN, 'H');
+    scene->Update();
+    window.Send(platform::WM_KEYUP, 'H');
+    scene->Update();
+    EXPECT_FALSE(d.markOn) << "nothing runs while the loop is behind";
+    host->GetPacing().accumulator = 0;
+    scene->Update();
+    EXPECT_TRUE(d.markOn);
+    scene->Update();
+    EXPECT_TRUE(d.markOn) << "the kept press was taken once";
+}
+
 TEST_F(DrawWndTest, MeasuringMarkTogglesWithH) {
     EnterWithDrawArea();
     MakePlaceObject("R", 640, 480);
