@@ -59,6 +59,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/diagram/DiagramScanWork.h"
@@ -75,9 +78,11 @@ namespace diagram {
 // lies further than rx x 1e-13 from a whole number it truncates the same.
 // Closer to a whole number, and for any input outside the usual range, the
 // definition itself decides.
-inline int64_t ArcHalfWidth(double u, double rx) noexcept {
+//
+// ArcHalfWidthFrom takes that root already formed as ArcHalfWidth forms it
+// (the rows of plain crossings form two at a time).
+inline int64_t ArcHalfWidthFrom(double u, double rx, double y) noexcept {
     if (u >= -1 && u <= 1 && rx >= 0 && rx < 549755813888.0) {
-        const double y = std::sqrt((1 - u) * (1 + u)) * rx;
         const double whole = std::floor(y);
         const double margin = rx * 1e-13;
         if (y - whole > margin && whole + 1 - y > margin) return static_cast<int64_t>(whole);
@@ -87,6 +92,10 @@ inline int64_t ArcHalfWidth(double u, double rx) noexcept {
     if (v >= kFar) return int64_t(kFar);
     if (v <= -kFar) return -int64_t(kFar);
     return v == v ? static_cast<int64_t>(v) : 0;
+}
+
+inline int64_t ArcHalfWidth(double u, double rx) noexcept {
+    return ArcHalfWidthFrom(u, rx, u >= -1 && u <= 1 ? std::sqrt((1 - u) * (1 + u)) * rx : 0);
 }
 
 // Where an inserted crossing goes among the crossings of its x.
@@ -442,7 +451,7 @@ private:
             if (f.Type == DiagramInfoFactor::kLine) {
                 for (int32_t l = 0; l < lines; ++l) x[l] = LineX(s, f, v0 + l * kStep);
             } else if (f.Type == DiagramInfoFactor::kArc) {
-                for (int32_t l = 0; l < lines; ++l) x[l] = ArcX(f, v0 + l * kStep);
+                ArcRow(f, v0, lines, x);
             } else {
                 k.plainCurves.push_back(j);
             }
@@ -528,6 +537,40 @@ private:
             x = f.arcShape == 2 || f.arcShape == 3 ? int64_t(f.X2) - half : int64_t(f.X2) + half;
         }
         return SaturateToInt32(x);
+    }
+
+    // ArcX on the first `lines` sample lines from v0. The quotients and
+    // roots are formed two lines at a time by the same IEEE operations as
+    // one at a time, so with the same bits.
+    static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x) noexcept {
+        if (f.arcShape == 5) {
+            for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
+            return;
+        }
+        double u[kSamples], y[kSamples];
+        int32_t l = 0;
+#if defined(__SSE2__)
+        if constexpr (kSamples > 1) {
+            const __m128d b = _mm_set1_pd(f.coefB), a = _mm_set1_pd(f.coefA), one = _mm_set1_pd(1.0);
+            for (; l + 1 < lines; l += 2) {
+                const __m128d dy = _mm_set_pd(static_cast<double>(int64_t(v0 + (l + 1) * kStep) - f.Y2),
+                                              static_cast<double>(int64_t(v0 + l * kStep) - f.Y2));
+                const __m128d q = _mm_div_pd(dy, b);
+                _mm_storeu_pd(u + l, q);
+                _mm_storeu_pd(y + l,
+                              _mm_mul_pd(_mm_sqrt_pd(_mm_mul_pd(_mm_sub_pd(one, q), _mm_add_pd(one, q))), a));
+            }
+        }
+#endif
+        for (; l < lines; ++l) {
+            u[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2) / f.coefB;
+            y[l] = u[l] >= -1 && u[l] <= 1 ? std::sqrt((1 - u[l]) * (1 + u[l])) * f.coefA : 0;
+        }
+        const bool left = f.arcShape == 2 || f.arcShape == 3;
+        for (l = 0; l < lines; ++l) {
+            const int64_t half = ArcHalfWidthFrom(u[l], f.coefA, y[l]);
+            x[l] = SaturateToInt32(left ? int64_t(f.X2) - half : int64_t(f.X2) + half);
+        }
     }
 
     // ---- the walk of one sample line ----
