@@ -182,6 +182,7 @@ bool CQRKEditCore::Create(CQRKTileFontCore* font, int32_t screenX, int32_t scree
     m_width = width;
     m_height = height;
     m_font = font;
+    m_layouts.Clear();  // the font may be another one at the same address
     m_screenX = screenX;
     m_screenY = screenY;
     m_offsetX = 0;

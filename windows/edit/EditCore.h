@@ -28,9 +28,11 @@
 //
 // Files: EditCore.cpp (model and editing, the key edits), EditUndo.cpp (undo
 // ring, clipboard, context menu), EditView.cpp (rows, scrolling, measuring,
-// hit testing, drawing), EditInput.cpp (keyboard, character, IME and mouse
+// hit testing, drawing), EditLayoutCache.cpp (pen positions kept along long
+// lines for the view), EditInput.cpp (keyboard, character, IME and mouse
 // input: the dispatch onto the edits here).
 #include <cstdint>
+#include <string>
 
 #include "foundation/containers/ArrayAuto.h"
 #include "foundation/containers/QueueCtrl.h"
@@ -40,6 +42,7 @@
 #include "platform/HostWindow.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "windows/Window.h"
+#include "windows/edit/EditLayoutCache.h"
 #include "windows/edit/EditPlatform.h"
 
 class CQRKTileFontCore;
@@ -404,4 +407,8 @@ private:
     CStr_base<64> m_scratch2;
     CStr_base<64> m_measure;
     CStr_base<64> m_undoText;
+    // Pen positions along long lines, so that measuring and drawing near an
+    // edit of a long line do not lay out the whole line again.
+    EditLayoutCache m_layouts;
+    std::string m_run;  // the drawn part of a long line
 };

@@ -5,8 +5,14 @@
 // laying it out without drawing, so measuring and drawing agree by
 // construction. A line is rich text only after every "%" is doubled, so no
 // part of it is ever read as a tag. There is no wrapping: a row is one line.
+//
+// A long line is measured and drawn from the pen positions the layout cache
+// keeps along it (EditLayoutCache.h): only the part after the nearest kept
+// position is laid out, and a row draws only the part that reaches its clip
+// rectangle, with the whole line's right edge taken from the cache.
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "host/text/TileFont.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -41,6 +47,12 @@ int32_t CQRKEditCore::GetLineHeight() const noexcept {
 
 int32_t CQRKEditCore::MeasureRaw(const char* text, uint32_t n) {
     if (m_font == nullptr || n == 0) return 0;
+    if (n >= EditLayoutCache::kMinBytes) {
+        // The rich text ends at a NUL, so the bytes after one never count.
+        const uint32_t length = uint32_t(strnlen(text, n));
+        if (length >= EditLayoutCache::kMinBytes && m_layouts.Serves(*m_font))
+            return m_layouts.MeasureRight(*m_font, text, length);
+    }
     m_measure.SetLength(0);
     m_measure.Reserve(n + 2);
     AppendEscaped(m_measure, text, n);
@@ -224,19 +236,42 @@ bool CQRKEditCore::DrawLines(int32_t x, int32_t y, CSprite& target, bool keepBac
     const bool selection = HasSelection();
     const uint32_t rows = m_rows.GetCount();
     CStr_base<64> copy;
+    // A core whose lines are shown as they are (no derived display text) may
+    // draw long lines in part.
+    const bool plain = typeid(*this) == typeid(CQRKEditCore);
+    const int32_t rowsLeft = target.GetClipLeft(), rowsTop = target.GetClipTop();
+    const int32_t rowsRight = target.GetClipRight(), rowsBottom = target.GetClipBottom();
     int32_t remaining = m_height;
     for (uint32_t r = 0; r < rows && remaining > 0; ++r, remaining -= std::max(lh, 1)) {
         const uint32_t line = uint32_t(*m_rows.GetAt(r));
         if (line >= GetLineCount()) continue;
         const int32_t ry = y + int32_t(r) * lh;
         const CStr_base<64>& source = LineAt(line);
-        copy.AssignString(source);
-        PrepareLineForDisplay(copy, line);
         const uint32_t background = GetLineBackground(line);
         if (background != 0 && ready) target.FillRect(x, ry, m_width, lh, background);
-        platform::Rect extent{x - m_offsetX, ry, x - m_offsetX, ry};
-        m_font->DrawRichTextA(copy.GetText(), target, x - m_offsetX, ry, m_offsetX + m_width, lh, type, &extent,
-                              nullptr, 128);
+        const int32_t drawX = x - m_offsetX;
+        platform::Rect extent{drawX, ry, drawX, ry};
+        const uint32_t length = uint32_t(strnlen(source.GetText(), uint32_t(source.GetLength())));
+        if (plain && length >= EditLayoutCache::kMinBytes && m_layouts.Serves(*m_font)) {
+            // The clip the drawing run will set (the sprite clamps it): glyphs
+            // ending at or left of it are skipped by the run, so the part
+            // before the last kept position left of it need not be laid out.
+            target.SetClipRect(std::max(drawX, rowsLeft), rowsTop, rowsRight, rowsBottom);
+            const int64_t runClipLeft = int64_t{target.GetClipLeft()} - drawX;
+            target.SetClipRect(rowsLeft, rowsTop, rowsRight, rowsBottom);
+            const int32_t drawWidth = m_offsetX + m_width;
+            const EditLayoutCache::Span span =
+                m_layouts.VisibleSpan(*m_font, source.GetText(), length, runClipLeft, drawWidth);
+            m_run.clear();
+            if (span.valid) EditLayoutCache::AppendRun(m_run, span.pen, source.GetText(), span.from, span.to);
+            if (m_font->DrawRichTextA(m_run.c_str(), target, drawX, ry, drawWidth, lh, type, nullptr, nullptr, 128))
+                extent.right = drawX + span.right;
+        } else {
+            copy.AssignString(source);
+            PrepareLineForDisplay(copy, line);
+            m_font->DrawRichTextA(copy.GetText(), target, drawX, ry, m_offsetX + m_width, lh, type, &extent, nullptr,
+                                  128);
+        }
         const int32_t full = extent.right + m_offsetX - x + 18;
         m_widestLine = std::max(m_widestLine, full);
         if (!selection || line < m_selStartLine || line > m_selEndLine) continue;
