@@ -82,6 +82,15 @@ inline UnionLanes UnionWeighed(__m256i a, __m256i b) noexcept {
     return {_mm256_srli_epi32(_mm256_mullo_epi32(a, q), 15), u};
 }
 
+// DoubledWeight for a weight of 0..256 by a byte shuffle: its two low bytes
+// copied into the upper half of the pixel, then doubled.
+inline __m256i DoubledWeightShuffled(__m256i w32) noexcept {
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
+                                         0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+    const __m256i both = _mm256_shuffle_epi8(w32, low);
+    return _mm256_add_epi16(both, both);
+}
+
 // Eight-pixel steps over a row whose stores stay within 32-byte blocks: with
 // d only 4-byte aligned (large images start 16 bytes into a page) every other
 // 256-bit access would span two cache lines. When d is not on a 32-byte

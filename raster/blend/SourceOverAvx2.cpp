@@ -9,7 +9,10 @@
 //     (UnionWeighed, Avx2Lanes.h) where the SSE2 row looks it up.
 // An effective alpha of 0 gets weight 0 and the union alpha u = dA, which
 // leaves the pixel as it was.
-// The rows keep their stores within 32-byte blocks (AlignedSteps).
+// Eight pixels whose source and destination alphas are both mixed (neither
+// all 255 nor all 0), the usual case on a layer, are told apart with one test
+// each and go straight to the union. The rows keep their stores within
+// 32-byte blocks (AlignedSteps).
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -59,15 +62,26 @@ template <bool kWithOpacity>
 inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
     const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
     const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
-    const __m256i mixed = MixLanes(vd, vs, DoubledWeight(t.weight));
-    return _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), _mm256_slli_epi32(t.alpha, 24));
+    const __m256i mixed = MixLanes(vd, vs, DoubledWeightShuffled(t.weight));
+    return _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), Splat(kAlphaBits));
 }
+
+// Whether the eight alpha bytes are neither all 255 nor all 0: one test for
+// the rows' usual case, ahead of the shortcuts.
+inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Splat(kAlphaBits)) != 0; }
 
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
     return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
+        if (MixedAlphas(vs)) {
+            const __m256i vd = Load(d + i);
+            if (MixedAlphas(vd)) {
+                put(d + i, OverAny<kWithOpacity>(vd, vs, level));
+                return;
+            }
+        }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
             return;
@@ -99,32 +113,34 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // no alpha byte).
     uint32_t sharedAlpha = 0x100;
     __m256i sharedWeight = opaqueWeight, sharedTop = Splat(kAlphaBits);
+    const __m256i alphaBytes = Splat(kAlphaBits);
     return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vd = Load(d + i);
-        const __m256i dA = _mm256_srli_epi32(vd, 24);
         if (AllOpaque(vd)) {
             put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
             return;
         }
-        if (AllTransparent(vd)) {
-            put(d + i, overTransparent);
-            return;
-        }
-        const uint32_t first = d[i] >> 24;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(dA, Splat(first))) == -1) {
-            if (first != sharedAlpha) {
-                const UnionLanes t = Union(alpha, Splat(first));
-                sharedAlpha = first;
-                sharedWeight = DoubledWeight(t.weight);
-                sharedTop = _mm256_slli_epi32(t.alpha, 24);
+        // One test tells eight pixels of one alpha (each alpha against the
+        // first pixel's) from the rest.
+        const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
+        if (_mm256_testz_si256(_mm256_xor_si256(vd, first), alphaBytes)) {
+            const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
+            if (top == 0) {
+                put(d + i, overTransparent);
+            } else {
+                if (top != sharedAlpha) {
+                    const UnionLanes t = Union(alpha, Splat(top));
+                    sharedAlpha = top;
+                    sharedWeight = DoubledWeightShuffled(t.weight);
+                    sharedTop = _mm256_slli_epi32(t.alpha, 24);
+                }
+                put(d + i, _mm256_blendv_epi8(MixLanes(vd, opaqueColour, sharedWeight), sharedTop, alphaBytes));
             }
-            const __m256i mixed = MixLanes(vd, opaqueColour, sharedWeight);
-            put(d + i, _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), sharedTop));
             return;
         }
-        const UnionLanes t = UnionWeighed(alpha, dA);
-        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeight(t.weight));
-        put(d + i, _mm256_or_si256(_mm256_and_si256(mixed, Splat(kColourBits)), _mm256_slli_epi32(t.alpha, 24)));
+        const UnionLanes t = UnionWeighed(alpha, _mm256_srli_epi32(vd, 24));
+        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeightShuffled(t.weight));
+        put(d + i, _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), alphaBytes));
     });
 }
 
