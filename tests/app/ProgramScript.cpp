@@ -917,6 +917,7 @@ void ScriptRunner::Frame(IProgramInput& input) {
         input.EndProgram();
         return;
     }
+    if (input.Behind()) return;
     while (m_next < m_steps.size()) {
         const Step& step = m_steps[m_next];
         m_currentLine = step.line;

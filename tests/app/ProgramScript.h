@@ -50,6 +50,11 @@ public:
     virtual bool PhotoTaken(const std::string& name) = 0;
     // Ends the program at once after a failure (no question asked).
     virtual void EndProgram() = 0;
+    // True while the program's frame loop is behind: its frames then skip
+    // the editor's work, and a click or a key given in them could be lost
+    // with the frame. The script waits, as a user waits for a busy program:
+    // such frames neither count nor get input.
+    virtual bool Behind() { return false; }
 };
 
 // What the script does to a template dialog, in the order written.

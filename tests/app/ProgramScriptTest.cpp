@@ -64,6 +64,9 @@ public:
         return --photoFramesLeft <= 0;
     }
     void EndProgram() override { ended = true; }
+    // Frames in which the program is behind.
+    std::function<bool(int)> behindAt;
+    bool Behind() override { return behindAt && behindAt(frame); }
 };
 
 // A mouse message's point: x in the low word, y in the high, both 16-bit.
@@ -211,6 +214,23 @@ TEST(ProgramScript, CommandsBecomeMessagesOverFrames) {
     }
     EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {5, 6}}));
     EXPECT_FALSE(program.ended);
+}
+
+// Frames in which the program is behind neither count for a wait nor get
+// input: a key's down and up both land in frames that do the program's work.
+TEST(ProgramScript, FramesWhileTheProgramIsBehindAreWaitedOut) {
+    ScriptRunner runner(Parse("frames 2\nkey q\nclick 10 20\nquit\n"), "/work", nullptr);
+    FakeProgram program;
+    program.behindAt = [](int frame) { return frame == 1 || (frame >= 3 && frame <= 5) || frame == 7; };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    using platform::WM_KEYDOWN, platform::WM_KEYUP;
+    const std::vector<std::pair<int, uint32_t>> expected = {
+        {6, WM_KEYDOWN}, {8, WM_KEYUP}, {9, platform::WM_MOUSEMOVE}, {10, platform::WM_LBUTTONDOWN},
+        {11, platform::WM_LBUTTONUP}, {12, platform::WM_CLOSE},
+    };
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(std::make_pair(program.messages[i].frame, program.messages[i].code), expected[i]) << "message " << i;
 }
 
 // A value drag: the button held on a knob while the cursor service moves the

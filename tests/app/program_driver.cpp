@@ -186,6 +186,7 @@
 
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "app/main/Program.h"
+#include "editor/panels/DrawWnd.h"
 #include "platform/qt/QtHostWindow.h"
 #include "tests/app/ProgramScript.h"
 #include "tests/app/SampleProgram.h"
@@ -217,6 +218,10 @@ public:
         y = p.y();
     }
     bool PhotoTaken(const std::string& name) override { return m_checkpoints.Passed(name.c_str()); }
+    bool Behind() override {
+        const QRKFramePacing& pacing = m_session.dialog.GetPacing();
+        return pacing.resync || pacing.accumulator > QRKWDrawWnd::kBacklogLimit;
+    }
     // The host's own shutdown, without the main dialog's questions.
     void EndProgram() override { m_session.dialog.CQRKWindowCtrl::Quit(); }
 
