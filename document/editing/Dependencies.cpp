@@ -934,7 +934,7 @@ bool QDXObject::UsesPaletteEntry(uint32_t key) {
     const uint32_t count = Factors.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const QDXFactor& f = *Factors.GetAt(i);
-        for (const uint32_t reference : {f.ColorRef1, f.ColorRef2, f.ColorRef3, f.ColorRef4}) {
+        for (const uint32_t reference : {uint32_t(f.ColorRef1), uint32_t(f.ColorRef2), uint32_t(f.ColorRef3), uint32_t(f.ColorRef4)}) {
             if ((reference & kPaletteEntryMask) == key) {
                 RenderState = kNotDrawn;
                 return true;

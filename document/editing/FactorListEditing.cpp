@@ -92,6 +92,10 @@ void MarkChanged(QDXObject& object) {
 // Adds d with two's-complement wrap-around: a coordinate at the edge of the
 // range must not become undefined behaviour.
 void AddWrapping(int32_t& value, int32_t d) noexcept { value = int32_t(uint32_t(value) + uint32_t(d)); }
+template <factor_fields::Slot H>
+void AddWrapping(QDXValue<H>& slot, int32_t d) {
+    slot = int32_t(uint32_t(int32_t(slot)) + uint32_t(d));
+}
 
 }  // namespace
 
@@ -263,8 +267,8 @@ bool QDXFactor::Translate(int32_t dx, int32_t dy) {
             // Pixel units: whole pixels, truncated toward zero.
             const int32_t px = dx / 16;
             const int32_t py = dy / 16;
-            for (int32_t* x : {&X1, &X2, &X3, &X4}) AddWrapping(*x, px);
-            for (int32_t* y : {&Y1, &Y2, &Y3, &Y4}) AddWrapping(*y, py);
+            AddWrapping(X1, px), AddWrapping(X2, px), AddWrapping(X3, px), AddWrapping(X4, px);
+            AddWrapping(Y1, py), AddWrapping(Y2, py), AddWrapping(Y3, py), AddWrapping(Y4, py);
             return true;
         }
         default:
@@ -272,8 +276,8 @@ bool QDXFactor::Translate(int32_t dx, int32_t dy) {
     }
     if (Kind < 200) {
         // The shapes (sixteenths), and an empty record.
-        for (int32_t* x : {&X1, &X2, &X3}) AddWrapping(*x, dx);
-        for (int32_t* y : {&Y1, &Y2, &Y3}) AddWrapping(*y, dy);
+        AddWrapping(X1, dx), AddWrapping(X2, dx), AddWrapping(X3, dx);
+        AddWrapping(Y1, dy), AddWrapping(Y2, dy), AddWrapping(Y3, dy);
     } else {
         AddWrapping(X1, dx / 16);
         AddWrapping(Y1, dy / 16);

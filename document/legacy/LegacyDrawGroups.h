@@ -13,7 +13,7 @@
 #include "document/legacy/LegacyFields.h"
 #include "document/legacy/LegacyTable.h"
 
-#define OC_LEGACY_HEAD Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, &F::SourceName)
+#define OC_LEGACY_HEAD Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, F::SourceName)
 #define OC_LEGACY_PLAIN Int(5, Ints[2]), Int(6, Ints[7])
 #define OC_LEGACY_RESIZE Int(5, Ints[2]), Int(6, Ints[7]), Int(7, Ints[3]), Int(8, Ints[8])
 #define OC_LEGACY_ROTATE_LONG                                                                                   \

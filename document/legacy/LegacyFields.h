@@ -23,26 +23,26 @@
 #include <cstdint>
 
 #include "document/model/QDXFactor.h"
+#include "document/vocabulary/FactorTable.h"
 
 namespace legacy::fields {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
+using factor_fields::Slot;
 
-inline constexpr int32_t F::*Ints[10] = {&F::X1, &F::X2, &F::X3, &F::X4, &F::X5,
-                                         &F::Y1, &F::Y2, &F::Y3, &F::Y4, &F::Y5};
-inline constexpr uint8_t F::*Alphas[4] = {&F::Alpha, &F::ByteParam1, &F::ByteParam2, &F::ByteParam3};
-inline constexpr uint32_t F::*Colors[4] = {&F::Color1, &F::Color2, &F::Color3, &F::Color4};
-inline constexpr uint32_t F::*ColorRefs[4] = {&F::ColorRef1, &F::ColorRef2, &F::ColorRef3, &F::ColorRef4};
-inline constexpr int32_t F::*ColorSpaceParams[6] = {&F::SpaceParam1, &F::SpaceParam2, &F::SpaceParam3,
-                                                    &F::RangeParam1, &F::RangeParam2, &F::RangeParam3};
-inline constexpr double F::*Reals[12] = {&F::Real1, &F::Real2, &F::Real3,  &F::Real4,  &F::Real5,  &F::Real6,
-                                         &F::Real7, &F::Real8, &F::Real9, &F::Real10, &F::Real11, &F::Real12};
+inline constexpr Slot<int32_t> Ints[10] = {F::X1, F::X2, F::X3, F::X4, F::X5, F::Y1, F::Y2, F::Y3, F::Y4, F::Y5};
+inline constexpr Slot<uint8_t> Alphas[4] = {F::Alpha, F::ByteParam1, F::ByteParam2, F::ByteParam3};
+inline constexpr Slot<uint32_t> Colors[4] = {F::Color1, F::Color2, F::Color3, F::Color4};
+inline constexpr Slot<uint32_t> ColorRefs[4] = {F::ColorRef1, F::ColorRef2, F::ColorRef3, F::ColorRef4};
+inline constexpr Slot<int32_t> ColorSpaceParams[6] = {F::SpaceParam1, F::SpaceParam2, F::SpaceParam3,
+                                                      F::RangeParam1, F::RangeParam2, F::RangeParam3};
+inline constexpr Slot<double> Reals[12] = {F::Real1, F::Real2, F::Real3, F::Real4,  F::Real5,  F::Real6,
+                                           F::Real7, F::Real8, F::Real9, F::Real10, F::Real11, F::Real12};
 // MapParams[0] and [1] are unsigned, [2] to [5] signed.
-inline constexpr uint32_t F::*MapParams0 = &F::IntParam1;
-inline constexpr uint32_t F::*MapParams1 = &F::IntParam2;
-inline constexpr int32_t F::*MapParams[6] = {nullptr, nullptr, &F::IntParam3, &F::IntParam4, &F::IntParam5,
-                                             &F::IntParam6};
-inline constexpr int32_t F::*RefNumbers[2] = {&F::RefNumber1, &F::RefNumber2};
+inline constexpr Slot<uint32_t> MapParams0 = F::IntParam1;
+inline constexpr Slot<uint32_t> MapParams1 = F::IntParam2;
+inline constexpr Slot<int32_t> MapParams[6] = {{}, {}, F::IntParam3, F::IntParam4, F::IntParam5, F::IntParam6};
+inline constexpr Slot<int32_t> RefNumbers[2] = {F::RefNumber1, F::RefNumber2};
 
 // The colour slot number the field constructors take for Colors[i] / ColorRefs[i].
 constexpr uint32_t ColourSlot(uint32_t i) { return i + 1; }

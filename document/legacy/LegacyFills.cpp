@@ -39,12 +39,12 @@ constexpr uint32_t kSlot0 = ColourSlot(0);
 constexpr uint32_t kSlot1 = ColourSlot(1);
 
 // An alpha item that the short form leaves out; it is then 255.
-constexpr FactorField OptionalAlpha(uint8_t position, uint8_t QDXFactor::*slot) {
+constexpr FactorField OptionalAlpha(uint8_t position, factor_fields::Slot<uint8_t> slot) {
     return {ArgType::kAlpha, position, FactorField::kOptional, 0, 255, slot};
 }
 
 #define LEGACY_AREA Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6])
-#define LEGACY_SOURCE Name(4, &F::SourceName), Int(5, Ints[2]), Int(6, Ints[7])
+#define LEGACY_SOURCE Name(4, F::SourceName), Int(5, Ints[2]), Int(6, Ints[7])
 
 constexpr FactorField kSource[] = {LEGACY_AREA, LEGACY_SOURCE};
 constexpr FactorField kBlend[] = {LEGACY_AREA, LEGACY_SOURCE, OptionalAlpha(7, Alphas[0])};
@@ -66,7 +66,7 @@ constexpr FactorField kReplaceDataFromColor[] = {LEGACY_AREA, Colour(4, kSlot0),
 
 // "SetAlphaColor(" has no strength item: the key colour is replaced outright.
 bool FullStrength(QDXFactor& factor, const CStrArray_base<64>&, uint32_t, bool) {
-    factor.*Alphas[2] = 255;
+    factor.Set(Alphas[2], uint8_t(255));
     return true;
 }
 

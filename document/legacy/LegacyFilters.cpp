@@ -34,7 +34,7 @@ using vocabulary::ULong;
 // the radius range and the initial angle.
 #define LEGACY_MAPPING_HEAD                                                                                    \
     Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Int(4, Ints[2]), Int(5, Ints[7]),     \
-        Name(6, &F::SourceName), Int(7, Ints[3]), Int(8, Ints[8]), Int(9, Ints[4]), Int(10, Ints[9]), \
+        Name(6, F::SourceName), Int(7, Ints[3]), Int(8, Ints[8]), Int(9, Ints[4]), Int(10, Ints[9]), \
         Real(11, Reals[0])
 
 // The coefficients and the option item are read by the hooks.
@@ -52,7 +52,7 @@ constexpr double kMaximumRadius = 10000.0;
 // The 42 coefficients from item first on, then the option item: any number,
 // of which the low 8 bits are kept (-1 stores 255, 258 stores 2).
 bool ReadMatrixAndOption(const CStrArray_base<64>& items, uint32_t first,
-                         int32_t (&matrix)[QDXFactor::kMappingMatrixSize], uint32_t& options) {
+                         int32_t (&matrix)[QDXFactor::kMappingMatrixSize], QDXValue<F::Options>& options) {
     for (uint32_t k = 0; k < QDXFactor::kMappingMatrixSize; ++k)
         if (!ScanInt(items.GetAt(first + k)->GetText(), matrix[k])) return false;
     int32_t option;
@@ -67,8 +67,8 @@ bool ReadXYMatrix(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, 
 
 bool ReadRAMatrix(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, bool) {
     if (!ReadMatrixAndOption(items, kRAFirstEntry, factor.RAMatrix, factor.Options)) return false;
-    factor.*Reals[10] = kMinimumRadius;
-    factor.*Reals[11] = kMaximumRadius;
+    factor.Set(Reals[10], kMinimumRadius);
+    factor.Set(Reals[11], kMaximumRadius);
     return true;
 }
 
@@ -78,22 +78,22 @@ bool ReadRAMatrix(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, 
 
 constexpr FactorField kDistAlpha[] = {LEGACY_AREA, Real(4, Reals[3]), Real(5, Reals[4]), Alpha(6, Alphas[0]),
                                       Alpha(7, Alphas[1])};
-constexpr FactorField kAreaOption[] = {LEGACY_AREA, ULong(4, &F::Options)};
+constexpr FactorField kAreaOption[] = {LEGACY_AREA, ULong(4, F::Options)};
 // Clipping (option 1) when the option item is absent.
 constexpr FactorField kRasterScroll[] = {
     LEGACY_AREA,       Real(4, Reals[3]), Int(5, Ints[2]), Int(6, Ints[3]),
     Real(7, Reals[4]), Int(8, Ints[7]),   Int(9, Ints[8]),
-    {ArgType::kULong, 10, FactorField::kOptional, 0, 1, &F::Options}};
+    {ArgType::kULong, 10, FactorField::kOptional, 0, 1, F::Options}};
 constexpr FactorField kRasterScroll2[] = {LEGACY_AREA,       Real(4, Reals[3]), Int(5, Ints[2]),
-                                          Real(6, Reals[4]), Int(7, Ints[7]),   ULong(8, &F::Options)};
+                                          Real(6, Reals[4]), Int(7, Ints[7]),   ULong(8, F::Options)};
 constexpr FactorField kMosaic[] = {LEGACY_AREA, Int(4, Ints[2]), Int(5, Ints[7])};
 
 #undef LEGACY_AREA
 
 // The blurs take every alpha: the range 0..255.
 bool WholeAlphaRange(QDXFactor& factor, const CStrArray_base<64>&, uint32_t, bool) {
-    factor.*Alphas[0] = 0;
-    factor.*Alphas[1] = 255;
+    factor.Set(Alphas[0], uint8_t(0));
+    factor.Set(Alphas[1], uint8_t(255));
     return true;
 }
 

@@ -186,10 +186,12 @@ bool StoreShortRotate(QDXFactor& factor, const CStrArray_base<64>&, uint32_t, bo
     if (!shortForm) return true;
     // The one scale item is in units of 1/65536 and serves both directions;
     // the short form always takes the whole source.
-    factor.*Reals[3] /= 65536.0;
-    factor.*Reals[4] = factor.*Reals[3];
-    factor.*Ints[2] = factor.*Ints[7] = 0;
-    factor.*Ints[3] = factor.*Ints[8] = 10000;
+    factor.Set(Reals[3], factor.Get(Reals[3]) / 65536.0);
+    factor.Set(Reals[4], factor.Get(Reals[3]));
+    factor.Set(Ints[7], 0);
+    factor.Set(Ints[2], 0);
+    factor.Set(Ints[8], 10000);
+    factor.Set(Ints[3], 10000);
     return true;
 }
 

@@ -38,7 +38,7 @@ using vocabulary::Name;
 constexpr uint32_t kSlot0 = ColourSlot(0);
 
 #define LEGACY_HEAD                                                                                            \
-    Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, &F::SourceName), Int(5, Ints[2]), \
+    Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, F::SourceName), Int(5, Ints[2]), \
         Int(6, Ints[7]), Int(7, Ints[3]), Int(8, Ints[8])
 
 constexpr FactorField kMaskFromAlpha[] = {LEGACY_HEAD, Alpha(9, Alphas[0])};
@@ -58,14 +58,13 @@ constexpr uint32_t kLevelItem = 10;
 bool CombineLevel(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, bool) {
     int32_t level;
     if (!ScanInt(items.GetAt(kLevelItem)->GetText(), level) || level < 0 || level > 255) return false;
-    uint32_t& colour = factor.*Colors[0];
-    colour = uint32_t(level) << 24 | (colour & 0xFFFFFFu);
+    factor.Set(Colors[0], uint32_t(level) << 24 | (factor.Get(Colors[0]) & 0xFFFFFFu));
     return true;
 }
 
 // The MaskDraw keywords have no strength item: the draw is full strength.
 bool FullStrength(QDXFactor& factor, const CStrArray_base<64>&, uint32_t, bool) {
-    factor.*Alphas[2] = 255;
+    factor.Set(Alphas[2], uint8_t(255));
     return true;
 }
 

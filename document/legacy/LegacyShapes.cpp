@@ -24,62 +24,62 @@ constexpr const vocabulary::ListCodec* kPath = &vocabulary::kPathList;
 // The alpha shapes.
 constexpr vocabulary::FactorField kDiagramAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), List(2, kPath)};
 constexpr vocabulary::FactorField kLineAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]),
-                                                  Int(3, Ints[6]), Int(4, &F::Width)};
+                                                  Int(3, Ints[6]), Int(4, F::Width)};
 constexpr vocabulary::FactorField kCircleCurveAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]),    Int(2, Ints[1]),
                                                          Int(3, Ints[6]), Int(4, Ints[2]),    Int(5, Ints[7]),
-                                                         Int(6, &F::Width), Flag(7, &F::CurveFlag)};
+                                                         Int(6, F::Width), Flag(7, F::CurveFlag)};
 constexpr vocabulary::FactorField kArcAlpha[] = {Int(0, Ints[0]),   Int(1, Ints[5]),   Int(2, Ints[1]),
                                                  Int(3, Ints[6]),   Int(4, Ints[2]),   Int(5, Ints[7]),
-                                                 Real(6, Reals[0]), Real(7, Reals[1]), Int(8, &F::Width)};
+                                                 Real(6, Reals[0]), Real(7, Reals[1]), Int(8, F::Width)};
 constexpr vocabulary::FactorField kArc2Alpha[] = {
     Int(0, Ints[0]),   Int(1, Ints[5]),   Int(2, Ints[1]),  Int(3, Ints[6]),   Int(4, Ints[2]),
-    Int(5, Ints[7]),   Real(6, Reals[0]), Real(7, Reals[1]), Int(8, &F::Width), Real(9, Reals[3]),
+    Int(5, Ints[7]),   Real(6, Reals[0]), Real(7, Reals[1]), Int(8, F::Width), Real(9, Reals[3]),
     Real(10, Reals[4]), Real(11, Reals[5]), Real(12, Reals[6])};
-constexpr vocabulary::FactorField kCircleAlpha[] = {Int(0, Ints[2]), Int(1, Ints[7]), Int(2, &F::Width)};
+constexpr vocabulary::FactorField kCircleAlpha[] = {Int(0, Ints[2]), Int(1, Ints[7]), Int(2, F::Width)};
 constexpr vocabulary::FactorField kEllipseAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]),
                                                      Int(3, Ints[6]), Int(4, Ints[2]), Int(5, Ints[7])};
 constexpr vocabulary::FactorField kBoxAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]),
-                                                 Int(4, &F::Width)};
+                                                 Int(4, F::Width)};
 constexpr vocabulary::FactorField kSquareAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]),
                                                     Int(3, Ints[6])};
 constexpr vocabulary::FactorField kPieAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]),   Int(2, Ints[1]),
                                                  Int(3, Ints[6]), Int(4, Ints[2]),   Int(5, Ints[7]),
                                                  Real(6, Reals[0]), Real(7, Reals[1])};
-constexpr vocabulary::FactorField kFrameAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, &F::Width),
+constexpr vocabulary::FactorField kFrameAlpha[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, F::Width),
                                                    List(3, kPath)};
-constexpr vocabulary::FactorField kFrameRefAlpha[] = {Int(0, RefNumbers[0]), Int(1, &F::Width)};
+constexpr vocabulary::FactorField kFrameRefAlpha[] = {Int(0, RefNumbers[0]), Int(1, F::Width)};
 
 // The colour shapes.
 constexpr uint32_t kSlot0 = ColourSlot(0);
 constexpr vocabulary::FactorField kDiagram[] = {Int(0, Ints[0]), Int(1, Ints[5]), Colour(2, kSlot0),
                                                 List(3, kPath)};
 constexpr vocabulary::FactorField kLine[] = {Int(0, Ints[0]),   Int(1, Ints[5]), Int(2, Ints[1]),
-                                             Int(3, Ints[6]),   Int(4, &F::Width), Colour(5, kSlot0)};
+                                             Int(3, Ints[6]),   Int(4, F::Width), Colour(5, kSlot0)};
 constexpr vocabulary::FactorField kCircleCurve[] = {Int(0, Ints[0]),   Int(1, Ints[5]),       Int(2, Ints[1]),
                                                     Int(3, Ints[6]),   Int(4, Ints[2]),       Int(5, Ints[7]),
-                                                    Int(6, &F::Width), Flag(7, &F::CurveFlag), Colour(8, kSlot0)};
+                                                    Int(6, F::Width), Flag(7, F::CurveFlag), Colour(8, kSlot0)};
 constexpr vocabulary::FactorField kArc[] = {Int(0, Ints[0]),   Int(1, Ints[5]),   Int(2, Ints[1]),
                                             Int(3, Ints[6]),   Int(4, Ints[2]),   Int(5, Ints[7]),
-                                            Real(6, Reals[0]), Real(7, Reals[1]), Int(8, &F::Width),
+                                            Real(6, Reals[0]), Real(7, Reals[1]), Int(8, F::Width),
                                             Colour(9, kSlot0)};
 constexpr vocabulary::FactorField kArc2[] = {
     Int(0, Ints[0]),    Int(1, Ints[5]),    Int(2, Ints[1]),    Int(3, Ints[6]),    Int(4, Ints[2]),
-    Int(5, Ints[7]),    Real(6, Reals[0]),  Real(7, Reals[1]),  Int(8, &F::Width),  Real(9, Reals[3]),
+    Int(5, Ints[7]),    Real(6, Reals[0]),  Real(7, Reals[1]),  Int(8, F::Width),  Real(9, Reals[3]),
     Real(10, Reals[4]), Real(11, Reals[5]), Real(12, Reals[6]), Colour(13, kSlot0)};
-constexpr vocabulary::FactorField kCircle[] = {Int(0, Ints[2]), Int(1, Ints[7]), Int(2, &F::Width),
+constexpr vocabulary::FactorField kCircle[] = {Int(0, Ints[2]), Int(1, Ints[7]), Int(2, F::Width),
                                                Colour(3, kSlot0)};
 constexpr vocabulary::FactorField kEllipse[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]),
                                                 Int(4, Ints[2]), Int(5, Ints[7]), Colour(6, kSlot0)};
 constexpr vocabulary::FactorField kBox[] = {Int(0, Ints[0]),   Int(1, Ints[5]), Int(2, Ints[1]),
-                                            Int(3, Ints[6]),   Int(4, &F::Width), Colour(5, kSlot0)};
+                                            Int(3, Ints[6]),   Int(4, F::Width), Colour(5, kSlot0)};
 constexpr vocabulary::FactorField kSquare[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]),
                                                Colour(4, kSlot0)};
 constexpr vocabulary::FactorField kPie[] = {Int(0, Ints[0]),   Int(1, Ints[5]),   Int(2, Ints[1]),
                                             Int(3, Ints[6]),   Int(4, Ints[2]),   Int(5, Ints[7]),
                                             Real(6, Reals[0]), Real(7, Reals[1]), Colour(8, kSlot0)};
-constexpr vocabulary::FactorField kFrame[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, &F::Width),
+constexpr vocabulary::FactorField kFrame[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, F::Width),
                                               Colour(3, kSlot0), List(4, kPath)};
-constexpr vocabulary::FactorField kFrameRef[] = {Int(0, RefNumbers[0]), Int(1, &F::Width), Colour(2, kSlot0)};
+constexpr vocabulary::FactorField kFrameRef[] = {Int(0, RefNumbers[0]), Int(1, F::Width), Colour(2, kSlot0)};
 
 constexpr LegacyCount kExact = LegacyCount::kExact;
 constexpr uint8_t kA255 = LegacyRow::kAlpha255;

@@ -47,23 +47,23 @@ bool ReadExInfo(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, bo
     return ReadUnescapedText(*items.GetAt(kTextItem), factor.Text);
 }
 
-constexpr FactorField kGhostFactor[] = {Name(0, &F::SourceName), Int(1, RefNumbers[0])};
+constexpr FactorField kGhostFactor[] = {Name(0, F::SourceName), Int(1, RefNumbers[0])};
 // The option (item 10) is read by ReadByteOption.
 constexpr FactorField kDrawFrame[] = {Int(0, Ints[0]), Int(1, Ints[5]),         Int(2, Ints[1]), Int(3, Ints[6]),
-                                      Name(4, &F::SourceName), Int(5, Ints[2]), Int(6, Ints[7]), Int(7, Ints[3]),
+                                      Name(4, F::SourceName), Int(5, Ints[2]), Int(6, Ints[7]), Int(7, Ints[3]),
                                       Int(8, Ints[8]),         Alpha(9, Alphas[0])};
 // The four corners: top left, top right, bottom left, bottom right; the
 // option (item 9) is read by ReadByteOption.
-constexpr FactorField kTransform[] = {Name(0, &F::SourceName), Int(1, Ints[0]), Int(2, Ints[5]),
+constexpr FactorField kTransform[] = {Name(0, F::SourceName), Int(1, Ints[0]), Int(2, Ints[5]),
                                       Int(3, Ints[1]),         Int(4, Ints[6]), Int(5, Ints[2]),
                                       Int(6, Ints[7]),         Int(7, Ints[3]), Int(8, Ints[8])};
-constexpr FactorField kDiagramTransform[] = {Int(0, RefNumbers[0]), Name(1, &F::SourceName), Int(2, Ints[2]),
+constexpr FactorField kDiagramTransform[] = {Int(0, RefNumbers[0]), Name(1, F::SourceName), Int(2, Ints[2]),
                                              Int(3, Ints[7]),       Int(4, Ints[3]),         Int(5, Ints[8])};
-constexpr FactorField kDiagramTransform2[] = {Int(0, RefNumbers[0]), Name(1, &F::SourceName),
+constexpr FactorField kDiagramTransform2[] = {Int(0, RefNumbers[0]), Name(1, F::SourceName),
                                               Int(2, RefNumbers[1])};
 // The draw mode (item 4) and the text (item 7) are read by ReadExInfo.
 constexpr FactorField kExInfo[] = {Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]),
-                                   Alpha(5, Alphas[0]), Name(6, &F::SourceName)};
+                                   Alpha(5, Alphas[0]), Name(6, F::SourceName)};
 
 template <size_t K>
 constexpr LegacyRow Exact(const char* keyword, uint32_t kind, const FactorField (&fields)[K], uint8_t count,

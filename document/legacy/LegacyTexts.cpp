@@ -31,7 +31,7 @@ using vocabulary::Int;
 using vocabulary::Name;
 
 #define LEGACY_TEXT_HEAD                                                                                  \
-    Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, &F::FontSpec),             \
+    Int(0, Ints[0]), Int(1, Ints[5]), Int(2, Ints[1]), Int(3, Ints[6]), Name(4, F::FontSpec),             \
         Colour(5, ColourSlot(0)), Colour(6, ColourSlot(1))
 
 // Item 7, the text, is read by ReadText.

@@ -8,8 +8,6 @@
 namespace factor_fields {
 namespace {
 
-using F = QDXFactor;
-
 struct GroupInfo {
     const char* name;
     Type type;
@@ -34,21 +32,16 @@ constexpr GroupInfo kGroups[] = {
     {"Real", Type::kDouble, 12, true},
     {"Param", Type::kInt, 6, true},
     {"Matrix", Type::kInt, 36, true},
+    {"GradationCount", Type::kInt, 1, false},
+    {"CurveFlag", Type::kNone, 1, false},
+    {"Enabled", Type::kNone, 1, false},
 };
-static_assert(std::size(kGroups) == size_t(Group::kMatrix) + 1);
-
-constexpr int32_t F::*kSpace[6] = {&F::SpaceParam1, &F::SpaceParam2, &F::SpaceParam3,
-                                    &F::RangeParam1, &F::RangeParam2, &F::RangeParam3};
-constexpr uint8_t F::*kLevel[4] = {&F::Alpha, &F::ByteParam1, &F::ByteParam2, &F::ByteParam3};
-constexpr uint32_t F::*kColor[4] = {&F::Color1, &F::Color2, &F::Color3, &F::Color4};
-constexpr uint32_t F::*kColorRef[4] = {&F::ColorRef1, &F::ColorRef2, &F::ColorRef3, &F::ColorRef4};
-constexpr int32_t F::*kPointX[5] = {&F::X1, &F::X2, &F::X3, &F::X4, &F::X5};
-constexpr int32_t F::*kPointY[5] = {&F::Y1, &F::Y2, &F::Y3, &F::Y4, &F::Y5};
-constexpr int32_t F::*kRefNumber[2] = {&F::RefNumber1, &F::RefNumber2};
-constexpr double F::*kReal[12] = {&F::Real1, &F::Real2, &F::Real3, &F::Real4,  &F::Real5,  &F::Real6,
-                                  &F::Real7, &F::Real8, &F::Real9, &F::Real10, &F::Real11, &F::Real12};
-constexpr int32_t F::*kSignedParam[6] = {nullptr, nullptr, &F::IntParam3, &F::IntParam4, &F::IntParam5,
-                                         &F::IntParam6};
+static_assert(std::size(kGroups) == size_t(Group::kEnabled) + 1);
+static_assert([] {
+    for (size_t g = 0; g < std::size(kGroups); ++g)
+        if (kGroups[g].count != kGroupSizes[g]) return false;
+    return true;
+}());
 
 const GroupInfo* Info(FieldId id) noexcept {
     const size_t g = size_t(id.group);
@@ -56,9 +49,12 @@ const GroupInfo* Info(FieldId id) noexcept {
     return &kGroups[g];
 }
 
-// An unsigned 32-bit slot seen as the signed int a numeric field writes (the
-// two types may alias).
-int32_t* AsInt(uint32_t& slot) noexcept { return reinterpret_cast<int32_t*>(&slot); }
+// The address of a stored field in the pinned store; an unsigned 32-bit slot
+// is seen as the signed int a numeric field writes (the two types may alias).
+template <class T>
+T* Pinned(QDXFactor& f, FieldId id) noexcept {
+    return f.Values.Address<T>(uint32_t(StoredIndex(id)));
+}
 
 }  // namespace
 
@@ -69,38 +65,23 @@ Type TypeOf(FieldId id) noexcept {
 
 int32_t* IntSlot(QDXFactor& f, FieldId id) noexcept {
     if (TypeOf(id) != Type::kInt) return nullptr;
-    const uint8_t i = id.index;
-    switch (id.group) {
-        case Group::kOption: return AsInt(f.Options);
-        case Group::kColorSpaceParam: return &(f.*kSpace[i]);
-        case Group::kPointX: return &(f.*kPointX[i]);
-        case Group::kPointY: return &(f.*kPointY[i]);
-        case Group::kWidth: return &f.Width;
-        case Group::kRefNumber: return &(f.*kRefNumber[i]);
-        case Group::kForeachFirst: return &f.ForeachFirst;
-        case Group::kForeachLast: return &f.ForeachLast;
-        case Group::kParam:
-            if (i == 0) return AsInt(f.IntParam1);
-            if (i == 1) return AsInt(f.IntParam2);
-            return &(f.*kSignedParam[i]);
-        case Group::kMatrix: return &f.ColorExMatrix[i];
-        default: return nullptr;
-    }
+    if (id.group == Group::kMatrix) return &f.ColorExMatrix[id.index];
+    return Pinned<int32_t>(f, id);
 }
 
 uint8_t* ByteSlot(QDXFactor& f, FieldId id) noexcept {
     if (TypeOf(id) != Type::kByte) return nullptr;
-    return &(f.*kLevel[id.index]);
+    return Pinned<uint8_t>(f, id);
 }
 
 uint32_t* ColourSlot(QDXFactor& f, FieldId id) noexcept {
     if (TypeOf(id) != Type::kColour) return nullptr;
-    return id.group == Group::kColor ? &(f.*kColor[id.index]) : &(f.*kColorRef[id.index]);
+    return Pinned<uint32_t>(f, id);
 }
 
 double* DoubleSlot(QDXFactor& f, FieldId id) noexcept {
     if (TypeOf(id) != Type::kDouble) return nullptr;
-    return &(f.*kReal[id.index]);
+    return Pinned<double>(f, id);
 }
 
 size_t FormatName(FieldId id, char* out, size_t size) noexcept {

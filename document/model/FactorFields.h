@@ -19,6 +19,13 @@
 //   Real[0..11]            Real1..Real12
 //   Param[0..5]            IntParam1..IntParam6 (0 and 1 held unsigned)
 //   Matrix[0..35]          ColorExMatrix (16.16, four rows of nine)
+//   GradationCount, CurveFlag, Enabled   the slots of the same names
+//
+// The record stores its scalar slots under this naming too: each field but
+// the matrix entries has a stored index (StoredIndex), the key of the record's
+// value store, and the record's members X1, Real5, Alpha ... are declared
+// through the typed handles of namespace slots below. The vocabulary's
+// descriptor tables name their destinations through those handles as well.
 //
 // The format-1.0 reader names the same slots differently (Ints, Alphas,
 // Reals, ...: document/legacy/LegacyFields.h); no name is shared, so each
@@ -28,7 +35,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "document/model/QDXFactor.h"
+class QDXFactor;
 
 namespace factor_fields {
 
@@ -49,6 +56,10 @@ enum class Group : uint8_t {
     kReal,
     kParam,
     kMatrix,
+    // Slots the record stores but no numeric field edits.
+    kGradationCount,
+    kCurveFlag,
+    kEnabled,
 };
 
 // How a slot is held, which decides the widget's bound pointer.
@@ -96,12 +107,70 @@ inline constexpr FieldId ForeachLast{Group::kForeachLast, 0};
 inline constexpr auto& Real = detail::kIds<Group::kReal, 12>;
 inline constexpr auto& Param = detail::kIds<Group::kParam, 6>;
 inline constexpr auto& Matrix = detail::kIds<Group::kMatrix, 36>;
+inline constexpr FieldId GradationCount{Group::kGradationCount, 0};
+inline constexpr FieldId CurveFlag{Group::kCurveFlag, 0};
+inline constexpr FieldId Enabled{Group::kEnabled, 0};
 
-// The slot type of a field; kNone for None and an index beyond its group.
+// Fields per group, in the order of Group.
+inline constexpr uint8_t kGroupSizes[] = {0, 1, 6, 4, 4, 4, 5, 5, 1, 2, 1, 1, 12, 6, 36, 1, 1, 1};
+static_assert(sizeof kGroupSizes == size_t(Group::kEnabled) + 1);
+
+// The record's value store keeps every field but the matrix entries (those
+// live in the colour matrix): kStoredCount of them, keyed by StoredIndex in
+// the order of the groups.
+inline constexpr uint32_t kStoredCount = 55;
+constexpr int32_t StoredIndex(FieldId id) noexcept {
+    const size_t g = size_t(id.group);
+    if (g == 0 || g >= sizeof kGroupSizes || id.group == Group::kMatrix || id.index >= kGroupSizes[g]) return -1;
+    int32_t base = 0;
+    for (size_t k = 1; k < g; ++k)
+        if (Group(k) != Group::kMatrix) base += kGroupSizes[k];
+    return base + id.index;
+}
+static_assert(StoredIndex(Enabled) == int32_t(kStoredCount) - 1);
+
+// A stored field with the C++ type the record's member has: the handle the
+// record's members and the descriptor tables are declared with.
+template <class T>
+struct Slot {
+    using Type = T;
+    FieldId id;
+
+    constexpr uint8_t Index() const noexcept { return uint8_t(StoredIndex(id)); }
+};
+
+// The record's members under their own names, each a handle of this naming.
+namespace slots {
+inline constexpr Slot<uint32_t> Options{Option};
+inline constexpr Slot<int32_t> SpaceParam1{ColorSpaceParam[0]}, SpaceParam2{ColorSpaceParam[1]},
+    SpaceParam3{ColorSpaceParam[2]}, RangeParam1{ColorSpaceParam[3]}, RangeParam2{ColorSpaceParam[4]},
+    RangeParam3{ColorSpaceParam[5]};
+inline constexpr Slot<uint8_t> Alpha{Level[0]}, ByteParam1{Level[1]}, ByteParam2{Level[2]}, ByteParam3{Level[3]};
+inline constexpr Slot<uint32_t> Color1{Color[0]}, Color2{Color[1]}, Color3{Color[2]}, Color4{Color[3]};
+inline constexpr Slot<uint32_t> ColorRef1{ColorRef[0]}, ColorRef2{ColorRef[1]}, ColorRef3{ColorRef[2]},
+    ColorRef4{ColorRef[3]};
+inline constexpr Slot<int32_t> X1{PointX[0]}, X2{PointX[1]}, X3{PointX[2]}, X4{PointX[3]}, X5{PointX[4]};
+inline constexpr Slot<int32_t> Y1{PointY[0]}, Y2{PointY[1]}, Y3{PointY[2]}, Y4{PointY[3]}, Y5{PointY[4]};
+inline constexpr Slot<int32_t> Width{factor_fields::Width};
+inline constexpr Slot<int32_t> RefNumber1{RefNumber[0]}, RefNumber2{RefNumber[1]};
+inline constexpr Slot<int32_t> ForeachFirst{factor_fields::ForeachFirst}, ForeachLast{factor_fields::ForeachLast};
+inline constexpr Slot<double> Real1{Real[0]}, Real2{Real[1]}, Real3{Real[2]}, Real4{Real[3]}, Real5{Real[4]},
+    Real6{Real[5]}, Real7{Real[6]}, Real8{Real[7]}, Real9{Real[8]}, Real10{Real[9]}, Real11{Real[10]},
+    Real12{Real[11]};
+inline constexpr Slot<uint32_t> IntParam1{Param[0]}, IntParam2{Param[1]};
+inline constexpr Slot<int32_t> IntParam3{Param[2]}, IntParam4{Param[3]}, IntParam5{Param[4]}, IntParam6{Param[5]};
+inline constexpr Slot<uint32_t> GradationCount{factor_fields::GradationCount};
+inline constexpr Slot<bool> CurveFlag{factor_fields::CurveFlag}, Enabled{factor_fields::Enabled};
+}  // namespace slots
+
+// The slot type of a field; kNone for None, an index beyond its group and the
+// flags (CurveFlag, Enabled), which no numeric field edits.
 Type TypeOf(FieldId id) noexcept;
 // The slot of a field in factor when it is held that way, else null (a
 // field of another type, None, an index beyond its group). Writing through
-// Matrix[i] stores the factor's colour matrix.
+// Matrix[i] stores the factor's colour matrix. A numeric field keeps the
+// pointer while it is bound, so asking pins the factor's values
+// (QDXFactor::PinValues): the address stays valid as long as the factor lives.
 int32_t* IntSlot(QDXFactor& factor, FieldId id) noexcept;
 uint8_t* ByteSlot(QDXFactor& factor, FieldId id) noexcept;
 uint32_t* ColourSlot(QDXFactor& factor, FieldId id) noexcept;
@@ -114,3 +183,5 @@ size_t FormatName(FieldId id, char* out, size_t size) noexcept;
 bool ParseName(const char* name, FieldId& id) noexcept;
 
 }  // namespace factor_fields
+
+#include "document/model/QDXFactor.h"

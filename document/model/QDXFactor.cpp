@@ -1,8 +1,151 @@
 #include "document/model/QDXFactor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <utility>
+
+// The slot members hold nothing and sit at the start of QDXFactorValues: each
+// finds the store from its own address.
+#define QDX_AT_START(name) static_assert(offsetof(QDXFactorValues, name) == 0);
+QDX_AT_START(GradationCount)
+QDX_AT_START(Options)
+QDX_AT_START(Alpha)
+QDX_AT_START(X1)
+QDX_AT_START(Real12)
+QDX_AT_START(IntParam6)
+QDX_AT_START(Enabled)
+QDX_AT_START(Values)
+#undef QDX_AT_START
+static_assert(sizeof(QDXFactorValues) == sizeof(QDXValueStore));
+
+// ---- the value store ----
+
+uint64_t QDXValueStore::PinnedBits(uint32_t i) const noexcept {
+    const unsigned char* p = static_cast<const unsigned char*>(m_data) + kLayout.offset[i];
+    switch (kLayout.size[i]) {
+    case 1: return *p;
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default: {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    }
+}
+
+void QDXValueStore::SetPinnedBits(uint32_t i, uint64_t bits) noexcept {
+    unsigned char* p = static_cast<unsigned char*>(m_data) + kLayout.offset[i];
+    switch (kLayout.size[i]) {
+    case 1: *p = static_cast<unsigned char>(bits); break;
+    case 4: {
+        const uint32_t v = uint32_t(bits);
+        std::memcpy(p, &v, 4);
+        break;
+    }
+    default: std::memcpy(p, &bits, 8); break;
+    }
+}
+
+void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
+    const bool wide = (kWide >> i & 1) != 0;
+    const uint32_t width = wide ? 2 : 1;
+    const uint32_t used = UsedCells();
+    if (used + width > m_capacity) {
+        // Most factors store a handful of slots: start at eight cells and
+        // double, so a parse grows the block once or twice at most.
+        uint32_t capacity = m_capacity == 0 ? 8 : m_capacity * 2u;
+        while (capacity < used + width) capacity *= 2;
+        void* grown = std::realloc(m_data, capacity * 4u);
+        if (grown == nullptr) throw std::bad_alloc();
+        m_data = grown;
+        m_capacity = uint16_t(capacity);
+    }
+    const uint32_t at = Position(i);
+    uint32_t* cells = static_cast<uint32_t*>(m_data);
+    std::memmove(cells + at + width, cells + at, (used - at) * 4u);
+    if (wide)
+        std::memcpy(cells + at, &bits, 8);
+    else
+        cells[at] = uint32_t(bits);
+    m_mask |= uint64_t(1) << i;
+}
+
+void QDXValueStore::ResetValues() noexcept {
+    if (m_pinned) {
+        for (uint32_t i = 0; i < kCount; ++i) SetPinnedBits(i, kLayout.reset[i]);
+    } else {
+        m_mask = 0;
+    }
+}
+
+void QDXValueStore::CopyFrom(const QDXValueStore& other) {
+    if (&other == this) return;
+    if (!m_pinned && !other.m_pinned) {
+        const uint32_t cells = other.UsedCells();
+        if (cells > m_capacity) {
+            void* grown = std::realloc(m_data, cells * 4u);
+            if (grown == nullptr) throw std::bad_alloc();
+            m_data = grown;
+            m_capacity = uint16_t(cells);
+        }
+        if (cells != 0) std::memcpy(m_data, other.m_data, cells * 4u);
+        m_mask = other.m_mask;
+        return;
+    }
+    if (!m_pinned) m_mask = 0;
+    for (uint32_t i = 0; i < kCount; ++i) WriteBits(i, other.ReadBits(i));
+}
+
+void QDXValueStore::Swap(QDXValueStore& other) noexcept {
+    if (!m_pinned && !other.m_pinned) {
+        std::swap(m_mask, other.m_mask);
+        std::swap(m_data, other.m_data);
+        std::swap(m_capacity, other.m_capacity);
+        return;
+    }
+    // A pinned side keeps its block: both are pinned and the blocks' bytes
+    // exchanged (a pinning that cannot allocate ends the program, as any
+    // allocation failure inside a noexcept exchange would).
+    Pin();
+    other.Pin();
+    unsigned char* a = static_cast<unsigned char*>(m_data);
+    unsigned char* b = static_cast<unsigned char*>(other.m_data);
+    std::swap_ranges(a, a + kPinnedBytes, b);
+}
+
+void QDXValueStore::Pin() {
+    if (m_pinned) return;
+    void* block = std::malloc(kPinnedBytes);
+    if (block == nullptr) throw std::bad_alloc();
+    std::memset(block, 0, kPinnedBytes);
+    uint64_t bits[kCount];
+    for (uint32_t i = 0; i < kCount; ++i) bits[i] = ReadBits(i);
+    std::free(m_data);
+    m_data = block;
+    m_capacity = 0;
+    m_mask = 0;
+    m_pinned = true;
+    for (uint32_t i = 0; i < kCount; ++i) SetPinnedBits(i, bits[i]);
+}
+
+void QDXValueStore::Unpin() {
+    if (!m_pinned) return;
+    uint64_t bits[kCount];
+    for (uint32_t i = 0; i < kCount; ++i) bits[i] = PinnedBits(i);
+    std::free(m_data);
+    m_data = nullptr;
+    m_pinned = false;
+    m_mask = 0;
+    for (uint32_t i = 0; i < kCount; ++i) WriteBits(i, bits[i]);
+}
+
+// ---- the factor ----
 
 QDXFactor::QDXFactor() { ResetValues(); }
 
@@ -15,33 +158,8 @@ void QDXFactor::Reset() noexcept {
 }
 
 void QDXFactor::ResetValues() noexcept {
-    GradationCount = 0;
-    Options = 0;
     Kind = 0;
-    SpaceParam1 = SpaceParam2 = SpaceParam3 = 0;
-    RangeParam1 = 360;
-    RangeParam2 = 256;
-    RangeParam3 = 256;
-    Alpha = ByteParam1 = ByteParam2 = ByteParam3 = 255;
-    Color1 = Color2 = Color3 = Color4 = 0;
-    ColorRef1 = ColorRef2 = ColorRef3 = ColorRef4 = 0;
-    X1 = X2 = X3 = X5 = 0;
-    Y1 = Y2 = Y3 = Y5 = 0;
-    X4 = Y4 = 1;
-    Width = 16;
-    RefNumber1 = RefNumber2 = 0;
-    ForeachFirst = 0;
-    ForeachLast = -1;
-    CurveFlag = false;
-    Enabled = true;
-    Real1 = Real2 = Real3 = 0.0;
-    Real4 = Real5 = Real6 = Real7 = Real8 = 1.0;
-    Real9 = Real10 = Real11 = 0.0;
-    Real12 = 10000.0;
-    IntParam1 = 0x01010101u;
-    IntParam2 = 0x7777u;
-    IntParam3 = IntParam4 = IntParam5 = 0;
-    IntParam6 = 256;
+    Values.ResetValues();
 
     // Back to the identities; a stored matrix keeps its storage.
     ColorExMatrix.Reset();
@@ -76,33 +194,24 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
 }
 
 // Every value slot, strings and matrices included; the lists are handled apart.
-#define QDX_FACTOR_VALUE_SLOTS(X)                                                                                  \
-    X(GradationCount) X(Options) X(SpaceParam1) X(SpaceParam2) X(SpaceParam3) X(RangeParam1) X(RangeParam2)         \
-    X(RangeParam3) X(Alpha) X(ByteParam1) X(ByteParam2) X(ByteParam3) X(Color1) X(Color2) X(Color3) X(Color4)      \
-    X(ColorRef1) X(ColorRef2) X(ColorRef3) X(ColorRef4) X(X1) X(X2) X(X3) X(X4) X(X5) X(Y1) X(Y2) X(Y3) X(Y4)       \
-    X(Y5) X(Width) X(RefNumber1) X(RefNumber2) X(ForeachFirst) X(ForeachLast) X(CurveFlag) X(Enabled) X(Real1)    \
-    X(Real2) X(Real3) X(Real4) X(Real5) X(Real6) X(Real7) X(Real8) X(Real9) X(Real10) X(Real11) X(Real12)          \
-    X(IntParam1) X(IntParam2) X(IntParam3) X(IntParam4) X(IntParam5) X(IntParam6) X(ColorExMatrix) X(XYMatrix)     \
-    X(RAMatrix) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
+#define QDX_FACTOR_VALUE_SLOTS(X) \
+    X(ColorExMatrix) X(XYMatrix) X(RAMatrix) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
 
-namespace {
+namespace qdx_factor {
 
 template <class T>
 void CopySlot(T& to, const T& from) {
     to = from;
 }
-template <class T, size_t N>
-void CopySlot(T (&to)[N], const T (&from)[N]) {
-    std::copy(from, from + N, to);
-}
 
-}  // namespace
+}  // namespace qdx_factor
 
 void QDXFactor::CopyContentsFrom(const QDXFactor& other) {
     if (&other == this) return;
-#define QDX_COPY_SLOT(slot) CopySlot(slot, other.slot);
+#define QDX_COPY_SLOT(slot) qdx_factor::CopySlot(slot, other.slot);
     QDX_FACTOR_VALUE_SLOTS(QDX_COPY_SLOT)
 #undef QDX_COPY_SLOT
+    Values.CopyFrom(other.Values);
     Path.RemoveAll();
     for (const QDXPath* node : other.Path) *Path.AddNew() = *node;
     Targets.RemoveAll();
@@ -121,6 +230,7 @@ void QDXFactor::SwapContents(QDXFactor& other) noexcept {
 #define QDX_SWAP_SLOT(slot) swap(slot, other.slot);
     QDX_FACTOR_VALUE_SLOTS(QDX_SWAP_SLOT)
 #undef QDX_SWAP_SLOT
+    Values.Swap(other.Values);
     swap(Path, other.Path);
     swap(Targets, other.Targets);
     swap(GradationPoints, other.GradationPoints);

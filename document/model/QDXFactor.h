@@ -13,8 +13,16 @@
 //
 // Life cycle: constructed (members built), reset (all defaults, Kind 0), filled
 // (a parser or an editor set the slots of its kind). A factor whose parse failed
-// keeps Kind 0. The slots are public on purpose: the renderer reads them
-// directly and the method editor writes numeric fields straight into them.
+// keeps Kind 0. The slots are public on purpose: the renderer reads them as
+// members and the method editor binds numeric fields to them.
+//
+// The scalar slots (X1, Real5, Alpha, ... : QDXFactorValues) are members that
+// read and write like plain ones but keep their values in one value store
+// (QDXValueStore) holding only what differs from the reset values. A raw
+// pointer to one (&factor.X1, factor_fields::IntSlot, the colour popups and
+// sub-editors that bind a slot) pins the store: from then on every slot of
+// that factor keeps its address for the factor's life, through Reset,
+// CopyContentsFrom and SwapContents.
 //
 // Storage: a loaded document holds hundreds of thousands of factors, and most
 // use only a few numbers and a name. The three lists, the outline, the three
@@ -27,10 +35,15 @@
 // sixteenths of a pixel, all other kinds pixels. Matrices are 16.16 fixed point,
 // row after row.
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
+#include "document/model/FactorFields.h"
 #include "foundation/containers/ArrayAuto.h"
 #include "foundation/containers/MemoryBlock.h"
 #include "foundation/maps/Map.h"
@@ -415,7 +428,385 @@ struct QDXRAIdentity {
     }
 };
 
-class QDXFactor {
+// The scalar slots of a factor (every numeric and flag slot, matrices and
+// strings apart), keyed by the stored index of factor_fields. A factor holds
+// a few of its 55 scalars at most, so the store keeps only the slots written
+// with a value other than their reset value: a presence mask and the values
+// of the present slots packed in slot order, four bytes each (a double takes
+// two), on the heap. A slot not present reads as its reset value; a write of
+// the reset value to a slot not present stores nothing.
+//
+// Raw pointers: a packed value moves whenever a slot before it is added, so
+// the store hands out addresses only once pinned: Pin() spreads every value
+// into a block of fixed layout (the record's slots at natural alignment, the
+// groups of factor_fields contiguous, e.g. Color1..Color4 one uint32_t[4]),
+// and a pinned store stays pinned with its addresses fixed until it is
+// destroyed or Unpin() is called. Reset, copy and swap keep a pinned store's
+// addresses (they change values, not storage).
+class QDXValueStore {
+public:
+    static constexpr uint32_t kCount = factor_fields::kStoredCount;
+
+    QDXValueStore() noexcept = default;
+    ~QDXValueStore() { std::free(m_data); }
+    QDXValueStore(const QDXValueStore&) = delete;
+    QDXValueStore& operator=(const QDXValueStore&) = delete;
+
+    template <class T>
+    T Read(uint32_t i) const noexcept {
+        return FromBits<T>(ReadBits(i));
+    }
+    template <class T>
+    void Write(uint32_t i, T value) {
+        WriteBits(i, ToBits(value));
+    }
+    // The value's address, pinning the store.
+    template <class T>
+    T* Address(uint32_t i) {
+        Pin();
+        return reinterpret_cast<T*>(static_cast<unsigned char*>(m_data) + kLayout.offset[i]);
+    }
+
+    // Every slot back to its reset value; the storage is kept.
+    void ResetValues() noexcept;
+    void CopyFrom(const QDXValueStore& other);
+    // Exchanges the values; a pinned side keeps its addresses (the other side
+    // is then pinned too).
+    void Swap(QDXValueStore& other) noexcept;
+
+    void Pin();
+    // Back to the packed form; every address handed out becomes invalid.
+    void Unpin();
+    bool IsPinned() const noexcept { return m_pinned; }
+    // Whether slot i holds a value of its own (pinned: always).
+    bool IsStored(uint32_t i) const noexcept { return m_pinned || (m_mask >> i & 1) != 0; }
+    // Heap bytes the values take.
+    size_t HeapBytes() const noexcept { return m_data == nullptr ? 0 : m_pinned ? kPinnedBytes : m_capacity * 4u; }
+
+    // A value as the store keeps it: doubles by their 64 bits, the others
+    // widened to 32 bits.
+    template <class T>
+    static uint64_t ToBits(T value) noexcept {
+        if constexpr (std::is_same_v<T, double>) {
+            return std::bit_cast<uint64_t>(value);
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+            return uint32_t(value);
+        } else {
+            return uint64_t(value);
+        }
+    }
+    template <class T>
+    static T FromBits(uint64_t bits) noexcept {
+        if constexpr (std::is_same_v<T, double>) {
+            return std::bit_cast<double>(bits);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return bits != 0;
+        } else {
+            return T(bits);
+        }
+    }
+
+    uint64_t ReadBits(uint32_t i) const noexcept {
+        if (m_pinned) return PinnedBits(i);
+        const uint64_t bit = uint64_t(1) << i;
+        if ((m_mask & bit) == 0) return kLayout.reset[i];
+        const uint32_t* cell = static_cast<const uint32_t*>(m_data) + Position(i);
+        if ((kWide & bit) == 0) return *cell;
+        uint64_t v;
+        std::memcpy(&v, cell, 8);
+        return v;
+    }
+    void WriteBits(uint32_t i, uint64_t bits) {
+        if (m_pinned) {
+            SetPinnedBits(i, bits);
+            return;
+        }
+        const uint64_t bit = uint64_t(1) << i;
+        if ((m_mask & bit) != 0) {
+            uint32_t* cell = static_cast<uint32_t*>(m_data) + Position(i);
+            if ((kWide & bit) == 0)
+                *cell = uint32_t(bits);
+            else
+                std::memcpy(cell, &bits, 8);
+            return;
+        }
+        if (bits != kLayout.reset[i]) Insert(i, bits);
+    }
+
+    // Per slot: its size, its offset in the pinned block, its reset value.
+    struct Layout {
+        uint8_t size[kCount];
+        uint16_t offset[kCount];
+        uint64_t reset[kCount];
+    };
+    static const Layout kLayout;
+    static constexpr uint32_t kPinnedBytes = 256;
+    static constexpr Layout MakeLayout() noexcept;
+
+private:
+    // The doubles (Real1..Real12): two cells each.
+    static constexpr uint64_t kWide = ((uint64_t(1) << 12) - 1) << factor_fields::StoredIndex(factor_fields::Real[0]);
+
+    uint32_t Position(uint32_t i) const noexcept {
+        const uint64_t below = m_mask & ((uint64_t(1) << i) - 1);
+        return uint32_t(std::popcount(below) + std::popcount(below & kWide));
+    }
+    uint32_t UsedCells() const noexcept { return uint32_t(std::popcount(m_mask) + std::popcount(m_mask & kWide)); }
+    uint64_t PinnedBits(uint32_t i) const noexcept;
+    void SetPinnedBits(uint32_t i, uint64_t bits) noexcept;
+    void Insert(uint32_t i, uint64_t bits);
+
+    uint64_t m_mask = 0;        // packed: the slots present
+    void* m_data = nullptr;     // packed: the cells (capacity m_capacity); pinned: the block
+    uint16_t m_capacity = 0;    // cells
+    bool m_pinned = false;
+};
+
+// Sizes and reset values of the stored slots group by group; the pinned
+// offsets follow at natural alignment.
+constexpr QDXValueStore::Layout QDXValueStore::MakeLayout() noexcept {
+    Layout l{};
+    uint32_t i = 0;
+    auto add = [&](uint8_t size, uint64_t reset) {
+        l.size[i] = size;
+        l.reset[i] = reset;
+        ++i;
+    };
+    auto real = [](double v) { return std::bit_cast<uint64_t>(v); };
+    add(4, 0);                                              // Options
+    for (uint64_t v : {0u, 0u, 0u, 360u, 256u, 256u}) add(4, v);  // SpaceParam1..RangeParam3
+    for (int k = 0; k < 4; ++k) add(1, 255);                // Alpha, ByteParam1..3
+    for (int k = 0; k < 8; ++k) add(4, 0);                  // Color1..4, ColorRef1..4
+    for (int axis = 0; axis < 2; ++axis)
+        for (uint64_t v : {0u, 0u, 0u, 1u, 0u}) add(4, v);  // X1..X5, Y1..Y5
+    add(4, 16);                                             // Width
+    add(4, 0);                                              // RefNumber1
+    add(4, 0);                                              // RefNumber2
+    add(4, 0);                                              // ForeachFirst
+    add(4, 0xFFFFFFFFu);                                    // ForeachLast: -1
+    for (double v : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 10000.0}) add(8, real(v));  // Real1..12
+    for (uint64_t v : {0x01010101u, 0x7777u, 0u, 0u, 0u, 256u}) add(4, v);  // IntParam1..6
+    add(4, 0);                                              // GradationCount
+    add(1, 0);                                              // CurveFlag
+    add(1, 1);                                              // Enabled
+    uint32_t offset = 0;
+    for (uint32_t k = 0; k < kCount; ++k) {
+        offset = (offset + l.size[k] - 1) / l.size[k] * l.size[k];
+        l.offset[k] = uint16_t(offset);
+        offset += l.size[k];
+    }
+    return l;
+}
+inline constexpr QDXValueStore::Layout QDXValueStore::kLayout = QDXValueStore::MakeLayout();
+static_assert(QDXValueStore::kLayout.offset[QDXValueStore::kCount - 1] < QDXValueStore::kPinnedBytes);
+
+class QDXFactorValues;
+
+// A member of the record standing for one stored slot: it reads and writes
+// like the plain member of type T it replaces (conversion, assignment, the
+// compound assignments, increments), and &member gives a T* into the pinned
+// store. It holds nothing (all of a record's slot members share one address)
+// and cannot be copied, so `auto v = f.X1` does not compile: take the value
+// type (`int32_t v = f.X1`).
+template <factor_fields::Slot Handle>
+class QDXValue {
+public:
+    using Type = typename decltype(Handle)::Type;
+    static constexpr uint32_t kIndex = Handle.Index();
+
+    QDXValue() noexcept = default;
+    QDXValue(const QDXValue&) = delete;
+    QDXValue& operator=(const QDXValue& other) {
+        Set(other.Get());
+        return *this;
+    }
+
+    Type Get() const noexcept;
+    void Set(Type value);
+    operator Type() const noexcept { return Get(); }
+    QDXValue& operator=(Type value) {
+        Set(value);
+        return *this;
+    }
+    Type* operator&();
+
+    template <class U>
+    QDXValue& operator+=(U v) {
+        Set(Type(Get() + v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator-=(U v) {
+        Set(Type(Get() - v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator*=(U v) {
+        Set(Type(Get() * v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator/=(U v) {
+        Set(Type(Get() / v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator|=(U v) {
+        Set(Type(Get() | v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator&=(U v) {
+        Set(Type(Get() & v));
+        return *this;
+    }
+    template <class U>
+    QDXValue& operator^=(U v) {
+        Set(Type(Get() ^ v));
+        return *this;
+    }
+    QDXValue& operator++() {
+        Set(Type(Get() + 1));
+        return *this;
+    }
+    QDXValue& operator--() {
+        Set(Type(Get() - 1));
+        return *this;
+    }
+    Type operator++(int) {
+        const Type old = Get();
+        Set(Type(old + 1));
+        return old;
+    }
+    Type operator--(int) {
+        const Type old = Get();
+        Set(Type(old - 1));
+        return old;
+    }
+
+private:
+    const QDXFactorValues& Owner() const noexcept;
+    QDXFactorValues& Owner() noexcept;
+};
+
+// Calls fill(T&) on target: a plain T directly, a slot member through a copy
+// of its value that is stored back afterwards whatever fill returned (as if
+// the slot itself had been filled, partial writes included). Helpers that
+// fill values through references take slot members so.
+template <class T, class V, class Fill>
+decltype(auto) FillValue(V& target, Fill fill) {
+    if constexpr (std::is_same_v<V, T>) {
+        return fill(target);
+    } else {
+        static_assert(std::is_same_v<typename V::Type, T>, "a slot of another type");
+        T value = target;
+        auto result = fill(value);
+        target = value;
+        return result;
+    }
+}
+
+// The scalar slots of the record under their member names: empty members,
+// all at offset 0 of this class, over the one value store they reach through
+// their own address.
+class QDXFactorValues {
+public:
+#define QDX_VALUE(name) [[no_unique_address]] QDXValue<factor_fields::slots::name> name;
+    QDX_VALUE(GradationCount)
+    QDX_VALUE(Options)  // option bits, or a whole number, per kind
+    QDX_VALUE(SpaceParam1)
+    QDX_VALUE(SpaceParam2)
+    QDX_VALUE(SpaceParam3)
+    QDX_VALUE(RangeParam1)
+    QDX_VALUE(RangeParam2)
+    QDX_VALUE(RangeParam3)
+    QDX_VALUE(Alpha)
+    QDX_VALUE(ByteParam1)
+    QDX_VALUE(ByteParam2)
+    QDX_VALUE(ByteParam3)
+    QDX_VALUE(Color1)
+    QDX_VALUE(Color2)
+    QDX_VALUE(Color3)
+    QDX_VALUE(Color4)
+    QDX_VALUE(ColorRef1)  // 0: Color1 is a direct colour; else the palette reference supplying it
+    QDX_VALUE(ColorRef2)
+    QDX_VALUE(ColorRef3)
+    QDX_VALUE(ColorRef4)
+    QDX_VALUE(X1)
+    QDX_VALUE(X2)
+    QDX_VALUE(X3)
+    QDX_VALUE(X4)
+    QDX_VALUE(X5)
+    QDX_VALUE(Y1)
+    QDX_VALUE(Y2)
+    QDX_VALUE(Y3)
+    QDX_VALUE(Y4)
+    QDX_VALUE(Y5)
+    QDX_VALUE(Width)
+    QDX_VALUE(RefNumber1)  // position of another factor in a factor list, from 0
+    QDX_VALUE(RefNumber2)
+    QDX_VALUE(ForeachFirst)
+    QDX_VALUE(ForeachLast)
+    QDX_VALUE(CurveFlag)
+    QDX_VALUE(Enabled)  // false when the factor's text began with "!"
+    QDX_VALUE(Real1)
+    QDX_VALUE(Real2)
+    QDX_VALUE(Real3)
+    QDX_VALUE(Real4)
+    QDX_VALUE(Real5)
+    QDX_VALUE(Real6)
+    QDX_VALUE(Real7)
+    QDX_VALUE(Real8)
+    QDX_VALUE(Real9)
+    QDX_VALUE(Real10)
+    QDX_VALUE(Real11)
+    QDX_VALUE(Real12)
+    QDX_VALUE(IntParam1)
+    QDX_VALUE(IntParam2)
+    QDX_VALUE(IntParam3)
+    QDX_VALUE(IntParam4)
+    QDX_VALUE(IntParam5)
+    QDX_VALUE(IntParam6)
+#undef QDX_VALUE
+
+    // The store itself (the members above read and write it).
+    QDXValueStore Values;
+
+    // A stored field by its handle, for tables that name slots.
+    template <class T>
+    T Get(factor_fields::Slot<T> slot) const noexcept {
+        return Values.Read<T>(slot.Index());
+    }
+    template <class T>
+    void Set(factor_fields::Slot<T> slot, T value) {
+        Values.Write<T>(slot.Index(), value);
+    }
+};
+
+template <factor_fields::Slot Handle>
+inline const QDXFactorValues& QDXValue<Handle>::Owner() const noexcept {
+    // Every slot member sits at offset 0 of QDXFactorValues (checked in
+    // QDXFactor.cpp), so its address is the owner's.
+    return *reinterpret_cast<const QDXFactorValues*>(this);
+}
+template <factor_fields::Slot Handle>
+inline QDXFactorValues& QDXValue<Handle>::Owner() noexcept {
+    return *reinterpret_cast<QDXFactorValues*>(this);
+}
+template <factor_fields::Slot Handle>
+inline typename QDXValue<Handle>::Type QDXValue<Handle>::Get() const noexcept {
+    return Owner().Values.template Read<Type>(kIndex);
+}
+template <factor_fields::Slot Handle>
+inline void QDXValue<Handle>::Set(Type value) {
+    Owner().Values.template Write<Type>(kIndex, value);
+}
+template <factor_fields::Slot Handle>
+inline typename QDXValue<Handle>::Type* QDXValue<Handle>::operator&() {
+    return Owner().Values.template Address<Type>(kIndex);
+}
+
+class QDXFactor : public QDXFactorValues {
 public:
     // Number of entries of the three matrices (4 x 9, 6 x 7, 6 x 7).
     static constexpr uint32_t kColorExMatrixSize = 36;
@@ -457,7 +848,16 @@ public:
     // drawing, never by a parse) copied from other, lists included.
     void CopyContentsFrom(const QDXFactor& other);
     // Every slot but the shape outline exchanged with other, without copying.
+    // Pinned values keep their addresses (both sides are pinned then).
     void SwapContents(QDXFactor& other) noexcept;
+
+    // Fixes the addresses of the scalar slots until the factor is destroyed
+    // (or UnpinValues): what binds a raw pointer to a slot (a numeric field,
+    // factor_fields::IntSlot and its kin, &factor.X1) pins first. Reset,
+    // CopyContentsFrom and SwapContents keep a pinned factor's addresses.
+    void PinValues() { Values.Pin(); }
+    // Back to the compact form: for a factor no field is bound to any more.
+    void UnpinValues() { Values.Unpin(); }
 
     // Name := "<objectName>?<index>", the name every factor carries: its owning
     // object's name and its position in the factor list, from 0.
@@ -538,61 +938,8 @@ public:
     QDXOutlineSlot Diagram;                           // shape outline, built before drawing (made on first use)
     CMemoryBlock<MixGradationPoint> GradationPoints;  // at most 2000 from text
     QDXListSlot<uint32_t> GradationColors;            // one palette word per point; first GradationCount valid
-    uint32_t GradationCount;
-    uint32_t Options;  // option bits, or a whole number, per kind
-    int32_t SpaceParam1;
-    int32_t SpaceParam2;
-    int32_t SpaceParam3;
-    int32_t RangeParam1;
-    int32_t RangeParam2;
-    int32_t RangeParam3;
-    uint8_t Alpha;
-    uint8_t ByteParam1;
-    uint8_t ByteParam2;
-    uint8_t ByteParam3;
-    uint32_t Color1;
-    uint32_t Color2;
-    uint32_t Color3;
-    uint32_t Color4;
-    uint32_t ColorRef1;  // 0: Color1 is a direct colour; else the palette reference supplying it
-    uint32_t ColorRef2;
-    uint32_t ColorRef3;
-    uint32_t ColorRef4;
-    int32_t X1;
-    int32_t X2;
-    int32_t X3;
-    int32_t X4;
-    int32_t X5;
-    int32_t Y1;
-    int32_t Y2;
-    int32_t Y3;
-    int32_t Y4;
-    int32_t Y5;
-    int32_t Width;
-    int32_t RefNumber1;  // position of another factor in a factor list, from 0
-    int32_t RefNumber2;
-    int32_t ForeachFirst;
-    int32_t ForeachLast;
-    bool CurveFlag;
-    bool Enabled;  // false when the factor's text began with "!"
-    double Real1;
-    double Real2;
-    double Real3;
-    double Real4;
-    double Real5;
-    double Real6;
-    double Real7;
-    double Real8;
-    double Real9;
-    double Real10;
-    double Real11;
-    double Real12;
-    uint32_t IntParam1;
-    uint32_t IntParam2;
-    int32_t IntParam3;
-    int32_t IntParam4;
-    int32_t IntParam5;
-    int32_t IntParam6;
+    // The scalar slots (GradationCount, Options, ... IntParam6) are the
+    // members of QDXFactorValues, kept in its value store.
     // Stored on first write; until then each reads as its identity.
     QDXMatrixSlot<kColorExMatrixSize, QDXColorExIdentity> ColorExMatrix;  // 4 rows of 9
     QDXMatrixSlot<kMappingMatrixSize, QDXXYIdentity> XYMatrix;            // 6 rows of 7

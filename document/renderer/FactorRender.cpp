@@ -138,14 +138,18 @@ void Prepare(FactorFrame& frame) {
     }
     frame.W = ScaleWidth(factor.Width, call.ScaleThickness);
 
-    uint32_t* const colours[4] = {&factor.Color1, &factor.Color2, &factor.Color3, &factor.Color4};
+    // A palette colour is resolved into the factor's colour slot as well.
     const uint32_t references[4] = {factor.ColorRef1, factor.ColorRef2, factor.ColorRef3, factor.ColorRef4};
     const QDXPalette* palette = call.Document != nullptr ? call.Document->PaletteTables : nullptr;
-    for (int i = 0; i < 4; ++i) {
+    auto resolve = [&](int i, auto& colour) {
         if (references[i] != 0 && palette != nullptr)
-            *colours[i] = (*colours[i] & 0xFF000000u) | palette->ResolveColor(references[i]);
-        frame.C[i] = *colours[i];
-    }
+            colour = (uint32_t(colour) & 0xFF000000u) | palette->ResolveColor(references[i]);
+        frame.C[i] = colour;
+    };
+    resolve(0, factor.Color1);
+    resolve(1, factor.Color2);
+    resolve(2, factor.Color3);
+    resolve(3, factor.Color4);
     frame.Opacity = factor.Alpha;
 }
 

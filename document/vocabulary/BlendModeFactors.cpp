@@ -15,11 +15,11 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 constexpr FactorField kBlendFields[] = {
-    Int(0, &F::X1),         Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), ULongInt(4, &F::Options),
-    Name(5, &F::SourceName), Int(6, &F::X3), Int(7, &F::Y3), Alpha(8),
+    Int(0, F::X1),         Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), ULongInt(4, F::Options),
+    Name(5, F::SourceName), Int(6, F::X3), Int(7, F::Y3), Alpha(8),
 };
 
 

@@ -20,7 +20,7 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // The weights of 903 in ColorExMatrix (red, green, blue).
 constexpr uint32_t kRedWeight = 0;
@@ -61,19 +61,19 @@ bool WriteMulSaturationBitmap(const QDXFactor& factor, CStr_base<1024>& out) {
 
 // Region, source object, source position: Primary, MulAddBrightnessBitmap and
 // the alpha arithmetic.
-constexpr FactorField kSource[] = {Int(0, &F::X1),          Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                   Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3)};
+constexpr FactorField kSource[] = {Int(0, F::X1),          Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                   Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3)};
 
 // The four levels are not optional and must lie in 0..255.
-constexpr FactorField kChannelCopy[] = {Int(0, &F::X1),          Int(1, &F::Y1),           Int(2, &F::X2),
-                                        Int(3, &F::Y2),          Name(4, &F::SourceName),  Int(5, &F::X3),
-                                        Int(6, &F::Y3),          Alpha(7, &F::Alpha),      Alpha(8, &F::ByteParam1),
-                                        Alpha(9, &F::ByteParam2), Alpha(10, &F::ByteParam3)};
+constexpr FactorField kChannelCopy[] = {Int(0, F::X1),          Int(1, F::Y1),           Int(2, F::X2),
+                                        Int(3, F::Y2),          Name(4, F::SourceName),  Int(5, F::X3),
+                                        Int(6, F::Y3),          Alpha(7, F::Alpha),      Alpha(8, F::ByteParam1),
+                                        Alpha(9, F::ByteParam2), Alpha(10, F::ByteParam3)};
 
 // The colour model comes before the source object.
-constexpr FactorField kColourModel[] = {Int(0, &F::X1),     Int(1, &F::Y1),          Int(2, &F::X2),
-                                        Int(3, &F::Y2),     ULongInt(4, &F::Options),   Name(5, &F::SourceName),
-                                        Int(6, &F::X3),     Int(7, &F::Y3)};
+constexpr FactorField kColourModel[] = {Int(0, F::X1),     Int(1, F::Y1),          Int(2, F::X2),
+                                        Int(3, F::Y2),     ULongInt(4, F::Options),   Name(5, F::SourceName),
+                                        Int(6, F::X3),     Int(7, F::Y3)};
 
 constexpr FactorRow Source(uint32_t kind, const char* keyword) {
     return FactorRow{kind, keyword, CountRule::kAtLeast, 7, 0, kSource};

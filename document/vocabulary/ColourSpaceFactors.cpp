@@ -25,59 +25,59 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // ---- fields ----
 
 // Adjusted plain: draw X, Y, width, height, source name, source X, Y, model,
 // hue, saturation and third shifts [, level].
 constexpr FactorField kPlainCopy[] = {
-    Int(0, &F::X1),        Int(1, &F::Y1),          Int(2, &F::X2),          Int(3, &F::Y2),
-    Name(4, &F::SourceName), Int(5, &F::X3),        Int(6, &F::Y3),          ULongInt(7, &F::Options),
-    Int(8, &F::SpaceParam1), Int(9, &F::SpaceParam2), Int(10, &F::SpaceParam3)};
+    Int(0, F::X1),        Int(1, F::Y1),          Int(2, F::X2),          Int(3, F::Y2),
+    Name(4, F::SourceName), Int(5, F::X3),        Int(6, F::Y3),          ULongInt(7, F::Options),
+    Int(8, F::SpaceParam1), Int(9, F::SpaceParam2), Int(10, F::SpaceParam3)};
 constexpr FactorField kPlain[] = {
-    Int(0, &F::X1),        Int(1, &F::Y1),          Int(2, &F::X2),          Int(3, &F::Y2),
-    Name(4, &F::SourceName), Int(5, &F::X3),        Int(6, &F::Y3),          ULongInt(7, &F::Options),
-    Int(8, &F::SpaceParam1), Int(9, &F::SpaceParam2), Int(10, &F::SpaceParam3), Alpha(11)};
+    Int(0, F::X1),        Int(1, F::Y1),          Int(2, F::X2),          Int(3, F::Y2),
+    Name(4, F::SourceName), Int(5, F::X3),        Int(6, F::Y3),          ULongInt(7, F::Options),
+    Int(8, F::SpaceParam1), Int(9, F::SpaceParam2), Int(10, F::SpaceParam3), Alpha(11)};
 
 // Adjusted Resize: the plain geometry, source width and height, then the model
 // and shifts [, level].
 constexpr FactorField kResizeCopy[] = {
-    Int(0, &F::X1),          Int(1, &F::Y1),           Int(2, &F::X2),           Int(3, &F::Y2),
-    Name(4, &F::SourceName), Int(5, &F::X3),           Int(6, &F::Y3),           Int(7, &F::X4),
-    Int(8, &F::Y4),          ULongInt(9, &F::Options),    Int(10, &F::SpaceParam1), Int(11, &F::SpaceParam2),
-    Int(12, &F::SpaceParam3)};
+    Int(0, F::X1),          Int(1, F::Y1),           Int(2, F::X2),           Int(3, F::Y2),
+    Name(4, F::SourceName), Int(5, F::X3),           Int(6, F::Y3),           Int(7, F::X4),
+    Int(8, F::Y4),          ULongInt(9, F::Options),    Int(10, F::SpaceParam1), Int(11, F::SpaceParam2),
+    Int(12, F::SpaceParam3)};
 constexpr FactorField kResize[] = {
-    Int(0, &F::X1),          Int(1, &F::Y1),           Int(2, &F::X2),           Int(3, &F::Y2),
-    Name(4, &F::SourceName), Int(5, &F::X3),           Int(6, &F::Y3),           Int(7, &F::X4),
-    Int(8, &F::Y4),          ULongInt(9, &F::Options),    Int(10, &F::SpaceParam1), Int(11, &F::SpaceParam2),
-    Int(12, &F::SpaceParam3), Alpha(13)};
+    Int(0, F::X1),          Int(1, F::Y1),           Int(2, F::X2),           Int(3, F::Y2),
+    Name(4, F::SourceName), Int(5, F::X3),           Int(6, F::Y3),           Int(7, F::X4),
+    Int(8, F::Y4),          ULongInt(9, F::Options),    Int(10, F::SpaceParam1), Int(11, F::SpaceParam2),
+    Int(12, F::SpaceParam3), Alpha(13)};
 
 // Adjusted Rotate: origin, angle and scales come before the source region.
 constexpr FactorField kRotateCopy[] = {
-    Int(0, &F::X1),           Int(1, &F::Y1),           Int(2, &F::X2),           Int(3, &F::Y2),
-    Name(4, &F::SourceName),  Int(5, &F::X5),           Int(6, &F::Y5),           Real(7, &F::Real1),
-    Real(8, &F::Real4),       Real(9, &F::Real5),       Int(10, &F::X3),          Int(11, &F::Y3),
-    Int(12, &F::X4),          Int(13, &F::Y4),          ULongInt(14, &F::Options),   Int(15, &F::SpaceParam1),
-    Int(16, &F::SpaceParam2), Int(17, &F::SpaceParam3)};
+    Int(0, F::X1),           Int(1, F::Y1),           Int(2, F::X2),           Int(3, F::Y2),
+    Name(4, F::SourceName),  Int(5, F::X5),           Int(6, F::Y5),           Real(7, F::Real1),
+    Real(8, F::Real4),       Real(9, F::Real5),       Int(10, F::X3),          Int(11, F::Y3),
+    Int(12, F::X4),          Int(13, F::Y4),          ULongInt(14, F::Options),   Int(15, F::SpaceParam1),
+    Int(16, F::SpaceParam2), Int(17, F::SpaceParam3)};
 constexpr FactorField kRotate[] = {
-    Int(0, &F::X1),           Int(1, &F::Y1),           Int(2, &F::X2),           Int(3, &F::Y2),
-    Name(4, &F::SourceName),  Int(5, &F::X5),           Int(6, &F::Y5),           Real(7, &F::Real1),
-    Real(8, &F::Real4),       Real(9, &F::Real5),       Int(10, &F::X3),          Int(11, &F::Y3),
-    Int(12, &F::X4),          Int(13, &F::Y4),          ULongInt(14, &F::Options),   Int(15, &F::SpaceParam1),
-    Int(16, &F::SpaceParam2), Int(17, &F::SpaceParam3), Alpha(18)};
+    Int(0, F::X1),           Int(1, F::Y1),           Int(2, F::X2),           Int(3, F::Y2),
+    Name(4, F::SourceName),  Int(5, F::X5),           Int(6, F::Y5),           Real(7, F::Real1),
+    Real(8, F::Real4),       Real(9, F::Real5),       Int(10, F::X3),          Int(11, F::Y3),
+    Int(12, F::X4),          Int(13, F::Y4),          ULongInt(14, F::Options),   Int(15, F::SpaceParam1),
+    Int(16, F::SpaceParam2), Int(17, F::SpaceParam3), Alpha(18)};
 
 // Compositing in the model: the plain geometry, the model, the level.
-constexpr FactorField kComposite[] = {Int(0, &F::X1), Int(1, &F::Y1),          Int(2, &F::X2), Int(3, &F::Y2),
-                                      Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3),
-                                      ULongInt(7, &F::Options),   Alpha(8)};
+constexpr FactorField kComposite[] = {Int(0, F::X1), Int(1, F::Y1),          Int(2, F::X2), Int(3, F::Y2),
+                                      Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3),
+                                      ULongInt(7, F::Options),   Alpha(8)};
 
 // Range compositing: the bounds interleaved lower, upper per component.
 constexpr FactorField kRange[] = {
-    Int(0, &F::X1),           Int(1, &F::Y1),           Int(2, &F::X2),           Int(3, &F::Y2),
-    Name(4, &F::SourceName),  Int(5, &F::X3),           Int(6, &F::Y3),           ULongInt(7, &F::Options),
-    Int(8, &F::SpaceParam1),  Int(9, &F::RangeParam1),  Int(10, &F::SpaceParam2), Int(11, &F::RangeParam2),
-    Int(12, &F::SpaceParam3), Int(13, &F::RangeParam3), Alpha(14)};
+    Int(0, F::X1),           Int(1, F::Y1),           Int(2, F::X2),           Int(3, F::Y2),
+    Name(4, F::SourceName),  Int(5, F::X3),           Int(6, F::Y3),           ULongInt(7, F::Options),
+    Int(8, F::SpaceParam1),  Int(9, F::RangeParam1),  Int(10, F::SpaceParam2), Int(11, F::RangeParam2),
+    Int(12, F::SpaceParam3), Int(13, F::RangeParam3), Alpha(14)};
 
 // ---- the writer ----
 

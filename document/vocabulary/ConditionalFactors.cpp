@@ -26,20 +26,20 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 constexpr FactorField kFromAlpha[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName), Int(5, &F::X3),
-    Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), Alpha(9, &F::Alpha),     Alpha(10, &F::ByteParam2)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName), Int(5, F::X3),
+    Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), Alpha(9, F::Alpha),     Alpha(10, F::ByteParam2)};
 constexpr FactorField kFromColor[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName), Int(5, &F::X3),
-    Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), Colour(9, 1),            Alpha(10, &F::ByteParam2)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName), Int(5, F::X3),
+    Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), Colour(9, 1),            Alpha(10, F::ByteParam2)};
 constexpr FactorField kFromData[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName), Int(5, &F::X3),
-    Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), AColour(9, 1),           Alpha(10, &F::ByteParam2)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName), Int(5, F::X3),
+    Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), AColour(9, 1),           Alpha(10, F::ByteParam2)};
 constexpr FactorField kIf[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName), Int(5, &F::X3),
-    Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), AColour(9, 1),           Alpha(10, &F::Alpha)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName), Int(5, F::X3),
+    Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), AColour(9, 1),           Alpha(10, F::Alpha)};
 
 constexpr FactorRow Row(uint32_t kind, const char* keyword, FieldList fields) {
     return FactorRow{kind, keyword, CountRule::kExact, 11, 0, fields};

@@ -35,10 +35,19 @@ CStrArray_base<64>& ArgumentItems() {
     return items;
 }
 
-uint32_t QDXFactor::*const kColours[4] = {&QDXFactor::Color1, &QDXFactor::Color2, &QDXFactor::Color3,
-                                          &QDXFactor::Color4};
-uint32_t QDXFactor::*const kColourRefs[4] = {&QDXFactor::ColorRef1, &QDXFactor::ColorRef2, &QDXFactor::ColorRef3,
-                                             &QDXFactor::ColorRef4};
+constexpr factor_fields::Slot<uint32_t> kColours[4] = {slots::Color1, slots::Color2, slots::Color3,
+                                                       slots::Color4};
+constexpr factor_fields::Slot<uint32_t> kColourRefs[4] = {slots::ColorRef1, slots::ColorRef2, slots::ColorRef3,
+                                                          slots::ColorRef4};
+
+// Scans into a value and stores it in the factor's slot on success.
+template <class T, class Scan>
+bool ScanInto(QDXFactor& factor, uint8_t index, Scan scan) {
+    T value{};
+    if (!scan(value)) return false;
+    factor.Values.Write<T>(index, value);
+    return true;
+}
 
 }  // namespace
 
@@ -71,29 +80,31 @@ bool ReadsInPlace(ArgType type) noexcept {
 bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, size_t length) {
     switch (field.type) {
     case ArgType::kInt:
-        return ScanInt(item, factor.*field.slot.i);
+        return ScanInto<int32_t>(factor, field.slot.index, [item](int32_t& v) { return ScanInt(item, v); });
     case ArgType::kReal:
-        return ScanFiniteReal(item, factor.*field.slot.r);
+        return ScanInto<double>(factor, field.slot.index, [item](double& v) { return ScanFiniteReal(item, v); });
     case ArgType::kHex:
-        return ScanHex(item, factor.*field.slot.u);
+        return ScanInto<uint32_t>(factor, field.slot.index, [item](uint32_t& v) { return ScanHex(item, v); });
     case ArgType::kULong:
     case ArgType::kULongInt:
-        return ScanUnsigned(item, factor.*field.slot.u);
+        return ScanInto<uint32_t>(factor, field.slot.index, [item](uint32_t& v) { return ScanUnsigned(item, v); });
     case ArgType::kColour: {
         // "P%x" needs the P as the very first byte; the hex scan then skips
         // blanks after it, as the literal-then-conversion scan does.
         const uint32_t n = field.slot.colour - 1;
-        if (length != 0 && item[0] == 'P' && ScanHex(item + 1, factor.*kColourRefs[n])) return true;
-        return ScanHex(item, factor.*kColours[n]);
+        if (length != 0 && item[0] == 'P' &&
+            ScanInto<uint32_t>(factor, kColourRefs[n].Index(), [item](uint32_t& v) { return ScanHex(item + 1, v); }))
+            return true;
+        return ScanInto<uint32_t>(factor, kColours[n].Index(), [item](uint32_t& v) { return ScanHex(item, v); });
     }
     case ArgType::kAlpha: {
         int32_t value;
         if (!ScanInt(item, value) || value < 0 || value > 255) return false;
-        factor.*field.slot.b = uint8_t(value);
+        factor.Values.Write<uint8_t>(field.slot.index, uint8_t(value));
         return true;
     }
     case ArgType::kFlag:
-        factor.*field.slot.f = length == 1 && item[0] == 't';
+        factor.Values.Write<bool>(field.slot.index, length == 1 && item[0] == 't');
         return true;
     case ArgType::kAColour:
     case ArgType::kName:
@@ -110,17 +121,23 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
     switch (field.type) {
     case ArgType::kAColour: {
         const uint32_t n = field.slot.colour - 1;
-        uint32_t& colour = factor.*kColours[n];
-        const int32_t got = ScanFormat(item, "P%x#%x", {&(factor.*kColourRefs[n]), &colour});
+        // The scan writes what it read before a mismatch, as into the slots
+        // themselves: start from their values.
+        uint32_t colour = factor.Get(kColours[n]);
+        uint32_t ref = factor.Get(kColourRefs[n]);
+        const int32_t got = ScanFormat(item, "P%x#%x", {&ref, &colour});
+        factor.Set(kColourRefs[n], ref);
         if (got == 2) {
-            colour <<= 24;  // only the alpha byte of the second value survives
+            factor.Set(kColours[n], colour << 24);  // only the alpha byte of the second value survives
             return true;
         }
         if (got == 1) {
-            colour = 0;
+            factor.Set(kColours[n], 0u);
             return true;
         }
-        return ScanHex(item, colour);
+        const bool ok = ScanHex(item, colour);
+        factor.Set(kColours[n], colour);
+        return ok;
     }
     case ArgType::kName: {
         const char* begin;
@@ -142,25 +159,25 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
 void StoreDefault(QDXFactor& factor, const FactorField& field) {
     switch (field.type) {
     case ArgType::kInt:
-        factor.*field.slot.i = field.defaultValue;
+        factor.Values.Write<int32_t>(field.slot.index, field.defaultValue);
         break;
     case ArgType::kReal:
-        factor.*field.slot.r = field.defaultValue;
+        factor.Values.Write<double>(field.slot.index, field.defaultValue);
         break;
     case ArgType::kHex:
     case ArgType::kULong:
     case ArgType::kULongInt:
-        factor.*field.slot.u = uint32_t(field.defaultValue);
+        factor.Values.Write<uint32_t>(field.slot.index, uint32_t(field.defaultValue));
         break;
     case ArgType::kAlpha:
-        factor.*field.slot.b = uint8_t(field.defaultValue);
+        factor.Values.Write<uint8_t>(field.slot.index, uint8_t(field.defaultValue));
         break;
     case ArgType::kFlag:
-        factor.*field.slot.f = field.defaultValue != 0;
+        factor.Values.Write<bool>(field.slot.index, field.defaultValue != 0);
         break;
     case ArgType::kColour:
     case ArgType::kAColour:
-        factor.*kColours[field.slot.colour - 1] = uint32_t(field.defaultValue);
+        factor.Set(kColours[field.slot.colour - 1], uint32_t(field.defaultValue));
         break;
     case ArgType::kName:
         (factor.*field.slot.s).SetLength(0);

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "document/model/QDXFactor.h"
+#include "document/vocabulary/SlotScan.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
 
@@ -51,23 +52,27 @@ struct ListCodec {
     bool (*write)(const QDXFactor& factor, CStr_base<1024>& list);
 };
 
-// Where a field stores: a pointer to a QDXFactor member of the field's type, a
-// colour slot number, or the list codec.
+// The record's slots as the tables name them: the stored fields by their
+// handles in factor_fields (slots::X1 is PointX[0], of type int32_t), the
+// strings by member pointers.
+namespace slots {
+using namespace factor_fields::slots;
+inline constexpr CStr_base<64> QDXFactor::*SourceName = &QDXFactor::SourceName;
+inline constexpr CStr_base<64> QDXFactor::*FontSpec = &QDXFactor::FontSpec;
+inline constexpr CStr_base<64> QDXFactor::*Text = &QDXFactor::Text;
+}  // namespace slots
+
+// Where a field stores: the stored index of a field of the field's type
+// (factor_fields::StoredIndex), a string member, a colour slot number, or the
+// list codec.
 union FieldSlot {
-    int32_t QDXFactor::*i;
-    uint32_t QDXFactor::*u;
-    double QDXFactor::*r;
-    uint8_t QDXFactor::*b;
-    bool QDXFactor::*f;
+    uint8_t index;
     CStr_base<64> QDXFactor::*s;
     uint32_t colour;  // 1..4
     const ListCodec* list;
 
-    constexpr FieldSlot(int32_t QDXFactor::*p) : i(p) {}
-    constexpr FieldSlot(uint32_t QDXFactor::*p) : u(p) {}
-    constexpr FieldSlot(double QDXFactor::*p) : r(p) {}
-    constexpr FieldSlot(uint8_t QDXFactor::*p) : b(p) {}
-    constexpr FieldSlot(bool QDXFactor::*p) : f(p) {}
+    template <class T>
+    constexpr FieldSlot(factor_fields::Slot<T> slot) : index(slot.Index()) {}
     constexpr FieldSlot(CStr_base<64> QDXFactor::*p) : s(p) {}
     constexpr FieldSlot(uint32_t colourSlot) : colour(colourSlot) {}
     constexpr FieldSlot(const ListCodec* codec) : list(codec) {}
@@ -88,21 +93,21 @@ struct FactorField {
 };
 
 // Field constructors for the family tables.
-constexpr FactorField Int(uint8_t position, int32_t QDXFactor::*slot) {
+constexpr FactorField Int(uint8_t position, factor_fields::Slot<int32_t> slot) {
     return {ArgType::kInt, position, 0, 0, 0, slot};
 }
-constexpr FactorField Real(uint8_t position, double QDXFactor::*slot, uint8_t precision = 9) {
+constexpr FactorField Real(uint8_t position, factor_fields::Slot<double> slot, uint8_t precision = 9) {
     return {ArgType::kReal, position, 0, precision, 0, slot};
 }
-constexpr FactorField Hex(uint8_t position, uint32_t QDXFactor::*slot) {
+constexpr FactorField Hex(uint8_t position, factor_fields::Slot<uint32_t> slot) {
     return {ArgType::kHex, position, 0, 0, 0, slot};
 }
-constexpr FactorField ULong(uint8_t position, uint32_t QDXFactor::*slot) {
+constexpr FactorField ULong(uint8_t position, factor_fields::Slot<uint32_t> slot) {
     return {ArgType::kULong, position, 0, 0, 0, slot};
 }
 // An unsigned value the writer prints signed: what was read as 4294967295 is
 // written -1, which reads back as the same 32 bits.
-constexpr FactorField ULongInt(uint8_t position, uint32_t QDXFactor::*slot) {
+constexpr FactorField ULongInt(uint8_t position, factor_fields::Slot<uint32_t> slot) {
     return {ArgType::kULongInt, position, 0, 0, 0, slot};
 }
 constexpr FactorField Colour(uint8_t position, uint32_t colourSlot) {
@@ -111,17 +116,17 @@ constexpr FactorField Colour(uint8_t position, uint32_t colourSlot) {
 constexpr FactorField AColour(uint8_t position, uint32_t colourSlot) {
     return {ArgType::kAColour, position, 0, 0, 0, FieldSlot(colourSlot)};
 }
-constexpr FactorField Alpha(uint8_t position, uint8_t QDXFactor::*slot = &QDXFactor::Alpha) {
+constexpr FactorField Alpha(uint8_t position, factor_fields::Slot<uint8_t> slot = factor_fields::slots::Alpha) {
     return {ArgType::kAlpha, position, 0, 0, 0, slot};
 }
 // An alpha that the short form omits; it then becomes 255.
 constexpr FactorField OptionalAlpha(uint8_t position, uint8_t flags = 0) {
-    return {ArgType::kAlpha, position, uint8_t(FactorField::kOptional | flags), 0, 255, &QDXFactor::Alpha};
+    return {ArgType::kAlpha, position, uint8_t(FactorField::kOptional | flags), 0, 255, factor_fields::slots::Alpha};
 }
 constexpr FactorField Name(uint8_t position, CStr_base<64> QDXFactor::*slot) {
     return {ArgType::kName, position, 0, 0, 0, slot};
 }
-constexpr FactorField Flag(uint8_t position, bool QDXFactor::*slot) {
+constexpr FactorField Flag(uint8_t position, factor_fields::Slot<bool> slot) {
     return {ArgType::kFlag, position, 0, 0, 0, slot};
 }
 constexpr FactorField List(uint8_t position, const ListCodec* codec) {

@@ -10,46 +10,46 @@
 namespace vocabulary {
 namespace {
 
-uint32_t QDXFactor::*const kColours[4] = {&QDXFactor::Color1, &QDXFactor::Color2, &QDXFactor::Color3,
-                                          &QDXFactor::Color4};
-uint32_t QDXFactor::*const kColourRefs[4] = {&QDXFactor::ColorRef1, &QDXFactor::ColorRef2, &QDXFactor::ColorRef3,
-                                             &QDXFactor::ColorRef4};
+constexpr factor_fields::Slot<uint32_t> kColours[4] = {slots::Color1, slots::Color2, slots::Color3,
+                                                       slots::Color4};
+constexpr factor_fields::Slot<uint32_t> kColourRefs[4] = {slots::ColorRef1, slots::ColorRef2, slots::ColorRef3,
+                                                          slots::ColorRef4};
 
 void WriteField(FactorSink& sink, const QDXFactor& factor, const FactorField& field, const CStr_base<1024>& list) {
     switch (field.type) {
     case ArgType::kInt:
-        sink.Int(factor.*field.slot.i);
+        sink.Int(factor.Values.Read<int32_t>(field.slot.index));
         break;
     case ArgType::kReal:
-        sink.Real(factor.*field.slot.r, field.precision);
+        sink.Real(factor.Values.Read<double>(field.slot.index), field.precision);
         break;
     case ArgType::kHex:
-        sink.Hex(factor.*field.slot.u);
+        sink.Hex(factor.Values.Read<uint32_t>(field.slot.index));
         break;
     case ArgType::kULong:
-        sink.Unsigned(factor.*field.slot.u);
+        sink.Unsigned(factor.Values.Read<uint32_t>(field.slot.index));
         break;
     case ArgType::kULongInt:
-        sink.Int(int32_t(factor.*field.slot.u));
+        sink.Int(int32_t(factor.Values.Read<uint32_t>(field.slot.index)));
         break;
     case ArgType::kColour:
     case ArgType::kAColour: {
         const uint32_t n = field.slot.colour - 1;
-        const uint32_t ref = factor.*kColourRefs[n];
+        const uint32_t ref = factor.Get(kColourRefs[n]);
         if (ref == 0) {
-            sink.Hex(factor.*kColours[n]);
+            sink.Hex(factor.Get(kColours[n]));
         } else {
             sink.Char('P');
             sink.Hex(ref);
             if (field.type == ArgType::kAColour) {
                 sink.Char('#');
-                sink.Hex(factor.*kColours[n] >> 24);
+                sink.Hex(factor.Get(kColours[n]) >> 24);
             }
         }
         break;
     }
     case ArgType::kAlpha:
-        sink.Unsigned(factor.*field.slot.b);
+        sink.Unsigned(factor.Values.Read<uint8_t>(field.slot.index));
         break;
     case ArgType::kName: {
         const CStr_base<64>& name = factor.*field.slot.s;
@@ -59,7 +59,7 @@ void WriteField(FactorSink& sink, const QDXFactor& factor, const FactorField& fi
         break;
     }
     case ArgType::kFlag:
-        sink.Char(factor.*field.slot.f ? 't' : 'f');
+        sink.Char(factor.Values.Read<bool>(field.slot.index) ? 't' : 'f');
         break;
     case ArgType::kList:
         sink.Bytes(list.GetText(), size_t(list.GetLength()));

@@ -23,7 +23,7 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 constexpr uint32_t kMatrixEntries = QDXFactor::kColorExMatrixSize;
 
@@ -51,9 +51,17 @@ class ItemReader {
 public:
     explicit ItemReader(const CStrArray_base<64>& items) : items_(items) {}
 
-    bool Int(int32_t& value) { return ScanInt(Next(), value); }
-    bool Unsigned(uint32_t& value) { return ScanUnsigned(Next(), value); }
-    bool Alpha(uint8_t& value) {
+    // Each reads into a plain value or a slot member of its type.
+    template <class V>
+    bool Int(V& value) {
+        return ScanInt(Next(), value);
+    }
+    template <class V>
+    bool Unsigned(V& value) {
+        return ScanUnsigned(Next(), value);
+    }
+    template <class V>
+    bool Alpha(V& value) {
         int32_t read;
         if (!ScanInt(Next(), read) || read < 0 || read > 255) return false;
         value = uint8_t(read);
@@ -68,7 +76,13 @@ public:
     }
     // The colour argument with its own alpha: "P%x#%x" (the alpha moves to the
     // top byte), "P%x" alone (no alpha: 0), else the whole code "%x".
-    bool AColour(uint32_t& ref, uint32_t& colour) {
+    template <class R, class C>
+    bool AColour(R& refSlot, C& colourSlot) {
+        return FillValue<uint32_t>(refSlot, [&](uint32_t& ref) {
+            return FillValue<uint32_t>(colourSlot, [&](uint32_t& colour) { return AColourInto(ref, colour); });
+        });
+    }
+    bool AColourInto(uint32_t& ref, uint32_t& colour) {
         const char* item = Next();
         const int32_t got = ScanFormat(item, "P%x#%x", {&ref, &colour});
         if (got == 2) {
@@ -268,29 +282,29 @@ bool WriteMulAddBrightness(const QDXFactor& f, CStr_base<1024>& out) {
 
 // ---- field lists ----
 
-#define OC_REGION Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2)
+#define OC_REGION Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2)
 
 // Fills: the colour and the level (801, 811).
 constexpr FactorField kFill[] = {OC_REGION, Colour(4, 1), Alpha(5)};
-constexpr FactorField kReplaceDataFromAlpha[] = {OC_REGION, Colour(4, 1), Alpha(5), Alpha(6, &F::ByteParam1),
-                                                 Alpha(7, &F::ByteParam2)};
+constexpr FactorField kReplaceDataFromAlpha[] = {OC_REGION, Colour(4, 1), Alpha(5), Alpha(6, F::ByteParam1),
+                                                 Alpha(7, F::ByteParam2)};
 constexpr FactorField kReplaceDataFromColor[] = {OC_REGION, Colour(4, 1), Alpha(5), Colour(6, 2),
-                                                 Alpha(7, &F::ByteParam2)};
-constexpr FactorField kReplaceData[] = {OC_REGION, Colour(4, 1), Alpha(5), AColour(6, 2), Alpha(7, &F::ByteParam2)};
+                                                 Alpha(7, F::ByteParam2)};
+constexpr FactorField kReplaceData[] = {OC_REGION, Colour(4, 1), Alpha(5), AColour(6, 2), Alpha(7, F::ByteParam2)};
 // A colour, a level and the strength (812, 823).
-constexpr FactorField kColourLevelStrength[] = {OC_REGION, Colour(4, 1), Alpha(5), Alpha(6, &F::ByteParam2)};
-constexpr FactorField kReplaceColor[] = {OC_REGION, Colour(4, 1), Colour(5, 2), Alpha(6, &F::ByteParam2)};
-constexpr FactorField kReplaceColorFromData[] = {OC_REGION, AColour(4, 1), Colour(5, 2), Alpha(6, &F::ByteParam2)};
+constexpr FactorField kColourLevelStrength[] = {OC_REGION, Colour(4, 1), Alpha(5), Alpha(6, F::ByteParam2)};
+constexpr FactorField kReplaceColor[] = {OC_REGION, Colour(4, 1), Colour(5, 2), Alpha(6, F::ByteParam2)};
+constexpr FactorField kReplaceColorFromData[] = {OC_REGION, AColour(4, 1), Colour(5, 2), Alpha(6, F::ByteParam2)};
 constexpr FactorField kFillA[] = {OC_REGION, Alpha(4)};
-constexpr FactorField kReplaceAlpha[] = {OC_REGION, Alpha(4, &F::ByteParam1), Alpha(5), Alpha(6, &F::ByteParam2)};
-constexpr FactorField kReplaceAlphaFromData[] = {OC_REGION, AColour(4, 1), Alpha(5), Alpha(6, &F::ByteParam2)};
+constexpr FactorField kReplaceAlpha[] = {OC_REGION, Alpha(4, F::ByteParam1), Alpha(5), Alpha(6, F::ByteParam2)};
+constexpr FactorField kReplaceAlphaFromData[] = {OC_REGION, AColour(4, 1), Alpha(5), Alpha(6, F::ByteParam2)};
 
-#define OC_MASK OC_REGION, Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3)
+#define OC_MASK OC_REGION, Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3)
 
-constexpr FactorField kMaskFill[] = {OC_MASK, Colour(7, 1), Alpha(8), Alpha(9, &F::ByteParam2), AColour(10, 2)};
-constexpr FactorField kMaskFillC[] = {OC_MASK, Colour(7, 1), Alpha(8, &F::ByteParam2), AColour(9, 2)};
-constexpr FactorField kMaskFillA[] = {OC_MASK, Alpha(7), Alpha(8, &F::ByteParam2), AColour(9, 2)};
-constexpr FactorField kMap[] = {OC_MASK, Hex(7, &F::Options), AColour(8, 1)};
+constexpr FactorField kMaskFill[] = {OC_MASK, Colour(7, 1), Alpha(8), Alpha(9, F::ByteParam2), AColour(10, 2)};
+constexpr FactorField kMaskFillC[] = {OC_MASK, Colour(7, 1), Alpha(8, F::ByteParam2), AColour(9, 2)};
+constexpr FactorField kMaskFillA[] = {OC_MASK, Alpha(7), Alpha(8, F::ByteParam2), AColour(9, 2)};
+constexpr FactorField kMap[] = {OC_MASK, Hex(7, F::Options), AColour(8, 1)};
 
 #undef OC_MASK
 
@@ -306,14 +320,14 @@ constexpr FactorAlias kFillAliases[] = {{&kSetAlphaColorRow, "ReplaceAlphaFromDa
 
 // The short form leaves the option word out; it then compares every channel.
 constexpr FactorField kDataArray[] = {
-    OC_REGION, Name(4, &F::SourceName),
-    {ArgType::kHex, 5, FactorField::kOptional | FactorField::kLateDefault, 0, kArrayAllChannels, &F::Options}};
-constexpr FactorField kArray[] = {OC_REGION, Name(4, &F::SourceName), Hex(5, &F::Options)};
+    OC_REGION, Name(4, F::SourceName),
+    {ArgType::kHex, 5, FactorField::kOptional | FactorField::kLateDefault, 0, kArrayAllChannels, F::Options}};
+constexpr FactorField kArray[] = {OC_REGION, Name(4, F::SourceName), Hex(5, F::Options)};
 
-constexpr FactorField kReplaceDataFromPixel[] = {OC_REGION, Int(4, &F::X3), Int(5, &F::Y3), Colour(6, 1), Alpha(7),
-                                                 Alpha(8, &F::ByteParam2)};
-constexpr FactorField kRegionFill[] = {OC_REGION, Int(4, &F::X3), Int(5, &F::Y3), Colour(6, 1), Alpha(7)};
-constexpr FactorField kRegionFillC[] = {OC_REGION, Int(4, &F::X3), Int(5, &F::Y3), Colour(6, 1)};
+constexpr FactorField kReplaceDataFromPixel[] = {OC_REGION, Int(4, F::X3), Int(5, F::Y3), Colour(6, 1), Alpha(7),
+                                                 Alpha(8, F::ByteParam2)};
+constexpr FactorField kRegionFill[] = {OC_REGION, Int(4, F::X3), Int(5, F::Y3), Colour(6, 1), Alpha(7)};
+constexpr FactorField kRegionFillC[] = {OC_REGION, Int(4, F::X3), Int(5, F::Y3), Colour(6, 1)};
 
 #undef OC_REGION
 

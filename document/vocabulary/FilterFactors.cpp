@@ -25,7 +25,7 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 const char* Mark(const QDXFactor& factor) { return factor.Enabled ? "" : "!"; }
 
@@ -62,16 +62,14 @@ bool ParseRasterScroll(QDXFactor& factor, const CStrArray_base<64>& items, uint3
 template <uint32_t E0, uint32_t E1, uint32_t E2, uint32_t E3>
 bool ParseCalc(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t count) {
     if (count != 8) return false;
-    int32_t* const slots[8] = {&factor.X1,
-                               &factor.Y1,
-                               &factor.X2,
-                               &factor.Y2,
-                               &factor.ColorExMatrix[E0],
-                               &factor.ColorExMatrix[E1],
-                               &factor.ColorExMatrix[E2],
-                               &factor.ColorExMatrix[E3]};
-    for (uint32_t i = 0; i < 8; ++i)
-        if (!ScanInt(items.GetAt(i)->GetText(), *slots[i])) return false;
+    auto item = [&items](uint32_t i) { return items.GetAt(i)->GetText(); };
+    if (!ScanInt(item(0), factor.X1) || !ScanInt(item(1), factor.Y1) || !ScanInt(item(2), factor.X2) ||
+        !ScanInt(item(3), factor.Y2))
+        return false;
+    int32_t* const entries[4] = {&factor.ColorExMatrix[E0], &factor.ColorExMatrix[E1], &factor.ColorExMatrix[E2],
+                                 &factor.ColorExMatrix[E3]};
+    for (uint32_t i = 0; i < 4; ++i)
+        if (!ScanInt(item(4 + i), *entries[i])) return false;
     return true;
 }
 
@@ -100,76 +98,76 @@ bool WriteCalc(const QDXFactor& factor, CStr_base<1024>& out) {
 // ---- fields ----
 
 // A level that the short form of the blurs omits, with its default.
-constexpr FactorField OptionalLevel(uint8_t position, uint8_t QDXFactor::*slot, int32_t defaultValue) {
+constexpr FactorField OptionalLevel(uint8_t position, factor_fields::Slot<uint8_t> slot, int32_t defaultValue) {
     return {ArgType::kAlpha, position, FactorField::kOptional, 0, defaultValue, slot};
 }
 
-constexpr FactorField kDistAlphaFields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                            Int(3, &F::Y2), Real(4, &F::Real4, 9), Real(5, &F::Real5, 9),
-                                            Alpha(6, &F::Alpha), Alpha(7, &F::ByteParam1)};
+constexpr FactorField kDistAlphaFields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                            Int(3, F::Y2), Real(4, F::Real4, 9), Real(5, F::Real5, 9),
+                                            Alpha(6, F::Alpha), Alpha(7, F::ByteParam1)};
 
-constexpr FactorField kRegionOptions[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                          ULongInt(4, &F::Options)};
+constexpr FactorField kRegionOptions[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                          ULongInt(4, F::Options)};
 
 // The limits come last in scan order, so the short form stores its defaults
 // only after the radius was read.
-constexpr FactorField kBlurFields[] = {Int(0, &F::X1),
-                                       Int(1, &F::Y1),
-                                       Int(2, &F::X2),
-                                       Int(3, &F::Y2),
-                                       ULongInt(4, &F::Options),
-                                       OptionalLevel(5, &F::Alpha, 0),
-                                       OptionalLevel(6, &F::ByteParam1, 255)};
+constexpr FactorField kBlurFields[] = {Int(0, F::X1),
+                                       Int(1, F::Y1),
+                                       Int(2, F::X2),
+                                       Int(3, F::Y2),
+                                       ULongInt(4, F::Options),
+                                       OptionalLevel(5, F::Alpha, 0),
+                                       OptionalLevel(6, F::ByteParam1, 255)};
 
 // The option word (position 10) is read by the hook.
-constexpr FactorField kRasterScrollFields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                               Real(4, &F::Real4, 6), Int(5, &F::X3), Int(6, &F::X4),
-                                               Real(7, &F::Real5, 6), Int(8, &F::Y3), Int(9, &F::Y4)};
+constexpr FactorField kRasterScrollFields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                               Real(4, F::Real4, 6), Int(5, F::X3), Int(6, F::X4),
+                                               Real(7, F::Real5, 6), Int(8, F::Y3), Int(9, F::Y4)};
 
-constexpr FactorField kRasterScroll2Fields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                                Int(3, &F::Y2), Real(4, &F::Real4, 6), Int(5, &F::X3),
-                                                Real(6, &F::Real5, 6), Int(7, &F::Y3), ULongInt(8, &F::Options)};
+constexpr FactorField kRasterScroll2Fields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                                Int(3, F::Y2), Real(4, F::Real4, 6), Int(5, F::X3),
+                                                Real(6, F::Real5, 6), Int(7, F::Y3), ULongInt(8, F::Options)};
 
-constexpr FactorField kMosaicFields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                         Int(3, &F::Y2), Int(4, &F::X3), Int(5, &F::Y3)};
+constexpr FactorField kMosaicFields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                         Int(3, F::Y2), Int(4, F::X3), Int(5, F::Y3)};
 
 // The displacement maps: the map object, its rectangle and origin, then the
 // base colour (acolour, slot 1) or the level, then two settings words in hex.
 constexpr FactorField kDisplacementMapFields[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName),
-    Int(5, &F::X3), Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), Int(9, &F::X5),
-    Int(10, &F::Y5), AColour(11, 1), Hex(12, &F::IntParam1), Hex(13, &F::IntParam2)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName),
+    Int(5, F::X3), Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), Int(9, F::X5),
+    Int(10, F::Y5), AColour(11, 1), Hex(12, F::IntParam1), Hex(13, F::IntParam2)};
 constexpr FactorField kDisplacementMapAFields[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName),
-    Int(5, &F::X3), Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), Int(9, &F::X5),
-    Int(10, &F::Y5), Alpha(11, &F::Alpha), Hex(12, &F::IntParam1), Hex(13, &F::IntParam2)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName),
+    Int(5, F::X3), Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), Int(9, F::X5),
+    Int(10, F::Y5), Alpha(11, F::Alpha), Hex(12, F::IntParam1), Hex(13, F::IntParam2)};
 
-constexpr FactorField kReplacementMapFields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                                 Int(3, &F::Y2), Name(4, &F::SourceName),
-                                                 Int(5, &F::X3), Int(6, &F::Y3)};
+constexpr FactorField kReplacementMapFields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                                 Int(3, F::Y2), Name(4, F::SourceName),
+                                                 Int(5, F::X3), Int(6, F::Y3)};
 
-constexpr FactorField kAntiMoireFields[] = {ULongInt(0, &F::Options), Alpha(1, &F::ByteParam1),
-                                            Alpha(2, &F::ByteParam2)};
+constexpr FactorField kAntiMoireFields[] = {ULongInt(0, F::Options), Alpha(1, F::ByteParam1),
+                                            Alpha(2, F::ByteParam2)};
 
-constexpr FactorField kAddForColourSpaceFields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                                    Int(3, &F::Y2), Int(4, &F::IntParam3), Int(5, &F::IntParam4),
-                                                    Int(6, &F::IntParam5)};
+constexpr FactorField kAddForColourSpaceFields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                                    Int(3, F::Y2), Int(4, F::IntParam3), Int(5, F::IntParam4),
+                                                    Int(6, F::IntParam5)};
 
 // The amounts, then the lower and upper limit of each window in turn.
 constexpr FactorField kAddForColourSpaceRangeFields[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-    Int(4, &F::IntParam3), Int(5, &F::IntParam4), Int(6, &F::IntParam5), Int(7, &F::SpaceParam1),
-    Int(8, &F::RangeParam1), Int(9, &F::SpaceParam2), Int(10, &F::RangeParam2), Int(11, &F::SpaceParam3),
-    Int(12, &F::RangeParam3)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+    Int(4, F::IntParam3), Int(5, F::IntParam4), Int(6, F::IntParam5), Int(7, F::SpaceParam1),
+    Int(8, F::RangeParam1), Int(9, F::SpaceParam2), Int(10, F::RangeParam2), Int(11, F::SpaceParam3),
+    Int(12, F::RangeParam3)};
 
-constexpr FactorField kForColourSpace2Fields[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                                  Int(3, &F::Y2), Name(4, &F::SourceName),
-                                                  Int(5, &F::X3), Int(6, &F::Y3), ULongInt(7, &F::Options)};
+constexpr FactorField kForColourSpace2Fields[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                                  Int(3, F::Y2), Name(4, F::SourceName),
+                                                  Int(5, F::X3), Int(6, F::Y3), ULongInt(7, F::Options)};
 
 constexpr FactorField kReplaceFactorFields[] = {
-    Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2), Name(4, &F::SourceName),
-    Int(5, &F::X3), Int(6, &F::Y3), Int(7, &F::X4), Int(8, &F::Y4), ULongInt(9, &F::Options),
-    Alpha(10, &F::Alpha)};
+    Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2), Name(4, F::SourceName),
+    Int(5, F::X3), Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), ULongInt(9, F::Options),
+    Alpha(10, F::Alpha)};
 
 // ---- rows ----
 

@@ -185,10 +185,10 @@ namespace {
 
 // ---- rows ----
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // Every member starts with the rectangle: X1, Y1, width X2, height Y2.
-#define GRADIENT_RECT Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2)
+#define GRADIENT_RECT Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2)
 
 constexpr FactorField kRect[] = {GRADIENT_RECT};
 
@@ -200,29 +200,29 @@ constexpr FactorField kMixColour[] = {GRADIENT_RECT, AColour(4, 1), List(5, &kGr
 
 // The colour-model forms: the model, then plain colour codes (no palette
 // form), each with its alpha in the ARGB forms.
-constexpr FactorField kSpaceTwo[] = {GRADIENT_RECT,       ULongInt(4, &F::Options), Hex(5, &F::Color1),
-                                     Alpha(6, &F::Alpha), Hex(7, &F::Color2),       Alpha(8, &F::ByteParam1)};
+constexpr FactorField kSpaceTwo[] = {GRADIENT_RECT,       ULongInt(4, F::Options), Hex(5, F::Color1),
+                                     Alpha(6, F::Alpha), Hex(7, F::Color2),       Alpha(8, F::ByteParam1)};
 constexpr FactorField kSpaceFour[] = {GRADIENT_RECT,
-                                      ULongInt(4, &F::Options),
-                                      Hex(5, &F::Color1),
-                                      Alpha(6, &F::Alpha),
-                                      Hex(7, &F::Color2),
-                                      Alpha(8, &F::ByteParam1),
-                                      Hex(9, &F::Color3),
-                                      Alpha(10, &F::ByteParam2),
-                                      Hex(11, &F::Color4),
-                                      Alpha(12, &F::ByteParam3)};
-constexpr FactorField kSpaceTwoC[] = {GRADIENT_RECT, ULongInt(4, &F::Options), Hex(5, &F::Color1), Hex(6, &F::Color2)};
-constexpr FactorField kSpaceFourC[] = {GRADIENT_RECT,      ULongInt(4, &F::Options), Hex(5, &F::Color1),
-                                       Hex(6, &F::Color2), Hex(7, &F::Color3),       Hex(8, &F::Color4)};
+                                      ULongInt(4, F::Options),
+                                      Hex(5, F::Color1),
+                                      Alpha(6, F::Alpha),
+                                      Hex(7, F::Color2),
+                                      Alpha(8, F::ByteParam1),
+                                      Hex(9, F::Color3),
+                                      Alpha(10, F::ByteParam2),
+                                      Hex(11, F::Color4),
+                                      Alpha(12, F::ByteParam3)};
+constexpr FactorField kSpaceTwoC[] = {GRADIENT_RECT, ULongInt(4, F::Options), Hex(5, F::Color1), Hex(6, F::Color2)};
+constexpr FactorField kSpaceFourC[] = {GRADIENT_RECT,      ULongInt(4, F::Options), Hex(5, F::Color1),
+                                       Hex(6, F::Color2), Hex(7, F::Color3),       Hex(8, F::Color4)};
 // The model and the hue turns.
-constexpr FactorField kInterpolationSpace[] = {GRADIENT_RECT, ULongInt(4, &F::Options), Int(5, &F::SpaceParam1)};
+constexpr FactorField kInterpolationSpace[] = {GRADIENT_RECT, ULongInt(4, F::Options), Int(5, F::SpaceParam1)};
 
 // The alpha-only forms carry alphas where the ARGB forms carry colours.
-constexpr FactorField kTwoAlphas[] = {GRADIENT_RECT, Alpha(4, &F::Alpha), Alpha(5, &F::ByteParam1)};
-constexpr FactorField kFourAlphas[] = {GRADIENT_RECT, Alpha(4, &F::Alpha), Alpha(5, &F::ByteParam1),
-                                       Alpha(6, &F::ByteParam2), Alpha(7, &F::ByteParam3)};
-constexpr FactorField kMixAlpha[] = {GRADIENT_RECT, Alpha(4, &F::Alpha), List(5, &kGradationPointList)};
+constexpr FactorField kTwoAlphas[] = {GRADIENT_RECT, Alpha(4, F::Alpha), Alpha(5, F::ByteParam1)};
+constexpr FactorField kFourAlphas[] = {GRADIENT_RECT, Alpha(4, F::Alpha), Alpha(5, F::ByteParam1),
+                                       Alpha(6, F::ByteParam2), Alpha(7, F::ByteParam3)};
+constexpr FactorField kMixAlpha[] = {GRADIENT_RECT, Alpha(4, F::Alpha), List(5, &kGradationPointList)};
 
 // The colour-only forms take colours without their own alpha.
 constexpr FactorField kTwoColours[] = {GRADIENT_RECT, Colour(4, 1), Colour(5, 2)};

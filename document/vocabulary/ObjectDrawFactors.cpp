@@ -13,33 +13,33 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // Plain: draw X, Y, width, height, source name, source X, Y [, level].
-constexpr FactorField kPlainCopy[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),  Int(3, &F::Y2),
-                                      Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3)};
-constexpr FactorField kPlain[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),  Int(3, &F::Y2),
-                                  Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3), Alpha(7)};
+constexpr FactorField kPlainCopy[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),  Int(3, F::Y2),
+                                      Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3)};
+constexpr FactorField kPlain[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),  Int(3, F::Y2),
+                                  Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3), Alpha(7)};
 
 // Resize: the plain arguments, then source width and height [, level].
-constexpr FactorField kResizeCopy[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),  Int(3, &F::Y2),
-                                       Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3),
-                                       Int(7, &F::X4), Int(8, &F::Y4)};
-constexpr FactorField kResize[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),  Int(3, &F::Y2),
-                                   Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3),
-                                   Int(7, &F::X4), Int(8, &F::Y4), Alpha(9)};
+constexpr FactorField kResizeCopy[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),  Int(3, F::Y2),
+                                       Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3),
+                                       Int(7, F::X4), Int(8, F::Y4)};
+constexpr FactorField kResize[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),  Int(3, F::Y2),
+                                   Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3),
+                                   Int(7, F::X4), Int(8, F::Y4), Alpha(9)};
 
 // Rotate: the origin and the angle and scales come before the source region.
-constexpr FactorField kRotateCopy[] = {Int(0, &F::X1),     Int(1, &F::Y1),     Int(2, &F::X2),
-                                       Int(3, &F::Y2),     Name(4, &F::SourceName),
-                                       Int(5, &F::X5),     Int(6, &F::Y5),     Real(7, &F::Real1),
-                                       Real(8, &F::Real4), Real(9, &F::Real5), Int(10, &F::X3),
-                                       Int(11, &F::Y3),    Int(12, &F::X4),    Int(13, &F::Y4)};
-constexpr FactorField kRotate[] = {Int(0, &F::X1),     Int(1, &F::Y1),     Int(2, &F::X2),
-                                   Int(3, &F::Y2),     Name(4, &F::SourceName),
-                                   Int(5, &F::X5),     Int(6, &F::Y5),     Real(7, &F::Real1),
-                                   Real(8, &F::Real4), Real(9, &F::Real5), Int(10, &F::X3),
-                                   Int(11, &F::Y3),    Int(12, &F::X4),    Int(13, &F::Y4),
+constexpr FactorField kRotateCopy[] = {Int(0, F::X1),     Int(1, F::Y1),     Int(2, F::X2),
+                                       Int(3, F::Y2),     Name(4, F::SourceName),
+                                       Int(5, F::X5),     Int(6, F::Y5),     Real(7, F::Real1),
+                                       Real(8, F::Real4), Real(9, F::Real5), Int(10, F::X3),
+                                       Int(11, F::Y3),    Int(12, F::X4),    Int(13, F::Y4)};
+constexpr FactorField kRotate[] = {Int(0, F::X1),     Int(1, F::Y1),     Int(2, F::X2),
+                                   Int(3, F::Y2),     Name(4, F::SourceName),
+                                   Int(5, F::X5),     Int(6, F::Y5),     Real(7, F::Real1),
+                                   Real(8, F::Real4), Real(9, F::Real5), Int(10, F::X3),
+                                   Int(11, F::Y3),    Int(12, F::X4),    Int(13, F::Y4),
                                    Alpha(14)};
 
 constexpr FactorRow Plain(uint32_t kind, const char* keyword, FieldList fields) {

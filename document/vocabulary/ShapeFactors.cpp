@@ -123,7 +123,7 @@ namespace {
 
 // ---- rows ----
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // The optional alpha of a path shape: in the short form it becomes 255 only
 // after the list was read.
@@ -131,68 +131,68 @@ constexpr FactorField PathAlpha(uint8_t position) { return OptionalAlpha(positio
 
 // Fields in scan order. The colour forms insert the colour (slot 1) right
 // before the alpha.
-constexpr FactorField kDiagramA[] = {Int(0, &F::X1), Int(1, &F::Y1), PathAlpha(2), List(3, &kPathList)};
-constexpr FactorField kDiagram[] = {Int(0, &F::X1), Int(1, &F::Y1), Colour(2, 1), PathAlpha(3), List(4, &kPathList)};
+constexpr FactorField kDiagramA[] = {Int(0, F::X1), Int(1, F::Y1), PathAlpha(2), List(3, &kPathList)};
+constexpr FactorField kDiagram[] = {Int(0, F::X1), Int(1, F::Y1), Colour(2, 1), PathAlpha(3), List(4, &kPathList)};
 
-constexpr FactorField kLineA[] = {OptionalAlpha(5), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                  Int(4, &F::Width)};
-constexpr FactorField kLine[] = {OptionalAlpha(6), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                 Int(4, &F::Width), Colour(5, 1)};
+constexpr FactorField kLineA[] = {OptionalAlpha(5), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                  Int(4, F::Width)};
+constexpr FactorField kLine[] = {OptionalAlpha(6), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                 Int(4, F::Width), Colour(5, 1)};
 
-constexpr FactorField kCircleCurveA[] = {OptionalAlpha(8), Int(0, &F::X1), Int(1, &F::Y1),       Int(2, &F::X2),
-                                         Int(3, &F::Y2),   Int(4, &F::X3), Int(5, &F::Y3),       Int(6, &F::Width),
-                                         Flag(7, &F::CurveFlag)};
-constexpr FactorField kCircleCurve[] = {OptionalAlpha(9),       Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                        Int(3, &F::Y2),         Int(4, &F::X3), Int(5, &F::Y3), Int(6, &F::Width),
-                                        Flag(7, &F::CurveFlag), Colour(8, 1)};
+constexpr FactorField kCircleCurveA[] = {OptionalAlpha(8), Int(0, F::X1), Int(1, F::Y1),       Int(2, F::X2),
+                                         Int(3, F::Y2),   Int(4, F::X3), Int(5, F::Y3),       Int(6, F::Width),
+                                         Flag(7, F::CurveFlag)};
+constexpr FactorField kCircleCurve[] = {OptionalAlpha(9),       Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                        Int(3, F::Y2),         Int(4, F::X3), Int(5, F::Y3), Int(6, F::Width),
+                                        Flag(7, F::CurveFlag), Colour(8, 1)};
 
-constexpr FactorField kArcA[] = {OptionalAlpha(9), Int(0, &F::X1),      Int(1, &F::Y1),      Int(2, &F::X2),
-                                 Int(3, &F::Y2),   Int(4, &F::X3),      Int(5, &F::Y3),      Real(6, &F::Real1),
-                                 Real(7, &F::Real2), Int(8, &F::Width)};
-constexpr FactorField kArc[] = {OptionalAlpha(10),  Int(0, &F::X1),    Int(1, &F::Y1), Int(2, &F::X2),
-                                Int(3, &F::Y2),     Int(4, &F::X3),    Int(5, &F::Y3), Real(6, &F::Real1),
-                                Real(7, &F::Real2), Int(8, &F::Width), Colour(9, 1)};
+constexpr FactorField kArcA[] = {OptionalAlpha(9), Int(0, F::X1),      Int(1, F::Y1),      Int(2, F::X2),
+                                 Int(3, F::Y2),   Int(4, F::X3),      Int(5, F::Y3),      Real(6, F::Real1),
+                                 Real(7, F::Real2), Int(8, F::Width)};
+constexpr FactorField kArc[] = {OptionalAlpha(10),  Int(0, F::X1),    Int(1, F::Y1), Int(2, F::X2),
+                                Int(3, F::Y2),     Int(4, F::X3),    Int(5, F::Y3), Real(6, F::Real1),
+                                Real(7, F::Real2), Int(8, F::Width), Colour(9, 1)};
 
-constexpr FactorField kArc2A[] = {OptionalAlpha(13),   Int(0, &F::X1),      Int(1, &F::Y1),      Int(2, &F::X2),
-                                  Int(3, &F::Y2),      Int(4, &F::X3),      Int(5, &F::Y3),      Real(6, &F::Real1),
-                                  Real(7, &F::Real2),  Int(8, &F::Width),   Real(9, &F::Real4),  Real(10, &F::Real5),
-                                  Real(11, &F::Real6), Real(12, &F::Real7)};
-constexpr FactorField kArc2[] = {OptionalAlpha(14),   Int(0, &F::X1),      Int(1, &F::Y1),      Int(2, &F::X2),
-                                 Int(3, &F::Y2),      Int(4, &F::X3),      Int(5, &F::Y3),      Real(6, &F::Real1),
-                                 Real(7, &F::Real2),  Int(8, &F::Width),   Real(9, &F::Real4),  Real(10, &F::Real5),
-                                 Real(11, &F::Real6), Real(12, &F::Real7), Colour(13, 1)};
+constexpr FactorField kArc2A[] = {OptionalAlpha(13),   Int(0, F::X1),      Int(1, F::Y1),      Int(2, F::X2),
+                                  Int(3, F::Y2),      Int(4, F::X3),      Int(5, F::Y3),      Real(6, F::Real1),
+                                  Real(7, F::Real2),  Int(8, F::Width),   Real(9, F::Real4),  Real(10, F::Real5),
+                                  Real(11, F::Real6), Real(12, F::Real7)};
+constexpr FactorField kArc2[] = {OptionalAlpha(14),   Int(0, F::X1),      Int(1, F::Y1),      Int(2, F::X2),
+                                 Int(3, F::Y2),      Int(4, F::X3),      Int(5, F::Y3),      Real(6, F::Real1),
+                                 Real(7, F::Real2),  Int(8, F::Width),   Real(9, F::Real4),  Real(10, F::Real5),
+                                 Real(11, F::Real6), Real(12, F::Real7), Colour(13, 1)};
 
-constexpr FactorField kCircleA[] = {OptionalAlpha(3), Int(0, &F::X3), Int(1, &F::Y3), Int(2, &F::Width)};
-constexpr FactorField kCircle[] = {OptionalAlpha(4), Int(0, &F::X3), Int(1, &F::Y3), Int(2, &F::Width), Colour(3, 1)};
+constexpr FactorField kCircleA[] = {OptionalAlpha(3), Int(0, F::X3), Int(1, F::Y3), Int(2, F::Width)};
+constexpr FactorField kCircle[] = {OptionalAlpha(4), Int(0, F::X3), Int(1, F::Y3), Int(2, F::Width), Colour(3, 1)};
 
-constexpr FactorField kEllipseA[] = {OptionalAlpha(6), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                     Int(3, &F::Y2),   Int(4, &F::X3), Int(5, &F::Y3)};
-constexpr FactorField kEllipse[] = {OptionalAlpha(7), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2),
-                                    Int(3, &F::Y2),   Int(4, &F::X3), Int(5, &F::Y3), Colour(6, 1)};
+constexpr FactorField kEllipseA[] = {OptionalAlpha(6), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                     Int(3, F::Y2),   Int(4, F::X3), Int(5, F::Y3)};
+constexpr FactorField kEllipse[] = {OptionalAlpha(7), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2),
+                                    Int(3, F::Y2),   Int(4, F::X3), Int(5, F::Y3), Colour(6, 1)};
 
-constexpr FactorField kBoxA[] = {OptionalAlpha(5), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                 Int(4, &F::Width)};
-constexpr FactorField kBox[] = {OptionalAlpha(6), Int(0, &F::X1),    Int(1, &F::Y1), Int(2, &F::X2),
-                                Int(3, &F::Y2),   Int(4, &F::Width), Colour(5, 1)};
+constexpr FactorField kBoxA[] = {OptionalAlpha(5), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                 Int(4, F::Width)};
+constexpr FactorField kBox[] = {OptionalAlpha(6), Int(0, F::X1),    Int(1, F::Y1), Int(2, F::X2),
+                                Int(3, F::Y2),   Int(4, F::Width), Colour(5, 1)};
 
-constexpr FactorField kSquareA[] = {OptionalAlpha(4), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2)};
-constexpr FactorField kSquare[] = {OptionalAlpha(5), Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
+constexpr FactorField kSquareA[] = {OptionalAlpha(4), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2)};
+constexpr FactorField kSquare[] = {OptionalAlpha(5), Int(0, F::X1), Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
                                    Colour(4, 1)};
 
-constexpr FactorField kPieA[] = {OptionalAlpha(8), Int(0, &F::X1), Int(1, &F::Y1),     Int(2, &F::X2),
-                                 Int(3, &F::Y2),   Int(4, &F::X3), Int(5, &F::Y3),     Real(6, &F::Real1),
-                                 Real(7, &F::Real2)};
-constexpr FactorField kPie[] = {OptionalAlpha(9),   Int(0, &F::X1), Int(1, &F::Y1),     Int(2, &F::X2),
-                                Int(3, &F::Y2),     Int(4, &F::X3), Int(5, &F::Y3),     Real(6, &F::Real1),
-                                Real(7, &F::Real2), Colour(8, 1)};
+constexpr FactorField kPieA[] = {OptionalAlpha(8), Int(0, F::X1), Int(1, F::Y1),     Int(2, F::X2),
+                                 Int(3, F::Y2),   Int(4, F::X3), Int(5, F::Y3),     Real(6, F::Real1),
+                                 Real(7, F::Real2)};
+constexpr FactorField kPie[] = {OptionalAlpha(9),   Int(0, F::X1), Int(1, F::Y1),     Int(2, F::X2),
+                                Int(3, F::Y2),     Int(4, F::X3), Int(5, F::Y3),     Real(6, F::Real1),
+                                Real(7, F::Real2), Colour(8, 1)};
 
-constexpr FactorField kFrameA[] = {Int(0, &F::X1), Int(1, &F::Y1), Int(2, &F::Width), PathAlpha(3),
+constexpr FactorField kFrameA[] = {Int(0, F::X1), Int(1, F::Y1), Int(2, F::Width), PathAlpha(3),
                                    List(4, &kPathList)};
-constexpr FactorField kFrame[] = {Int(0, &F::X1), Int(1, &F::Y1),      Int(2, &F::Width), Colour(3, 1),
+constexpr FactorField kFrame[] = {Int(0, F::X1), Int(1, F::Y1),      Int(2, F::Width), Colour(3, 1),
                                   PathAlpha(4),   List(5, &kPathList)};
 
-constexpr FactorField kFrameRefA[] = {OptionalAlpha(2), Int(0, &F::RefNumber1), Int(1, &F::Width)};
-constexpr FactorField kFrameRef[] = {OptionalAlpha(3), Int(0, &F::RefNumber1), Int(1, &F::Width), Colour(2, 1)};
+constexpr FactorField kFrameRefA[] = {OptionalAlpha(2), Int(0, F::RefNumber1), Int(1, F::Width)};
+constexpr FactorField kFrameRef[] = {OptionalAlpha(3), Int(0, F::RefNumber1), Int(1, F::Width), Colour(2, 1)};
 
 // Every shape: the full count, or one fewer without the alpha.
 constexpr FactorRow Shape(uint32_t kind, const char* keyword, FieldList fields) {

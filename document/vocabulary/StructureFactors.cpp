@@ -31,7 +31,7 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 const char* Mark(const QDXFactor& factor) { return factor.Enabled ? "" : "!"; }
 
@@ -43,8 +43,15 @@ public:
 
     const char* At(uint32_t i) const { return m_items.GetAt(i)->GetText(); }
 
-    bool Int(uint32_t i, int32_t& value) const { return ScanInt(At(i), value); }
-    bool Real(uint32_t i, double& value) const { return ScanFiniteReal(At(i), value); }
+    // Each reads into a plain value or a slot member of its type.
+    template <class V>
+    bool Int(uint32_t i, V& value) const {
+        return ScanInt(At(i), value);
+    }
+    template <class V>
+    bool Real(uint32_t i, V& value) const {
+        return ScanFiniteReal(At(i), value);
+    }
     // An object name: the bytes between the item's first byte and the next
     // occurrence of it, refused when they could not be written back.
     bool Name(uint32_t i, CStr_base<64>& name) const {
@@ -65,21 +72,24 @@ public:
         return true;
     }
     // A level 0..255.
-    bool Level(uint32_t i, uint8_t& level) const {
+    template <class V>
+    bool Level(uint32_t i, V& level) const {
         int32_t value;
         if (!ScanInt(At(i), value) || value < 0 || value > 255) return false;
         level = uint8_t(value);
         return true;
     }
     // An option that must lie in 0..max; stored only when it does.
-    bool RangedOption(uint32_t i, int32_t max, uint32_t& options) const {
+    template <class V>
+    bool RangedOption(uint32_t i, int32_t max, V& options) const {
         int32_t value;
         if (!ScanInt(At(i), value) || value < 0 || value > max) return false;
         options = uint32_t(value);
         return true;
     }
     // Any number; its low 8 bits are kept (-1 becomes 255, 256 becomes 0).
-    bool ByteOption(uint32_t i, uint32_t& options) const {
+    template <class V>
+    bool ByteOption(uint32_t i, V& options) const {
         int32_t value;
         if (!ScanInt(At(i), value)) return false;
         options = uint32_t(value) & 0xFFu;
@@ -294,59 +304,59 @@ bool WriteTargetList(const QDXFactor& f, CStr_base<1024>& out) {
 // ---- fields ----
 
 // An int that the short form omits; it then takes the default.
-constexpr FactorField OptionalInt(uint8_t position, int32_t QDXFactor::*slot, int32_t defaultValue) {
+constexpr FactorField OptionalInt(uint8_t position, factor_fields::Slot<int32_t> slot, int32_t defaultValue) {
     return {ArgType::kInt, position, FactorField::kOptional, 0, defaultValue, slot};
 }
 // A whole-value option: any number, all 32 bits kept, written signed.
 constexpr FactorField WholeOption(uint8_t position, uint8_t flags = 0) {
-    return {ArgType::kULongInt, position, flags, 0, 0, &QDXFactor::Options};
+    return {ArgType::kULongInt, position, flags, 0, 0, slots::Options};
 }
 // A real written "%f".
-constexpr FactorField Real6(uint8_t position, double QDXFactor::*slot) { return Real(position, slot, 6); }
+constexpr FactorField Real6(uint8_t position, factor_fields::Slot<double> slot) { return Real(position, slot, 6); }
 // A rotation angle of the 3D draws, written "%.8f".
-constexpr FactorField Angle(uint8_t position, double QDXFactor::*slot) { return Real(position, slot, 8); }
+constexpr FactorField Angle(uint8_t position, factor_fields::Slot<double> slot) { return Real(position, slot, 8); }
 
-constexpr FactorField kGhostFactor[] = {Name(0, &F::SourceName), Int(1, &F::RefNumber1),
+constexpr FactorField kGhostFactor[] = {Name(0, F::SourceName), Int(1, F::RefNumber1),
                                         WholeOption(2, FactorField::kOptional)};
 
-constexpr FactorField kDiagramTransform[] = {Int(0, &F::RefNumber1), Name(1, &F::SourceName), Int(2, &F::X3),
-                                             Int(3, &F::Y3),         Int(4, &F::X4),          Int(5, &F::Y4)};
+constexpr FactorField kDiagramTransform[] = {Int(0, F::RefNumber1), Name(1, F::SourceName), Int(2, F::X3),
+                                             Int(3, F::Y3),         Int(4, F::X4),          Int(5, F::Y4)};
 
-constexpr FactorField kDiagramTransform2[] = {Int(0, &F::RefNumber1), Name(1, &F::SourceName),
-                                              Int(2, &F::RefNumber2)};
+constexpr FactorField kDiagramTransform2[] = {Int(0, F::RefNumber1), Name(1, F::SourceName),
+                                              Int(2, F::RefNumber2)};
 
-constexpr FactorField kForeach[] = {Int(0, &F::RefNumber1), Int(1, &F::RefNumber2),
-                                    OptionalInt(2, &F::ForeachFirst, 0), OptionalInt(3, &F::ForeachLast, -1)};
+constexpr FactorField kForeach[] = {Int(0, F::RefNumber1), Int(1, F::RefNumber2),
+                                    OptionalInt(2, F::ForeachFirst, 0), OptionalInt(3, F::ForeachLast, -1)};
 
 constexpr FactorField kAffineTransform[] = {
-    Int(0, &F::X1),       Int(1, &F::Y1),       Int(2, &F::X2),       Int(3, &F::Y2),
-    Int(4, &F::X3),       Int(5, &F::Y3),       Name(6, &F::SourceName), Int(7, &F::X4),
-    Int(8, &F::Y4),       Alpha(9),             Real6(10, &F::Real4), Real6(11, &F::Real5),
-    Real6(12, &F::Real1), Real6(13, &F::Real9), Real6(14, &F::Real10), Int(15, &F::X5),
-    Int(16, &F::Y5),      WholeOption(17)};
+    Int(0, F::X1),       Int(1, F::Y1),       Int(2, F::X2),       Int(3, F::Y2),
+    Int(4, F::X3),       Int(5, F::Y3),       Name(6, F::SourceName), Int(7, F::X4),
+    Int(8, F::Y4),       Alpha(9),             Real6(10, F::Real4), Real6(11, F::Real5),
+    Real6(12, F::Real1), Real6(13, F::Real9), Real6(14, F::Real10), Int(15, F::X5),
+    Int(16, F::Y5),      WholeOption(17)};
 
-constexpr FactorField kSetMask[] = {Int(0, &F::X1),          Int(1, &F::Y1), Int(2, &F::X2), Int(3, &F::Y2),
-                                    Name(4, &F::SourceName), Int(5, &F::X3), Int(6, &F::Y3)};
+constexpr FactorField kSetMask[] = {Int(0, F::X1),          Int(1, F::Y1), Int(2, F::X2), Int(3, F::Y2),
+                                    Name(4, F::SourceName), Int(5, F::X3), Int(6, F::Y3)};
 
-constexpr FactorField kSetMaskRef[] = {Int(0, &F::RefNumber1)};
+constexpr FactorField kSetMaskRef[] = {Int(0, F::RefNumber1)};
 
-constexpr FactorField kHomographyTransform[] = {Name(0, &F::SourceName), Int(1, &F::X1), Int(2, &F::Y1),
-                                                Int(3, &F::X2),          Int(4, &F::Y2), Int(5, &F::X3),
-                                                Int(6, &F::Y3),          Int(7, &F::X4), Int(8, &F::Y4),
+constexpr FactorField kHomographyTransform[] = {Name(0, F::SourceName), Int(1, F::X1), Int(2, F::Y1),
+                                                Int(3, F::X2),          Int(4, F::Y2), Int(5, F::X3),
+                                                Int(6, F::Y3),          Int(7, F::X4), Int(8, F::Y4),
                                                 Alpha(9)};
 
 constexpr FactorField k3DDraw[] = {
-    Name(0, &F::SourceName), Int(1, &F::X1),       Int(2, &F::Y1),       Int(3, &F::X2),
-    Int(4, &F::Y2),          Real6(5, &F::Real11), Real6(6, &F::Real4),  Real6(7, &F::Real5),
-    Angle(8, &F::Real1),     Angle(9, &F::Real2),  Angle(10, &F::Real3), Int(11, &F::X3),
-    Int(12, &F::Y3),         Int(13, &F::X5),      Int(14, &F::Y5),      Real6(15, &F::Real12),
+    Name(0, F::SourceName), Int(1, F::X1),       Int(2, F::Y1),       Int(3, F::X2),
+    Int(4, F::Y2),          Real6(5, F::Real11), Real6(6, F::Real4),  Real6(7, F::Real5),
+    Angle(8, F::Real1),     Angle(9, F::Real2),  Angle(10, F::Real3), Int(11, F::X3),
+    Int(12, F::Y3),         Int(13, F::X5),      Int(14, F::Y5),      Real6(15, F::Real12),
     Alpha(16),               WholeOption(17)};
 
 constexpr FactorField k3DSphere[] = {
-    Name(0, &F::SourceName), Int(1, &F::X1),        Int(2, &F::Y1),       Int(3, &F::X2),
-    Int(4, &F::Y2),          Real6(5, &F::Real11),  Int(6, &F::Width),    Angle(7, &F::Real1),
-    Angle(8, &F::Real2),     Angle(9, &F::Real3),   Real6(10, &F::Real12), Int(11, &F::X3),
-    Int(12, &F::Y3),         Int(13, &F::X4),       Int(14, &F::Y4),      Alpha(15),
+    Name(0, F::SourceName), Int(1, F::X1),        Int(2, F::Y1),       Int(3, F::X2),
+    Int(4, F::Y2),          Real6(5, F::Real11),  Int(6, F::Width),    Angle(7, F::Real1),
+    Angle(8, F::Real2),     Angle(9, F::Real3),   Real6(10, F::Real12), Int(11, F::X3),
+    Int(12, F::Y3),         Int(13, F::X4),       Int(14, F::Y4),      Alpha(15),
     WholeOption(16)};
 
 // ---- rows ----

@@ -33,7 +33,8 @@ namespace {
 
 // A colour of slot 1 or 2: a palette reference "P%x" (the colour code keeps its
 // value), else a colour code "%x".
-bool ScanColour(const char* item, uint32_t& reference, uint32_t& colour) {
+template <class R, class C>
+bool ScanColour(const char* item, R& reference, C& colour) {
     if (item[0] == 'P' && ScanHex(item + 1, reference)) return true;
     return ScanHex(item, colour);
 }

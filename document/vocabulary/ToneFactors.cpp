@@ -19,45 +19,45 @@
 namespace vocabulary {
 namespace {
 
-using F = QDXFactor;
+namespace F = vocabulary::slots;
 
 // Plain: draw X, Y, width, height, source name, source X, Y, then the tone.
-constexpr FactorField kPlainCopy[] = {Int(0, &F::X1),         Int(1, &F::Y1),         Int(2, &F::X2),
-                                      Int(3, &F::Y2),         Name(4, &F::SourceName), Int(5, &F::X3),
-                                      Int(6, &F::Y3),         Int(7, &F::IntParam3),  Int(8, &F::IntParam4),
-                                      Int(9, &F::IntParam5),  Int(10, &F::IntParam6), Colour(11, 1)};
-constexpr FactorField kPlain[] = {Int(0, &F::X1),         Int(1, &F::Y1),         Int(2, &F::X2),
-                                  Int(3, &F::Y2),         Name(4, &F::SourceName), Int(5, &F::X3),
-                                  Int(6, &F::Y3),         Int(7, &F::IntParam3),  Int(8, &F::IntParam4),
-                                  Int(9, &F::IntParam5),  Int(10, &F::IntParam6), Colour(11, 1),
+constexpr FactorField kPlainCopy[] = {Int(0, F::X1),         Int(1, F::Y1),         Int(2, F::X2),
+                                      Int(3, F::Y2),         Name(4, F::SourceName), Int(5, F::X3),
+                                      Int(6, F::Y3),         Int(7, F::IntParam3),  Int(8, F::IntParam4),
+                                      Int(9, F::IntParam5),  Int(10, F::IntParam6), Colour(11, 1)};
+constexpr FactorField kPlain[] = {Int(0, F::X1),         Int(1, F::Y1),         Int(2, F::X2),
+                                  Int(3, F::Y2),         Name(4, F::SourceName), Int(5, F::X3),
+                                  Int(6, F::Y3),         Int(7, F::IntParam3),  Int(8, F::IntParam4),
+                                  Int(9, F::IntParam5),  Int(10, F::IntParam6), Colour(11, 1),
                                   Alpha(12)};
 
 // Resize: the plain geometry, source width and height, then the tone.
-constexpr FactorField kResizeCopy[] = {Int(0, &F::X1),          Int(1, &F::Y1),         Int(2, &F::X2),
-                                       Int(3, &F::Y2),          Name(4, &F::SourceName), Int(5, &F::X3),
-                                       Int(6, &F::Y3),          Int(7, &F::X4),         Int(8, &F::Y4),
-                                       Int(9, &F::IntParam3),   Int(10, &F::IntParam4), Int(11, &F::IntParam5),
-                                       Int(12, &F::IntParam6),  Colour(13, 1)};
-constexpr FactorField kResize[] = {Int(0, &F::X1),          Int(1, &F::Y1),         Int(2, &F::X2),
-                                   Int(3, &F::Y2),          Name(4, &F::SourceName), Int(5, &F::X3),
-                                   Int(6, &F::Y3),          Int(7, &F::X4),         Int(8, &F::Y4),
-                                   Int(9, &F::IntParam3),   Int(10, &F::IntParam4), Int(11, &F::IntParam5),
-                                   Int(12, &F::IntParam6),  Colour(13, 1),          Alpha(14)};
+constexpr FactorField kResizeCopy[] = {Int(0, F::X1),          Int(1, F::Y1),         Int(2, F::X2),
+                                       Int(3, F::Y2),          Name(4, F::SourceName), Int(5, F::X3),
+                                       Int(6, F::Y3),          Int(7, F::X4),         Int(8, F::Y4),
+                                       Int(9, F::IntParam3),   Int(10, F::IntParam4), Int(11, F::IntParam5),
+                                       Int(12, F::IntParam6),  Colour(13, 1)};
+constexpr FactorField kResize[] = {Int(0, F::X1),          Int(1, F::Y1),         Int(2, F::X2),
+                                   Int(3, F::Y2),          Name(4, F::SourceName), Int(5, F::X3),
+                                   Int(6, F::Y3),          Int(7, F::X4),         Int(8, F::Y4),
+                                   Int(9, F::IntParam3),   Int(10, F::IntParam4), Int(11, F::IntParam5),
+                                   Int(12, F::IntParam6),  Colour(13, 1),          Alpha(14)};
 
 // Rotate: the origin and the angle and scales come before the source region.
-constexpr FactorField kRotateCopy[] = {Int(0, &F::X1),         Int(1, &F::Y1),         Int(2, &F::X2),
-                                       Int(3, &F::Y2),         Name(4, &F::SourceName), Int(5, &F::X5),
-                                       Int(6, &F::Y5),         Real(7, &F::Real1),     Real(8, &F::Real4),
-                                       Real(9, &F::Real5),     Int(10, &F::X3),        Int(11, &F::Y3),
-                                       Int(12, &F::X4),        Int(13, &F::Y4),        Int(14, &F::IntParam3),
-                                       Int(15, &F::IntParam4), Int(16, &F::IntParam5), Int(17, &F::IntParam6),
+constexpr FactorField kRotateCopy[] = {Int(0, F::X1),         Int(1, F::Y1),         Int(2, F::X2),
+                                       Int(3, F::Y2),         Name(4, F::SourceName), Int(5, F::X5),
+                                       Int(6, F::Y5),         Real(7, F::Real1),     Real(8, F::Real4),
+                                       Real(9, F::Real5),     Int(10, F::X3),        Int(11, F::Y3),
+                                       Int(12, F::X4),        Int(13, F::Y4),        Int(14, F::IntParam3),
+                                       Int(15, F::IntParam4), Int(16, F::IntParam5), Int(17, F::IntParam6),
                                        Colour(18, 1)};
-constexpr FactorField kRotate[] = {Int(0, &F::X1),         Int(1, &F::Y1),         Int(2, &F::X2),
-                                   Int(3, &F::Y2),         Name(4, &F::SourceName), Int(5, &F::X5),
-                                   Int(6, &F::Y5),         Real(7, &F::Real1),     Real(8, &F::Real4),
-                                   Real(9, &F::Real5),     Int(10, &F::X3),        Int(11, &F::Y3),
-                                   Int(12, &F::X4),        Int(13, &F::Y4),        Int(14, &F::IntParam3),
-                                   Int(15, &F::IntParam4), Int(16, &F::IntParam5), Int(17, &F::IntParam6),
+constexpr FactorField kRotate[] = {Int(0, F::X1),         Int(1, F::Y1),         Int(2, F::X2),
+                                   Int(3, F::Y2),         Name(4, F::SourceName), Int(5, F::X5),
+                                   Int(6, F::Y5),         Real(7, F::Real1),     Real(8, F::Real4),
+                                   Real(9, F::Real5),     Int(10, F::X3),        Int(11, F::Y3),
+                                   Int(12, F::X4),        Int(13, F::Y4),        Int(14, F::IntParam3),
+                                   Int(15, F::IntParam4), Int(16, F::IntParam5), Int(17, F::IntParam6),
                                    Colour(18, 1),          Alpha(19)};
 
 constexpr FactorRow Plain(uint32_t kind, const char* keyword, FieldList fields) {

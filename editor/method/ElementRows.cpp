@@ -493,7 +493,7 @@ void QRKWFactorMethodWnd::ClickGradientRows(int32_t x, int32_t y, int32_t b) {
         popup.SetFocus();
     };
     if (withColour && GradientListRaised == 0 && hit(MethodTarget::kGradientBaseColor))
-        openColour(f.Color1, f.ColorRef1, kBaseColorTitle);
+        openColour(*&f.Color1, *&f.ColorRef1, kBaseColorTitle);  // bound: the addresses are pinned
     if (withColour && selectedValid && hit(MethodTarget::kGradientPointColor) &&
         uint32_t(SelectedRow) < f.GradationColors.GetCount()) {
         popup.MoveWindow(0, GetHeight() - 133);

@@ -48,7 +48,7 @@ bool IsPanelMixedGradientKind(uint32_t kind) noexcept { return kind == 504 || ki
 // The points a mixed gradient really holds (the count, the points and the
 // palette words agree).
 uint32_t PanelGradientPointCount(const QDXFactor& f) noexcept {
-    return std::min({f.GradationCount, f.GradationPoints.GetCount(), f.GradationColors.GetCount()});
+    return std::min({uint32_t(f.GradationCount), f.GradationPoints.GetCount(), f.GradationColors.GetCount()});
 }
 
 // A colour double to its byte as a C conversion to int does on the machines

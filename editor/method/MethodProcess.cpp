@@ -81,11 +81,15 @@ const PopupState* FindPopupState(int32_t state) noexcept {
 
 // The first four x and y values times 16, saturated: kinds from 200 on hold
 // whole pixels up to 2^31 - 1 read from a document.
+template <class Apply>
+void ForGeometry(QDXFactor& f, Apply apply) {
+    apply(f.X1), apply(f.X2), apply(f.X3), apply(f.X4), apply(f.Y1), apply(f.Y2), apply(f.Y3), apply(f.Y4);
+}
 void ScaleGeometryUp(QDXFactor& f) {
-    for (int32_t* v : {&f.X1, &f.X2, &f.X3, &f.X4, &f.Y1, &f.Y2, &f.Y3, &f.Y4}) *v = ClampToInt32(int64_t{*v} * 16);
+    ForGeometry(f, [](auto& v) { v = ClampToInt32(int64_t{int32_t(v)} * 16); });
 }
 void ScaleGeometryDown(QDXFactor& f) {
-    for (int32_t* v : {&f.X1, &f.X2, &f.X3, &f.X4, &f.Y1, &f.Y2, &f.Y3, &f.Y4}) *v /= 16;
+    ForGeometry(f, [](auto& v) { v = int32_t(v) / 16; });
 }
 
 QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }

@@ -226,7 +226,7 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
 void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t state) {
     QDXFactor& f = *Factor;
     const uint32_t kind = f.Kind;
-    uint32_t& option = f.Options;
+    uint32_t& option = *&f.Options;  // the edited factor's own slot (pinned)
     switch (state) {
     case kCategoryPopup:
     case 10:  // BlendTypeList

@@ -58,7 +58,8 @@ constexpr char kDisplacementMultipliers[] = "1248";
 
 uint32_t DispFieldMask(DispCycle cycle) noexcept { return cycle == DispCycle::kMultiplier ? 3u : 7u; }
 
-uint32_t& DispWord(QDXFactor& f, uint8_t word) noexcept { return word == 0 ? f.IntParam1 : f.IntParam2; }
+// The edited factor's own word (its slots pinned while the editor holds it).
+uint32_t& DispWord(QDXFactor& f, uint8_t word) noexcept { return word == 0 ? *&f.IntParam1 : *&f.IntParam2; }
 
 }  // namespace
 

@@ -36,6 +36,12 @@ struct FormatArg {
 
     constexpr FormatArg(std::nullptr_t) noexcept : bits(0) {}
 
+    // A value that stands for a plain number and names its type (a slot member
+    // of a record): formatted as that number.
+    template <class T>
+        requires requires(const T& v) { static_cast<typename T::Type>(v); }
+    FormatArg(const T& v) noexcept : FormatArg(static_cast<typename T::Type>(v)) {}
+
     int32_t AsInt32() const noexcept { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
     uint32_t AsUInt32() const noexcept { return static_cast<uint32_t>(bits); }
     int64_t AsInt64() const noexcept { return static_cast<int64_t>(bits); }

@@ -659,7 +659,7 @@ private:
             case 112:
             case 1105:
             case 1106:
-                for (int32_t n : {f.RefNumber1, f.Kind == 1106 ? f.RefNumber2 : -1})
+                for (int32_t n : {int32_t(f.RefNumber1), f.Kind == 1106 ? int32_t(f.RefNumber2) : -1})
                     if (const QDXFactor* s = At(o, n)) out.insert(Resolve(s->SourceName.GetText(), t));
                 return;
             case 1101: {
@@ -879,7 +879,7 @@ private:
             case 112:
             case 1105:
             case 1106:
-                for (int32_t number : {f.RefNumber1, f.Kind == 1106 ? f.RefNumber2 : -1})
+                for (int32_t number : {int32_t(f.RefNumber1), f.Kind == 1106 ? int32_t(f.RefNumber2) : -1})
                     if (const QDXFactor* s = At(o, number); s != nullptr && Resolve(s->SourceName.GetText(), t) == n)
                         return true;
                 return false;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,10 @@ void ExpectResetState(const QDXFactor& f) {
     EXPECT_EQ(f.ByteParam1, 255);
     EXPECT_EQ(f.ByteParam2, 255);
     EXPECT_EQ(f.ByteParam3, 255);
-    for (uint32_t v : {f.Color1, f.Color2, f.Color3, f.Color4, f.ColorRef1, f.ColorRef2, f.ColorRef3, f.ColorRef4})
+    for (uint32_t v : std::initializer_list<uint32_t>{f.Color1, f.Color2, f.Color3, f.Color4, f.ColorRef1, f.ColorRef2,
+                                                       f.ColorRef3, f.ColorRef4})
         EXPECT_EQ(v, 0u);
-    for (int32_t v : {f.X1, f.X2, f.X3, f.X5, f.Y1, f.Y2, f.Y3, f.Y5}) EXPECT_EQ(v, 0);
+    for (int32_t v : std::initializer_list<int32_t>{f.X1, f.X2, f.X3, f.X5, f.Y1, f.Y2, f.Y3, f.Y5}) EXPECT_EQ(v, 0);
     EXPECT_EQ(f.X4, 1);
     EXPECT_EQ(f.Y4, 1);
     EXPECT_EQ(f.Width, 16);

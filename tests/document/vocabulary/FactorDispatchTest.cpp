@@ -83,7 +83,7 @@ TEST(FactorDispatchTest, ShapeFamilyOrder) {
 
 // Rows of a test's own, to build indexes with aliases and with the mistakes the
 // index must report.
-constexpr FactorField kOne[] = {Int(0, &QDXFactor::X1)};
+constexpr FactorField kOne[] = {Int(0, vocabulary::slots::X1)};
 constexpr FactorRow kRowsA[] = {
     {4001, "Alpha(", CountRule::kExact, 1, 0, kOne},
     {4002, "Beta(", CountRule::kExact, 1, 0, kOne},
@@ -121,8 +121,8 @@ TEST(FactorDispatchTest, IndexWithAliases) {
 }
 
 TEST(FactorDispatchTest, IndexReportsBrokenTables) {
-    constexpr FactorField kTwoAtZero[] = {Int(0, &QDXFactor::X1), Int(0, &QDXFactor::Y1)};
-    constexpr FactorField kShort[] = {Int(0, &QDXFactor::X1), OptionalAlpha(1)};
+    constexpr FactorField kTwoAtZero[] = {Int(0, vocabulary::slots::X1), Int(0, vocabulary::slots::Y1)};
+    constexpr FactorField kShort[] = {Int(0, vocabulary::slots::X1), OptionalAlpha(1)};
     const FactorRow ab = {4001, "Ab(", CountRule::kExact, 1, 0, kOne};
     const FactorRow prefix[] = {ab, {4002, "Ab(c(", CountRule::kExact, 1, 0, kOne}};
     const FactorRow sameKind[] = {ab, {4001, "Cd(", CountRule::kExact, 1, 0, kOne}};

@@ -138,8 +138,8 @@ TEST(FactorFrameTest, NonFiniteRealsRefused) {
 
 // The argument types the shape family does not use, through rows of a test's
 // own: acolour, name, hex, ulong, and the count rules exact / at least / none.
-constexpr FactorField kTestFields[] = {AColour(0, 2), Name(1, &QDXFactor::SourceName), Hex(2, &QDXFactor::Options),
-                                       ULong(3, &QDXFactor::IntParam1), Real(4, &QDXFactor::Real3, 6)};
+constexpr FactorField kTestFields[] = {AColour(0, 2), Name(1, &QDXFactor::SourceName), Hex(2, vocabulary::slots::Options),
+                                       ULong(3, vocabulary::slots::IntParam1), Real(4, vocabulary::slots::Real3, 6)};
 constexpr FactorRow kExactRow = {9001, "Test(", CountRule::kExact, 5, 0, kTestFields};
 constexpr FactorRow kAtLeastRow = {9002, "TestL(", CountRule::kAtLeast, 5, 0, kTestFields};
 constexpr FactorRow kNoneRow = {9003, "Clear()", CountRule::kNone, 0, 0, FieldList()};
