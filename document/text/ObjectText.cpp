@@ -421,6 +421,63 @@ bool WriteBitmap(QDXObject& object, CStr_base<16384>& out) {
 
 }  // namespace
 
+namespace object_text_header {
+
+// The head of a vector definition, "Render(%d,%d,%x,%f,%f,%f,%x,array(", as
+// the formatter writes it, without a formatter call for the usual object: a
+// document of many small objects writes one head per few factors. Integers
+// are written here; a scale goes through the formatter unless it is exactly
+// 1, whose "%f" form is "1.000000".
+void AppendDecimal(CStr_base<16384>& out, int32_t value) {
+    char digits[12];
+    char* p = digits + sizeof digits;
+    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    out.AppendBytesN(p, int32_t(digits + sizeof digits - p));
+}
+
+void AppendHex(CStr_base<16384>& out, uint32_t value) {
+    char digits[8];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    out.AppendBytesN(p, int32_t(digits + sizeof digits - p));
+}
+
+void AppendScale(CStr_base<16384>& out, double value, CStr_base<64>& scratch) {
+    if (value == 1.0) {
+        out.Append("1.000000");
+        return;
+    }
+    scratch.Format("%f", value);
+    out.AppendString(scratch);
+}
+
+void Write(const QDXObject& object, CStr_base<16384>& out) {
+    CStr_base<64> scratch;
+    out.Assign("Render(");
+    AppendDecimal(out, object.Width);
+    out.AppendChar(',');
+    AppendDecimal(out, object.Height);
+    out.AppendChar(',');
+    AppendHex(out, object.Background);
+    out.AppendChar(',');
+    AppendScale(out, object.ScaleX, scratch);
+    out.AppendChar(',');
+    AppendScale(out, object.ScaleY, scratch);
+    out.AppendChar(',');
+    AppendScale(out, object.ScaleThickness, scratch);
+    out.Append(object.FastDraw ? ",1,array(" : ",0,array(");
+}
+
+}  // namespace object_text_header
+
 bool QDXObject::ParseText(const char* text) { return ParseDefinition(*this, text, false, nullptr); }
 
 bool QDXObject::ReplaceDefinition(const char* text, const char* before) {
@@ -453,8 +510,7 @@ bool WriteLinkDefinition(int32_t kind, const char* path, CStr_base<16384>& out) 
 bool QDXObject::WriteText(CStr_base<16384>& out) {
     switch (Kind) {
         case kVector: {
-            out.Format("Render(%d,%d,%x,%f,%f,%f,%x,array(", Width, Height, Background, ScaleX, ScaleY,
-                       ScaleThickness, FastDraw ? 1u : 0u);
+            object_text_header::Write(*this, out);
             CStr_base<1024> factorText;
             const uint32_t count = Factors.GetCount();
             for (uint32_t i = 0; i < count; ++i) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +238,33 @@ TEST_F(ObjectTextTest, VectorWrittenInTheEightArgumentForm) {
     object.FastDraw = true;
     object.Factors.RemoveAll();
     EXPECT_EQ(Written(object), "Render(640,480,ffffff,0.500000,2.000000,1.000000,1,array())");
+}
+
+// The head of a vector definition reads as the formatter's
+// "Render(%d,%d,%x,%f,%f,%f,%x,array(" over any field values.
+TEST_F(ObjectTextTest, VectorHeadAsTheFormatterWritesIt) {
+    QDXObject& object = NewObject();
+    ASSERT_TRUE(object.ParseText("Render(1,1,0,array(Line(0,0,1,1,1,0,255)))"));
+    object.Factors.RemoveAll();
+    const int32_t sizes[] = {0, 1, 9, 10, 640, -1, -10, 99999, INT32_MAX, INT32_MIN};
+    const uint32_t colours[] = {0, 0xf, 0x10, 0xffffff, 0xabcdef12, UINT32_MAX};
+    const double scales[] = {1.0, 0.0, -0.0, 0.5, 2.0, -1.0, 1.0000000001, 0.9999999999, std::nextafter(1.0, 2.0),
+                             1e300, -1e-300, 123456.789};
+    std::mt19937 rng(47);
+    for (int i = 0; i < 2000; ++i) {
+        object.Width = sizes[rng() % std::size(sizes)];
+        object.Height = i % 3 == 0 ? int32_t(rng()) : sizes[rng() % std::size(sizes)];
+        object.Background = i % 3 == 1 ? uint32_t(rng()) : colours[rng() % std::size(colours)];
+        object.ScaleX = scales[rng() % std::size(scales)];
+        object.ScaleY = scales[rng() % std::size(scales)];
+        object.ScaleThickness = i % 4 == 0 ? double(int32_t(rng())) / 1024.0 : scales[rng() % std::size(scales)];
+        object.FastDraw = (rng() & 1) != 0;
+        CStr_base<16384> expected;
+        expected.Format("Render(%d,%d,%x,%f,%f,%f,%x,array(", object.Width, object.Height, object.Background,
+                        object.ScaleX, object.ScaleY, object.ScaleThickness, object.FastDraw ? 1u : 0u);
+        expected.Append("))");
+        ASSERT_EQ(Written(object), expected.GetText());
+    }
 }
 
 TEST_F(ObjectTextTest, LinkPaths) {
