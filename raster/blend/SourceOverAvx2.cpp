@@ -79,8 +79,12 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
             const __m256i vd = Load(d + i);
             if (MixedAlphas(vd)) {
                 put(d + i, OverAny<kWithOpacity>(vd, vs, level));
-                return;
+            } else if (AllOpaque(vd)) {
+                put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+            } else {
+                put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
             }
+            return;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
