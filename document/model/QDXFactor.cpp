@@ -196,6 +196,7 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
 // Every value slot, strings and matrices included; the lists are handled apart.
 #define QDX_FACTOR_VALUE_SLOTS(X) \
     X(ColorExMatrix) X(XYMatrix) X(RAMatrix) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
+#define QDX_FACTOR_SWAPPED_SLOTS(X) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
 
 namespace qdx_factor {
 
@@ -228,8 +229,11 @@ void QDXFactor::CopyContentsFrom(const QDXFactor& other) {
 void QDXFactor::SwapContents(QDXFactor& other) noexcept {
     using std::swap;
 #define QDX_SWAP_SLOT(slot) swap(slot, other.slot);
-    QDX_FACTOR_VALUE_SLOTS(QDX_SWAP_SLOT)
+    QDX_FACTOR_SWAPPED_SLOTS(QDX_SWAP_SLOT)
 #undef QDX_SWAP_SLOT
+    ColorExMatrix.ExchangeEntries(other.ColorExMatrix);
+    XYMatrix.ExchangeEntries(other.XYMatrix);
+    RAMatrix.ExchangeEntries(other.RAMatrix);
     Values.Swap(other.Values);
     swap(Path, other.Path);
     swap(Targets, other.Targets);

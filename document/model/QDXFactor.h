@@ -371,6 +371,14 @@ public:
         return *this;
     }
     friend void swap(QDXMatrixSlot& a, QDXMatrixSlot& b) noexcept { std::swap(a.m_block, b.m_block); }
+    // Exchanges the entries, each slot keeping its storage: a sub-editor bound
+    // to a stored matrix's entries stays bound to this slot. A side not yet
+    // stored is stored first when the other one is (an allocation failure
+    // inside this noexcept exchange ends the program).
+    void ExchangeEntries(QDXMatrixSlot& other) noexcept {
+        if (m_block == nullptr && other.m_block == nullptr) return;
+        std::swap(Store(), other.Store());
+    }
 
     static constexpr uint32_t size() noexcept { return N; }
     // Whether entries are stored (false: the slot reads as the identity).
@@ -847,8 +855,10 @@ public:
     // Every slot but the shape outline (Diagram: built from the others before
     // drawing, never by a parse) copied from other, lists included.
     void CopyContentsFrom(const QDXFactor& other);
-    // Every slot but the shape outline exchanged with other, without copying.
-    // Pinned values keep their addresses (both sides are pinned then).
+    // Every slot but the shape outline exchanged with other, without copying
+    // the lists. Addresses a field or sub-editor may hold stay the factor's
+    // own: pinned values (both sides are pinned then) and stored matrices
+    // (their entries are exchanged) keep their storage.
     void SwapContents(QDXFactor& other) noexcept;
 
     // Fixes the addresses of the scalar slots until the factor is destroyed

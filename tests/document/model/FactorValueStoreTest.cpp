@@ -267,4 +267,28 @@ TEST(FactorValueStoreTest, PinnedSlotsKeepTheRecordsLayout) {
     EXPECT_EQ(f.Width, 16);
 }
 
+TEST(FactorValueStoreTest, ReplacingAFactorsTextKeepsWhatFieldsAreBoundTo) {
+    // The method editor binds a number field and a matrix sub-editor to the
+    // edited factor, then applies a text: the text is read into another record
+    // that is swapped in, and the bound addresses must stay the factor's own.
+    QDXFactor edited;
+    edited.Kind = 1107;
+    int32_t* x1 = &edited.X1;
+    int32_t* entry = &edited.XYMatrix[5];
+    QDXFactor replacement;
+    replacement.CopyContentsFrom(edited);
+    replacement.X1 = 40;
+    replacement.XYMatrix[5] = 77;
+    edited.SwapContents(replacement);
+    EXPECT_EQ(&edited.X1, x1);
+    EXPECT_EQ(&edited.XYMatrix[5], entry);
+    EXPECT_EQ(*x1, 40);
+    EXPECT_EQ(*entry, 77);
+    EXPECT_EQ(replacement.X1, 0);
+    EXPECT_EQ(replacement.XYMatrix[5], 0);
+    // A matrix stored on neither side stays unstored.
+    EXPECT_FALSE(edited.RAMatrix.IsStored());
+    EXPECT_FALSE(replacement.RAMatrix.IsStored());
+}
+
 }  // namespace
