@@ -68,7 +68,8 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
     }
     const uint32_t at = Position(i);
     uint32_t* cells = static_cast<uint32_t*>(m_data);
-    std::memmove(cells + at + width, cells + at, (used - at) * 4u);
+    // A few cells at most: moved in place rather than by a library call.
+    for (uint32_t k = used; k > at; --k) cells[k - 1 + width] = cells[k - 1];
     if (wide)
         std::memcpy(cells + at, &bits, 8);
     else

@@ -555,11 +555,21 @@ private:
     // The doubles (Real1..Real12): two cells each.
     static constexpr uint64_t kWide = ((uint64_t(1) << 12) - 1) << factor_fields::StoredIndex(factor_fields::Real[0]);
 
+    // Bits set, by the bit-parallel sum: without a population-count
+    // instruction in the target, std::popcount is a library call, and every
+    // read of a stored slot counts.
+    static constexpr uint32_t Count(uint64_t x) noexcept {
+        x = x - ((x >> 1) & 0x5555555555555555u);
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return uint32_t((x * 0x0101010101010101u) >> 56);
+    }
+    // Cells before slot i: one per present slot, two for a double.
     uint32_t Position(uint32_t i) const noexcept {
         const uint64_t below = m_mask & ((uint64_t(1) << i) - 1);
-        return uint32_t(std::popcount(below) + std::popcount(below & kWide));
+        return Count(below) + Count(below & kWide);
     }
-    uint32_t UsedCells() const noexcept { return uint32_t(std::popcount(m_mask) + std::popcount(m_mask & kWide)); }
+    uint32_t UsedCells() const noexcept { return Count(m_mask) + Count(m_mask & kWide); }
     uint64_t PinnedBits(uint32_t i) const noexcept;
     void SetPinnedBits(uint32_t i, uint64_t bits) noexcept;
     void Insert(uint32_t i, uint64_t bits);
