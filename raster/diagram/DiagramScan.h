@@ -59,10 +59,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "raster/blend/Avx2Rows.h"
+#include "raster/diagram/ArcRootsAvx2.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/diagram/DiagramScanWork.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -96,6 +99,35 @@ inline int64_t ArcHalfWidthFrom(double u, double rx, double y) noexcept {
 
 inline int64_t ArcHalfWidth(double u, double rx) noexcept {
     return ArcHalfWidthFrom(u, rx, u >= -1 && u <= 1 ? std::sqrt((1 - u) * (1 + u)) * rx : 0);
+}
+
+// ArcHalfWidth's quotient u = dy / b and root sqrt((1 - u)(1 + u)) x a on n
+// lines, for ArcHalfWidthFrom: four lines at a time where the processor has
+// AVX2, then two at a time. IEEE division, square root and the products are
+// rounded once whatever the width, so every way gives the same bits; the
+// root of a quotient outside -1 .. 1 is never read.
+inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double* u, double* y) noexcept {
+    int32_t l = 0;
+#if defined(__SSE2__)
+    const __m128d vb = _mm_set1_pd(b), va = _mm_set1_pd(a), one = _mm_set1_pd(1.0);
+    for (; l + 1 < n; l += 2) {
+        const __m128d q = _mm_div_pd(_mm_loadu_pd(dy + l), vb);
+        _mm_storeu_pd(u + l, q);
+        _mm_storeu_pd(y + l, _mm_mul_pd(_mm_sqrt_pd(_mm_mul_pd(_mm_sub_pd(one, q), _mm_add_pd(one, q))), va));
+    }
+#endif
+    for (; l < n; ++l) {
+        u[l] = dy[l] / b;
+        y[l] = u[l] >= -1 && u[l] <= 1 ? std::sqrt((1 - u[l]) * (1 + u[l])) * a : 0;
+    }
+}
+
+inline void ArcRoots(const double* dy, int32_t n, double a, double b, double* u, double* y) noexcept {
+    int32_t l = 0;
+#if defined(OC_BLEND_AVX2)
+    if (n >= 4 && blend::avx2::Available()) l = avx2::ArcRoots(dy, n, a, b, u, y);
+#endif
+    ArcRootsSse2(dy + l, n - l, a, b, u + l, y + l);
 }
 
 // Where an inserted crossing goes among the crossings of its x.
@@ -224,6 +256,15 @@ public:
             const int32_t v0 = static_cast<int32_t>(16 * r);
             if (PlainRow(v0)) {
                 PlainCrossings(v0, m_uniform ? 1 : kSamples);
+                // Without an observer no line's list is looked at, and
+                // where the crossings keep their order on every line the
+                // row's coverage comes straight from them.
+                if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+                    if (!m_uniform && AccumulateInOrder()) {
+                        Sweep(sprite.PixelAt(x, static_cast<int32_t>(r)), op);
+                        continue;
+                    }
+                }
                 for (int32_t k = 0; k < kSamples; ++k) {
                     const int32_t v = v0 + k * kStep;
                     // Vertical edges only: every line of the row has the
@@ -474,13 +515,88 @@ private:
 
     // Sample line `line` of a row of plain crossings: its crossings sorted.
     void PlainLine(int32_t line) {
+        SortPlain(line);
+        DiagramScanWork& k = m_work;
+        const uint32_t n = k.plain.size();
+        const DiagramPlainEntry* entries = k.plain.data();
+        DiagramBuffer<DiagramCrossing>& list = k.crossings;
+        list.clear();
+        for (uint32_t j = 0; j < n && entries[j].key != INT64_MAX; ++j)
+            list.push_back({static_cast<int32_t>(entries[j].key), 0});
+    }
+
+    // The coverage of a row of plain crossings whose entries all meet every
+    // line, an even number of them, in one order of x on every line: then
+    // each line's list is the entries in that order and pairs them alike.
+    // A span [a, b) adds what a crossing at a adds from a rightward (16 - fa
+    // to its pixel, fa to the next) less what a crossing at b adds, so each
+    // crossing can be added on its own, the first of a pair with its weight
+    // and the second against it. With both ends moved into the row's
+    // columns, a span outside them or empty adds nothing, as Accumulate skips
+    // it (only the marks it leaves may cut a run of equal coverage in two).
+    // An entry's crossings on successive lines mostly fall in one pixel and
+    // are added up before they reach the row. False, with nothing added, for
+    // any other row.
+    bool AccumulateInOrder() {
+        DiagramScanWork& k = m_work;
+        const uint32_t n = k.plain.size();
+        if (n == 0 || (n & 1) != 0 || !k.plainCurves.empty()) return false;
+        DiagramPlainEntry* entries = k.plain.data();
+        const int64_t* x = k.plainX.data();
+        SortPlain(0);
+        for (uint32_t j = 1; j < n; ++j) {
+            const int64_t* a = x + size_t(entries[j - 1].slot) * kSamples;
+            const int64_t* b = x + size_t(entries[j].slot) * kSamples;
+            bool ordered = true;
+            for (int32_t l = 1; l < kSamples; ++l) ordered &= a[l] <= b[l];
+            if (!ordered) return false;
+        }
+        const int64_t base = 16 * int64_t(m_x);
+        const int64_t limit = 16 * (int64_t(m_x) + m_w);
+        int32_t* delta = k.delta.data();
+        const int64_t* firstX = x + size_t(entries[0].slot) * kSamples;
+        const int64_t* lastX = x + size_t(entries[n - 1].slot) * kSamples;
+        for (int32_t l = 0; l < kSamples; ++l) {
+            m_first = std::min(m_first, firstX[l]);
+            m_last = std::max(m_last, lastX[l]);
+        }
+        for (uint32_t j = 0; j < n; ++j) {
+            const int64_t* xs = x + size_t(entries[j].slot) * kSamples;
+            const int32_t weight = (j & 1) == 0 ? kStep : -kStep;
+            uint32_t column = uint32_t((std::clamp(xs[0], base, limit) - base) >> 4);
+            int32_t here = 0, next = 0;
+            for (int32_t l = 0; l < kSamples; ++l) {
+                const int64_t c = std::clamp(xs[l], base, limit) - base;
+                const uint32_t p = uint32_t(c >> 4);
+                const int32_t f = int32_t(c & 15);
+                if (p != column) {
+                    delta[column] += here;
+                    delta[column + 1] += next;
+                    Mark(column);
+                    Mark(column + 1);
+                    column = p;
+                    here = next = 0;
+                }
+                here += (16 - f) * weight;
+                next += f * weight;
+            }
+            delta[column] += here;
+            delta[column + 1] += next;
+            Mark(column);
+            Mark(column + 1);
+        }
+        return true;
+    }
+
+    // The plain entries in order of x on sample line `line`. The order of the
+    // line before is nearly right; from the outline's order a full sort is
+    // quicker.
+    void SortPlain(int32_t line) {
         DiagramScanWork& k = m_work;
         const uint32_t n = k.plain.size();
         DiagramPlainEntry* entries = k.plain.data();
         const int64_t* x = k.plainX.data();
         for (uint32_t j = 0; j < n; ++j) entries[j].key = x[size_t(entries[j].slot) * kSamples + line];
-        // The order of the line before is nearly right; from the outline's
-        // order a full sort is quicker.
         if (!m_plainSorted && n > 16) {
             std::sort(entries, entries + n,
                       [](const DiagramPlainEntry& a, const DiagramPlainEntry& b) { return a.key < b.key; });
@@ -493,10 +609,6 @@ private:
             }
         }
         m_plainSorted = true;
-        DiagramBuffer<DiagramCrossing>& list = k.crossings;
-        list.clear();
-        for (uint32_t j = 0; j < n && entries[j].key != INT64_MAX; ++j)
-            list.push_back({static_cast<int32_t>(entries[j].key), 0});
     }
 
     // The point of a CircleCurve at angle t on the sample line,
@@ -539,35 +651,19 @@ private:
         return SaturateToInt32(x);
     }
 
-    // ArcX on the first `lines` sample lines from v0. The quotients and
-    // roots are formed two lines at a time by the same IEEE operations as
-    // one at a time, so with the same bits.
+    // ArcX on the first `lines` sample lines from v0, their quotients and
+    // roots formed together (ArcRoots).
     static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x) noexcept {
         if (f.arcShape == 5) {
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
-        double u[kSamples], y[kSamples];
-        int32_t l = 0;
-#if defined(__SSE2__)
-        if constexpr (kSamples > 1) {
-            const __m128d b = _mm_set1_pd(f.coefB), a = _mm_set1_pd(f.coefA), one = _mm_set1_pd(1.0);
-            for (; l + 1 < lines; l += 2) {
-                const __m128d dy = _mm_set_pd(static_cast<double>(int64_t(v0 + (l + 1) * kStep) - f.Y2),
-                                              static_cast<double>(int64_t(v0 + l * kStep) - f.Y2));
-                const __m128d q = _mm_div_pd(dy, b);
-                _mm_storeu_pd(u + l, q);
-                _mm_storeu_pd(y + l,
-                              _mm_mul_pd(_mm_sqrt_pd(_mm_mul_pd(_mm_sub_pd(one, q), _mm_add_pd(one, q))), a));
-            }
-        }
-#endif
-        for (; l < lines; ++l) {
-            u[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2) / f.coefB;
-            y[l] = u[l] >= -1 && u[l] <= 1 ? std::sqrt((1 - u[l]) * (1 + u[l])) * f.coefA : 0;
-        }
+        constexpr int32_t kRoom = kSamples < 4 ? 4 : kSamples;  // never less than one vector's lines
+        double dy[kRoom], u[kRoom], y[kRoom];
+        for (int32_t l = 0; l < lines; ++l) dy[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2);
+        ArcRoots(dy, lines, f.coefA, f.coefB, u, y);
         const bool left = f.arcShape == 2 || f.arcShape == 3;
-        for (l = 0; l < lines; ++l) {
+        for (int32_t l = 0; l < lines; ++l) {
             const int64_t half = ArcHalfWidthFrom(u[l], f.coefA, y[l]);
             x[l] = SaturateToInt32(left ? int64_t(f.X2) - half : int64_t(f.X2) + half);
         }

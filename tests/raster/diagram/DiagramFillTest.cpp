@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "raster/blend/Avx2Rows.h"
+#include "raster/diagram/ArcRootsAvx2.h"
 #include "raster/diagram/DiagramScan.h"
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -325,6 +328,55 @@ TEST(DiagramFill, ArcHalfWidthIsTheDefinitionsValue) {
         for (const double rx : {0.0, 1.0, 16.0, 1e9, 1e300, -5.0, inf, nan})
             EXPECT_EQ(diagram::ArcHalfWidth(u, rx), definition(u, rx)) << u << " " << rx;
     EXPECT_GT(checked, 1000000);
+}
+
+// An Arc's quotients and roots as the rows of plain crossings form them, two
+// and (where the processor has it) four lines at a time, bit for bit against
+// one line at a time, on runs of every length a row has: ordinary heights and
+// radii, heights at and beyond the ends, and degenerate and absurd axes.
+TEST(DiagramFill, ArcRootsOfARowAreThoseOfOneLineAtATime) {
+    using RootsFn = void (*)(const double*, int32_t, double, double, double*, double*);
+    std::vector<std::pair<const char*, RootsFn>> ways{{"SSE2", &diagram::ArcRootsSse2}, {"chosen", &diagram::ArcRoots}};
+#if defined(OC_BLEND_AVX2)
+    if (blend::avx2::Available())
+        ways.push_back({"AVX2", [](const double* dy, int32_t n, double a, double b, double* u, double* y) {
+                            const int32_t done = diagram::avx2::ArcRoots(dy, n, a, b, u, y);
+                            diagram::ArcRootsSse2(dy + done, n - done, a, b, u + done, y + done);
+                        }});
+#endif
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 rng(47);
+    std::uniform_int_distribution<int64_t> height(-70000, 70000);
+    const std::vector<double> odd{0.0, -0.0, -3200.0, 1e-300, inf, -inf, nan, 1e300};
+    int64_t compared = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const bool absurd = trial % 10 == 9;
+        const double b = absurd ? odd[rng() % odd.size()] : double(1 + int64_t(rng() % 40000));
+        const double a = absurd && rng() % 2 ? odd[rng() % odd.size()] : double(rng() % 40000) + 0.5 * double(rng() % 2);
+        const int32_t n = int32_t(trial % 17);
+        // Lines one sixteenth apart from a start near or beyond the axis.
+        const int64_t start = trial % 3 == 0 ? int64_t(b == b && std::fabs(b) < 1e9 ? b : 0) - 8 : height(rng) % 40000;
+        double dy[16], wantU[16], wantY[16];
+        for (int32_t l = 0; l < n; ++l) {
+            dy[l] = double(start + l);
+            wantU[l] = dy[l] / b;
+            wantY[l] = std::sqrt((1 - wantU[l]) * (1 + wantU[l])) * a;
+        }
+        for (const auto& [name, roots] : ways) {
+            double u[16], y[16];
+            roots(dy, n, a, b, u, y);
+            for (int32_t l = 0; l < n; ++l) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(u[l]), std::bit_cast<uint64_t>(wantU[l]))
+                    << name << " line " << l << " of " << n << ": " << dy[l] << " / " << b;
+                if (wantU[l] >= -1 && wantU[l] <= 1) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(y[l]), std::bit_cast<uint64_t>(wantY[l]))
+                        << name << " line " << l << " of " << n << ": " << dy[l] << " / " << b << " x " << a;
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 400000);
 }
 
 // ---- pixel rules ----

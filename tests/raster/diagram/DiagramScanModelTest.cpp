@@ -26,6 +26,7 @@ using diagram::TruncToInt32;
 using diagram::TruncToInt64;
 using diagram_test::Crossings;
 using diagram_test::SampleLine;
+using diagram_test::UnobservedCoverage;
 
 // ---- the model ----
 
@@ -538,6 +539,7 @@ void CompareOnRandomOutlines(uint32_t seed, bool curves, int outlines, bool tigh
         ASSERT_EQ(gotLines.size(), expectedLines.size());
         for (size_t k = 0; k < gotLines.size(); ++k) ASSERT_EQ(gotLines[k], expectedLines[k]) << k;
         ASSERT_EQ(got.coverage, expected.coverage);
+        ASSERT_EQ(UnobservedCoverage<Level>(sprite, x, y, w, h, forConverter), expected.coverage);
         ++agreed;
         if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
     }
@@ -660,6 +662,7 @@ void CompareCurves(uint32_t seed, int outlines) {
         ASSERT_EQ(got.result, expected.result);
         ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
         ASSERT_EQ(got.coverage, expected.coverage);
+        ASSERT_EQ(UnobservedCoverage<Level>(sprite, 0, 0, kW, kH, forConverter), expected.coverage);
         if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
     }
     EXPECT_GT(drawn, outlines / 6) << "the curves cover pixels often enough to test something";
@@ -717,6 +720,7 @@ TEST(DiagramScanModel, SpiralBandsAndEllipsesOnALargerSprite) {
         ASSERT_TRUE(got.result);
         ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
         ASSERT_EQ(got.coverage, expected.coverage);
+        ASSERT_EQ(UnobservedCoverage<16>(sprite, 0, 0, kW, kH, forConverter), expected.coverage);
     }
 }
 

@@ -105,4 +105,16 @@ Traced Trace(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, Diagra
     return t;
 }
 
+// The coverage of the same fill without a line observer, as the fills run it
+// (rows whose crossings keep their order then skip the per-line lists).
+template <int Level>
+std::vector<int32_t> UnobservedCoverage(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h,
+                                        DiagramInfo& info) {
+    std::vector<int32_t> coverage(size_t(sprite.GetWidth()) * sprite.GetHeight(), 0);
+    int runs = 0;
+    diagram::ScanConverter<Level>(info).Fill(sprite, x, y, w, h,
+                                             CoverageRecorder{sprite.GetPixels(), &coverage, &runs});
+    return coverage;
+}
+
 }  // namespace diagram_test
