@@ -102,10 +102,11 @@ inline int64_t ArcHalfWidth(double u, double rx) noexcept {
 }
 
 // ArcHalfWidth's quotient u = dy / b and root sqrt((1 - u)(1 + u)) x a on n
-// lines, for ArcHalfWidthFrom: four lines at a time where the processor has
-// AVX2, then two at a time. IEEE division, square root and the products are
-// rounded once whatever the width, so every way gives the same bits; the
-// root of a quotient outside -1 .. 1 is never read.
+// lines, for ArcHalfWidthFrom, two lines at a time (where the processor has
+// AVX2, avx2::ArcWidths takes four at a time and decides most half widths
+// too). IEEE division, square root and the products are rounded once
+// whatever the width, so every way gives the same bits; the root of a
+// quotient outside -1 .. 1 is never read.
 inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double* u, double* y) noexcept {
     int32_t l = 0;
 #if defined(__SSE2__)
@@ -122,12 +123,21 @@ inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double
     }
 }
 
-inline void ArcRoots(const double* dy, int32_t n, double a, double b, double* u, double* y) noexcept {
+// ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32).
+inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
+    double u[32], y[32];
     int32_t l = 0;
 #if defined(OC_BLEND_AVX2)
-    if (n >= 4 && blend::avx2::Available()) l = avx2::ArcRoots(dy, n, a, b, u, y);
+    if (n >= 4 && blend::avx2::Available()) {
+        double whole[32];
+        uint32_t undecided = 0;
+        l = avx2::ArcWidths(dy, n, a, b, u, y, whole, &undecided);
+        for (int32_t i = 0; i < l; ++i)
+            half[i] = (undecided >> i) & 1 ? ArcHalfWidthFrom(u[i], a, y[i]) : static_cast<int64_t>(whole[i]);
+    }
 #endif
     ArcRootsSse2(dy + l, n - l, a, b, u + l, y + l);
+    for (; l < n; ++l) half[l] = ArcHalfWidthFrom(u[l], a, y[l]);
 }
 
 // Where an inserted crossing goes among the crossings of its x.
@@ -651,22 +661,20 @@ private:
         return SaturateToInt32(x);
     }
 
-    // ArcX on the first `lines` sample lines from v0, their quotients and
-    // roots formed together (ArcRoots).
+    // ArcX on the first `lines` sample lines from v0, their half widths
+    // formed together (ArcHalfWidths).
     static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x) noexcept {
         if (f.arcShape == 5) {
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
-        constexpr int32_t kRoom = kSamples < 4 ? 4 : kSamples;  // never less than one vector's lines
-        double dy[kRoom], u[kRoom], y[kRoom];
+        double dy[kSamples];
+        int64_t half[kSamples];
         for (int32_t l = 0; l < lines; ++l) dy[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2);
-        ArcRoots(dy, lines, f.coefA, f.coefB, u, y);
+        ArcHalfWidths(dy, lines, f.coefA, f.coefB, half);
         const bool left = f.arcShape == 2 || f.arcShape == 3;
-        for (int32_t l = 0; l < lines; ++l) {
-            const int64_t half = ArcHalfWidthFrom(u[l], f.coefA, y[l]);
-            x[l] = SaturateToInt32(left ? int64_t(f.X2) - half : int64_t(f.X2) + half);
-        }
+        for (int32_t l = 0; l < lines; ++l)
+            x[l] = SaturateToInt32(left ? int64_t(f.X2) - half[l] : int64_t(f.X2) + half[l]);
     }
 
     // ---- the walk of one sample line ----

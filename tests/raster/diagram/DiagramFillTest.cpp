@@ -330,53 +330,76 @@ TEST(DiagramFill, ArcHalfWidthIsTheDefinitionsValue) {
     EXPECT_GT(checked, 1000000);
 }
 
-// An Arc's quotients and roots as the rows of plain crossings form them, two
-// and (where the processor has it) four lines at a time, bit for bit against
-// one line at a time, on runs of every length a row has: ordinary heights and
-// radii, heights at and beyond the ends, and degenerate and absurd axes.
-TEST(DiagramFill, ArcRootsOfARowAreThoseOfOneLineAtATime) {
-    using RootsFn = void (*)(const double*, int32_t, double, double, double*, double*);
-    std::vector<std::pair<const char*, RootsFn>> ways{{"SSE2", &diagram::ArcRootsSse2}, {"chosen", &diagram::ArcRoots}};
-#if defined(OC_BLEND_AVX2)
-    if (blend::avx2::Available())
-        ways.push_back({"AVX2", [](const double* dy, int32_t n, double a, double b, double* u, double* y) {
-                            const int32_t done = diagram::avx2::ArcRoots(dy, n, a, b, u, y);
-                            diagram::ArcRootsSse2(dy + done, n - done, a, b, u + done, y + done);
-                        }});
-#endif
+// An Arc's half widths as the rows of plain crossings form them, two and
+// (where the processor has it) four lines at a time, against one line at a
+// time, on runs of every length a row has: ordinary heights and radii,
+// heights at and beyond the ends, widths within rounding of a whole number,
+// and degenerate and absurd axes. The two-line roots are compared bit for bit
+// as well, the AVX2 ones with the half widths they decide.
+TEST(DiagramFill, ArcHalfWidthsOfARowAreThoseOfOneLineAtATime) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 rng(47);
-    std::uniform_int_distribution<int64_t> height(-70000, 70000);
-    const std::vector<double> odd{0.0, -0.0, -3200.0, 1e-300, inf, -inf, nan, 1e300};
-    int64_t compared = 0;
-    for (int trial = 0; trial < 20000; ++trial) {
+    const std::vector<double> odd{0.0, -0.0, -3200.0, 1e-300, inf, -inf, nan, 1e300, 6e11};
+    int64_t compared = 0, nearWhole = 0;
+    for (int trial = 0; trial < 30000; ++trial) {
         const bool absurd = trial % 10 == 9;
         const double b = absurd ? odd[rng() % odd.size()] : double(1 + int64_t(rng() % 40000));
-        const double a = absurd && rng() % 2 ? odd[rng() % odd.size()] : double(rng() % 40000) + 0.5 * double(rng() % 2);
+        // Every third row an axis pair whose widths land on whole numbers
+        // (a = b: the circle of the fill benchmark, whose rows meet them).
+        double a = absurd && rng() % 2 ? odd[rng() % odd.size()] : double(rng() % 40000) + 0.5 * double(rng() % 2);
+        if (trial % 3 == 1) a = b;
         const int32_t n = int32_t(trial % 17);
-        // Lines one sixteenth apart from a start near or beyond the axis.
-        const int64_t start = trial % 3 == 0 ? int64_t(b == b && std::fabs(b) < 1e9 ? b : 0) - 8 : height(rng) % 40000;
-        double dy[16], wantU[16], wantY[16];
+        const int64_t axis = b == b && std::fabs(b) < 1e9 ? int64_t(b) : 0;
+        const int64_t start = trial % 3 == 0 ? axis - 8 : int64_t(rng() % 80000) - 40000;
+        double dy[16];
+        for (int32_t l = 0; l < n; ++l) dy[l] = double(start + l);
+
+        double u[16], y[16];
+        diagram::ArcRootsSse2(dy, n, a, b, u, y);
         for (int32_t l = 0; l < n; ++l) {
-            dy[l] = double(start + l);
-            wantU[l] = dy[l] / b;
-            wantY[l] = std::sqrt((1 - wantU[l]) * (1 + wantU[l])) * a;
-        }
-        for (const auto& [name, roots] : ways) {
-            double u[16], y[16];
-            roots(dy, n, a, b, u, y);
-            for (int32_t l = 0; l < n; ++l) {
-                ASSERT_EQ(std::bit_cast<uint64_t>(u[l]), std::bit_cast<uint64_t>(wantU[l]))
-                    << name << " line " << l << " of " << n << ": " << dy[l] << " / " << b;
-                if (wantU[l] >= -1 && wantU[l] <= 1) {
-                    ASSERT_EQ(std::bit_cast<uint64_t>(y[l]), std::bit_cast<uint64_t>(wantY[l]))
-                        << name << " line " << l << " of " << n << ": " << dy[l] << " / " << b << " x " << a;
-                }
-                ++compared;
+            const double wantU = dy[l] / b;
+            ASSERT_EQ(std::bit_cast<uint64_t>(u[l]), std::bit_cast<uint64_t>(wantU)) << dy[l] << " / " << b;
+            if (wantU >= -1 && wantU <= 1) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(y[l]),
+                          std::bit_cast<uint64_t>(std::sqrt((1 - wantU) * (1 + wantU)) * a))
+                    << dy[l] << " / " << b << " x " << a;
             }
         }
+        int64_t half[16];
+        diagram::ArcHalfWidths(dy, n, a, b, half);
+        for (int32_t l = 0; l < n; ++l) {
+            const int64_t want = diagram::ArcHalfWidth(dy[l] / b, a);
+            ASSERT_EQ(half[l], want) << "line " << l << " of " << n << ": " << dy[l] << " / " << b << " x " << a;
+            ++compared;
+        }
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) {
+            double whole[16];
+            uint32_t undecided = ~0u;
+            const int32_t done = diagram::avx2::ArcWidths(dy, n, a, b, u, y, whole, &undecided);
+            ASSERT_EQ(done, n & ~3);
+            for (int32_t l = 0; l < done; ++l) {
+                const double wantU = dy[l] / b;
+                ASSERT_EQ(std::bit_cast<uint64_t>(u[l]), std::bit_cast<uint64_t>(wantU)) << dy[l] << " / " << b;
+                if (wantU >= -1 && wantU <= 1) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(y[l]),
+                              std::bit_cast<uint64_t>(std::sqrt((1 - wantU) * (1 + wantU)) * a));
+                }
+                if (((undecided >> l) & 1) == 0) {
+                    ASSERT_EQ(int64_t(whole[l]), diagram::ArcHalfWidth(wantU, a)) << dy[l] << " / " << b << " x " << a;
+                } else {
+                    ++nearWhole;
+                }
+            }
+        }
+#endif
     }
-    EXPECT_GT(compared, 400000);
+    EXPECT_GT(compared, 200000);
+#if defined(OC_BLEND_AVX2)
+    if (blend::avx2::Available()) {
+        EXPECT_GT(nearWhole, 100) << "some widths are left to the definition";
+    }
+#endif
 }
 
 // ---- pixel rules ----
