@@ -165,7 +165,7 @@ bool QDXFactor::PrefixReferences(const char* prefix) {
     // A GhostFactor names the object whose factor it repeats: copied in with
     // that object, it must name the copy, not an object of the same name in
     // the document it was copied into.
-    if (FactorKindNamesSourceObject(Kind) || Kind == QDXFactor::kGhostFactor) PrefixReferenceName(prefix, SourceName);
+    if (FactorKindNamesSourceObject(Kind) || Kind == QDXFactor::kGhostFactor) PrefixReferenceName(prefix, SourceName.Get());
     if (Kind == QDXFactor::kGhostObject) {
         for (CStr_base<64>& name : TemplateNames) PrefixReferenceName(prefix, name);
     }

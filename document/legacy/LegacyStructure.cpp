@@ -44,7 +44,7 @@ bool ReadExInfo(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, bo
     int32_t mode;
     if (!ReadRanged(items, kDrawModeItem, int32_t(std::size(kDrawModes)) - 1, mode)) return false;
     factor.Options = kDrawModes[mode];
-    return ReadUnescapedText(*items.GetAt(kTextItem), factor.Text);
+    return ReadUnescapedText(*items.GetAt(kTextItem), factor.Text.Get());
 }
 
 constexpr FactorField kGhostFactor[] = {Name(0, F::SourceName), Int(1, RefNumbers[0])};

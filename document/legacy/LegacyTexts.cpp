@@ -43,7 +43,7 @@ constexpr FactorField kBlend[] = {LEGACY_TEXT_HEAD, Alpha(8, Alphas[0])};
 constexpr uint32_t kTextItem = 7;
 
 bool ReadText(QDXFactor& factor, const CStrArray_base<64>& items, uint32_t, bool) {
-    return ReadUnescapedText(*items.GetAt(kTextItem), factor.Text);
+    return ReadUnescapedText(*items.GetAt(kTextItem), factor.Text.Get());
 }
 
 constexpr LegacyRow Plain(const char* keyword, uint32_t kind) {

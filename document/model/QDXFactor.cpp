@@ -168,10 +168,10 @@ void QDXFactor::ResetValues() noexcept {
     RAMatrix.Reset();
 
     // Emptied, buffers kept: the next parse usually fills them again.
-    SourceName.SetLength(0);
+    SourceName.Clear();
     Name.SetLength(0);
-    FontSpec.SetLength(0);
-    Text.SetLength(0);
+    FontSpec.Clear();
+    Text.Clear();
     TemplateNames.Clear();
 }
 

@@ -287,6 +287,77 @@ private:
     std::unique_ptr<CStr_base<64>[]> m_names;
 };
 
+// One of a factor's optional strings (SourceName, FontSpec, Text), stored on
+// first write. Most factors name no source, font or text, and a string member
+// costs as much as several of a factor's numbers; until a non-empty text is
+// written the slot holds nothing and reads as an empty string. Reading goes
+// through the const members and the const conversion (never stores); writing
+// through the Assign family, or Get() for anything that takes a
+// CStr_base<64>& (that stores).
+class QDXStringSlot {
+public:
+    using String = CStr_base<64>;
+
+    QDXStringSlot() noexcept = default;
+    QDXStringSlot(const QDXStringSlot&) = delete;
+    // Copies the text (an unstored or empty source empties this one).
+    QDXStringSlot& operator=(const QDXStringSlot& other) {
+        if (this != &other) AssignString(other.Read());
+        return *this;
+    }
+    QDXStringSlot(QDXStringSlot&&) noexcept = default;
+    QDXStringSlot& operator=(QDXStringSlot&&) noexcept = default;
+    friend void swap(QDXStringSlot& a, QDXStringSlot& b) noexcept { a.m_string.swap(b.m_string); }
+
+    bool IsStored() const noexcept { return m_string != nullptr; }
+    // The string, stored (empty) when there is none yet.
+    String& Get() {
+        if (m_string == nullptr) m_string = std::make_unique<String>();
+        return *m_string;
+    }
+    // Read-only: an unstored slot is the empty string.
+    const String& Read() const noexcept { return m_string != nullptr ? *m_string : Empty(); }
+    operator const String&() const noexcept { return Read(); }
+
+    // ---- reading ----
+    const char* GetText() const noexcept { return Read().GetText(); }
+    int32_t GetLength() const noexcept { return Read().GetLength(); }
+    bool IsEmpty() const noexcept { return Read().IsEmpty(); }
+    bool operator==(const char* text) const noexcept { return Read() == text; }
+    bool operator!=(const char* text) const noexcept { return Read() != text; }
+
+    // ---- writing: an empty text leaves an unstored slot unstored ----
+    QDXStringSlot& Assign(const char* text) {
+        if (m_string != nullptr || *text != 0) Get().Assign(text);
+        return *this;
+    }
+    template <unsigned M>
+    QDXStringSlot& AssignString(const CStr_base<M>& other) {
+        if (m_string != nullptr || other.GetLength() != 0) Get().AssignString(other);
+        return *this;
+    }
+    QDXStringSlot& AssignN(const char* text, int32_t n) {
+        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignN(text, n);
+        return *this;
+    }
+    QDXStringSlot& AssignBytesN(const char* text, int32_t n) {
+        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
+        return *this;
+    }
+    // Empty again, the buffer kept.
+    void Clear() noexcept {
+        if (m_string != nullptr) m_string->SetLength(0);
+    }
+
+private:
+    static const String& Empty() noexcept {
+        static const String empty;
+        return empty;
+    }
+
+    std::unique_ptr<String> m_string;
+};
+
 // A factor's shape outline, made on first use. Most factors are read, written
 // and edited without ever being drawn, and an outline (element array, crossing
 // lists) costs far more than the text of a factor; until something asks for it
@@ -964,10 +1035,10 @@ public:
     QDXMatrixSlot<kColorExMatrixSize, QDXColorExIdentity> ColorExMatrix;  // 4 rows of 9
     QDXMatrixSlot<kMappingMatrixSize, QDXXYIdentity> XYMatrix;            // 6 rows of 7
     QDXMatrixSlot<kMappingMatrixSize, QDXRAIdentity> RAMatrix;            // 6 rows of 7
-    CStr_base<64> SourceName;
+    QDXStringSlot SourceName;  // stored on first write, as are FontSpec and Text
     CStr_base<64> Name;
-    CStr_base<64> FontSpec;  // as written
-    CStr_base<64> Text;      // unescaped
+    QDXStringSlot FontSpec;  // as written
+    QDXStringSlot Text;      // unescaped
     QDXTemplateNamesSlot TemplateNames;  // stored on first write; until then four empty names
     uint32_t Kind;  // 0: no kind
 

@@ -86,7 +86,7 @@ bool RenderGhostObject(QDXFactor& factor, const FactorCall& call) {
         }
         // Unlike the object's own list, the name is taken as written, even
         // "_PrevObject".
-        if (FactorKindNamesSourceObject(step->Kind)) previousName.AssignString(step->SourceName);
+        if (FactorKindNamesSourceObject(step->Kind)) previousName.AssignString(step->SourceName.Read());
     }
     return true;
 }

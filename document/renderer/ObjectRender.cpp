@@ -66,7 +66,7 @@ bool RenderRecipe(RenderContext& context, QDXObject& object, bool fast, CStr_bas
         switch (step->Kind) {
         case 1113:  // SetMask
             if (!BeginMaskFromObject(context, object, *step, fast, previousName.GetText(), errorText)) return false;
-            if (!IsPrevObject(step->SourceName)) previousName.AssignString(step->SourceName);
+            if (!IsPrevObject(step->SourceName)) previousName.AssignString(step->SourceName.Read());
             continue;
         case 1114:  // ClearMask
             object.EndMask();
@@ -80,7 +80,7 @@ bool RenderRecipe(RenderContext& context, QDXObject& object, bool fast, CStr_bas
         call.PreviousName = previousName.GetText();
         if (!RenderFactor(*step, call)) return false;
         if (FactorKindNamesSourceObject(step->Kind) && !IsPrevObject(step->SourceName))
-            previousName.AssignString(step->SourceName);
+            previousName.AssignString(step->SourceName.Read());
     }
     object.EndMask();
     object.RenderState = QDXObject::kDrawn;

@@ -180,7 +180,7 @@ void StoreDefault(QDXFactor& factor, const FactorField& field) {
         factor.Set(kColours[field.slot.colour - 1], uint32_t(field.defaultValue));
         break;
     case ArgType::kName:
-        (factor.*field.slot.s).SetLength(0);
+        (factor.*field.slot.s).Clear();
         break;
     case ArgType::kList:
         break;  // an optional list is left as it was

@@ -57,9 +57,9 @@ struct ListCodec {
 // strings by member pointers.
 namespace slots {
 using namespace factor_fields::slots;
-inline constexpr CStr_base<64> QDXFactor::*SourceName = &QDXFactor::SourceName;
-inline constexpr CStr_base<64> QDXFactor::*FontSpec = &QDXFactor::FontSpec;
-inline constexpr CStr_base<64> QDXFactor::*Text = &QDXFactor::Text;
+inline constexpr QDXStringSlot QDXFactor::*SourceName = &QDXFactor::SourceName;
+inline constexpr QDXStringSlot QDXFactor::*FontSpec = &QDXFactor::FontSpec;
+inline constexpr QDXStringSlot QDXFactor::*Text = &QDXFactor::Text;
 }  // namespace slots
 
 // Where a field stores: the stored index of a field of the field's type
@@ -67,13 +67,13 @@ inline constexpr CStr_base<64> QDXFactor::*Text = &QDXFactor::Text;
 // list codec.
 union FieldSlot {
     uint8_t index;
-    CStr_base<64> QDXFactor::*s;
+    QDXStringSlot QDXFactor::*s;
     uint32_t colour;  // 1..4
     const ListCodec* list;
 
     template <class T>
     constexpr FieldSlot(factor_fields::Slot<T> slot) : index(slot.Index()) {}
-    constexpr FieldSlot(CStr_base<64> QDXFactor::*p) : s(p) {}
+    constexpr FieldSlot(QDXStringSlot QDXFactor::*p) : s(p) {}
     constexpr FieldSlot(uint32_t colourSlot) : colour(colourSlot) {}
     constexpr FieldSlot(const ListCodec* codec) : list(codec) {}
 };
@@ -123,7 +123,7 @@ constexpr FactorField Alpha(uint8_t position, factor_fields::Slot<uint8_t> slot 
 constexpr FactorField OptionalAlpha(uint8_t position, uint8_t flags = 0) {
     return {ArgType::kAlpha, position, uint8_t(FactorField::kOptional | flags), 0, 255, factor_fields::slots::Alpha};
 }
-constexpr FactorField Name(uint8_t position, CStr_base<64> QDXFactor::*slot) {
+constexpr FactorField Name(uint8_t position, QDXStringSlot QDXFactor::*slot) {
     return {ArgType::kName, position, 0, 0, 0, slot};
 }
 constexpr FactorField Flag(uint8_t position, factor_fields::Slot<bool> slot) {

@@ -195,7 +195,7 @@ bool CompleteDataMap(QDXFactor& f, const CStrArray_base<64>&, uint32_t) {
 bool ParseMaskApplyColorMatrix(QDXFactor& f, const CStrArray_base<64>& items, uint32_t count) {
     if (count != 45) return false;
     ItemReader in(items);
-    return in.Region(f) && in.Name(f.SourceName) && in.Int(f.X3) && in.Int(f.Y3) && in.AColour(f.ColorRef2, f.Color2) &&
+    return in.Region(f) && in.Name(f.SourceName.Get()) && in.Int(f.X3) && in.Int(f.Y3) && in.AColour(f.ColorRef2, f.Color2) &&
            in.Entries(f, 0, kMatrixEntries) && in.Alpha(f.ByteParam2);
 }
 

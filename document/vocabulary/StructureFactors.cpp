@@ -114,7 +114,7 @@ void AppendInt(CStr_base<1024>& out, int32_t value) {
 bool ParseGhostObject(QDXFactor& f, const CStrArray_base<64>& items, uint32_t count) {
     if (count != 5) return false;
     const Items in(items);
-    if (!in.Name(0, f.SourceName)) return false;
+    if (!in.Name(0, f.SourceName.Get())) return false;
     for (uint32_t k = 0; k < 4; ++k)
         if (!in.Name(1 + k, f.TemplateNames[k])) return false;
     return true;
@@ -132,7 +132,7 @@ bool WriteGhostObject(const QDXFactor& f, CStr_base<1024>& out) {
 bool ParseDrawFrame(QDXFactor& f, const CStrArray_base<64>& items, uint32_t count) {
     if (count != 11) return false;
     const Items in(items);
-    return in.Int(0, f.X1) && in.Int(1, f.Y1) && in.Int(2, f.X2) && in.Int(3, f.Y2) && in.Name(4, f.SourceName) &&
+    return in.Int(0, f.X1) && in.Int(1, f.Y1) && in.Int(2, f.X2) && in.Int(3, f.Y2) && in.Name(4, f.SourceName.Get()) &&
            in.Int(5, f.X3) && in.Int(6, f.Y3) && in.Int(7, f.X4) && in.Int(8, f.Y4) && in.Level(9, f.Alpha) &&
            in.RangedOption(10, 255, f.Options);
 }
@@ -148,7 +148,7 @@ bool WriteDrawFrame(const QDXFactor& f, CStr_base<1024>& out) {
 bool ParseTransform(QDXFactor& f, const CStrArray_base<64>& items, uint32_t count) {
     if (count != 10) return false;
     const Items in(items);
-    return in.Name(0, f.SourceName) && in.Int(1, f.X1) && in.Int(2, f.Y1) && in.Int(3, f.X2) && in.Int(4, f.Y2) &&
+    return in.Name(0, f.SourceName.Get()) && in.Int(1, f.X1) && in.Int(2, f.Y1) && in.Int(3, f.X2) && in.Int(4, f.Y2) &&
            in.Int(5, f.X3) && in.Int(6, f.Y3) && in.Int(7, f.X4) && in.Int(8, f.Y4) &&
            in.RangedOption(9, 255, f.Options);
 }
@@ -164,7 +164,7 @@ bool WriteTransform(const QDXFactor& f, CStr_base<1024>& out) {
 // Draw geometry and source, arguments 1-11, then the angle (argument 12).
 bool ParseMappingHead(QDXFactor& f, const Items& in) {
     return in.Int(0, f.X1) && in.Int(1, f.Y1) && in.Int(2, f.X2) && in.Int(3, f.Y2) && in.Int(4, f.X3) &&
-           in.Int(5, f.Y3) && in.Name(6, f.SourceName) && in.Int(7, f.X4) && in.Int(8, f.Y4) && in.Int(9, f.X5) &&
+           in.Int(5, f.Y3) && in.Name(6, f.SourceName.Get()) && in.Int(7, f.X4) && in.Int(8, f.Y4) && in.Int(9, f.X5) &&
            in.Int(10, f.Y5) && in.Real(11, f.Real1);
 }
 
@@ -243,18 +243,18 @@ bool ParseExInfo(QDXFactor& f, const CStrArray_base<64>& items, uint32_t count) 
     if (count != 8) return false;
     const Items in(items);
     if (!in.Int(0, f.X1) || !in.Int(1, f.Y1) || !in.Int(2, f.X2) || !in.Int(3, f.Y2) ||
-        !in.RangedOption(4, 9, f.Options) || !in.Level(5, f.Alpha) || !in.Name(6, f.SourceName) ||
-        !in.Text(7, f.Text))
+        !in.RangedOption(4, 9, f.Options) || !in.Level(5, f.Alpha) || !in.Name(6, f.SourceName.Get()) ||
+        !in.Text(7, f.Text.Get()))
         return false;
     thread_local CStr_base<64> scratch;
-    Unescape(f.Text, scratch);
+    Unescape(f.Text.Get(), scratch);
     return true;
 }
 
 bool WriteExInfo(const QDXFactor& f, CStr_base<1024>& out) {
     thread_local CStr_base<64> text;
     thread_local CStr_base<64> scratch;
-    text.AssignString(f.Text);
+    text.AssignString(f.Text.Read());
     Escape(text, scratch);
     out.Format("%sExInfo(%d,%d,%d,%d,%u,%u,\"%s\",\"", Mark(f), f.X1, f.Y1, f.X2, f.Y2, f.Options,
                uint32_t(f.Alpha), f.SourceName.GetText());

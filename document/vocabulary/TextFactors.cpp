@@ -61,7 +61,7 @@ bool ParseTextFactor(QDXFactor& factor, const CStrArray_base<64>& items, uint32_
     if (close < 1) return false;
     factor.Text.AssignN(text + 1, close - 1);
     thread_local CStr_base<64> scratch;
-    Unescape(factor.Text, scratch);
+    Unescape(factor.Text.Get(), scratch);
     if (Count == 8) return true;
     int32_t level;
     if (!ScanInt(item(8), level) || level < 0 || level > 255) return false;
@@ -91,7 +91,7 @@ bool WriteTextFactor(const QDXFactor& factor, CStr_base<1024>& out) {
 
     out.Format("%s%s%d,%d,%d,%d,\"", factor.Enabled ? "" : "!", row->keyword, factor.X1, factor.Y1, factor.X2,
                factor.Y2);
-    out.AppendString(factor.FontSpec);
+    out.AppendString(factor.FontSpec.Read());
     out.Append("\",");
     AppendColour(out, factor.ColorRef1, factor.Color1);
     out.AppendChar(',');

@@ -284,7 +284,7 @@ void QRKWFactorInfoWindow::Replay(QDXObject& target, int32_t x, int32_t y) {
         const uint32_t kind = f->Kind;
         const auto keepSourceName = [&]() {
             if ((kind == 1113 || FactorKindNamesSourceObject(kind)) && !IsPrevObjectName(f->SourceName.GetText()))
-                previousName.AssignString(f->SourceName);
+                previousName.AssignString(f->SourceName.Read());
         };
 
         FactorInfoIndex entry;

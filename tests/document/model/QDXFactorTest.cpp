@@ -106,7 +106,7 @@ void ExpectResetState(const QDXFactor& f) {
     EXPECT_EQ(Matrix(f.ColorExMatrix), Identity(36, {{0, 65536}, {11, 65536}, {22, 65536}, {33, 65536}}));
     EXPECT_EQ(Matrix(f.XYMatrix), Identity(42, {{0, 65536}, {8, 65536}, {20, 16777216}}));
     EXPECT_EQ(Matrix(f.RAMatrix), Identity(42, {{9, 65536}, {20, 16777216}}));
-    for (const CStr_base<64>* s : {&f.SourceName, &f.Name, &f.FontSpec, &f.Text, &f.TemplateNames[0],
+    for (const CStr_base<64>* s : {&f.SourceName.Read(), &f.Name, &f.FontSpec.Read(), &f.Text.Read(), &f.TemplateNames[0],
                                    &f.TemplateNames[1], &f.TemplateNames[2], &f.TemplateNames[3]})
         EXPECT_STREQ(s->GetText(), "");
     EXPECT_EQ(f.Kind, 0u);
@@ -408,4 +408,79 @@ TEST(QDXFactorTest, TemplateNamesAreStoredOnFirstWrite) {
     EXPECT_FALSE(f.TemplateNames.IsStored());
     blank.Reset();
     EXPECT_STREQ(static_cast<const QDXFactor&>(blank).TemplateNames[2].GetText(), "");
+}
+
+// The source name, font and text are stored on first non-empty write: reads
+// (and writes of empty texts) leave an unstored slot unstored, the Assign
+// family matches the plain string's, and copies, swaps and resets carry or
+// empty them as they do the other slots.
+TEST(QDXFactorTest, OptionalStringsAreStoredOnFirstWrite) {
+    QDXFactor f;
+    f.Reset();
+    const QDXFactor& view = f;
+    for (QDXStringSlot QDXFactor::*slot : {&QDXFactor::SourceName, &QDXFactor::FontSpec, &QDXFactor::Text}) {
+        QDXStringSlot& s = f.*slot;
+        EXPECT_STREQ(s.GetText(), "");
+        EXPECT_TRUE(s.IsEmpty());
+        EXPECT_EQ(s.GetLength(), 0);
+        EXPECT_TRUE(s == "");
+        const CStr_base<64>& read = view.*slot;
+        EXPECT_STREQ(read.GetText(), "");
+        s.Assign("");
+        s.AssignN("abc", 0);
+        s.AssignBytesN("", 5);
+        s.AssignString(CStr_base<64>());
+        EXPECT_FALSE(s.IsStored());
+    }
+
+    // The same results as the plain string for each way of writing.
+    struct Case {
+        const char* name;
+        std::function<void(QDXStringSlot&)> slotWrite;
+        std::function<void(CStr_base<64>&)> plainWrite;
+    };
+    const char sjis[] = "ab\x82\xa0z";  // a two-byte character at 2..3
+    const Case cases[] = {
+        {"Assign", [](QDXStringSlot& s) { s.Assign("Obj1"); }, [](CStr_base<64>& s) { s.Assign("Obj1"); }},
+        {"AssignN splits no character", [&](QDXStringSlot& s) { s.AssignN(sjis, 3); },
+         [&](CStr_base<64>& s) { s.AssignN(sjis, 3); }},
+        {"AssignBytesN", [&](QDXStringSlot& s) { s.AssignBytesN(sjis, 3); },
+         [&](CStr_base<64>& s) { s.AssignBytesN(sjis, 3); }},
+        {"AssignString", [](QDXStringSlot& s) { s.AssignString(CStr_base<1024>("MS Gothic,12")); },
+         [](CStr_base<64>& s) { s.AssignString(CStr_base<1024>("MS Gothic,12")); }},
+        {"through Get", [](QDXStringSlot& s) { s.Get().Append("x"); }, [](CStr_base<64>& s) { s.Append("x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDXStringSlot slot;
+        CStr_base<64> plain;
+        c.slotWrite(slot);
+        c.plainWrite(plain);
+        EXPECT_TRUE(slot.IsStored());
+        EXPECT_STREQ(slot.GetText(), plain.GetText());
+        EXPECT_EQ(slot.GetLength(), plain.GetLength());
+        // An empty write to a stored slot empties it.
+        slot.Assign("");
+        EXPECT_STREQ(slot.GetText(), "");
+    }
+
+    f.SourceName.Assign("Src");
+    f.Text.Assign("hello");
+    QDXFactor other;
+    other.Reset();
+    other.CopyContentsFrom(f);
+    EXPECT_STREQ(other.SourceName.GetText(), "Src");
+    EXPECT_STREQ(other.Text.GetText(), "hello");
+    EXPECT_FALSE(other.FontSpec.IsStored());
+    QDXFactor blank;
+    blank.Reset();
+    other.CopyContentsFrom(blank);
+    EXPECT_STREQ(other.SourceName.GetText(), "");
+    EXPECT_STREQ(other.Text.GetText(), "");
+    blank.SwapContents(f);
+    EXPECT_STREQ(blank.SourceName.GetText(), "Src");
+    EXPECT_FALSE(f.SourceName.IsStored());
+    blank.Reset();
+    EXPECT_STREQ(blank.SourceName.GetText(), "");
+    EXPECT_STREQ(blank.Text.GetText(), "");
 }
