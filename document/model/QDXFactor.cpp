@@ -61,10 +61,7 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
         // double, so a parse grows the block once or twice at most.
         uint32_t capacity = m_capacity == 0 ? 8 : m_capacity * 2u;
         while (capacity < used + width) capacity *= 2;
-        void* grown = std::realloc(m_data, capacity * 4u);
-        if (grown == nullptr) throw std::bad_alloc();
-        m_data = grown;
-        m_capacity = uint16_t(capacity);
+        Resize(capacity);
     }
     const uint32_t at = Position(i);
     uint32_t* cells = static_cast<uint32_t*>(m_data);
@@ -75,6 +72,31 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
     else
         cells[at] = uint32_t(bits);
     m_mask |= uint64_t(1) << i;
+}
+
+void QDXValueStore::Resize(uint32_t cells) {
+    void* grown = std::realloc(m_data, cells * 4u);
+    if (grown == nullptr) throw std::bad_alloc();
+    m_data = grown;
+    m_capacity = uint16_t(cells);
+}
+
+void QDXValueStore::ShrinkToFit() noexcept {
+    if (m_pinned) return;
+    const uint32_t used = UsedCells();
+    if (used == m_capacity) return;
+    if (used == 0) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        return;
+    }
+    // A smaller block is never refused in practice; if it were, the larger
+    // one simply stays.
+    if (void* shrunk = std::realloc(m_data, used * 4u)) {
+        m_data = shrunk;
+        m_capacity = uint16_t(used);
+    }
 }
 
 void QDXValueStore::ResetValues() noexcept {
@@ -187,9 +209,11 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
     if (index < 0) *--p = '-';
     *--p = '?';
     const int32_t suffix = int32_t(digits + sizeof digits - p);
-    // Room for the whole name at once: a long object name would otherwise make
-    // the string grow twice, once for the name and again for the suffix.
-    Name.Reserve(uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX)) + uint32_t(suffix) + 2);
+    // Room for the whole name at once and no more: a long object name would
+    // otherwise make the string grow twice, once for the name and again for
+    // the suffix, and a short one would take a whole growth step (every factor
+    // of a loaded document carries a name).
+    Name.ReserveExact(uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX)) + uint32_t(suffix) + 2);
     Name.Assign(objectName);
     Name.AppendBytesN(p, suffix);
 }

@@ -546,6 +546,15 @@ public:
         return reinterpret_cast<T*>(static_cast<unsigned char*>(m_data) + kLayout.offset[i]);
     }
 
+    // Room for `cells` more cells than the stored slots take (a double two,
+    // every other slot one), so that a parse writing its slots one at a time
+    // allocates once; ShrinkToFit then gives the unused cells back. Nothing
+    // for a pinned store.
+    void ReserveMore(uint32_t cells) {
+        if (!m_pinned && UsedCells() + cells > m_capacity) Resize(UsedCells() + cells);
+    }
+    void ShrinkToFit() noexcept;
+
     // Every slot back to its reset value; the storage is kept.
     void ResetValues() noexcept;
     void CopyFrom(const QDXValueStore& other);
@@ -644,6 +653,7 @@ private:
     uint64_t PinnedBits(uint32_t i) const noexcept;
     void SetPinnedBits(uint32_t i, uint64_t bits) noexcept;
     void Insert(uint32_t i, uint64_t bits);
+    void Resize(uint32_t cells);
 
     uint64_t m_mask = 0;        // packed: the slots present
     void* m_data = nullptr;     // packed: the cells (capacity m_capacity); pinned: the block

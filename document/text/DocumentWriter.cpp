@@ -31,6 +31,8 @@ constexpr char kHeader[] = "QDXTextFormat1.2\n[Palette]\n";
 constexpr char kObjectMarker[] = "\n[QDXObject]\n";
 constexpr char kMetaDataLine[] = "[MetaData]\n";
 constexpr char kOptionsMarker[] = "\n[ExtOption]\n";
+// Room made before a vector object's definition is appended in place.
+constexpr size_t kDefinitionRoom = 64 * 1024;
 
 // Collects the text in a string; a file sink hands it on in large blocks.
 class TextSink {
@@ -41,6 +43,22 @@ public:
     template <unsigned N>
     void Append(const CStr_base<N>& text) {
         Put(text.GetText(), size_t(text.GetLength()));
+    }
+    // The collected text, for a writer that appends to it in place; Reserve
+    // first. Then Written.
+    CStr_base<16384>& Text() noexcept { return m_text; }
+    // Makes room for at least n more bytes, doubling as Put does.
+    void Reserve(size_t n) {
+        const uint64_t needed = uint64_t(m_text.GetLength()) + n + 2;
+        if (needed > m_text.GetCapacity()) {
+            const uint64_t doubled = uint64_t(m_text.GetCapacity()) * 2;
+            const uint64_t size = doubled > needed ? doubled : needed;
+            if (size < detail::kMaxStrCapacity) m_text.Reserve(uint32_t(size));
+        }
+    }
+    // After an append to Text().
+    void Written() {
+        if (m_file != nullptr && m_text.GetLength() >= kBlock) Flush();
     }
     // Hands the collected text to the file; false when a write failed (then
     // and ever after).
@@ -60,19 +78,88 @@ private:
         // by doubling, since the strings' own steps (at most 16 MB) would copy
         // a large document's text dozens of times over, into new pages each
         // time.
-        const uint64_t needed = uint64_t(m_text.GetLength()) + length + 2;
-        if (needed > m_text.GetCapacity()) {
-            const uint64_t doubled = uint64_t(m_text.GetCapacity()) * 2;
-            const uint64_t size = doubled > needed ? doubled : needed;
-            if (size < detail::kMaxStrCapacity) m_text.Reserve(uint32_t(size));
-        }
+        Reserve(length);
         m_text.AppendBytesN(text, int32_t(length));
-        if (m_file != nullptr && m_text.GetLength() >= kBlock) Flush();
+        Written();
     }
 
     CStr_base<16384>& m_text;
     IFFile* m_file;
     bool m_failed = false;
+};
+
+// The objects in the map's iteration order, chain by chain, with the memory
+// of the objects a few steps ahead requested early. Writing a small object
+// takes little time next to reaching it: its map element, its list of factor
+// records and the records lie apart from those of the object before, so
+// without the requests each object waits on them in turn.
+class ObjectWalk {
+public:
+    using Map = decltype(CQDXCtrl::Objects);
+    using Element = Map::Element;
+
+    explicit ObjectWalk(const Map& map) : m_map(map) {
+        for (uint32_t k = 0; k < kAhead; ++k) Advance();
+    }
+
+    // The next element, or null past the last.
+    Element* Next() {
+        Element* current = m_ring[m_head % kAhead];
+        if (current == nullptr) return nullptr;
+        Advance();
+        // The element after the current one: its records, whose list was
+        // requested a step ago, and a long key's text.
+        if (Element* next = m_ring[m_head % kAhead]) {
+            const QDXObject& object = next->GetValue();
+            if (object.Kind == QDXObject::kVector) {
+                const uint32_t count = object.Factors.GetCount();
+                const QDXFactor* const* records = object.Factors.GetIndex();
+                for (uint32_t i = 0; i < count && i < kRecordsAhead; ++i) RequestRecord(records[i]);
+            }
+            if (next->IsInterned()) __builtin_prefetch(next->GetInternedText());
+        }
+        // Two ahead: the list of its records.
+        if (Element* later = m_ring[(m_head + 1) % kAhead]) {
+            const QDXObject& object = later->GetValue();
+            if (object.Factors.GetCount() != 0) __builtin_prefetch(object.Factors.GetIndex());
+        }
+        return current;
+    }
+
+private:
+    static constexpr uint32_t kAhead = 4;
+    static constexpr uint32_t kRecordsAhead = 16;
+
+    static void RequestRecord(const QDXFactor* record) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(&record->Kind);
+        __builtin_prefetch(&record->Values);
+    }
+
+    // Takes the element after the last one taken into the ring (in place of
+    // the one just handed out) and requests its memory.
+    void Advance() {
+        Element* next = nullptr;
+        if (m_last != nullptr) next = m_last->GetNext();
+        while (next == nullptr && m_bucket < Map::kBuckets) next = m_map.GetBucketHead(m_bucket++);
+        if (next != nullptr) {
+            m_last = next;
+            __builtin_prefetch(next);
+            const QDXObject& object = next->GetValue();
+            __builtin_prefetch(&object.Kind);
+            __builtin_prefetch(&object.Factors);
+        } else {
+            m_bucket = Map::kBuckets;
+        }
+        m_ring[m_head % kAhead] = next;
+        ++m_head;
+    }
+
+    const Map& m_map;
+    Element* m_ring[kAhead] = {};
+    Element* m_last = nullptr;
+    uint32_t m_head = 0;
+    uint32_t m_bucket = 0;
 };
 
 // The rest of path after folder and one separator, or null when the path is
@@ -128,19 +215,32 @@ bool WriteDocument(CQDXCtrl& document, TextSink& sink, const char* linkFolder, M
     sink.Append(scratch);
     sink.Append(kObjectMarker);
 
-    CMapPosition pos;
-    document.Objects.GetFirst(pos);
-    for (auto* element = document.Objects.GetElement(pos); element != nullptr;
-         document.Objects.GetNext(pos), element = document.Objects.GetElement(pos)) {
+    ObjectWalk walk(document.Objects);
+    for (auto* element = walk.Next(); element != nullptr; element = walk.Next()) {
         QDXObject& object = element->GetValue();
         if (object.Kind == QDXObject::kBuiltIn) continue;
         sink.Append(element->GetKey());
         sink.Append("=");
+        if (object.Kind == QDXObject::kVector) {
+            // Straight into the text: a document of many small objects would
+            // otherwise copy each definition once more. Room for the usual
+            // definition keeps the text growing by doubling.
+            sink.Reserve(kDefinitionRoom);
+            CStr_base<16384>& text = sink.Text();
+            const int32_t start = text.GetLength();
+            if (!AppendVectorDefinition(object, text)) {
+                text.SetLength(start);
+                return false;
+            }
+            text.AppendChar('\n');
+            sink.Written();
+            continue;
+        }
         const bool isLink = object.Kind == QDXObject::kImageLink || object.Kind == QDXObject::kDocumentLink;
-        const bool written = isLink && linkFolder != nullptr
-                                 ? WriteLinkDefinition(object.Kind,
-                                                       LinkPathForFolder(document, object, linkFolder, *moved), scratch)
-                                 : object.WriteText(scratch);
+        const bool written =
+            isLink && linkFolder != nullptr
+                ? WriteLinkDefinition(object.Kind, LinkPathForFolder(document, object, linkFolder, *moved), scratch)
+                : object.WriteText(scratch);
         if (!written) return false;
         sink.Append(scratch);
         sink.Append("\n");

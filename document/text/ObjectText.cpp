@@ -16,6 +16,7 @@
 #include "document/text/ObjectText.h"
 #include "document/text/Text128Codec.h"
 #include "document/text/TextLexer.h"
+#include "document/vocabulary/FactorWriter.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -459,9 +460,9 @@ void AppendScale(CStr_base<16384>& out, double value, CStr_base<64>& scratch) {
     out.AppendString(scratch);
 }
 
-void Write(const QDXObject& object, CStr_base<16384>& out) {
+void Append(const QDXObject& object, CStr_base<16384>& out) {
     CStr_base<64> scratch;
-    out.Assign("Render(");
+    out.AppendBytesN("Render(", 7);
     AppendDecimal(out, object.Width);
     out.AppendChar(',');
     AppendDecimal(out, object.Height);
@@ -507,21 +508,24 @@ bool WriteLinkDefinition(int32_t kind, const char* path, CStr_base<16384>& out) 
     return true;
 }
 
+bool AppendVectorDefinition(const QDXObject& object, CStr_base<16384>& out) {
+    object_text_header::Append(object, out);
+    // Each factor's text goes straight after the last one, with no string of
+    // its own to copy from.
+    const uint32_t count = object.Factors.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i != 0) out.AppendChar(',');
+        if (!vocabulary::AppendFactorText(*object.Factors.GetAt(i), out)) return false;
+    }
+    out.AppendBytesN("))", 2);
+    return true;
+}
+
 bool QDXObject::WriteText(CStr_base<16384>& out) {
     switch (Kind) {
-        case kVector: {
-            object_text_header::Write(*this, out);
-            CStr_base<1024> factorText;
-            const uint32_t count = Factors.GetCount();
-            for (uint32_t i = 0; i < count; ++i) {
-                if (!Factors.GetAt(i)->WriteText(factorText)) return false;
-                out.AppendString(factorText);
-                out.AppendChar(',');
-            }
-            if (count != 0) out.DropLastChar();
-            out.Append("))");
-            return true;
-        }
+        case kVector:
+            out.SetLength(0);
+            return AppendVectorDefinition(*this, out);
         case kBitmap:
             return WriteBitmap(*this, out);
         case kImageLink:

@@ -17,3 +17,7 @@ bool ReadObjectDefinition(QDXObject& object, const char* text, bool legacy, CBlo
 // file, 4 an object of another document) for the path, every backslash
 // doubled. Always true.
 bool WriteLinkDefinition(int32_t kind, const char* path, CStr_base<16384>& out);
+
+// Appends the definition QDXObject::WriteText gives a vector object to out;
+// false where WriteText fails (out then ends somewhere in the definition).
+bool AppendVectorDefinition(const QDXObject& object, CStr_base<16384>& out);

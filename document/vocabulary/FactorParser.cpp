@@ -259,9 +259,24 @@ bool ReadsRowInPlace(const FactorRow& row) noexcept {
     return true;
 }
 
-}  // namespace
+// Cells of the value store the fields of a row can fill: a real two, a colour
+// its value and its palette reference, every other number or flag one.
+uint32_t RowCells(const FactorRow& row) noexcept {
+    uint32_t cells = 0;
+    for (uint32_t k = 0; k < row.fields.count; ++k) {
+        switch (row.fields.data[k].type) {
+        case ArgType::kReal:
+        case ArgType::kColour:
+        case ArgType::kAColour: cells += 2; break;
+        case ArgType::kName:
+        case ArgType::kList: break;
+        default: ++cells; break;
+        }
+    }
+    return cells;
+}
 
-bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
     bool shortForm = false;
     if (ReadsRowInPlace(row)) {
         // Most factors of a document are numbers only: their items are read
@@ -292,6 +307,18 @@ bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* argumen
 
     factor.Kind = row.kind;
     return true;
+}
+
+}  // namespace
+
+bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+    // The fields are stored one at a time: room for all of them first, so the
+    // values take one allocation instead of a growing one, and no more than
+    // they use afterwards.
+    factor.Values.ReserveMore(RowCells(row));
+    const bool parsed = ParseRowArguments(factor, row, arguments);
+    factor.Values.ShrinkToFit();
+    return parsed;
 }
 
 bool ParsesWhole(const FactorRow& row) noexcept {

@@ -16,10 +16,12 @@ namespace vocabulary {
 
 // Writes into a string from a given length on (0: over what it held;
 // its length: after it), reserving as it goes. The string's own length is
-// set by Finish; until then it may be stale.
-class FactorSink {
+// set by Finish; until then it may be stale. S is a CStr_base of any inline
+// size: the factor writer appends straight into a document's text.
+template <class S>
+class BasicFactorSink {
 public:
-    explicit FactorSink(CStr_base<1024>& out, uint32_t start = 0) : out_(out), length_(start) {}
+    explicit BasicFactorSink(S& out, uint32_t start = 0) : out_(out), length_(start) {}
 
     void Bytes(const char* text, size_t n) {
         char* at = Room(n);
@@ -31,15 +33,20 @@ public:
         *Room(1) = c;
         ++length_;
     }
+    // The digits are written in place, from the last one back, once their
+    // count is known: a factor's numbers are a few digits each, and a copy
+    // through a work array costs a library call per number.
     void Decimal(uint32_t value, bool negative) {
-        char digits[12];
-        char* p = digits + sizeof digits;
+        const uint32_t digits = DecimalDigits(value);
+        const uint32_t n = digits + (negative ? 1u : 0u);
+        char* at = Room(n);
+        if (negative) *at = '-';
+        char* p = at + n;
         do {
             *--p = char('0' + value % 10);
             value /= 10;
         } while (value != 0);
-        if (negative) *--p = '-';
-        Bytes(p, size_t(digits + sizeof digits - p));
+        length_ += n;
     }
     void Int(int32_t value) {
         const bool negative = value < 0;
@@ -48,13 +55,14 @@ public:
     void Unsigned(uint32_t value) { Decimal(value, false); }
     void Hex(uint32_t value) {
         static const char kDigits[] = "0123456789abcdef";
-        char digits[8];
-        char* p = digits + sizeof digits;
+        uint32_t n = 1;
+        while (n < 8 && (value >> (4 * n)) != 0) ++n;
+        char* p = Room(n) + n;
         do {
             *--p = kDigits[value & 15];
             value >>= 4;
         } while (value != 0);
-        Bytes(p, size_t(digits + sizeof digits - p));
+        length_ += n;
     }
     void Real(double value, uint8_t precision) {
         platform::NumberSpec spec;
@@ -84,6 +92,12 @@ private:
     // cut the same.
     static constexpr size_t kNumberRoom = 1024;
 
+    static uint32_t DecimalDigits(uint32_t value) noexcept {
+        uint32_t n = 1;
+        for (uint64_t limit = 10; n < 10 && value >= limit; limit *= 10) ++n;
+        return n;
+    }
+
     char* Room(size_t n) {
         const uint64_t need = uint64_t(length_) + n + 1;
         if (need > out_.GetCapacity()) {
@@ -95,8 +109,10 @@ private:
         return out_.GetBuffer() + length_;
     }
 
-    CStr_base<1024>& out_;
+    S& out_;
     uint32_t length_;
 };
+
+using FactorSink = BasicFactorSink<CStr_base<1024>>;
 
 }  // namespace vocabulary

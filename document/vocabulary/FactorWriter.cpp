@@ -3,19 +3,24 @@
 // full form of its keyword.
 //
 // Numbers are converted straight into the output buffer (FactorSink.h).
+#include "document/vocabulary/FactorWriter.h"
+
+#include <array>
+
 #include "document/model/QDXFactor.h"
 #include "document/vocabulary/FactorSink.h"
 #include "document/vocabulary/FactorTable.h"
 
 namespace vocabulary {
-namespace {
+namespace factor_writer {
 
 constexpr factor_fields::Slot<uint32_t> kColours[4] = {slots::Color1, slots::Color2, slots::Color3,
                                                        slots::Color4};
 constexpr factor_fields::Slot<uint32_t> kColourRefs[4] = {slots::ColorRef1, slots::ColorRef2, slots::ColorRef3,
                                                           slots::ColorRef4};
 
-void WriteField(FactorSink& sink, const QDXFactor& factor, const FactorField& field, const CStr_base<1024>& list) {
+template <class Sink>
+void WriteField(Sink& sink, const QDXFactor& factor, const FactorField& field, const CStr_base<1024>* list) {
     switch (field.type) {
     case ArgType::kInt:
         sink.Int(factor.Values.Read<int32_t>(field.slot.index));
@@ -62,7 +67,7 @@ void WriteField(FactorSink& sink, const QDXFactor& factor, const FactorField& fi
         sink.Char(factor.Values.Read<bool>(field.slot.index) ? 't' : 'f');
         break;
     case ArgType::kList:
-        sink.Bytes(list.GetText(), size_t(list.GetLength()));
+        sink.Bytes(list->GetText(), size_t(list->GetLength()));
         break;
     }
 }
@@ -73,7 +78,57 @@ CStr_base<1024>& ListScratch() {
     return list;
 }
 
-}  // namespace
+// Whether a vocabulary kind's row has a list field, found once: most rows
+// have none, and a saved document writes hundreds of thousands of factors.
+const uint8_t* KindsWithList() {
+    static const std::array<uint8_t, kMaxFactorKind + 1> table = [] {
+        std::array<uint8_t, kMaxFactorKind + 1> kinds{};
+        for (uint32_t kind = 0; kind <= kMaxFactorKind; ++kind) {
+            const FactorRow* row = FindFactorKind(kind);
+            if (row == nullptr) continue;
+            for (uint32_t k = 0; k < row->fields.count; ++k)
+                if (row->fields.data[k].type == ArgType::kList) kinds[kind] = 1;
+        }
+        return kinds;
+    }();
+    return table.data();
+}
+
+// The row's text (fields in the given order) into out from start on; false
+// with out's text unchanged when a list element cannot be written.
+template <class S>
+bool WriteFields(const QDXFactor& factor, const FactorRow& row, const FactorField* const* order, bool hasList, S& out,
+                 uint32_t start) {
+    const uint32_t count = row.fields.count;
+    // A list element that cannot be written fails the call before out is
+    // touched, so the list goes first.
+    CStr_base<1024>* list = nullptr;
+    if (hasList) {
+        list = &ListScratch();
+        list->SetLength(0);
+        for (uint32_t k = 0; k < count; ++k) {
+            if (order[k]->type != ArgType::kList) continue;
+            const ListCodec& codec = *order[k]->slot.list;
+            list->Assign(codec.opening);
+            if (!codec.write(factor, *list)) return false;
+        }
+    }
+
+    BasicFactorSink<S> sink(out, start);
+    if (!factor.Enabled) sink.Char('!');
+    sink.Text(row.keyword);
+    if (row.rule != CountRule::kNone) {
+        for (uint32_t k = 0; k < count; ++k) {
+            if (k != 0) sink.Char(',');
+            WriteField(sink, factor, *order[k], list);
+        }
+        sink.Char(')');
+    }
+    sink.Finish();
+    return true;
+}
+
+}  // namespace factor_writer
 
 bool WriteRow(const QDXFactor& factor, const FactorRow& row, CStr_base<1024>& out) {
     if (row.writeHook != nullptr) return row.writeHook(factor, out);
@@ -95,30 +150,22 @@ bool WriteRow(const QDXFactor& factor, const FactorRow& row, CStr_base<1024>& ou
             if (local[k] == nullptr) return false;
         order = local;
     }
+    bool hasList = false;
+    for (uint32_t k = 0; k < count; ++k) hasList = hasList || order[k]->type == ArgType::kList;
+    return factor_writer::WriteFields(factor, row, order, hasList, out, 0);
+}
 
-    // A list element that cannot be written fails the call before out is
-    // touched, so the list goes first.
-    CStr_base<1024>& list = ListScratch();
-    list.SetLength(0);
-    for (uint32_t k = 0; k < count; ++k) {
-        if (order[k]->type != ArgType::kList) continue;
-        const ListCodec& codec = *order[k]->slot.list;
-        list.Assign(codec.opening);
-        if (!codec.write(factor, list)) return false;
+bool AppendFactorText(const QDXFactor& factor, CStr_base<16384>& out) {
+    const FactorRow* row = FindFactorKind(factor.Kind);
+    if (row == nullptr) return false;
+    if (row->writeHook != nullptr) {
+        thread_local CStr_base<1024> text;
+        if (!row->writeHook(factor, text)) return false;
+        out.AppendString(text);
+        return true;
     }
-
-    FactorSink sink(out);
-    if (!factor.Enabled) sink.Char('!');
-    sink.Text(row.keyword);
-    if (row.rule != CountRule::kNone) {
-        for (uint32_t k = 0; k < count; ++k) {
-            if (k != 0) sink.Char(',');
-            WriteField(sink, factor, *order[k], list);
-        }
-        sink.Char(')');
-    }
-    sink.Finish();
-    return true;
+    const bool hasList = row->kind <= kMaxFactorKind && factor_writer::KindsWithList()[row->kind] != 0;
+    return factor_writer::WriteFields(factor, *row, WriteOrder(*row), hasList, out, uint32_t(out.GetLength()));
 }
 
 }  // namespace vocabulary

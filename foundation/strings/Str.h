@@ -147,6 +147,14 @@ public:
         if (n > m_capacity) Grow(n);
     }
 
+    // Makes the capacity at least n with the smallest buffer that holds n (the
+    // pool size for up to 1024 bytes) instead of a growth step: for a string
+    // written once at a known length and seldom changed after. Later growth
+    // follows the usual steps. n >= 0x7F000000 throws the int 0.
+    void ReserveExact(uint32_t n) {
+        if (n > m_capacity) GrowExact(n);
+    }
+
     // --- access ---
 
     const char* GetText() const noexcept { return m_buffer; }
@@ -388,6 +396,7 @@ private:
     }
 
     void Grow(uint32_t n);
+    void GrowExact(uint32_t n);
 
     uint32_t m_capacity;
     int32_t m_length;
@@ -406,6 +415,21 @@ __attribute__((noinline)) void CStr_base<N>::Grow(uint32_t n) {
     const uint64_t step = detail::StrGrowthStep(cap, N);
     // Below the limit plus the largest step, so it fits in 32 bits.
     uint32_t size = uint32_t(cap + step > n ? cap + step : n);
+    char* buffer = detail::AllocNarrowBuffer(size);
+    if (m_capacity != 0) {
+        std::memcpy(buffer, m_buffer, size_t(m_length) + 1);
+        detail::ReleaseNarrowBuffer(m_buffer, m_capacity);
+    }
+    buffer[m_length] = 0;
+    m_buffer = buffer;
+    m_capacity = size;
+}
+
+// Grow without the step: n itself, raised to a pool size up to 1024.
+template <unsigned N>
+__attribute__((noinline)) void CStr_base<N>::GrowExact(uint32_t n) {
+    if (n >= detail::kMaxStrCapacity) throw 0;
+    uint32_t size = n;
     char* buffer = detail::AllocNarrowBuffer(size);
     if (m_capacity != 0) {
         std::memcpy(buffer, m_buffer, size_t(m_length) + 1);

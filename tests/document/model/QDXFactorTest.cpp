@@ -218,6 +218,15 @@ TEST(QDXFactorTest, NameIsObjectNameQuestionMarkIndex) {
         f.AssignName(c.object, c.index);
         EXPECT_STREQ(f.Name.GetText(), c.expected) << c.object;
     }
+
+    // A fresh record's short name takes the smallest buffer that holds it, and
+    // grows as any string afterwards.
+    QDXFactor fresh;
+    fresh.AssignName("Object2483", 17);
+    EXPECT_STREQ(fresh.Name.GetText(), "Object2483?17");
+    EXPECT_EQ(fresh.Name.GetCapacity(), 32u);
+    fresh.Name.Append(" and a suffix long enough to need a larger buffer");
+    EXPECT_STREQ(fresh.Name.GetText(), "Object2483?17 and a suffix long enough to need a larger buffer");
 }
 
 }  // namespace
