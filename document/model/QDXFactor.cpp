@@ -18,7 +18,26 @@ QDX_AT_START(IntParam6)
 QDX_AT_START(Enabled)
 QDX_AT_START(Values)
 #undef QDX_AT_START
-static_assert(sizeof(QDXFactorValues) == sizeof(QDXValueStore));
+static_assert(sizeof(QDXFactorValues) == sizeof(QDXValueStore), "Kind sits in the store's spare bytes");
+
+// The rare slot members hold nothing and sit in the first bytes of
+// QDXRareSlots, whose start is the holder of their block; the three strings
+// tell themselves apart by their offsets.
+#define QDX_RARE_AT(name, offset) static_assert(offsetof(QDXRareSlots, name) == offset);
+QDX_RARE_AT(Targets, 0)
+QDX_RARE_AT(Diagram, 0)
+QDX_RARE_AT(GradationPoints, 0)
+QDX_RARE_AT(GradationColors, 0)
+QDX_RARE_AT(ColorExMatrix, 0)
+QDX_RARE_AT(XYMatrix, 0)
+QDX_RARE_AT(RAMatrix, 0)
+QDX_RARE_AT(SourceName, 0)
+QDX_RARE_AT(FontSpec, 1)
+QDX_RARE_AT(Text, 2)
+QDX_RARE_AT(TemplateNames, 0)
+QDX_RARE_AT(Rare, 0)
+#undef QDX_RARE_AT
+static_assert(sizeof(QDXRareSlots) == sizeof(QDXRareBlock*) && alignof(QDXRareSlots) > 2);
 
 // ---- the value store ----
 
@@ -168,33 +187,95 @@ void QDXValueStore::Unpin() {
     for (uint32_t i = 0; i < kCount; ++i) WriteBits(i, bits[i]);
 }
 
+// ---- the rarely used slots ----
+
+bool QDXRareSlots::HoldsValues() const noexcept {
+    if (Rare.Peek() == nullptr) return false;
+    for (const QDXStringSlot* s : {&SourceName, &FontSpec, &Text})
+        if (!s->IsEmpty()) return true;
+    for (const CStr_base<64>& name : TemplateNames)
+        if (!name.IsEmpty()) return true;
+    return Targets.GetCount() != 0 || GradationColors.GetCount() != 0 || GradationPoints.GetCount() != 0 ||
+           !ColorExMatrix.IsIdentity() || !XYMatrix.IsIdentity() || !RAMatrix.IsIdentity();
+}
+
+void QDXRareSlots::ResetRare() noexcept {
+    if (Rare.Peek() == nullptr) return;
+    Targets.RemoveAll();
+    Diagram.Reset();
+    GradationPoints.Free();
+    // Back to the identities; a stored matrix keeps its storage.
+    ColorExMatrix.Reset();
+    XYMatrix.Reset();
+    RAMatrix.Reset();
+    // Emptied, buffers kept: the next parse usually fills them again.
+    SourceName.Clear();
+    FontSpec.Clear();
+    Text.Clear();
+    TemplateNames.Clear();
+}
+
+void QDXRareSlots::CopyRareFrom(const QDXRareSlots& other) {
+    if (&other == this || (Rare.Peek() == nullptr && !other.HoldsValues())) return;
+    ColorExMatrix = other.ColorExMatrix;
+    XYMatrix = other.XYMatrix;
+    RAMatrix = other.RAMatrix;
+    SourceName = other.SourceName;
+    FontSpec = other.FontSpec;
+    Text = other.Text;
+    TemplateNames = other.TemplateNames;
+    Targets.RemoveAll();
+    for (const QDXForeachTargetInfo* entry : other.Targets) *Targets.AddNew() = *entry;
+    GradationPoints.Free();
+    const uint32_t points = other.GradationPoints.GetCount();
+    if (points != 0)
+        std::copy(other.GradationPoints.GetBuffer(), other.GradationPoints.GetBuffer() + points,
+                  GradationPoints.Alloc(points));
+    GradationColors.RemoveAll();
+    for (const uint32_t* word : other.GradationColors) *GradationColors.AddNew() = *word;
+}
+
+void QDXRareSlots::SwapRare(QDXRareSlots& other) noexcept {
+    QDXRareBlock* a = Rare.Peek();
+    QDXRareBlock* b = other.Rare.Peek();
+    if (a == nullptr && b == nullptr) return;
+    if (a == nullptr || b == nullptr) {
+        // One side has no block: when the other's slots read as reset values
+        // too, each side already reads as the other's. Otherwise the empty
+        // side gets a block (an allocation failure inside this noexcept
+        // exchange ends the program, as a matrix exchange's would).
+        QDXRareSlots& full = a != nullptr ? *this : other;
+        QDXRareSlots& empty = a != nullptr ? other : *this;
+        if (!full.HoldsValues()) return;
+        empty.Rare.Make();
+        a = Rare.Peek();
+        b = other.Rare.Peek();
+    }
+    using std::swap;
+    swap(a->targets, b->targets);
+    swap(a->gradationColors, b->gradationColors);
+    swap(a->gradationPoints, b->gradationPoints);
+    for (int k = 0; k < 3; ++k) swap(a->strings[k], b->strings[k]);
+    swap(a->templateNames, b->templateNames);
+    ColorExMatrix.ExchangeEntries(other.ColorExMatrix);
+    XYMatrix.ExchangeEntries(other.XYMatrix);
+    RAMatrix.ExchangeEntries(other.RAMatrix);
+}
+
 // ---- the factor ----
 
 QDXFactor::QDXFactor() { ResetValues(); }
 
 void QDXFactor::Reset() noexcept {
     Path.RemoveAll();
-    Targets.RemoveAll();
-    Diagram.Reset();
-    GradationPoints.Free();
     ResetValues();
 }
 
 void QDXFactor::ResetValues() noexcept {
     Kind = 0;
     Values.ResetValues();
-
-    // Back to the identities; a stored matrix keeps its storage.
-    ColorExMatrix.Reset();
-    XYMatrix.Reset();
-    RAMatrix.Reset();
-
-    // Emptied, buffers kept: the next parse usually fills them again.
-    SourceName.Clear();
+    ResetRare();
     Name.SetLength(0);
-    FontSpec.Clear();
-    Text.Clear();
-    TemplateNames.Clear();
 }
 
 // "%s?%d" without the formatter: every factor of a loaded document is named.
@@ -218,50 +299,22 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
     Name.AppendBytesN(p, suffix);
 }
 
-// Every value slot, strings and matrices included; the lists are handled apart.
-#define QDX_FACTOR_VALUE_SLOTS(X) \
-    X(ColorExMatrix) X(XYMatrix) X(RAMatrix) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
-#define QDX_FACTOR_SWAPPED_SLOTS(X) X(SourceName) X(Name) X(FontSpec) X(Text) X(TemplateNames) X(Kind)
-
-namespace qdx_factor {
-
-template <class T>
-void CopySlot(T& to, const T& from) {
-    to = from;
-}
-
-}  // namespace qdx_factor
-
 void QDXFactor::CopyContentsFrom(const QDXFactor& other) {
     if (&other == this) return;
-#define QDX_COPY_SLOT(slot) qdx_factor::CopySlot(slot, other.slot);
-    QDX_FACTOR_VALUE_SLOTS(QDX_COPY_SLOT)
-#undef QDX_COPY_SLOT
+    Kind = other.Kind;
+    Name = other.Name;
     Values.CopyFrom(other.Values);
+    CopyRareFrom(other);
     Path.RemoveAll();
+    Path.Grow(other.Path.GetCount());
     for (const QDXPath* node : other.Path) *Path.AddNew() = *node;
-    Targets.RemoveAll();
-    for (const QDXForeachTargetInfo* entry : other.Targets) *Targets.AddNew() = *entry;
-    GradationPoints.Free();
-    const uint32_t points = other.GradationPoints.GetCount();
-    if (points != 0)
-        std::copy(other.GradationPoints.GetBuffer(), other.GradationPoints.GetBuffer() + points,
-                  GradationPoints.Alloc(points));
-    GradationColors.RemoveAll();
-    for (const uint32_t* word : other.GradationColors) *GradationColors.AddNew() = *word;
 }
 
 void QDXFactor::SwapContents(QDXFactor& other) noexcept {
     using std::swap;
-#define QDX_SWAP_SLOT(slot) swap(slot, other.slot);
-    QDX_FACTOR_SWAPPED_SLOTS(QDX_SWAP_SLOT)
-#undef QDX_SWAP_SLOT
-    ColorExMatrix.ExchangeEntries(other.ColorExMatrix);
-    XYMatrix.ExchangeEntries(other.XYMatrix);
-    RAMatrix.ExchangeEntries(other.RAMatrix);
+    swap(Kind, other.Kind);
+    swap(Name, other.Name);
     Values.Swap(other.Values);
+    SwapRare(other);
     swap(Path, other.Path);
-    swap(Targets, other.Targets);
-    swap(GradationPoints, other.GradationPoints);
-    swap(GradationColors, other.GradationColors);
 }

@@ -25,15 +25,17 @@
 // CopyContentsFrom and SwapContents.
 //
 // Storage: a loaded document holds hundreds of thousands of factors, and most
-// use only a few numbers and a name. The three lists, the outline, the three
-// matrices and the template names are therefore held out of line and made on
-// first write (QDXListSlot, QDXOutlineSlot, QDXMatrixSlot,
-// QDXTemplateNamesSlot); until then each reads as its reset value, and each
-// reads and writes like the plain member it stands for.
+// use only a few numbers, a name and perhaps a path. The path is one block
+// sized for its nodes, made on first addition; every other list, the outline,
+// the gradation, the matrices and the optional strings share one block made
+// on the first write of any of them (QDXRareSlots). Until then each reads as
+// its reset value, and each reads and writes like the plain member it stands
+// for.
 //
 // Units: the shape and path kinds (1-12, 101-112) and their path nodes hold
 // sixteenths of a pixel, all other kinds pixels. Matrices are 16.16 fixed point,
 // row after row.
+#include <algorithm>
 #include <cstddef>
 #include <bit>
 #include <cstdint>
@@ -129,131 +131,393 @@ struct QDXForeachTargetInfo {
     bool RenameName(const char* from, const char* to);
 };
 
-// A list of a factor (path nodes, target entries, gradation colours), made on
-// first use. Most factors have no list at all, and an empty chunked array
-// costs as much as many of a factor's numbers; until something adds to it the
-// slot holds nothing and reads as an empty list. It reads and changes like the
-// CArrayAuto<T> it stands for (same checks, same throws), and anything that
-// takes a CArrayAuto<T>& can be given the slot directly (that makes the list).
+// ---- the out-of-line part of a record ----
+//
+// A loaded document holds hundreds of thousands of factors, and nearly all of
+// them use only numbers, a name and perhaps a path. The slots few kinds use
+// (target entries, outline, gradation points and colours, the three matrices,
+// source name, font, text, template names) therefore live in one block,
+// QDXRareBlock, made on the first write of any of them; a record without it
+// carries one null pointer for all of them. The slot members (QDXListSlot,
+// QDXOutlineSlot, QDXGradationPointsSlot, QDXMatrixSlot, QDXStringSlot,
+// QDXTemplateNamesSlot) hold nothing: they sit in the first bytes of
+// QDXRareSlots and find its block through their own address (checked in
+// QDXFactor.cpp), as the value slots find their store. Each reads as its reset
+// value while its part of the block is absent, and reads and writes like the
+// plain member it stands for.
+
+// The entries of a stored matrix.
+template <uint32_t N>
+struct QDXMatrixEntries {
+    int32_t v[N];
+};
+
+// Everything in here is absent (null, empty) until written.
+struct QDXRareBlock {
+    std::unique_ptr<CArrayAuto<QDXForeachTargetInfo>> targets;
+    std::unique_ptr<CArrayAuto<uint32_t>> gradationColors;
+    std::unique_ptr<DiagramInfo> outline;
+    CMemoryBlock<MixGradationPoint> gradationPoints;
+    std::unique_ptr<QDXMatrixEntries<36>> colorExMatrix;
+    std::unique_ptr<QDXMatrixEntries<42>> xyMatrix;
+    std::unique_ptr<QDXMatrixEntries<42>> raMatrix;
+    std::unique_ptr<CStr_base<64>> strings[3];  // SourceName, FontSpec, Text
+    std::unique_ptr<CStr_base<64>[]> templateNames;
+};
+
+// The pointer to a record's block, at the start of QDXRareSlots.
+class QDXRareHolder {
+public:
+    QDXRareHolder() noexcept = default;
+    ~QDXRareHolder() { delete m_block; }
+    QDXRareHolder(const QDXRareHolder&) = delete;
+    QDXRareHolder& operator=(const QDXRareHolder&) = delete;
+
+    // The block, or null while nothing was written.
+    QDXRareBlock* Peek() const noexcept { return m_block; }
+    // The block, made when there is none yet.
+    QDXRareBlock& Make() {
+        if (m_block == nullptr) m_block = new QDXRareBlock;
+        return *m_block;
+    }
+
+    // The holder of the slot member at slot: the members lie within the first
+    // alignof(QDXRareHolder) bytes of QDXRareSlots, whose start is the holder.
+    static const QDXRareHolder& Of(const void* slot) noexcept {
+        return *reinterpret_cast<const QDXRareHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    }
+    static QDXRareHolder& Of(void* slot) noexcept {
+        return *reinterpret_cast<QDXRareHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    }
+    // A slot member's distance from the holder (the three strings tell
+    // themselves apart by it).
+    static uint32_t OffsetOf(const void* slot) noexcept { return uint32_t(reinterpret_cast<uintptr_t>(slot) & kMask); }
+
+private:
+    static constexpr uintptr_t kMask = alignof(QDXRareBlock*) - 1;
+
+    QDXRareBlock* m_block = nullptr;
+};
+
+// Which part of the block a list slot of elements T keeps.
+template <class T>
+struct QDXRareList;
+template <>
+struct QDXRareList<QDXForeachTargetInfo> {
+    static constexpr auto kField = &QDXRareBlock::targets;
+};
+template <>
+struct QDXRareList<uint32_t> {
+    static constexpr auto kField = &QDXRareBlock::gradationColors;
+};
+
+class QDXRareSlots;
+
+// A list of a factor (target entries, gradation colours), made on first use.
+// Until something adds to it the list is absent and reads as an empty one. It
+// reads and changes like the CArrayAuto<T> it stands for (same checks, same
+// throws), and anything that takes a CArrayAuto<T>& can be given the slot
+// directly (that makes the list).
 template <class T>
 class QDXListSlot {
 public:
     using Array = CArrayAuto<T>;
 
-    QDXListSlot() noexcept = default;
     QDXListSlot(const QDXListSlot&) = delete;
     QDXListSlot& operator=(const QDXListSlot&) = delete;
-    QDXListSlot(QDXListSlot&&) noexcept = default;
-    QDXListSlot& operator=(QDXListSlot&&) noexcept = default;
-    friend void swap(QDXListSlot& a, QDXListSlot& b) noexcept { a.m_array.swap(b.m_array); }
 
     // The list, made (empty) when there is none yet.
     Array& Get() {
-        if (m_array == nullptr) m_array = std::make_unique<Array>();
-        return *m_array;
+        std::unique_ptr<Array>& array = Field();
+        if (array == nullptr) array = std::make_unique<Array>();
+        return *array;
     }
     // Whether the list has been made.
-    bool IsMade() const noexcept { return m_array != nullptr; }
+    bool IsMade() const noexcept { return Peek() != nullptr; }
     operator Array&() { return Get(); }
     // Read-only, a list not yet made is an empty array.
     operator const Array&() const noexcept {
-        if (m_array != nullptr) return *m_array;
+        if (const Array* array = Peek()) return *array;
         static const Array empty;
         return empty;
     }
 
     // ---- reading: a list not yet made reads as an empty one ----
-    uint32_t GetCount() const noexcept { return m_array != nullptr ? m_array->GetCount() : 0; }
-    uint32_t GetReserved() const noexcept { return m_array != nullptr ? m_array->GetReserved() : 0; }
-    T* GetAt(uint32_t i) {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        return m_array->GetAt(i);
+    uint32_t GetCount() const noexcept {
+        const Array* array = Peek();
+        return array != nullptr ? array->GetCount() : 0;
     }
-    const T* GetAt(uint32_t i) const {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        return m_array->GetAt(i);
+    uint32_t GetReserved() const noexcept {
+        const Array* array = Peek();
+        return array != nullptr ? array->GetReserved() : 0;
     }
-    T* GetLast() {
-        if (m_array == nullptr) throw 0;
-        return m_array->GetLast();
+    T* GetAt(uint32_t i) { return Made(i).GetAt(i); }
+    const T* GetAt(uint32_t i) const { return Made(i).GetAt(i); }
+    T* GetLast() { return Made(0).GetLast(); }
+    const T* GetLast() const { return Made(0).GetLast(); }
+    T** GetIndex() noexcept {
+        Array* array = Peek();
+        return array != nullptr ? array->GetIndex() : nullptr;
     }
-    const T* GetLast() const {
-        if (m_array == nullptr) throw 0;
-        return m_array->GetLast();
+    T* const* GetIndex() const noexcept {
+        const Array* array = Peek();
+        return array != nullptr ? array->GetIndex() : nullptr;
     }
-    T** GetIndex() noexcept { return m_array != nullptr ? m_array->GetIndex() : nullptr; }
-    T* const* GetIndex() const noexcept { return m_array != nullptr ? m_array->GetIndex() : nullptr; }
-    T** begin() noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
-    T** end() noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
-    const T* const* begin() const noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
-    const T* const* end() const noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
+    T** begin() noexcept {
+        Array* array = Peek();
+        return array != nullptr ? array->begin() : nullptr;
+    }
+    T** end() noexcept {
+        Array* array = Peek();
+        return array != nullptr ? array->end() : nullptr;
+    }
+    const T* const* begin() const noexcept {
+        const Array* array = Peek();
+        return array != nullptr ? array->begin() : nullptr;
+    }
+    const T* const* end() const noexcept {
+        const Array* array = Peek();
+        return array != nullptr ? array->end() : nullptr;
+    }
 
     // ---- changing: additions make the list, removals never do ----
     T* AddNew() { return Get().AddNew(); }
     T* InsertAt(uint32_t i) {
-        if (i != 0 && m_array == nullptr) throw static_cast<uint32_t>(i);
+        if (i != 0 && Peek() == nullptr) throw static_cast<uint32_t>(i);
         return Get().InsertAt(i);
     }
-    uint32_t SetCount(uint32_t n) { return n == 0 && m_array == nullptr ? 0 : Get().SetCount(n); }
+    uint32_t SetCount(uint32_t n) { return n == 0 && Peek() == nullptr ? 0 : Get().SetCount(n); }
     void Grow(uint32_t n) { Get().Grow(n); }
-    uint32_t RemoveAt(uint32_t i) {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        return m_array->RemoveAt(i);
-    }
-    uint32_t RemoveAtSwap(uint32_t i) {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        return m_array->RemoveAtSwap(i);
-    }
-    void Swap(uint32_t i, uint32_t j) {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        m_array->Swap(i, j);
-    }
+    uint32_t RemoveAt(uint32_t i) { return Made(i).RemoveAt(i); }
+    uint32_t RemoveAtSwap(uint32_t i) { return Made(i).RemoveAtSwap(i); }
+    void Swap(uint32_t i, uint32_t j) { Made(i).Swap(i, j); }
     void RemoveAll() {
-        if (m_array != nullptr) m_array->RemoveAll();
+        if (Array* array = Peek()) array->RemoveAll();
     }
     void FreeAll() {
-        if (m_array != nullptr) m_array->FreeAll();
+        if (Array* array = Peek()) array->FreeAll();
     }
 
 private:
-    std::unique_ptr<Array> m_array;
+    friend class QDXRareSlots;
+    QDXListSlot() noexcept = default;
+
+    static constexpr auto kField = QDXRareList<T>::kField;
+    const Array* Peek() const noexcept {
+        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? (block->*kField).get() : nullptr;
+    }
+    Array* Peek() noexcept {
+        QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? (block->*kField).get() : nullptr;
+    }
+    std::unique_ptr<Array>& Field() { return QDXRareHolder::Of(this).Make().*kField; }
+    // The list, which a position i needs: throws i when there is none.
+    Array& Made(uint32_t i) {
+        Array* array = Peek();
+        if (array == nullptr) throw static_cast<uint32_t>(i);
+        return *array;
+    }
+    const Array& Made(uint32_t i) const {
+        const Array* array = Peek();
+        if (array == nullptr) throw static_cast<uint32_t>(i);
+        return *array;
+    }
+};
+
+// The path of a factor: its nodes, their index and the list's header in one
+// block, sized for the nodes a parse reads (a loaded document holds a hundred
+// thousand short paths, and a general array with its chunks and index apart
+// costs more than the nodes themselves). It reads and changes like
+// CArrayAuto<QDXPath>: same checks and throws, an index of node pointers in
+// list order, nodes that never move while the list lives (growing adds a
+// block for the new nodes and a larger index, the old blocks stay), and a
+// removed node kept past the used ones and handed out again by the next
+// addition. Nothing is made until the first addition; until then it reads as
+// an empty list.
+template <>
+class QDXListSlot<QDXPath> {
+public:
+    QDXListSlot() noexcept = default;
+    ~QDXListSlot() { FreeAll(); }
+    QDXListSlot(const QDXListSlot&) = delete;
+    QDXListSlot& operator=(const QDXListSlot&) = delete;
+    friend void swap(QDXListSlot& a, QDXListSlot& b) noexcept { std::swap(a.m_block, b.m_block); }
+
+    bool IsMade() const noexcept { return m_block != nullptr; }
+
+    // ---- reading ----
+    uint32_t GetCount() const noexcept { return m_block != nullptr ? m_block->count : 0; }
+    // Nodes made so far (used or not).
+    uint32_t GetReserved() const noexcept { return m_block != nullptr ? m_block->room : 0; }
+    QDXPath* GetAt(uint32_t i) {
+        if (i >= GetCount()) throw static_cast<uint32_t>(i);
+        return Index()[i];
+    }
+    const QDXPath* GetAt(uint32_t i) const {
+        if (i >= GetCount()) throw static_cast<uint32_t>(i);
+        return Index()[i];
+    }
+    QDXPath* GetLast() {
+        if (GetCount() == 0) throw 0;
+        return Index()[m_block->count - 1];
+    }
+    const QDXPath* GetLast() const {
+        if (GetCount() == 0) throw 0;
+        return Index()[m_block->count - 1];
+    }
+    QDXPath** GetIndex() noexcept { return m_block != nullptr ? Index() : nullptr; }
+    QDXPath* const* GetIndex() const noexcept { return m_block != nullptr ? Index() : nullptr; }
+    QDXPath** begin() noexcept { return GetIndex(); }
+    QDXPath** end() noexcept { return GetIndex() + GetCount(); }
+    QDXPath* const* begin() const noexcept { return GetIndex(); }
+    QDXPath* const* end() const noexcept { return GetIndex() + GetCount(); }
+
+    // ---- changing ----
+    // At least n nodes made.
+    void Grow(uint32_t n) {
+        if (n > GetReserved()) AddBlock(n);
+    }
+    // An empty list gets exactly n nodes (none: no block), so that a path
+    // read from text takes no more than its nodes.
+    void FitEmpty(uint32_t n) {
+        if (GetCount() != 0 || (n == GetReserved() && (m_block == nullptr || m_block->previous == nullptr))) return;
+        FreeAll();
+        if (n != 0) AddBlock(n);
+    }
+    QDXPath* AddNew() {
+        const uint32_t count = GetCount();
+        if (count == GetReserved()) {
+            if (count >= kMaxRoom) throw std::bad_alloc();
+            AddBlock(count < 4 ? 4 : count > kMaxRoom / 2 ? kMaxRoom : count * 2);
+        }
+        return Index()[m_block->count++];
+    }
+    QDXPath* InsertAt(uint32_t i) {
+        if (i > GetCount()) throw static_cast<uint32_t>(i);
+        AddNew();
+        QDXPath** index = Index();
+        const uint32_t last = m_block->count - 1;
+        if (i != last) {
+            QDXPath* added = index[last];
+            std::memmove(index + i + 1, index + i, sizeof(QDXPath*) * (last - i));
+            index[i] = added;
+        }
+        return index[i];
+    }
+    uint32_t SetCount(uint32_t n) {
+        if (n <= GetCount()) return GetCount();
+        Grow(n);
+        m_block->count = n;
+        return n;
+    }
+    uint32_t RemoveAt(uint32_t i) {
+        if (i >= GetCount()) throw static_cast<uint32_t>(i);
+        QDXPath** index = Index();
+        QDXPath* removed = index[i];
+        const uint32_t last = m_block->count - 1;
+        std::memmove(index + i, index + i + 1, sizeof(QDXPath*) * (last - i));
+        index[last] = removed;
+        return m_block->count = last;
+    }
+    uint32_t RemoveAtSwap(uint32_t i) {
+        if (i >= GetCount()) throw static_cast<uint32_t>(i);
+        QDXPath** index = Index();
+        const uint32_t last = m_block->count - 1;
+        std::swap(index[i], index[last]);
+        return m_block->count = last;
+    }
+    void Swap(uint32_t i, uint32_t j) {
+        if (i >= GetCount()) throw static_cast<uint32_t>(i);
+        if (j >= GetCount()) throw static_cast<uint32_t>(j);
+        std::swap(Index()[i], Index()[j]);
+    }
+    void RemoveAll() noexcept {
+        if (m_block != nullptr) m_block->count = 0;
+    }
+    // Empties the list and gives back every block.
+    void FreeAll() noexcept {
+        while (m_block != nullptr) {
+            Block* previous = m_block->previous;
+            std::free(m_block);
+            m_block = previous;
+        }
+    }
+
+private:
+    // A block: this header, the index of all `room` nodes, then the nodes
+    // made with this block (room less the previous block's room).
+    struct Block {
+        uint32_t count;
+        uint32_t room;
+        Block* previous;  // the block with the older nodes, or null
+    };
+    static_assert(sizeof(Block) % alignof(QDXPath*) == 0 && alignof(QDXPath) <= alignof(QDXPath*));
+    static_assert(std::is_trivially_destructible_v<QDXPath>, "blocks are freed without destroying their nodes");
+    static constexpr uint32_t kMaxRoom = uint32_t(1) << 24;
+
+    static QDXPath** IndexOf(Block* block) noexcept {
+        return reinterpret_cast<QDXPath**>(reinterpret_cast<char*>(block) + sizeof(Block));
+    }
+    QDXPath** Index() const noexcept { return IndexOf(m_block); }
+
+    // A new current block with `room` nodes in all (more than now): the index
+    // copied, the new nodes made after the old ones.
+    void AddBlock(uint32_t room) {
+        if (room > kMaxRoom) throw std::bad_alloc();
+        const uint32_t old = GetReserved();
+        const size_t bytes =
+            sizeof(Block) + size_t(room) * sizeof(QDXPath*) + size_t(room - old) * sizeof(QDXPath);
+        Block* block = static_cast<Block*>(std::malloc(bytes));
+        if (block == nullptr) throw std::bad_alloc();
+        QDXPath** index = IndexOf(block);
+        QDXPath* nodes = reinterpret_cast<QDXPath*>(index + room);
+        if (old != 0) std::memcpy(index, Index(), sizeof(QDXPath*) * old);
+        for (uint32_t k = old; k < room; ++k) index[k] = ::new (static_cast<void*>(nodes + (k - old))) QDXPath{};
+        block->count = GetCount();
+        block->room = room;
+        block->previous = m_block;
+        m_block = block;
+    }
+
+    Block* m_block = nullptr;
 };
 
 // The four template names of a factor, stored on first write. Only the ghost
-// factors name templates; until then the slot holds nothing and every name
+// factors name templates; until then the names are absent and every name
 // reads as empty. names[i] and range-for work as on the CStr_base<64>[4] it
 // stands for; non-const access stores the names, const access never does.
 class QDXTemplateNamesSlot {
 public:
     static constexpr uint32_t kCount = 4;
 
-    QDXTemplateNamesSlot() noexcept = default;
     QDXTemplateNamesSlot(const QDXTemplateNamesSlot&) = delete;
     // Copies the names (an unstored source makes them all empty).
     QDXTemplateNamesSlot& operator=(const QDXTemplateNamesSlot& other) {
         if (this == &other) return *this;
-        if (other.m_names != nullptr) {
+        if (const CStr_base<64>* from = other.Peek()) {
             CStr_base<64>* names = Store();
-            for (uint32_t i = 0; i < kCount; ++i) names[i].AssignString(other.m_names[i]);
+            for (uint32_t i = 0; i < kCount; ++i) names[i].AssignString(from[i]);
         } else {
             Clear();
         }
         return *this;
     }
-    QDXTemplateNamesSlot(QDXTemplateNamesSlot&&) noexcept = default;
-    QDXTemplateNamesSlot& operator=(QDXTemplateNamesSlot&&) noexcept = default;
-    friend void swap(QDXTemplateNamesSlot& a, QDXTemplateNamesSlot& b) noexcept { a.m_names.swap(b.m_names); }
 
-    bool IsStored() const noexcept { return m_names != nullptr; }
+    bool IsStored() const noexcept { return Peek() != nullptr; }
     // Every name emptied, buffers kept.
     void Clear() noexcept {
-        if (m_names == nullptr) return;
-        for (uint32_t i = 0; i < kCount; ++i) m_names[i].SetLength(0);
+        CStr_base<64>* names = Peek();
+        if (names == nullptr) return;
+        for (uint32_t i = 0; i < kCount; ++i) names[i].SetLength(0);
     }
 
     static constexpr uint32_t size() noexcept { return kCount; }
     CStr_base<64>& operator[](size_t i) { return Store()[i]; }
-    const CStr_base<64>& operator[](size_t i) const noexcept { return m_names != nullptr ? m_names[i] : Empty(); }
+    const CStr_base<64>& operator[](size_t i) const noexcept {
+        const CStr_base<64>* names = Peek();
+        return names != nullptr ? names[i] : Empty();
+    }
     CStr_base<64>* begin() { return Store(); }
     CStr_base<64>* end() { return Store() + kCount; }
     // Const iteration over an unstored slot visits four empty names.
@@ -275,48 +539,53 @@ public:
     ConstIterator end() const noexcept { return ConstIterator(this, kCount); }
 
 private:
+    friend class QDXRareSlots;
+    QDXTemplateNamesSlot() noexcept = default;
+
     static const CStr_base<64>& Empty() noexcept {
         static const CStr_base<64> empty;
         return empty;
     }
-    CStr_base<64>* Store() {
-        if (m_names == nullptr) m_names = std::make_unique<CStr_base<64>[]>(kCount);
-        return m_names.get();
+    CStr_base<64>* Peek() const noexcept {
+        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? block->templateNames.get() : nullptr;
     }
-
-    std::unique_ptr<CStr_base<64>[]> m_names;
+    CStr_base<64>* Store() {
+        std::unique_ptr<CStr_base<64>[]>& names = QDXRareHolder::Of(this).Make().templateNames;
+        if (names == nullptr) names = std::make_unique<CStr_base<64>[]>(kCount);
+        return names.get();
+    }
 };
 
 // One of a factor's optional strings (SourceName, FontSpec, Text), stored on
-// first write. Most factors name no source, font or text, and a string member
-// costs as much as several of a factor's numbers; until a non-empty text is
-// written the slot holds nothing and reads as an empty string. Reading goes
-// through the const members and the const conversion (never stores); writing
-// through the Assign family, or Get() for anything that takes a
+// first non-empty write. Most factors name no source, font or text; until a
+// non-empty text is written the string is absent and reads as empty. Reading
+// goes through the const members and the const conversion (never stores);
+// writing through the Assign family, or Get() for anything that takes a
 // CStr_base<64>& (that stores).
 class QDXStringSlot {
 public:
     using String = CStr_base<64>;
 
-    QDXStringSlot() noexcept = default;
     QDXStringSlot(const QDXStringSlot&) = delete;
     // Copies the text (an unstored or empty source empties this one).
     QDXStringSlot& operator=(const QDXStringSlot& other) {
         if (this != &other) AssignString(other.Read());
         return *this;
     }
-    QDXStringSlot(QDXStringSlot&&) noexcept = default;
-    QDXStringSlot& operator=(QDXStringSlot&&) noexcept = default;
-    friend void swap(QDXStringSlot& a, QDXStringSlot& b) noexcept { a.m_string.swap(b.m_string); }
 
-    bool IsStored() const noexcept { return m_string != nullptr; }
+    bool IsStored() const noexcept { return Peek() != nullptr; }
     // The string, stored (empty) when there is none yet.
     String& Get() {
-        if (m_string == nullptr) m_string = std::make_unique<String>();
-        return *m_string;
+        std::unique_ptr<String>& string = Field();
+        if (string == nullptr) string = std::make_unique<String>();
+        return *string;
     }
     // Read-only: an unstored slot is the empty string.
-    const String& Read() const noexcept { return m_string != nullptr ? *m_string : Empty(); }
+    const String& Read() const noexcept {
+        const String* string = Peek();
+        return string != nullptr ? *string : Empty();
+    }
     operator const String&() const noexcept { return Read(); }
 
     // ---- reading ----
@@ -328,54 +597,64 @@ public:
 
     // ---- writing: an empty text leaves an unstored slot unstored ----
     QDXStringSlot& Assign(const char* text) {
-        if (m_string != nullptr || *text != 0) Get().Assign(text);
+        if (IsStored() || *text != 0) Get().Assign(text);
         return *this;
     }
     template <unsigned M>
     QDXStringSlot& AssignString(const CStr_base<M>& other) {
-        if (m_string != nullptr || other.GetLength() != 0) Get().AssignString(other);
+        if (IsStored() || other.GetLength() != 0) Get().AssignString(other);
         return *this;
     }
     QDXStringSlot& AssignN(const char* text, int32_t n) {
-        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignN(text, n);
+        if (IsStored() || (n != 0 && *text != 0)) Get().AssignN(text, n);
         return *this;
     }
     QDXStringSlot& AssignBytesN(const char* text, int32_t n) {
-        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
+        if (IsStored() || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
         return *this;
     }
     // Empty again, the buffer kept.
     void Clear() noexcept {
-        if (m_string != nullptr) m_string->SetLength(0);
+        if (String* string = Peek()) string->SetLength(0);
     }
 
 private:
+    friend class QDXRareSlots;
+    QDXStringSlot() noexcept = default;
+
     static const String& Empty() noexcept {
         static const String empty;
         return empty;
     }
-
-    std::unique_ptr<String> m_string;
+    // The three string members lie at offsets 0, 1 and 2 of QDXRareSlots:
+    // the offset picks the string.
+    String* Peek() const noexcept {
+        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? block->strings[QDXRareHolder::OffsetOf(this)].get() : nullptr;
+    }
+    std::unique_ptr<String>& Field() {
+        return QDXRareHolder::Of(this).Make().strings[QDXRareHolder::OffsetOf(this)];
+    }
 };
 
 // A factor's shape outline, made on first use. Most factors are read, written
 // and edited without ever being drawn, and an outline (element array, crossing
 // lists) costs far more than the text of a factor; until something asks for it
-// the slot holds nothing and reads as a new outline: one start element at
+// the outline is absent and reads as a new outline: one start element at
 // (0, 0). Anything that takes a DiagramInfo& can be given the slot directly.
 class QDXOutlineSlot {
 public:
-    QDXOutlineSlot() noexcept = default;
     QDXOutlineSlot(const QDXOutlineSlot&) = delete;
     QDXOutlineSlot& operator=(const QDXOutlineSlot&) = delete;
 
     // The outline, made (as a new outline) when there is none yet.
     DiagramInfo& Get() {
-        if (m_outline == nullptr) m_outline = std::make_unique<DiagramInfo>();
-        return *m_outline;
+        std::unique_ptr<DiagramInfo>& outline = QDXRareHolder::Of(this).Make().outline;
+        if (outline == nullptr) outline = std::make_unique<DiagramInfo>();
+        return *outline;
     }
     // Whether the outline has been made.
-    bool IsMade() const noexcept { return m_outline != nullptr; }
+    bool IsMade() const noexcept { return Peek() != nullptr; }
 
     operator DiagramInfo&() { return Get(); }
     DiagramInfo* operator->() { return &Get(); }
@@ -383,11 +662,14 @@ public:
     // The outline's own operations; reading an outline not yet made reads a
     // new one, and resetting it keeps it unmade.
     void Reset() {
-        if (m_outline != nullptr) m_outline->Reset();
+        if (DiagramInfo* outline = Peek()) outline->Reset();
     }
-    uint32_t GetCount() const noexcept { return m_outline != nullptr ? m_outline->GetCount() : 1; }
+    uint32_t GetCount() const noexcept {
+        const DiagramInfo* outline = Peek();
+        return outline != nullptr ? outline->GetCount() : 1;
+    }
     const DiagramInfoFactor& operator[](uint32_t i) const {
-        if (m_outline != nullptr) return (*m_outline)[i];
+        if (const DiagramInfo* outline = Peek()) return (*outline)[i];
         static const DiagramInfoFactor start{};
         if (i != 0) throw static_cast<uint32_t>(i);
         return start;
@@ -407,12 +689,82 @@ public:
     bool AddSeparator() { return Get().AddSeparator(); }
 
 private:
-    std::unique_ptr<DiagramInfo> m_outline;
+    friend class QDXRareSlots;
+    QDXOutlineSlot() noexcept = default;
+
+    DiagramInfo* Peek() const noexcept {
+        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? block->outline.get() : nullptr;
+    }
+};
+
+// A factor's gradation points (at most 2000 from text), one buffer made by
+// Alloc. It reads and changes like the CMemoryBlock<MixGradationPoint> it
+// stands for; until a buffer is made it reads as an empty one.
+class QDXGradationPointsSlot {
+public:
+    using Block = CMemoryBlock<MixGradationPoint>;
+
+    QDXGradationPointsSlot(const QDXGradationPointsSlot&) = delete;
+    QDXGradationPointsSlot& operator=(const QDXGradationPointsSlot&) = delete;
+    // Takes the buffer of block (which is left empty).
+    QDXGradationPointsSlot& operator=(Block&& block) {
+        if (block.GetBuffer() != nullptr || Peek() != nullptr) QDXRareHolder::Of(this).Make().gradationPoints = std::move(block);
+        return *this;
+    }
+
+    MixGradationPoint* Alloc(uint32_t n) { return QDXRareHolder::Of(this).Make().gradationPoints.Alloc(n); }
+    void Free() noexcept {
+        if (Block* block = Peek()) block->Free();
+    }
+    MixGradationPoint* GetBuffer() noexcept {
+        Block* block = Peek();
+        return block != nullptr ? block->GetBuffer() : nullptr;
+    }
+    const MixGradationPoint* GetBuffer() const noexcept {
+        const Block* block = Peek();
+        return block != nullptr ? block->GetBuffer() : nullptr;
+    }
+    uint32_t GetCount() const noexcept {
+        const Block* block = Peek();
+        return block != nullptr ? block->GetCount() : 0;
+    }
+
+private:
+    friend class QDXRareSlots;
+    QDXGradationPointsSlot() noexcept = default;
+
+    Block* Peek() const noexcept {
+        QDXRareBlock* block = const_cast<QDXRareBlock*>(QDXRareHolder::Of(this).Peek());
+        return block != nullptr ? &block->gradationPoints : nullptr;
+    }
+};
+
+// The identities of the three matrices in 16.16: the colour matrix maps each of
+// its four channels onto itself; the mapping matrices carry their constant
+// term in entry 20. Each names the part of the block its matrix keeps.
+struct QDXColorExIdentity {
+    static constexpr void Make(int32_t (&m)[36]) { m[0] = m[11] = m[22] = m[33] = 0x10000; }
+    static constexpr auto kField = &QDXRareBlock::colorExMatrix;
+};
+struct QDXXYIdentity {
+    static constexpr void Make(int32_t (&m)[42]) {
+        m[0] = m[8] = 0x10000;
+        m[20] = 0x1000000;
+    }
+    static constexpr auto kField = &QDXRareBlock::xyMatrix;
+};
+struct QDXRAIdentity {
+    static constexpr void Make(int32_t (&m)[42]) {
+        m[9] = 0x10000;
+        m[20] = 0x1000000;
+    }
+    static constexpr auto kField = &QDXRareBlock::raMatrix;
 };
 
 // A fixed-point matrix slot whose entries are stored only once written. Few
-// kinds use a matrix, and three matrices would otherwise be most of a factor's
-// record; an unstored matrix reads as its identity (Identity::Make()).
+// kinds use a matrix; an unstored matrix reads as its identity
+// (Identity::Make()).
 //
 // It reads and writes like the int32_t[N] it stands for: m[i], range-for, and
 // conversion to int32_t (&)[N] or a pointer. Every non-const access stores the
@@ -423,43 +775,43 @@ class QDXMatrixSlot {
 public:
     using Array = int32_t[N];
 
-    QDXMatrixSlot() noexcept = default;
-    ~QDXMatrixSlot() { delete m_block; }
     QDXMatrixSlot(const QDXMatrixSlot&) = delete;
     // Copies the entries (an unstored source makes this one read as the identity).
     QDXMatrixSlot& operator=(const QDXMatrixSlot& other) {
         if (this == &other) return *this;
-        if (other.m_block != nullptr) {
-            Store() = *other.m_block;
-        } else if (m_block != nullptr) {
-            *m_block = kIdentity;
+        if (const Block* from = other.Peek()) {
+            Store() = *from;
+        } else if (Block* block = Peek()) {
+            *block = kIdentity;
         }
         return *this;
     }
-    QDXMatrixSlot(QDXMatrixSlot&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
-    QDXMatrixSlot& operator=(QDXMatrixSlot&& other) noexcept {
-        std::swap(m_block, other.m_block);
-        return *this;
-    }
-    friend void swap(QDXMatrixSlot& a, QDXMatrixSlot& b) noexcept { std::swap(a.m_block, b.m_block); }
     // Exchanges the entries, each slot keeping its storage: a sub-editor bound
     // to a stored matrix's entries stays bound to this slot. A side not yet
     // stored is stored first when the other one is (an allocation failure
     // inside this noexcept exchange ends the program).
     void ExchangeEntries(QDXMatrixSlot& other) noexcept {
-        if (m_block == nullptr && other.m_block == nullptr) return;
+        if (Peek() == nullptr && other.Peek() == nullptr) return;
         std::swap(Store(), other.Store());
     }
 
     static constexpr uint32_t size() noexcept { return N; }
     // Whether entries are stored (false: the slot reads as the identity).
-    bool IsStored() const noexcept { return m_block != nullptr; }
+    bool IsStored() const noexcept { return Peek() != nullptr; }
+    // Whether the slot reads as its identity, stored or not.
+    bool IsIdentity() const noexcept {
+        const Block* block = Peek();
+        return block == nullptr || std::memcmp(block->v, kIdentity.v, sizeof kIdentity.v) == 0;
+    }
     void Reset() noexcept {
-        if (m_block != nullptr) *m_block = kIdentity;
+        if (Block* block = Peek()) *block = kIdentity;
     }
 
     Array& Get() { return Store().v; }
-    const Array& Get() const noexcept { return m_block != nullptr ? m_block->v : kIdentity.v; }
+    const Array& Get() const noexcept {
+        const Block* block = Peek();
+        return block != nullptr ? block->v : kIdentity.v;
+    }
     operator Array&() { return Get(); }
     operator const Array&() const noexcept { return Get(); }
     int32_t& operator[](size_t i) { return Get()[i]; }
@@ -470,9 +822,10 @@ public:
     const int32_t* end() const noexcept { return Get() + N; }
 
 private:
-    struct Block {
-        Array v;
-    };
+    friend class QDXRareSlots;
+    QDXMatrixSlot() noexcept = default;
+
+    using Block = QDXMatrixEntries<N>;
     static constexpr Block MakeIdentity() {
         Block b{};
         Identity::Make(b.v);
@@ -480,31 +833,59 @@ private:
     }
     static constexpr Block kIdentity = MakeIdentity();
 
+    Block* Peek() const noexcept {
+        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
+        return block != nullptr ? (block->*Identity::kField).get() : nullptr;
+    }
     Block& Store() {
-        if (m_block == nullptr) m_block = new Block(kIdentity);
-        return *m_block;
+        std::unique_ptr<Block>& entries = QDXRareHolder::Of(this).Make().*Identity::kField;
+        if (entries == nullptr) entries = std::make_unique<Block>(kIdentity);
+        return *entries;
     }
+};
 
-    Block* m_block = nullptr;
-};
+// The rarely used slots of a record under their member names: empty members
+// in the first bytes of this class, over the holder of the one block they
+// keep their contents in.
+class QDXRareSlots {
+public:
+    // Number of entries of the three matrices (4 x 9, 6 x 7, 6 x 7).
+    static constexpr uint32_t kColorExMatrixSize = 36;
+    static constexpr uint32_t kMappingMatrixSize = 42;
 
-// The identities of the three matrices in 16.16: the colour matrix maps each of
-// its four channels onto itself; the mapping matrices carry their constant
-// term in entry 20.
-struct QDXColorExIdentity {
-    static constexpr void Make(int32_t (&m)[36]) { m[0] = m[11] = m[22] = m[33] = 0x10000; }
-};
-struct QDXXYIdentity {
-    static constexpr void Make(int32_t (&m)[42]) {
-        m[0] = m[8] = 0x10000;
-        m[20] = 0x1000000;
-    }
-};
-struct QDXRAIdentity {
-    static constexpr void Make(int32_t (&m)[42]) {
-        m[9] = 0x10000;
-        m[20] = 0x1000000;
-    }
+    QDXRareSlots() noexcept = default;
+    QDXRareSlots(const QDXRareSlots&) = delete;
+    QDXRareSlots& operator=(const QDXRareSlots&) = delete;
+
+    [[no_unique_address]] QDXListSlot<QDXForeachTargetInfo> Targets;  // at most 1000 from text
+    [[no_unique_address]] QDXOutlineSlot Diagram;  // shape outline, built before drawing (made on first use)
+    [[no_unique_address]] QDXGradationPointsSlot GradationPoints;  // at most 2000 from text
+    [[no_unique_address]] QDXListSlot<uint32_t> GradationColors;  // one palette word per point; first GradationCount valid
+    // Stored on first write; until then each reads as its identity.
+    [[no_unique_address]] QDXMatrixSlot<kColorExMatrixSize, QDXColorExIdentity> ColorExMatrix;  // 4 rows of 9
+    [[no_unique_address]] QDXMatrixSlot<kMappingMatrixSize, QDXXYIdentity> XYMatrix;            // 6 rows of 7
+    [[no_unique_address]] QDXMatrixSlot<kMappingMatrixSize, QDXRAIdentity> RAMatrix;            // 6 rows of 7
+    // Stored on first non-empty write; until then each reads as empty.
+    [[no_unique_address]] QDXStringSlot SourceName;
+    [[no_unique_address]] QDXStringSlot FontSpec;  // as written
+    [[no_unique_address]] QDXStringSlot Text;      // unescaped
+    [[no_unique_address]] QDXTemplateNamesSlot TemplateNames;  // stored on first write; until then four empty names
+
+    // The block the members above keep their contents in.
+    QDXRareHolder Rare;
+
+protected:
+    // Every slot back to its reset value (the outline too), storage kept.
+    void ResetRare() noexcept;
+    // Every slot but the outline copied from other.
+    void CopyRareFrom(const QDXRareSlots& other);
+    // Every slot but the outline exchanged with other; stored matrices keep
+    // their storage (their entries are exchanged).
+    void SwapRare(QDXRareSlots& other) noexcept;
+
+private:
+    // Whether any slot but the outline reads other than its reset value.
+    bool HoldsValues() const noexcept;
 };
 
 // The scalar slots of a factor (every numeric and flag slot, matrices and
@@ -869,7 +1250,10 @@ public:
 #undef QDX_VALUE
 
     // The store itself (the members above read and write it).
-    QDXValueStore Values;
+    [[no_unique_address]] QDXValueStore Values;
+    // The factor's kind, 0 for none; here so that it takes the store's spare
+    // bytes rather than a word of its own in the record.
+    uint32_t Kind;
 
     // A stored field by its handle, for tables that name slots.
     template <class T>
@@ -905,12 +1289,8 @@ inline typename QDXValue<Handle>::Type* QDXValue<Handle>::operator&() {
     return Owner().Values.template Address<Type>(kIndex);
 }
 
-class QDXFactor : public QDXFactorValues {
+class QDXFactor : public QDXFactorValues, public QDXRareSlots {
 public:
-    // Number of entries of the three matrices (4 x 9, 6 x 7, 6 x 7).
-    static constexpr uint32_t kColorExMatrixSize = 36;
-    static constexpr uint32_t kMappingMatrixSize = 42;
-
     // Kind codes that the document itself acts on: factors that point at other
     // factors by position, name other objects in ghost and target lists, or
     // move by whole pixels.
@@ -1032,25 +1412,13 @@ public:
     // the reserved names; a GhostFactor's source too). Always true.
     bool PrefixReferences(const char* prefix);
 
-    // ---- slots, in record order ----
-    // The lists are made on first addition; until then each reads as empty.
-    QDXListSlot<QDXPath> Path;                        // at most 10000 from text
-    QDXListSlot<QDXForeachTargetInfo> Targets;        // at most 1000 from text
-    QDXOutlineSlot Diagram;                           // shape outline, built before drawing (made on first use)
-    CMemoryBlock<MixGradationPoint> GradationPoints;  // at most 2000 from text
-    QDXListSlot<uint32_t> GradationColors;            // one palette word per point; first GradationCount valid
-    // The scalar slots (GradationCount, Options, ... IntParam6) are the
-    // members of QDXFactorValues, kept in its value store.
-    // Stored on first write; until then each reads as its identity.
-    QDXMatrixSlot<kColorExMatrixSize, QDXColorExIdentity> ColorExMatrix;  // 4 rows of 9
-    QDXMatrixSlot<kMappingMatrixSize, QDXXYIdentity> XYMatrix;            // 6 rows of 7
-    QDXMatrixSlot<kMappingMatrixSize, QDXRAIdentity> RAMatrix;            // 6 rows of 7
-    QDXStringSlot SourceName;  // stored on first write, as are FontSpec and Text
+    // ---- slots ----
+    // The scalar slots (GradationCount, Options, ... IntParam6) and Kind are
+    // the members of QDXFactorValues, kept in its value store; the rarely used
+    // ones (Targets, Diagram, the gradation, the matrices, SourceName,
+    // FontSpec, Text, TemplateNames) those of QDXRareSlots, kept in its block.
+    QDXListSlot<QDXPath> Path;  // at most 10000 from text; made on first addition
     CStr_base<64> Name;
-    QDXStringSlot FontSpec;  // as written
-    QDXStringSlot Text;      // unescaped
-    QDXTemplateNamesSlot TemplateNames;  // stored on first write; until then four empty names
-    uint32_t Kind;  // 0: no kind
 
 private:
     void ResetValues() noexcept;

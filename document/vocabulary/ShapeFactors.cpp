@@ -42,6 +42,10 @@ bool ParsePath(QDXFactor& factor, const char* elements) {
     // Counted before the empty items are dropped.
     if (count > kMaxPathNodes) return false;
     factor.Path.RemoveAll();
+    // Room for exactly the nodes read: the list is kept by the document.
+    uint32_t nodes = 0;
+    for (uint32_t i = 0; i < count; ++i) nodes += items.GetAt(i)->IsEmpty() ? 0 : 1;
+    factor.Path.FitEmpty(nodes);
     for (uint32_t i = 0; i < count; ++i) {
         const CStr_base<64>& item = *items.GetAt(i);
         if (item.IsEmpty()) continue;  // "qdxpath(,,)": no node; an item of blanks is one

@@ -363,8 +363,10 @@ TEST(QDXFactorTest, ListsAreMadeOnFirstAddition) {
     f.Path.InsertAt(0)->X = 5;
     f.Path.AddNew()->X = 6;
     ASSERT_TRUE(f.Path.IsMade());
-    CArrayAuto<QDXPath>& nodes = f.Path;  // the slot stands for the array it holds
-    EXPECT_EQ(nodes.GetCount(), 2u);
+    EXPECT_EQ(f.Path.GetCount(), 2u);
+    *f.Targets.AddNew() = QDXForeachTargetInfo{};
+    CArrayAuto<QDXForeachTargetInfo>& entries = f.Targets;  // the slot stands for the array it holds
+    EXPECT_EQ(entries.GetCount(), 1u);
     std::vector<int32_t> xs;
     for (const QDXPath* node : view.Path) xs.push_back(node->X);
     EXPECT_EQ(xs, (std::vector<int32_t>{5, 6}));
@@ -461,7 +463,9 @@ TEST(QDXFactorTest, OptionalStringsAreStoredOnFirstWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDXStringSlot slot;
+        QDXFactor holder;
+        holder.Reset();
+        QDXStringSlot& slot = holder.FontSpec;
         CStr_base<64> plain;
         c.slotWrite(slot);
         c.plainWrite(plain);
