@@ -67,7 +67,7 @@ void CDependDlg::OnInitDialog(platform::IDialogControls& controls) {
 void CDependDlg::OnCommand(platform::IDialogControls& controls, int32_t id, uint32_t notification) {
     if (notification != platform::kButtonClicked) return;
     if (id >= kDrawUsers && id <= kGraphReferences) ShowList(controls, id);
-    else if (id == platform::IDCANCEL) controls.End(platform::IDCANCEL);
+    else if (id == platform::IDCANCEL || id == platform::IDOK) controls.End(id);  // close box, Escape, Enter
 }
 
 void CDependDlg::ShowList(platform::IDialogControls& controls, int32_t list) {

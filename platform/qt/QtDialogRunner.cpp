@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -330,6 +331,19 @@ public:
     void reject() override { Command(IDCANCEL, kButtonClicked); }
 
 protected:
+    // Enter means OK even in a dialog without a default button (one that only
+    // a close box ends, say): the handler decides what OK does, as it does
+    // for Escape's Cancel. Where a button would take Enter, Qt presses it.
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && !ButtonTakesEnter()) {
+            e->accept();
+            Command(IDOK, kButtonClicked);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (m_acceptsFiles && DragHoldsLocalFiles(e->mimeData())) e->acceptProposedAction();
     }
@@ -381,6 +395,16 @@ private:
 
     // Hands a command to the handler; a dialog the handler ended closes once
     // the outermost handler call has returned.
+    // Whether Enter is a button's: the default button's (which does nothing
+    // while disabled), a focused button's, or a disabled OK button's.
+    bool ButtonTakesEnter() const {
+        for (const QPushButton* b : findChildren<QPushButton*>()) {
+            if (b->isDefault() || (b->autoDefault() && b->hasFocus())) return true;
+            if (b->objectName() == QString::number(IDOK) && !b->isEnabled()) return true;
+        }
+        return false;
+    }
+
     void Command(int32_t id, uint32_t notification) {
         if (m_ended) return;
         ++m_depth;

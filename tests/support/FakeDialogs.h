@@ -102,9 +102,12 @@ public:
         c.selection = index >= 0 && index < static_cast<int32_t>(c.items.size()) ? index : -1;
         m_handler.OnCommand(*this, id, platform::kSelectionChanged);
     }
-    // Presses a button (OK 1, Cancel 2 included).
+    // Presses a button (OK 1, Cancel 2 included). Cancel is always there
+    // (Escape, the close box), and so is OK in a dialog without an OK button
+    // (Enter).
     void Press(int32_t id) {
-        if (id == platform::IDCANCEL ? !ended : CanAct(id)) m_handler.OnCommand(*this, id, platform::kButtonClicked);
+        const bool keyOnly = id == platform::IDCANCEL || (id == platform::IDOK && controls.count(id) == 0);
+        if (keyOnly ? !ended : CanAct(id)) m_handler.OnCommand(*this, id, platform::kButtonClicked);
     }
     // Drops files (code page 932 paths) on the dialog; nothing when its
     // template takes no files.

@@ -141,6 +141,10 @@ TEST_F(DependDlgTest, OpensOnTheFirstListAndEachClickShowsItsOwn) {
     // Neither OK nor Cancel is a button of the dialog.
     EXPECT_EQ(runner.runs[0].controls.count(platform::IDOK), 0u);
     EXPECT_EQ(runner.runs[0].controls.count(platform::IDCANCEL), 0u);
+
+    // Enter (OK) ends it too.
+    runner.scripts.push_back([](testsupport::FakeDialog& dlg) { dlg.Press(platform::IDOK); });
+    EXPECT_EQ(dialog.DoModal(&runner), platform::IDOK);
 }
 
 }  // namespace

@@ -286,6 +286,33 @@ TEST(QtDialogRunnerTest, EnterPressesTheDefaultButtonAndEscapeCancel) {
     EXPECT_EQ(cancels, 3);
 }
 
+// A dialog with neither OK nor Cancel button (only its close box ends it):
+// Enter in its text view still reaches the handler as OK, as Escape reaches
+// it as Cancel.
+TEST(QtDialogRunnerTest, EnterWithoutADefaultButtonIsOk) {
+    constexpr int32_t kView = 1010;
+    static constexpr DialogControl kViewOnly[] = {
+        {DialogControlKind::kTextView, kView, "", 6, 6, 100, 60},
+    };
+    static constexpr DialogTemplate kViewDialog{78, "view", 112, 72, kViewOnly};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Handler h;
+        h.command = [](IDialogControls& c, int32_t id, uint32_t) { c.End(id); };
+        const int32_t result = RunDialog(
+            h,
+            [key](QDialog& d) {
+                QPlainTextEdit* view = Part<QPlainTextEdit>(d, kView);
+                view->setFocus();
+                QKeyEvent enter(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                QApplication::sendEvent(view, &enter);
+            },
+            kViewDialog);
+        EXPECT_EQ(result, IDOK) << key;
+        ASSERT_EQ(h.heard.size(), 1u);
+        EXPECT_EQ(h.heard[0], std::make_pair(IDOK, kButtonClicked));
+    }
+}
+
 TEST(QtDialogRunnerTest, EndClosesWithTheResultOnceTheHandlerReturns) {
     Handler h;
     bool openWhileHandling = false;
