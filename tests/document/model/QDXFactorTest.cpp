@@ -319,6 +319,50 @@ TEST(QDXFactorTest, OutlineAndMatricesAreStoredOnFirstWrite) {
     EXPECT_EQ(view.RAMatrix[0], 0);
 }
 
+// What a document keeps per factor: a path read from text has room for
+// exactly its nodes, and a factor whose kind uses none of the rarely used
+// slots gets no block for them, even when the scratch record it is read
+// through holds one; reading those slots makes none either.
+TEST(QDXFactorTest, ParsedRecordsHoldOnlyWhatTheirKindUses) {
+    QDXFactor targets;
+    targets.Reset();
+    ASSERT_TRUE(targets.ParseText("TargetList(FTI(\"a\",\"b\",\"c\",\"d\"),FTI(\"1\",\"2\",\"3\",\"4\"))"));
+    ASSERT_EQ(targets.Targets.GetCount(), 2u);
+    EXPECT_NE(targets.Rare.Peek(), nullptr);
+
+    for (const char* text : {"Diagram(4,5,ff,77,qdxpath(Line(1,1),,CircleCurve(2,2,3,3,t),Line(2,2)))",
+                             "TargetList(FTI(\"a\",\"b\",\"c\",\"d\"))"}) {
+        SCOPED_TRACE(text);
+        QDXFactor f;
+        f.Reset();
+        ASSERT_TRUE(f.ParseText(text));
+        const bool path = text[0] == 'D';
+        EXPECT_EQ(f.Path.GetReserved(), path ? 3u : 0u);
+        EXPECT_EQ(f.Path.GetCount(), path ? 3u : 0u);
+        EXPECT_EQ(f.Rare.Peek() != nullptr, !path);
+        EXPECT_EQ(f.Targets.GetCount(), path ? 0u : 1u);
+    }
+
+    QDXFactor f;
+    f.Reset();
+    const QDXFactor& view = f;
+    EXPECT_EQ(view.Targets.GetCount() + view.GradationColors.GetCount() + view.GradationPoints.GetCount(), 0u);
+    EXPECT_EQ(view.Diagram.GetCount(), 1u);
+    EXPECT_EQ(view.ColorExMatrix[0] + view.XYMatrix[20] + view.RAMatrix[9], 0x10000 + 0x1000000 + 0x10000);
+    EXPECT_STREQ(view.SourceName.GetText(), "");
+    EXPECT_STREQ(view.TemplateNames[1].GetText(), "");
+    f.Text.Assign("");
+    f.GradationPoints.Free();
+    EXPECT_EQ(f.Rare.Peek(), nullptr) << "reads and empty writes make no block";
+    f.CopyContentsFrom(targets);
+    f.Reset();
+    QDXFactor blank;
+    blank.Reset();
+    f.SwapContents(blank);
+    EXPECT_EQ(blank.Rare.Peek(), nullptr) << "a block of reset values is not handed over";
+    EXPECT_EQ(f.Targets.GetCount(), 0u);
+}
+
 // The lists are made on first addition; an unmade list reads, iterates and
 // refuses positions exactly as an empty array does.
 TEST(QDXFactorTest, ListsAreMadeOnFirstAddition) {
