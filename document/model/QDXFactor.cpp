@@ -82,15 +82,21 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
         while (capacity < used + width) capacity *= 2;
         Resize(capacity);
     }
-    const uint32_t at = Position(i);
     uint32_t* cells = static_cast<uint32_t*>(m_data);
-    // A few cells at most: moved in place rather than by a library call.
-    for (uint32_t k = used; k > at; --k) cells[k - 1 + width] = cells[k - 1];
+    uint32_t at = used;
+    // A parse writes its slots mostly in slot order: a slot after every
+    // present one goes at the end without counting or moving cells.
+    if ((m_mask >> i) != 0) {
+        at = Position(i);
+        // A few cells at most: moved in place rather than by a library call.
+        for (uint32_t k = used; k > at; --k) cells[k - 1 + width] = cells[k - 1];
+    }
     if (wide)
         std::memcpy(cells + at, &bits, 8);
     else
         cells[at] = uint32_t(bits);
     m_mask |= uint64_t(1) << i;
+    m_used = uint8_t(used + width);
 }
 
 void QDXValueStore::Resize(uint32_t cells) {
@@ -123,6 +129,7 @@ void QDXValueStore::ResetValues() noexcept {
         for (uint32_t i = 0; i < kCount; ++i) SetPinnedBits(i, kLayout.reset[i]);
     } else {
         m_mask = 0;
+        m_used = 0;
     }
 }
 
@@ -138,9 +145,13 @@ void QDXValueStore::CopyFrom(const QDXValueStore& other) {
         }
         if (cells != 0) std::memcpy(m_data, other.m_data, cells * 4u);
         m_mask = other.m_mask;
+        m_used = other.m_used;
         return;
     }
-    if (!m_pinned) m_mask = 0;
+    if (!m_pinned) {
+        m_mask = 0;
+        m_used = 0;
+    }
     for (uint32_t i = 0; i < kCount; ++i) WriteBits(i, other.ReadBits(i));
 }
 
@@ -149,6 +160,7 @@ void QDXValueStore::Swap(QDXValueStore& other) noexcept {
         std::swap(m_mask, other.m_mask);
         std::swap(m_data, other.m_data);
         std::swap(m_capacity, other.m_capacity);
+        std::swap(m_used, other.m_used);
         return;
     }
     // A pinned side keeps its block: both are pinned and the blocks' bytes
@@ -172,6 +184,7 @@ void QDXValueStore::Pin() {
     m_data = block;
     m_capacity = 0;
     m_mask = 0;
+    m_used = 0;
     m_pinned = true;
     for (uint32_t i = 0; i < kCount; ++i) SetPinnedBits(i, bits[i]);
 }
@@ -184,6 +197,8 @@ void QDXValueStore::Unpin() {
     m_data = nullptr;
     m_pinned = false;
     m_mask = 0;
+    m_used = 0;
+    m_capacity = 0;
     for (uint32_t i = 0; i < kCount; ++i) WriteBits(i, bits[i]);
 }
 

@@ -1030,7 +1030,7 @@ private:
         const uint64_t below = m_mask & ((uint64_t(1) << i) - 1);
         return Count(below) + Count(below & kWide);
     }
-    uint32_t UsedCells() const noexcept { return Count(m_mask) + Count(m_mask & kWide); }
+    uint32_t UsedCells() const noexcept { return m_used; }
     uint64_t PinnedBits(uint32_t i) const noexcept;
     void SetPinnedBits(uint32_t i, uint64_t bits) noexcept;
     void Insert(uint32_t i, uint64_t bits);
@@ -1040,6 +1040,7 @@ private:
     void* m_data = nullptr;     // packed: the cells (capacity m_capacity); pinned: the block
     uint16_t m_capacity = 0;    // cells
     bool m_pinned = false;
+    uint8_t m_used = 0;         // packed: the cells the present slots take (at most 67)
 };
 
 // Sizes and reset values of the stored slots group by group; the pinned
