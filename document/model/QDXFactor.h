@@ -89,6 +89,9 @@ struct QDXPath {
     // out untouched, for a type outside 1..7).
     bool ParseText(const char* text);
     bool WriteText(CStr_base<64>& out) const;
+    // ParseText of the item of length bytes at text, read where it lies in a
+    // list (what follows it is an item boundary or the text's end).
+    bool ParseText(const char* text, size_t length);
 
     // Appends the outline element of this node to outline, the coordinates
     // scaled by (sx, sy) and rounded half away from zero unless both scales are

@@ -11,26 +11,25 @@
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Format.h"
 
-namespace {
+bool QDXPath::ParseText(const char* text) { return ParseText(text, std::strlen(text)); }
 
-// The argument items of one node. A path list may hold thousands of nodes, so
-// the array and its item buffers are kept from one node to the next.
-CStrArray_base<64>& ScratchItems() {
-    thread_local CStrArray_base<64> items;
-    return items;
-}
-
-}  // namespace
-
-bool QDXPath::ParseText(const char* text) {
+// The item is read where it lies: its arguments end at the node's own closing
+// bracket, and a number's scan stops at the first byte that cannot continue
+// it, so the bytes after the item (a comma, a bracket, the NUL of a copy) are
+// never taken for part of it.
+bool QDXPath::ParseText(const char* text, size_t length) {
     bool enabled = true;
-    if (*text == '!') {
+    if (length != 0 && *text == '!') {
         enabled = false;
         ++text;
+        --length;
     }
+    auto is = [&](const char* word, size_t n) { return length == n && std::memcmp(text, word, n) == 0; };
     int32_t type;
     uint32_t count;  // arguments of the bracketed forms; 0 for the bare words
     const char* list = nullptr;
+    // A keyword ends with "(", which no item boundary is: a prefix match never
+    // reads past the item.
     if (KeywordPrefixMatch(text, "Line(")) {
         type = kLine;
         count = 2;
@@ -47,13 +46,13 @@ bool QDXPath::ParseText(const char* text) {
         type = kJump;
         count = 2;
         list = text + 5;
-    } else if (std::strcmp(text, "Return") == 0) {
+    } else if (is("Return", 6)) {
         type = kReturn;
         count = 0;
-    } else if (std::strcmp(text, "Tip") == 0) {
+    } else if (is("Tip", 3)) {
         type = kTip;
         count = 0;
-    } else if (std::strcmp(text, "Separator") == 0) {
+    } else if (is("Separator", 9)) {
         type = kSeparator;
         count = 0;
     } else {
@@ -64,13 +63,13 @@ bool QDXPath::ParseText(const char* text) {
     int32_t values[4] = {0, 0, 0, 0};
     bool curve = false;
     if (count != 0) {
-        CStrArray_base<64>& items = ScratchItems();
-        if (SplitArguments(items, list) != count) return false;
+        ArgumentSpan items[5];
+        if (FindArguments(list, items, 5) != count) return false;
         const uint32_t coordinates = count < 4 ? count : 4;
         for (uint32_t i = 0; i < coordinates; ++i) {
-            if (!ScanInt(items.GetAt(i)->GetText(), values[i])) return false;
+            if (!ScanInt(list + items[i].offset, values[i])) return false;
         }
-        if (type == kCircleCurve) curve = *items.GetAt(4) == "t";
+        if (type == kCircleCurve) curve = items[4].length == 1 && list[items[4].offset] == 't';
     }
     X = values[0];
     Y = values[1];

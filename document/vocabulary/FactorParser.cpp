@@ -55,7 +55,10 @@ namespace {
 
 // The fields whose scan stops at the first byte that cannot continue its
 // number or flag: an item of one of these reads the same whether a NUL, a
-// comma or the closing bracket follows it, so it can be read in place.
+// comma or the closing bracket follows it, so it can be read in place. A list
+// can too: its opening word ends with "(", which no item boundary is, and its
+// elements end at its own closing bracket, which lies inside the item (an
+// item ends only where its brackets are closed, or at the text's end).
 bool ReadsInPlace(ArgType type) noexcept {
     switch (type) {
     case ArgType::kInt:
@@ -66,10 +69,10 @@ bool ReadsInPlace(ArgType type) noexcept {
     case ArgType::kColour:
     case ArgType::kAlpha:
     case ArgType::kFlag:
+    case ArgType::kList:
         return true;
     case ArgType::kAColour:
     case ArgType::kName:
-    case ArgType::kList:
         return false;
     }
     return false;
@@ -106,9 +109,13 @@ bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, 
     case ArgType::kFlag:
         factor.Values.Write<bool>(field.slot.index, length == 1 && item[0] == 't');
         return true;
+    case ArgType::kList: {
+        const ListCodec& codec = *field.slot.list;
+        if (!KeywordPrefixMatch(item, codec.opening)) return false;
+        return codec.parse(factor, item + std::strlen(codec.opening));
+    }
     case ArgType::kAColour:
     case ArgType::kName:
-    case ArgType::kList:
         break;
     }
     return false;
@@ -145,11 +152,6 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         if (!FindQuotedText(item, begin, length)) return false;
         (factor.*field.slot.s).AssignN(begin, length);
         return true;
-    }
-    case ArgType::kList: {
-        const ListCodec& codec = *field.slot.list;
-        if (!KeywordPrefixMatch(item, codec.opening)) return false;
-        return codec.parse(factor, item + std::strlen(codec.opening));
     }
     default:
         return ScanInPlace(factor, field, item, size_t(itemText.GetLength()));

@@ -9,6 +9,7 @@
 // list was read.
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "document/model/QDXFactor.h"
 #include "document/text/TextLexer.h"
@@ -20,36 +21,35 @@ namespace {
 
 // ---- the "qdxpath(" list ----
 
-// A path list may hold up to 10000 nodes; the element array and its buffers
-// are kept from one list to the next.
+// A path list may hold up to 10000 nodes.
 constexpr uint32_t kMaxPathNodes = 10000;
 
-// Lists of up to this many bytes (so of at most 1025 items) split into an
-// array of their own. The split looks at every string the array ever made to
-// see whether the text lies in one of them; one long path would otherwise make
-// every short list after it pay for ten thousand strings.
-constexpr size_t kShortPathListBytes = 1024;
-
-CStrArray_base<64>& PathItems(const char* elements) {
-    thread_local CStrArray_base<64> shortItems;
-    thread_local CStrArray_base<64> longItems;
-    return strnlen(elements, kShortPathListBytes + 1) <= kShortPathListBytes ? shortItems : longItems;
-}
+// The items of a path are read where they lie in the text. Up to this many
+// are found on the stack; a longer list's positions go in a per-thread array
+// kept from one list to the next (in use only inside one parse, as the other
+// scratches of the readers).
+constexpr uint32_t kShortPathItems = 256;
 
 bool ParsePath(QDXFactor& factor, const char* elements) {
-    CStrArray_base<64>& items = PathItems(elements);
-    const uint32_t count = SplitArguments(items, elements);
+    ArgumentSpan shortSpans[kShortPathItems];
+    const ArgumentSpan* spans = shortSpans;
+    const uint32_t count = FindArguments(elements, shortSpans, kShortPathItems);
     // Counted before the empty items are dropped.
     if (count > kMaxPathNodes) return false;
+    if (count > kShortPathItems) {
+        thread_local std::vector<ArgumentSpan> longSpans;
+        longSpans.resize(count);
+        FindArguments(elements, longSpans.data(), count);
+        spans = longSpans.data();
+    }
     factor.Path.RemoveAll();
     // Room for exactly the nodes read: the list is kept by the document.
     uint32_t nodes = 0;
-    for (uint32_t i = 0; i < count; ++i) nodes += items.GetAt(i)->IsEmpty() ? 0 : 1;
+    for (uint32_t i = 0; i < count; ++i) nodes += spans[i].length != 0 ? 1 : 0;
     factor.Path.FitEmpty(nodes);
     for (uint32_t i = 0; i < count; ++i) {
-        const CStr_base<64>& item = *items.GetAt(i);
-        if (item.IsEmpty()) continue;  // "qdxpath(,,)": no node; an item of blanks is one
-        if (!factor.Path.AddNew()->ParseText(item.GetText())) return false;
+        if (spans[i].length == 0) continue;  // "qdxpath(,,)": no node; an item of blanks is one
+        if (!factor.Path.AddNew()->ParseText(elements + spans[i].offset, spans[i].length)) return false;
     }
     return true;
 }

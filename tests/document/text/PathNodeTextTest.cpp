@@ -1,12 +1,25 @@
 // Path nodes and target entries: their item texts read and written.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "document/model/QDXFactor.h"
 
 namespace {
+
+// The texts an item is followed by where a list is read in place.
+const char* const kFollowers[] = {",Line(7,8))", ")", ",,)", ")\nObject2=Render("};
+
+// Whether an item can lie in a list with more text after it: a bracket left
+// open runs to the end of the text.
+bool Closed(const std::string& text) {
+    int depth = 0;
+    for (char c : text) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    return depth <= 0;
+}
 
 // A node with every field set to something a parse must overwrite.
 QDXPath DirtyNode() {
@@ -64,6 +77,17 @@ TEST(PathNodeTextTest, ParseAndWriteTable) {
         CStr_base<64> out("old");
         EXPECT_TRUE(node.WriteText(out));
         EXPECT_STREQ(out.GetText(), c.written);
+        // Read where it lies in a list: what follows the item is no part of it.
+        for (const char* follower : kFollowers) {
+            if (!Closed(c.text)) break;
+            const std::string list = std::string(c.text) + follower;
+            QDXPath inPlace = DirtyNode();
+            ASSERT_TRUE(inPlace.ParseText(list.c_str(), std::strlen(c.text))) << follower;
+            EXPECT_EQ(std::make_tuple(inPlace.Type, inPlace.X, inPlace.Y, inPlace.X2, inPlace.Y2, inPlace.CurveFlag,
+                                      inPlace.Enabled),
+                      std::make_tuple(node.Type, node.X, node.Y, node.X2, node.Y2, node.CurveFlag, node.Enabled))
+                << follower;
+        }
     }
     const char* const failures[] = {
         "Return()",
@@ -91,6 +115,11 @@ TEST(PathNodeTextTest, ParseAndWriteTable) {
     for (const char* text : failures) {
         QDXPath node = DirtyNode();
         EXPECT_FALSE(node.ParseText(text)) << text;
+        for (const char* follower : kFollowers) {
+            if (!Closed(text)) break;
+            const std::string list = std::string(text) + follower;
+            EXPECT_FALSE(node.ParseText(list.c_str(), std::strlen(text))) << text << follower;
+        }
     }
 }
 
