@@ -304,14 +304,22 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
     } while (value != 0);
     if (index < 0) *--p = '-';
     *--p = '?';
-    const int32_t suffix = int32_t(digits + sizeof digits - p);
+    const uint32_t suffix = uint32_t(digits + sizeof digits - p);
+    const uint32_t length = uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX));
+    const uint32_t total = length + suffix;
     // Room for the whole name at once and no more: a long object name would
     // otherwise make the string grow twice, once for the name and again for
     // the suffix, and a short one would take a whole growth step (every factor
-    // of a loaded document carries a name).
-    Name.ReserveExact(uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX)) + uint32_t(suffix) + 2);
-    Name.Assign(objectName);
-    Name.AppendBytesN(p, suffix);
+    // of a loaded document carries a name). The old text is not carried over,
+    // and both parts are copied straight into the buffer.
+    if (Name.GetCapacity() < total + 2) {
+        Name.SetLength(0);
+        Name.ReserveExact(total + 2);
+    }
+    char* const buffer = Name.GetBuffer();
+    std::memcpy(buffer, objectName, length);
+    std::memcpy(buffer + length, p, suffix);
+    Name.SetLength(int32_t(total));
 }
 
 void QDXFactor::CopyContentsFrom(const QDXFactor& other) {
