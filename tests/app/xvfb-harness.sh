@@ -44,6 +44,10 @@
 #                    a loaded machine the X server can show it later than the
 #                    settle time, and a photograph of the previous frame would
 #                    fail a test whose program did nothing wrong
+#   --crop           each photograph holds only the measured window (its
+#                    geometry cut out of the screen), for programs whose
+#                    states are windows of their own (dialogs); --match-shots
+#                    then compares the cut-out pictures
 #   --wm             run a window manager (openbox) on the display first
 #   --screen WxHxD   the virtual screen (default 1024x768x24)
 #   --settle S       seconds between a state being ready and its photograph
@@ -84,12 +88,14 @@ match_reference=""
 match_allowed=0
 shots_prefix=""
 shots_allowed=0
+crop=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
     --shots) IFS=, read -r -a shots <<<"$2"; shift 2 ;;
     --title) title=$2; shift 2 ;;
     --wm) wm=1; shift ;;
+    --crop) crop=1; shift ;;
     --screen) screen=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --wait-exit) wait_exit=1; shift ;;
@@ -109,6 +115,7 @@ fi
 
 tools=(Xvfb xauth import xwininfo xprop setsid timeout)
 [ "$wm" -eq 0 ] || tools+=(openbox)
+[ "$crop" -eq 0 ] || tools+=(convert)
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
@@ -302,6 +309,10 @@ photograph() {
   awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
        END { printf "%dx%d%+d%+d\n", w, h, x, y }' <<<"$info" >"$out/$name.geometry"
+  if [ "$crop" -eq 1 ]; then
+    timeout 20 convert "$out/$name.png" -crop "$(cat "$out/$name.geometry")" +repage "$out/$name.png" ||
+      fail "could not cut the window out of $name"
+  fi
   echo "xvfb-harness: $name: window $(cat "$out/$name.geometry"), photograph $out/$name.png"
 }
 
