@@ -17,6 +17,7 @@
 #include "document/text/Text128Codec.h"
 #include "document/text/TextLexer.h"
 #include "document/vocabulary/FactorWriter.h"
+#include "foundation/strings/DigitText.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -429,31 +430,9 @@ namespace object_text_header {
 // document of many small objects writes one head per few factors. Integers
 // are written here; a scale goes through the formatter unless it is exactly
 // 1, whose "%f" form is "1.000000".
-void AppendDecimal(CStr_base<16384>& out, int32_t value) {
-    char digits[12];
-    char* p = digits + sizeof digits;
-    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--p = '-';
-    out.AppendBytesN(p, int32_t(digits + sizeof digits - p));
-}
-
-void AppendHex(CStr_base<16384>& out, uint32_t value) {
-    char digits[8];
-    char* p = digits + sizeof digits;
-    do {
-        *--p = "0123456789abcdef"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    out.AppendBytesN(p, int32_t(digits + sizeof digits - p));
-}
-
 void AppendScale(CStr_base<16384>& out, double value, CStr_base<64>& scratch) {
     if (value == 1.0) {
-        out.Append("1.000000");
+        out.AppendBytesN("1.000000", 8);
         return;
     }
     scratch.Format("%f", value);
@@ -461,20 +440,28 @@ void AppendScale(CStr_base<16384>& out, double value, CStr_base<64>& scratch) {
 }
 
 void Append(const QDXObject& object, CStr_base<16384>& out) {
+    // "Render(", two integers and a colour with their commas.
+    constexpr uint32_t kLeadRoom = 7 + 11 + 1 + 11 + 1 + 8 + 1;
+    const uint32_t start = uint32_t(out.GetLength());
+    out.Reserve(start + kLeadRoom + 1);
+    char* const buffer = out.GetBuffer();
+    char* p = buffer + start;
+    std::memcpy(p, "Render(", 7);
+    p += 7;
+    p += digit_text::WriteDecimal(p, object.Width);
+    *p++ = ',';
+    p += digit_text::WriteDecimal(p, object.Height);
+    *p++ = ',';
+    p += digit_text::WriteHex(p, object.Background);
+    *p++ = ',';
+    out.SetLength(int32_t(p - buffer));
     CStr_base<64> scratch;
-    out.AppendBytesN("Render(", 7);
-    AppendDecimal(out, object.Width);
-    out.AppendChar(',');
-    AppendDecimal(out, object.Height);
-    out.AppendChar(',');
-    AppendHex(out, object.Background);
-    out.AppendChar(',');
     AppendScale(out, object.ScaleX, scratch);
     out.AppendChar(',');
     AppendScale(out, object.ScaleY, scratch);
     out.AppendChar(',');
     AppendScale(out, object.ScaleThickness, scratch);
-    out.Append(object.FastDraw ? ",1,array(" : ",0,array(");
+    out.AppendBytesN(object.FastDraw ? ",1,array(" : ",0,array(", 9);
 }
 
 }  // namespace object_text_header
