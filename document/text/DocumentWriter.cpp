@@ -88,78 +88,114 @@ private:
     bool m_failed = false;
 };
 
-// The objects in the map's iteration order, chain by chain, with the memory
-// of the objects a few steps ahead requested early. Writing a small object
+// The objects in the map's iteration order, with the memory each one's text
+// is written from requested several objects ahead. Writing a small object
 // takes little time next to reaching it: its map element, its list of factor
-// records and the records lie apart from those of the object before, so
-// without the requests each object waits on them in turn.
+// records and the records lie apart from those of the object before, and
+// each is found through the one before it. So the order is taken first, all
+// chains stepped side by side (one chain alone is a walk of one miss after
+// another), and then each kind of memory is requested at its own distance
+// ahead: the element, then what its fields point at, then the records.
 class ObjectWalk {
 public:
     using Map = decltype(CQDXCtrl::Objects);
     using Element = Map::Element;
 
-    explicit ObjectWalk(const Map& map) : m_map(map) {
-        for (uint32_t k = 0; k < kAhead; ++k) Advance();
+    explicit ObjectWalk(const Map& map) {
+        CollectOrder(map);
+        while (m_requested < kElementAhead) RequestNext();
     }
 
     // The next element, or null past the last.
     Element* Next() {
-        Element* current = m_ring[m_head % kAhead];
-        if (current == nullptr) return nullptr;
-        Advance();
-        // The element after the current one: its records, whose list was
-        // requested a step ago, and a long key's text.
-        if (Element* next = m_ring[m_head % kAhead]) {
-            const QDXObject& object = next->GetValue();
-            if (object.Kind == QDXObject::kVector) {
-                const uint32_t count = object.Factors.GetCount();
-                const QDXFactor* const* records = object.Factors.GetIndex();
-                for (uint32_t i = 0; i < count && i < kRecordsAhead; ++i) RequestRecord(records[i]);
-            }
-            if (next->IsInterned()) __builtin_prefetch(next->GetInternedText());
-        }
-        // Two ahead: the list of its records.
-        if (Element* later = m_ring[(m_head + 1) % kAhead]) {
-            const QDXObject& object = later->GetValue();
-            if (object.Factors.GetCount() != 0) __builtin_prefetch(object.Factors.GetIndex());
-        }
-        return current;
+        if (m_position >= m_order.size()) return nullptr;
+        RequestNext();
+        return m_order[m_position++];
     }
 
 private:
-    static constexpr uint32_t kAhead = 4;
-    static constexpr uint32_t kRecordsAhead = 16;
+    // Distances ahead, in objects, of the three requests.
+    static constexpr size_t kElementAhead = 12;
+    static constexpr size_t kListAhead = 6;
+    static constexpr size_t kRecordsAhead = 3;
+    // Records of an object requested ahead; a long list's later records are
+    // reached while its first ones are written.
+    static constexpr uint32_t kRecordsRequested = 16;
 
-    static void RequestRecord(const QDXFactor* record) {
-        __builtin_prefetch(record);
-        __builtin_prefetch(&record->Kind);
-        __builtin_prefetch(&record->Values);
-    }
-
-    // Takes the element after the last one taken into the ring (in place of
-    // the one just handed out) and requests its memory.
-    void Advance() {
-        Element* next = nullptr;
-        if (m_last != nullptr) next = m_last->GetNext();
-        while (next == nullptr && m_bucket < Map::kBuckets) next = m_map.GetBucketHead(m_bucket++);
-        if (next != nullptr) {
-            m_last = next;
-            __builtin_prefetch(next);
-            const QDXObject& object = next->GetValue();
+    // The requests for the next element in turn, and the later steps for the
+    // elements whose memory was requested before. (It counts as it goes: a
+    // function that only requested memory could be dropped as doing nothing.)
+    void RequestNext() {
+        const size_t i = m_requested++;
+        const size_t count = m_order.size();
+        if (i < count) {
+            const Element* element = m_order[i];
+            __builtin_prefetch(element);
+            const QDXObject& object = element->GetValue();
             __builtin_prefetch(&object.Kind);
             __builtin_prefetch(&object.Factors);
-        } else {
-            m_bucket = Map::kBuckets;
         }
-        m_ring[m_head % kAhead] = next;
-        ++m_head;
+        const size_t list = i - (kElementAhead - kListAhead);
+        if (list < count) {
+            const Element* element = m_order[list];
+            const QDXObject& object = element->GetValue();
+            if (object.Factors.GetCount() != 0) __builtin_prefetch(object.Factors.GetIndex());
+            if (element->IsInterned()) __builtin_prefetch(element->GetInternedText());
+        }
+        const size_t records = i - (kElementAhead - kRecordsAhead);
+        if (records < count) {
+            const QDXObject& object = m_order[records]->GetValue();
+            if (object.Kind == QDXObject::kVector) {
+                const uint32_t n = object.Factors.GetCount();
+                const QDXFactor* const* index = object.Factors.GetIndex();
+                for (uint32_t k = 0; k < n && k < kRecordsRequested; ++k) RequestRecord(index[k]);
+            }
+        }
     }
 
-    const Map& m_map;
-    Element* m_ring[kAhead] = {};
-    Element* m_last = nullptr;
-    uint32_t m_head = 0;
-    uint32_t m_bucket = 0;
+    // Every line of a record: the writer reads its kind, its values and its
+    // names, wherever the record keeps them.
+    static void RequestRecord(const QDXFactor* record) {
+        const char* bytes = reinterpret_cast<const char*>(record);
+        for (size_t offset = 0; offset < sizeof(QDXFactor); offset += 64) __builtin_prefetch(bytes + offset);
+        __builtin_prefetch(bytes + sizeof(QDXFactor) - 1);
+    }
+
+    // Every element in iteration order: the chains are stepped in turn, one
+    // element each, and the elements then placed chain after chain.
+    void CollectOrder(const Map& map) {
+        constexpr uint32_t kBuckets = Map::kBuckets;
+        Element* at[kBuckets];
+        uint32_t live[kBuckets];
+        uint32_t start[kBuckets + 1] = {};
+        uint32_t liveCount = 0;
+        for (uint32_t b = 0; b < kBuckets; ++b) {
+            at[b] = map.GetBucketHead(b);
+            if (at[b] != nullptr) live[liveCount++] = b;
+        }
+        std::vector<std::pair<uint32_t, Element*>> met;
+        met.reserve(map.GetCount());
+        while (liveCount != 0) {
+            for (uint32_t k = 0; k < liveCount;) {
+                const uint32_t b = live[k];
+                Element* element = at[b];
+                met.emplace_back(b, element);
+                ++start[b + 1];
+                at[b] = element->GetNext();
+                if (at[b] == nullptr)
+                    live[k] = live[--liveCount];
+                else
+                    ++k;
+            }
+        }
+        for (uint32_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+        m_order.resize(met.size());
+        for (const auto& [b, element] : met) m_order[start[b]++] = element;
+    }
+
+    std::vector<Element*> m_order;
+    size_t m_position = 0;
+    size_t m_requested = 0;
 };
 
 // The rest of path after folder and one separator, or null when the path is
