@@ -397,6 +397,7 @@ private:
 
     void Grow(uint32_t n);
     void GrowExact(uint32_t n);
+    void MoveToBuffer(uint32_t size);
 
     uint32_t m_capacity;
     int32_t m_length;
@@ -414,22 +415,19 @@ __attribute__((noinline)) void CStr_base<N>::Grow(uint32_t n) {
     const uint64_t cap = m_capacity;
     const uint64_t step = detail::StrGrowthStep(cap, N);
     // Below the limit plus the largest step, so it fits in 32 bits.
-    uint32_t size = uint32_t(cap + step > n ? cap + step : n);
-    char* buffer = detail::AllocNarrowBuffer(size);
-    if (m_capacity != 0) {
-        std::memcpy(buffer, m_buffer, size_t(m_length) + 1);
-        detail::ReleaseNarrowBuffer(m_buffer, m_capacity);
-    }
-    buffer[m_length] = 0;
-    m_buffer = buffer;
-    m_capacity = size;
+    MoveToBuffer(uint32_t(cap + step > n ? cap + step : n));
 }
 
 // Grow without the step: n itself, raised to a pool size up to 1024.
 template <unsigned N>
 __attribute__((noinline)) void CStr_base<N>::GrowExact(uint32_t n) {
     if (n >= detail::kMaxStrCapacity) throw 0;
-    uint32_t size = n;
+    MoveToBuffer(n);
+}
+
+// The text into a new buffer of at least size bytes (a pool size up to 1024).
+template <unsigned N>
+void CStr_base<N>::MoveToBuffer(uint32_t size) {
     char* buffer = detail::AllocNarrowBuffer(size);
     if (m_capacity != 0) {
         std::memcpy(buffer, m_buffer, size_t(m_length) + 1);
