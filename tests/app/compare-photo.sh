@@ -3,7 +3,25 @@
 # pixels differ by more than 2 % (ImageMagick's absolute-error count).
 #
 #   compare-photo.sh PHOTO.png REFERENCE.png ALLOWED
+#   compare-photo.sh --each FOLDER PREFIX ALLOWED NAME...
+#                    FOLDER/NAME.png with PREFIXNAME.png for every NAME; a
+#                    missing reviewed picture fails, naming the photograph to
+#                    review. All are compared before the result.
 set -euo pipefail
+if [ "$1" = --each ]; then
+  folder=$2 prefix=$3 allowed=$4
+  shift 4
+  failed=0
+  for name in "$@"; do
+    if [ ! -f "$prefix$name.png" ]; then
+      echo "no reviewed picture $prefix$name.png; review $folder/$name.png"
+      failed=1
+      continue
+    fi
+    bash "$0" "$folder/$name.png" "$prefix$name.png" "$allowed" || failed=1
+  done
+  exit "$failed"
+fi
 photo=$1
 reference=$2
 allowed=$3

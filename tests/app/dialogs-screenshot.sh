@@ -39,14 +39,4 @@ cp -- "$data/objects-one.png" "$data/objects-two.png" "$data/objects-other.qdx" 
 (cd "$out/work" && bash "$here/xvfb-harness.sh" --out "$out/photos" --crop \
   --shots "$(IFS=,; echo "${shots[*]}")" --match-shots "$data/dialogs-" "$kAllowed" --timeout 90 --wait-exit -- "$program")
 
-failed=0
-for shot in "${shots[@]}"; do
-  reference="$data/dialogs-$shot.png"
-  if [ ! -f "$reference" ]; then
-    echo "dialogs-screenshot: no reviewed picture $reference; review $out/photos/$shot.png"
-    failed=1
-    continue
-  fi
-  bash "$here/compare-photo.sh" "$out/photos/$shot.png" "$reference" "$kAllowed" || failed=1
-done
-exit "$failed"
+exec bash "$here/compare-photo.sh" --each "$out/photos" "$data/dialogs-" "$kAllowed" "${shots[@]}"

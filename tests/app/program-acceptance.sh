@@ -110,15 +110,9 @@ if [ "$status" -ne 0 ]; then
 fi
 
 failed=0
-for photo in "${photos[@]}"; do
-  reference="$data/$name-$photo.png"
-  if [ ! -f "$reference" ]; then
-    echo "program-acceptance: $name: no reviewed picture $reference; review $out/photos/$photo.png"
-    failed=1
-    continue
-  fi
-  bash "$here/compare-photo.sh" "$out/photos/$photo.png" "$reference" "$allow" || failed=1
-done
+if [ ${#photos[@]} -gt 0 ]; then
+  bash "$here/compare-photo.sh" --each "$out/photos" "$data/$name-" "$allow" "${photos[@]}" || failed=1
+fi
 for pair in "${files[@]}"; do
   produced="$out/${pair%%=*}"
   expected="${pair#*=}"
