@@ -1,6 +1,7 @@
 #include "document/model/QDXFactor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -97,6 +98,53 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
         cells[at] = uint32_t(bits);
     m_mask |= uint64_t(1) << i;
     m_used = uint8_t(used + width);
+}
+
+void QDXValueStore::WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n) {
+    if (m_pinned) {
+        for (uint32_t k = 0; k < n; ++k) SetPinnedBits(slots[k], bits[k]);
+        return;
+    }
+    // The last value written to each slot, and the slots that become present:
+    // a present slot keeps its cell whatever it is given, an absent one takes
+    // a cell only for a value other than its reset value.
+    uint64_t values[kCount];
+    uint64_t written = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        values[slots[k]] = bits[k];
+        written |= uint64_t(1) << slots[k];
+    }
+    uint64_t added = 0;
+    for (uint64_t rest = written & ~m_mask; rest != 0; rest &= rest - 1) {
+        const uint32_t i = uint32_t(std::countr_zero(rest));
+        if (values[i] != kLayout.reset[i]) added |= uint64_t(1) << i;
+    }
+    const uint64_t mask = m_mask | added;
+    const uint32_t used = Count(mask) + Count(mask & kWide);
+    if (used > m_capacity) Resize(used);
+    // From the last slot down, so that each old cell is read before a cell
+    // of a slot after it is written over it (the cells only move up).
+    uint32_t* cells = static_cast<uint32_t*>(m_data);
+    uint32_t to = used;
+    uint32_t from = m_used;
+    for (uint64_t rest = mask; rest != 0;) {
+        const uint32_t i = 63u - uint32_t(std::countl_zero(rest));
+        rest &= ~(uint64_t(1) << i);
+        const uint32_t width = (kWide >> i & 1) != 0 ? 2 : 1;
+        to -= width;
+        const bool had = (m_mask >> i & 1) != 0;
+        if (had) from -= width;
+        if ((written >> i & 1) != 0) {
+            if (width == 2)
+                std::memcpy(cells + to, &values[i], 8);
+            else
+                cells[to] = uint32_t(values[i]);
+        } else if (to != from) {
+            std::memmove(cells + to, cells + from, width * 4u);
+        }
+    }
+    m_mask = mask;
+    m_used = uint8_t(used);
 }
 
 void QDXValueStore::Resize(uint32_t cells) {

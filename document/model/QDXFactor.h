@@ -938,6 +938,10 @@ public:
         if (!m_pinned && UsedCells() + cells > m_capacity) Resize(UsedCells() + cells);
     }
     void ShrinkToFit() noexcept;
+    // As WriteBits(slots[k], bits[k]) for k = 0 .. n-1 (a later write of a
+    // slot wins), with the new slots put in at once: the cells are laid out
+    // once, in one allocation of the size they take when the store needs more.
+    void WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n);
 
     // Every slot back to its reset value; the storage is kept.
     void ResetValues() noexcept;

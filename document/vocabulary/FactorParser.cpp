@@ -40,12 +40,58 @@ constexpr factor_fields::Slot<uint32_t> kColours[4] = {slots::Color1, slots::Col
 constexpr factor_fields::Slot<uint32_t> kColourRefs[4] = {slots::ColorRef1, slots::ColorRef2, slots::ColorRef3,
                                                           slots::ColorRef4};
 
-// Scans into a value and stores it in the factor's slot on success.
-template <class T, class Scan>
-bool ScanInto(QDXFactor& factor, uint8_t index, Scan scan) {
+// Where a scan stores its values: straight into the factor's value store.
+class StoreValues {
+public:
+    explicit StoreValues(QDXFactor& factor) noexcept : m_factor(factor) {}
+    template <class T>
+    void Write(uint8_t index, T value) {
+        m_factor.Values.Write<T>(index, value);
+    }
+    // Everything written so far is in the store.
+    void Flush() noexcept {}
+
+private:
+    QDXFactor& m_factor;
+};
+
+// Where the scan of a number-only row stores its values: kept until the row
+// is read (or a list reads into the factor itself) and then written together,
+// so that the store takes them in slot order with one allocation rather than
+// one insertion, and a move of the later cells, per value.
+class PendingValues {
+public:
+    explicit PendingValues(QDXFactor& factor) noexcept : m_factor(factor) {}
+    PendingValues(const PendingValues&) = delete;
+    PendingValues& operator=(const PendingValues&) = delete;
+
+    template <class T>
+    void Write(uint8_t index, T value) {
+        if (m_count == kCapacity) Flush();
+        m_slots[m_count] = index;
+        m_bits[m_count] = QDXValueStore::ToBits(value);
+        ++m_count;
+    }
+    void Flush() {
+        m_factor.Values.WriteMany(m_slots, m_bits, m_count);
+        m_count = 0;
+    }
+
+private:
+    static constexpr uint32_t kCapacity = 64;
+
+    QDXFactor& m_factor;
+    uint32_t m_count = 0;
+    uint8_t m_slots[kCapacity];
+    uint64_t m_bits[kCapacity];
+};
+
+// Scans into a value and stores it in the slot on success.
+template <class T, class Sink, class Scan>
+bool ScanInto(Sink& sink, uint8_t index, Scan scan) {
     T value{};
     if (!scan(value)) return false;
-    factor.Values.Write<T>(index, value);
+    sink.Write(index, value);
     return true;
 }
 
@@ -80,38 +126,42 @@ bool ReadsInPlace(ArgType type) noexcept {
 
 // An item of a field that ReadsInPlace: length bytes at item, followed by a
 // NUL or by the byte that ended the item in the argument list.
-bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, size_t length) {
+template <class Sink>
+bool ScanInPlace(Sink& sink, QDXFactor& factor, const FactorField& field, const char* item, size_t length) {
     switch (field.type) {
     case ArgType::kInt:
-        return ScanInto<int32_t>(factor, field.slot.index, [item](int32_t& v) { return ScanInt(item, v); });
+        return ScanInto<int32_t>(sink, field.slot.index, [item](int32_t& v) { return ScanInt(item, v); });
     case ArgType::kReal:
-        return ScanInto<double>(factor, field.slot.index, [item](double& v) { return ScanFiniteReal(item, v); });
+        return ScanInto<double>(sink, field.slot.index, [item](double& v) { return ScanFiniteReal(item, v); });
     case ArgType::kHex:
-        return ScanInto<uint32_t>(factor, field.slot.index, [item](uint32_t& v) { return ScanHex(item, v); });
+        return ScanInto<uint32_t>(sink, field.slot.index, [item](uint32_t& v) { return ScanHex(item, v); });
     case ArgType::kULong:
     case ArgType::kULongInt:
-        return ScanInto<uint32_t>(factor, field.slot.index, [item](uint32_t& v) { return ScanUnsigned(item, v); });
+        return ScanInto<uint32_t>(sink, field.slot.index, [item](uint32_t& v) { return ScanUnsigned(item, v); });
     case ArgType::kColour: {
         // "P%x" needs the P as the very first byte; the hex scan then skips
         // blanks after it, as the literal-then-conversion scan does.
         const uint32_t n = field.slot.colour - 1;
         if (length != 0 && item[0] == 'P' &&
-            ScanInto<uint32_t>(factor, kColourRefs[n].Index(), [item](uint32_t& v) { return ScanHex(item + 1, v); }))
+            ScanInto<uint32_t>(sink, kColourRefs[n].Index(), [item](uint32_t& v) { return ScanHex(item + 1, v); }))
             return true;
-        return ScanInto<uint32_t>(factor, kColours[n].Index(), [item](uint32_t& v) { return ScanHex(item, v); });
+        return ScanInto<uint32_t>(sink, kColours[n].Index(), [item](uint32_t& v) { return ScanHex(item, v); });
     }
     case ArgType::kAlpha: {
         int32_t value;
         if (!ScanInt(item, value) || value < 0 || value > 255) return false;
-        factor.Values.Write<uint8_t>(field.slot.index, uint8_t(value));
+        sink.Write(field.slot.index, uint8_t(value));
         return true;
     }
     case ArgType::kFlag:
-        factor.Values.Write<bool>(field.slot.index, length == 1 && item[0] == 't');
+        sink.Write(field.slot.index, length == 1 && item[0] == 't');
         return true;
     case ArgType::kList: {
         const ListCodec& codec = *field.slot.list;
         if (!KeywordPrefixMatch(item, codec.opening)) return false;
+        // The list reads into the factor itself: what was scanned before it
+        // is stored first.
+        sink.Flush();
         return codec.parse(factor, item + std::strlen(codec.opening));
     }
     case ArgType::kAColour:
@@ -119,6 +169,38 @@ bool ScanInPlace(QDXFactor& factor, const FactorField& field, const char* item, 
         break;
     }
     return false;
+}
+
+// The default of an omitted optional field of a kind that ReadsInPlace
+// (lists keep what they hold).
+template <class Sink>
+void StoreNumberDefault(Sink& sink, const FactorField& field) {
+    switch (field.type) {
+    case ArgType::kInt:
+        sink.Write(field.slot.index, int32_t(field.defaultValue));
+        break;
+    case ArgType::kReal:
+        sink.Write(field.slot.index, double(field.defaultValue));
+        break;
+    case ArgType::kHex:
+    case ArgType::kULong:
+    case ArgType::kULongInt:
+        sink.Write(field.slot.index, uint32_t(field.defaultValue));
+        break;
+    case ArgType::kAlpha:
+        sink.Write(field.slot.index, uint8_t(field.defaultValue));
+        break;
+    case ArgType::kFlag:
+        sink.Write(field.slot.index, field.defaultValue != 0);
+        break;
+    case ArgType::kColour:
+    case ArgType::kAColour:
+        sink.Write(kColours[field.slot.colour - 1].Index(), uint32_t(field.defaultValue));
+        break;
+    case ArgType::kName:
+    case ArgType::kList:
+        break;
+    }
 }
 
 }  // namespace
@@ -153,49 +235,31 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         (factor.*field.slot.s).AssignN(begin, length);
         return true;
     }
-    default:
-        return ScanInPlace(factor, field, item, size_t(itemText.GetLength()));
+    default: {
+        StoreValues sink(factor);
+        return ScanInPlace(sink, factor, field, item, size_t(itemText.GetLength()));
+    }
     }
 }
 
 void StoreDefault(QDXFactor& factor, const FactorField& field) {
-    switch (field.type) {
-    case ArgType::kInt:
-        factor.Values.Write<int32_t>(field.slot.index, field.defaultValue);
-        break;
-    case ArgType::kReal:
-        factor.Values.Write<double>(field.slot.index, field.defaultValue);
-        break;
-    case ArgType::kHex:
-    case ArgType::kULong:
-    case ArgType::kULongInt:
-        factor.Values.Write<uint32_t>(field.slot.index, uint32_t(field.defaultValue));
-        break;
-    case ArgType::kAlpha:
-        factor.Values.Write<uint8_t>(field.slot.index, uint8_t(field.defaultValue));
-        break;
-    case ArgType::kFlag:
-        factor.Values.Write<bool>(field.slot.index, field.defaultValue != 0);
-        break;
-    case ArgType::kColour:
-    case ArgType::kAColour:
-        factor.Set(kColours[field.slot.colour - 1], uint32_t(field.defaultValue));
-        break;
-    case ArgType::kName:
+    if (field.type == ArgType::kName) {
         (factor.*field.slot.s).Clear();
-        break;
-    case ArgType::kList:
-        break;  // an optional list is left as it was
+        return;
     }
+    StoreValues sink(factor);
+    StoreNumberDefault(sink, field);
 }
 
 namespace {
 
 // The fields of a row in scan order after the count rule: defaults for the
-// optional ones the short form leaves out, scanItem(field, index) for the
-// others. False when an item is refused or missing.
-template <class ScanItem>
-bool ScanFields(QDXFactor& factor, const FactorRow& row, uint32_t count, bool shortForm, ScanItem scanItem) {
+// optional ones the short form leaves out (storeDefault(field)),
+// scanItem(field, index) for the others. False when an item is refused or
+// missing.
+template <class ScanItem, class StoreDefaultOf>
+bool ScanFields(const FactorRow& row, uint32_t count, bool shortForm, ScanItem scanItem,
+                StoreDefaultOf storeDefault) {
     const FactorField* const fields = row.fields.data;
     const uint32_t fieldCount = row.fields.count;
     bool lateDefaults = false;
@@ -207,7 +271,7 @@ bool ScanFields(QDXFactor& factor, const FactorRow& row, uint32_t count, bool sh
                 if (field.flags & FactorField::kLateDefault)
                     lateDefaults = true;
                 else
-                    StoreDefault(factor, field);
+                    storeDefault(field);
                 continue;
             }
             // The omitted items before this one shift it down.
@@ -223,7 +287,7 @@ bool ScanFields(QDXFactor& factor, const FactorRow& row, uint32_t count, bool sh
             const FactorField& field = fields[k];
             if ((field.flags & (FactorField::kOptional | FactorField::kLateDefault)) ==
                 (FactorField::kOptional | FactorField::kLateDefault))
-                StoreDefault(factor, field);
+                storeDefault(field);
         }
     }
     return true;
@@ -278,18 +342,25 @@ uint32_t RowCells(const FactorRow& row) noexcept {
     return cells;
 }
 
-bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* arguments, bool inPlace) {
     bool shortForm = false;
-    if (ReadsRowInPlace(row)) {
+    if (inPlace) {
         // Most factors of a document are numbers only: their items are read
-        // where they lie, without copying each into a string first.
+        // where they lie, without copying each into a string first, and
+        // their values stored together (those accepted before a refused item
+        // too).
         ArgumentSpan spans[kInPlaceItems];
         const uint32_t count = FindArguments(arguments, spans, kInPlaceItems);
         if (!CountAccepted(row, count, shortForm)) return false;
-        const bool scanned = ScanFields(factor, row, count, shortForm, [&](const FactorField& field, uint32_t index) {
-            // Every field of the row lies among the spans kept.
-            return ScanInPlace(factor, field, arguments + spans[index].offset, spans[index].length);
-        });
+        PendingValues pending(factor);
+        const bool scanned = ScanFields(
+            row, count, shortForm,
+            [&](const FactorField& field, uint32_t index) {
+                // Every field of the row lies among the spans kept.
+                return ScanInPlace(pending, factor, field, arguments + spans[index].offset, spans[index].length);
+            },
+            [&](const FactorField& field) { StoreNumberDefault(pending, field); });
+        pending.Flush();
         if (!scanned) return false;
         factor.Kind = row.kind;
         return true;
@@ -301,9 +372,10 @@ bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* argu
         count = SplitArguments(items, arguments);
         if (!CountAccepted(row, count, shortForm)) return false;
     }
-    const bool scanned = ScanFields(factor, row, count, shortForm, [&](const FactorField& field, uint32_t index) {
-        return ScanField(factor, field, *items.GetAt(index));
-    });
+    const bool scanned = ScanFields(
+        row, count, shortForm,
+        [&](const FactorField& field, uint32_t index) { return ScanField(factor, field, *items.GetAt(index)); },
+        [&](const FactorField& field) { StoreDefault(factor, field); });
     if (!scanned) return false;
     if (row.parseHook != nullptr && !row.parseHook(factor, items, count)) return false;
 
@@ -314,11 +386,13 @@ bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* argu
 }  // namespace
 
 bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
-    // The fields are stored one at a time: room for all of them first, so the
-    // values take one allocation instead of a growing one, and no more than
-    // they use afterwards.
-    factor.Values.ReserveMore(RowCells(row));
-    const bool parsed = ParseRowArguments(factor, row, arguments);
+    // A row read in place stores its values together, in one allocation of
+    // the size they take. The others store their fields one at a time: room
+    // for all of them first, so the values take one allocation instead of a
+    // growing one, and no more than they use afterwards.
+    const bool inPlace = ReadsRowInPlace(row);
+    if (!inPlace) factor.Values.ReserveMore(RowCells(row));
+    const bool parsed = ParseRowArguments(factor, row, arguments, inPlace);
     factor.Values.ShrinkToFit();
     return parsed;
 }

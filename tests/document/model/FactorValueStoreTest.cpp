@@ -203,9 +203,21 @@ TEST(FactorValueStoreTest, RandomStepsMatchPlainValues) {
         Model& m = onA ? ma : mb;
         (f.Values.IsPinned() ? pinnedSteps : packedSteps)++;
         const uint32_t op = rng() % 100;
-        if (op < 70) {
+        if (op < 66) {
             const uint32_t i = rng() % Store::kCount;
             Write(f, m, i, RandomBits(rng, i));
+        } else if (op < 70) {
+            // A parse stores a row's values together: in any slot order, a
+            // slot perhaps twice, as the writes one at a time would.
+            uint8_t slots[12];
+            uint64_t bits[12];
+            const uint32_t n = rng() % 13;
+            for (uint32_t k = 0; k < n; ++k) {
+                slots[k] = uint8_t(rng() % Store::kCount);
+                bits[k] = AsStored(slots[k], RandomBits(rng, slots[k]));
+                m[slots[k]] = bits[k];
+            }
+            f.Values.WriteMany(slots, bits, n);
         } else if (op < 75) {
             f.Kind = rng() % 1500;  // the kind changes in place: every slot stays
         } else if (op < 79) {
