@@ -230,4 +230,73 @@ size_t FormatDouble(char* out, size_t capacity, const NumberSpec& spec, double v
     return static_cast<size_t>(n);
 }
 
+size_t FormatFixed(char* out, size_t capacity, int32_t precision, double value) {
+    // Room for a sign, 20 integer digits, the point and 17 decimals.
+    if (precision >= 0 && precision <= 17 && capacity >= 48) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        const uint32_t biased = static_cast<uint32_t>(bits >> 52) & 0x7FF;
+        if (biased != 0x7FF) {
+            // |value| = mantissa * 2^exponent.
+            uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+            int32_t exponent = -1074;
+            if (biased != 0) {
+                mantissa |= uint64_t{1} << 52;
+                exponent = static_cast<int32_t>(biased) - 1075;
+            }
+            uint64_t scale = 1;
+            for (int32_t k = 0; k < precision; ++k) scale *= 10;
+            // The value times 10^precision, rounded to a whole number.
+            bool fits = true;
+            uint64_t scaled = 0;
+            if (exponent >= 0) {
+                // A whole number; below 2^63 it times the scale is exact.
+                const unsigned __int128 n =
+                    exponent <= 10 ? static_cast<unsigned __int128>(mantissa << exponent) * scale : 0;
+                fits = exponent <= 10 && (n >> 64) == 0;
+                scaled = static_cast<uint64_t>(n);
+            } else {
+                // mantissa * scale is below 2^110; past a shift of 119 the
+                // quotient is below a thousandth and rounds to 0.
+                const uint32_t shift = static_cast<uint32_t>(-exponent);
+                if (shift < 120) {
+                    const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * scale;
+                    unsigned __int128 q = n >> shift;
+                    const unsigned __int128 rest = n - (q << shift);
+                    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+                    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+                    fits = (q >> 64) == 0;
+                    scaled = static_cast<uint64_t>(q);
+                }
+            }
+            if (fits) {
+                // The sign stays on a value that rounds to zero, "-0.00" as
+                // the library writes it.
+                char* p = out;
+                if ((bits >> 63) != 0) *p++ = '-';
+                char digits[24];
+                char* const end = digits + sizeof digits;
+                const char* first = Decimal(end, scaled / scale);
+                std::memcpy(p, first, static_cast<size_t>(end - first));
+                p += end - first;
+                if (precision > 0) {
+                    *p++ = '.';
+                    first = Decimal(end, scaled % scale);
+                    const size_t n = static_cast<size_t>(end - first);
+                    std::memset(p, '0', static_cast<size_t>(precision) - n);
+                    p += static_cast<size_t>(precision) - n;
+                    std::memcpy(p, first, n);
+                    p += n;
+                }
+                *p = '\0';
+                return static_cast<size_t>(p - out);
+            }
+        }
+    }
+    NumberSpec spec;
+    spec.conversion = 'f';
+    spec.precision = precision;
+    return FormatDouble(out, capacity, spec, value);
+}
+
 }  // namespace platform

@@ -63,4 +63,12 @@ size_t FormatInteger(char* out, size_t capacity, const NumberSpec& spec, uint64_
 // Floating conversions e, E, f, F, g, G; same buffer contract as FormatInteger.
 size_t FormatDouble(char* out, size_t capacity, const NumberSpec& spec, double value);
 
+// "%.<precision>f" of value (FormatDouble with no flags and no width), byte
+// for byte; same buffer contract. A saved document holds hundreds of
+// thousands of reals, so a finite value whose scaled magnitude fits in 64
+// bits is converted here, exactly (the binary value times the power of ten,
+// rounded half to even, as the C library rounds in the default rounding
+// mode), and only the others go through the C library.
+size_t FormatFixed(char* out, size_t capacity, int32_t precision, double value);
+
 }  // namespace platform

@@ -24,10 +24,7 @@ inline constexpr size_t kFactorNumberRoom = 1024;
 // room (the conversion's terminator included); returns the bytes written
 // before the terminator.
 inline size_t WriteFactorReal(char* at, double value, uint8_t precision) {
-    platform::NumberSpec spec;
-    spec.conversion = 'f';
-    spec.precision = precision;
-    const size_t n = platform::FormatDouble(at, kFactorNumberRoom, spec, value);
+    const size_t n = platform::FormatFixed(at, kFactorNumberRoom, precision, value);
     return n < kFactorNumberRoom ? n : kFactorNumberRoom - 1;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,69 @@ TEST(NumberFormat, PointerIsSixteenUpperCaseDigits) {
 
 // snprintf's contract: the whole length is returned, at most capacity - 1
 // bytes and a NUL are written, and nothing at all for capacity 0.
+// FormatFixed converts most values itself; every value and precision must
+// give the bytes FormatDouble gives for "%.<p>f": exact halves (to even),
+// the sign of zero and of what rounds to zero, the edges of the 64-bit
+// range it converts itself, values past it, tiny, subnormal and non-finite
+// values, and a spread of random values of every magnitude.
+TEST(NumberFormat, FixedMatchesTheLibraryConversion) {
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.375, 1e-10, 5e-10,
+                                  4.9999999999e-10, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 123.456, -123.456,
+                                  999999.9999999995, 9.9999999995, 0.0000000005, 1e15, 1e17, 1e18, 1e19, 1e20,
+                                  9223372036854775807.0, 18446744073709551615.0, 4503599627370496.0,
+                                  9007199254740991.0, 9007199254740992.0, 1e300, -1e300, DBL_MAX, -DBL_MAX,
+                                  DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, 1e-300, HUGE_VAL, -HUGE_VAL,
+                                  std::nan(""), -std::nan(""), 10000.0, 16.0, 256.0, 360.0};
+    // Dyadic fractions: many lie exactly halfway between two results.
+    for (int j = 1; j <= 12; ++j)
+        for (int k = -4100; k <= 4100; k += 3) values.push_back(std::ldexp(double(k), -j));
+    // Every power of two the conversion meets, and its neighbours.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double v = std::ldexp(1.0, e);
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(-std::nextafter(v, HUGE_VAL));
+    }
+    std::mt19937_64 rng(7);
+    for (int k = 0; k < 20000; ++k) {
+        uint64_t bits = rng();
+        if (k % 2 == 0) {
+            // Magnitudes a document holds: 2^-40 .. 2^70.
+            const uint64_t biased = 1023 - 40 + rng() % 110;
+            bits = (bits & ~(uint64_t{0x7FF} << 52)) | (biased << 52);
+        }
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    // Values near the rounding points of the precisions the writers use.
+    for (int k = 0; k < 8000; ++k) {
+        const double base = double(int64_t(rng() % 2000000) - 1000000) / 1000.0;
+        values.push_back(base + 5e-10);
+        values.push_back(std::nextafter(base + 5e-7, HUGE_VAL));
+        values.push_back(std::nextafter(base + 5e-7, -HUGE_VAL));
+    }
+
+    char want[1024];
+    char got[1024];
+    for (int32_t precision = 0; precision <= 20; ++precision) {
+        NumberSpec spec;
+        spec.conversion = 'f';
+        spec.precision = precision;
+        for (double v : values) {
+            const size_t wantLength = platform::FormatDouble(want, sizeof want, spec, v);
+            std::memset(got, '#', sizeof got);
+            const size_t gotLength = platform::FormatFixed(got, sizeof got, precision, v);
+            ASSERT_EQ(gotLength, wantLength) << "%." << precision << "f of " << want;
+            ASSERT_STREQ(got, want) << "%." << precision << "f";
+        }
+    }
+    // A small buffer is cut as FormatDouble cuts it.
+    const size_t n = platform::FormatFixed(got, 4, 3, -12.5);
+    EXPECT_EQ(n, 7u);
+    EXPECT_STREQ(got, "-12");
+}
+
 TEST(NumberFormat, OutputIsCutToTheCapacity) {
     for (size_t capacity : {size_t{0}, size_t{1}, size_t{4}, size_t{9}, size_t{10}}) {
         char buffer[16];
