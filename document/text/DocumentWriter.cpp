@@ -44,6 +44,23 @@ public:
     void Append(const CStr_base<N>& text) {
         Put(text.GetText(), size_t(text.GetLength()));
     }
+    // An object's name and "=": the name's bytes as they are, with the room
+    // for both made once.
+    void AppendName(const char* name) {
+        const size_t length = std::strlen(name);
+        Reserve(length + 1);
+        if (uint64_t(m_text.GetLength()) + length + 2 > m_text.GetCapacity()) {
+            // No room to be had: Put grows or fails as it does for any text.
+            Put(name, length);
+            Put("=", 1);
+            return;
+        }
+        char* const at = m_text.GetBuffer() + m_text.GetLength();
+        std::memcpy(at, name, length);
+        at[length] = '=';
+        m_text.SetLength(m_text.GetLength() + int32_t(length) + 1);
+        Written();
+    }
     // The collected text, for a writer that appends to it in place; Reserve
     // first. Then Written.
     CStr_base<16384>& Text() noexcept { return m_text; }
@@ -255,8 +272,7 @@ bool WriteDocument(CQDXCtrl& document, TextSink& sink, const char* linkFolder, M
     for (auto* element = walk.Next(); element != nullptr; element = walk.Next()) {
         QDXObject& object = element->GetValue();
         if (object.Kind == QDXObject::kBuiltIn) continue;
-        sink.Append(element->GetKey());
-        sink.Append("=");
+        sink.AppendName(element->GetKey());
         if (object.Kind == QDXObject::kVector) {
             // Straight into the text: a document of many small objects would
             // otherwise copy each definition once more. Room for the usual

@@ -430,22 +430,13 @@ namespace object_text_header {
 // document of many small objects writes one head per few factors. Integers
 // are written here; a scale goes through the formatter unless it is exactly
 // 1, whose "%f" form is "1.000000".
-void AppendScale(CStr_base<16384>& out, double value, CStr_base<64>& scratch) {
-    if (value == 1.0) {
-        out.AppendBytesN("1.000000", 8);
-        return;
-    }
-    scratch.Format("%f", value);
-    out.AppendString(scratch);
-}
-
 void Append(const QDXObject& object, CStr_base<16384>& out) {
-    // "Render(", two integers and a colour with their commas.
-    constexpr uint32_t kLeadRoom = 7 + 11 + 1 + 11 + 1 + 8 + 1;
-    const uint32_t start = uint32_t(out.GetLength());
-    out.Reserve(start + kLeadRoom + 1);
-    char* const buffer = out.GetBuffer();
-    char* p = buffer + start;
+    // The whole head when every scale is 1: "Render(", two integers, a
+    // colour, three scales, the flag and "array(" with their commas.
+    constexpr uint32_t kRoom = 7 + 11 + 1 + 11 + 1 + 8 + 1 + 3 * 9 + 9;
+    out.Reserve(uint32_t(out.GetLength()) + kRoom + 1);
+    char* buffer = out.GetBuffer();
+    char* p = buffer + out.GetLength();
     std::memcpy(p, "Render(", 7);
     p += 7;
     p += digit_text::WriteDecimal(p, object.Width);
@@ -453,15 +444,26 @@ void Append(const QDXObject& object, CStr_base<16384>& out) {
     p += digit_text::WriteDecimal(p, object.Height);
     *p++ = ',';
     p += digit_text::WriteHex(p, object.Background);
-    *p++ = ',';
+    const double scales[3] = {object.ScaleX, object.ScaleY, object.ScaleThickness};
+    for (double scale : scales) {
+        *p++ = ',';
+        if (scale == 1.0) {
+            std::memcpy(p, "1.000000", 8);
+            p += 8;
+            continue;
+        }
+        out.SetLength(int32_t(p - buffer));
+        CStr_base<64> scratch;
+        scratch.Format("%f", scale);
+        out.AppendString(scratch);
+        // Room again for the rest of the head.
+        out.Reserve(uint32_t(out.GetLength()) + kRoom + 1);
+        buffer = out.GetBuffer();
+        p = buffer + out.GetLength();
+    }
+    std::memcpy(p, object.FastDraw ? ",1,array(" : ",0,array(", 9);
+    p += 9;
     out.SetLength(int32_t(p - buffer));
-    CStr_base<64> scratch;
-    AppendScale(out, object.ScaleX, scratch);
-    out.AppendChar(',');
-    AppendScale(out, object.ScaleY, scratch);
-    out.AppendChar(',');
-    AppendScale(out, object.ScaleThickness, scratch);
-    out.AppendBytesN(object.FastDraw ? ",1,array(" : ",0,array(", 9);
 }
 
 }  // namespace object_text_header
