@@ -38,7 +38,8 @@ QDX_RARE_AT(Text, 2)
 QDX_RARE_AT(TemplateNames, 0)
 QDX_RARE_AT(Rare, 0)
 #undef QDX_RARE_AT
-static_assert(sizeof(QDXRareSlots) == sizeof(QDXRareBlock*) && alignof(QDXRareSlots) > 2);
+static_assert(sizeof(QDXRareSlots) == sizeof(QDXRareBlock*) && alignof(QDXRareSlots) == alignof(QDXRareBlock*),
+              "one pointer, at an address whose low bits the members' offsets fill");
 
 // ---- the value store ----
 
