@@ -165,7 +165,7 @@ CStr_base<1024>& ListScratch() {
 }
 
 // One field's text at p, which has room for it; returns the end.
-inline char* WriteStepText(char* p, const QDXFactor& factor, const WriteStep& step, const CStr_base<1024>* list) {
+[[gnu::always_inline]] inline char* WriteStepText(char* p, const QDXFactor& factor, const WriteStep& step, const CStr_base<1024>* list) {
     const QDXValueStore& values = factor.Values;
     switch (step.type) {
     case ArgType::kInt:
@@ -210,6 +210,45 @@ inline char* WriteStepText(char* p, const QDXFactor& factor, const WriteStep& st
     return p;
 }
 
+// The factor's text at p, which has room for it (the plan's bound); returns
+// the end.
+[[gnu::always_inline]] inline char* WriteTextAt(char* p, const QDXFactor& factor, const WritePlan& plan,
+                                                const CStr_base<1024>* list) {
+    const FactorRow& row = *plan.row;
+    if (!factor.Enabled) *p++ = '!';
+    std::memcpy(p, row.keyword, plan.keywordLength);
+    p += plan.keywordLength;
+    if (row.rule != CountRule::kNone) {
+        const uint32_t count = row.fields.count;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (k != 0) *p++ = ',';
+            p = WriteStepText(p, factor, plan.steps[k], list);
+        }
+        *p++ = ')';
+    }
+    return p;
+}
+
+using TextWriter = char* (*)(char* p, const QDXFactor& factor, const WritePlan& plan, const CStr_base<1024>* list);
+
+char* WriteTextPortable(char* p, const QDXFactor& factor, const WritePlan& plan, const CStr_base<1024>* list) {
+    return WriteTextAt(p, factor, plan, list);
+}
+
+// Every value read finds its place in the record by counting the slots
+// stored before it; where the processor counts bits in one instruction the
+// compiler turns the store's bit-parallel count into it (a third of the
+// work of a factor of small numbers). The text is the same.
+__attribute__((target("popcnt"))) char* WriteTextCounting(char* p, const QDXFactor& factor, const WritePlan& plan,
+                                                           const CStr_base<1024>* list) {
+    return WriteTextAt(p, factor, plan, list);
+}
+
+TextWriter WriteText() {
+    static const TextWriter writer = __builtin_cpu_supports("popcnt") ? WriteTextCounting : WriteTextPortable;
+    return writer;
+}
+
 // The row's text into out from start on; false with out's text unchanged
 // when a list element cannot be written.
 template <class S>
@@ -249,18 +288,7 @@ bool WriteFields(const QDXFactor& factor, const WritePlan& plan, S& out, uint32_
         out.Reserve(uint32_t(need));
     }
     char* const buffer = out.GetBuffer();
-    char* p = buffer + start;
-    if (!factor.Enabled) *p++ = '!';
-    std::memcpy(p, row.keyword, plan.keywordLength);
-    p += plan.keywordLength;
-    if (row.rule != CountRule::kNone) {
-        for (uint32_t k = 0; k < count; ++k) {
-            if (k != 0) *p++ = ',';
-            p = WriteStepText(p, factor, steps[k], list);
-        }
-        *p++ = ')';
-    }
-    out.SetLength(int32_t(p - buffer));
+    out.SetLength(int32_t(WriteText()(buffer + start, factor, plan, list) - buffer));
     return true;
 }
 
