@@ -165,7 +165,8 @@ CStr_base<1024>& ListScratch() {
 }
 
 // One field's text at p, which has room for it; returns the end.
-[[gnu::always_inline]] inline char* WriteStepText(char* p, const QDXFactor& factor, const WriteStep& step, const CStr_base<1024>* list) {
+[[gnu::always_inline]] inline char* WriteStepText(char* p, const QDXFactor& factor, const WriteStep& step,
+                                                  const CStr_base<1024>* list) {
     const QDXValueStore& values = factor.Values;
     switch (step.type) {
     case ArgType::kInt:
@@ -237,8 +238,8 @@ char* WriteTextPortable(char* p, const QDXFactor& factor, const WritePlan& plan,
 
 // Every value read finds its place in the record by counting the slots
 // stored before it; where the processor counts bits in one instruction the
-// compiler turns the store's bit-parallel count into it (a third of the
-// work of a factor of small numbers). The text is the same.
+// compiler turns the store's bit-parallel count into it (a quarter of the
+// instructions of a document of small factors). The text is the same.
 __attribute__((target("popcnt"))) char* WriteTextCounting(char* p, const QDXFactor& factor, const WritePlan& plan,
                                                            const CStr_base<1024>* list) {
     return WriteTextAt(p, factor, plan, list);
