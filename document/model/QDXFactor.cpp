@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include "foundation/strings/DigitText.h"
+
 // The slot members hold nothing and sit at the start of QDXFactorValues: each
 // finds the store from its own address.
 #define QDX_AT_START(name) static_assert(offsetof(QDXFactorValues, name) == 0);
@@ -344,16 +346,8 @@ void QDXFactor::ResetValues() noexcept {
 
 // "%s?%d" without the formatter: every factor of a loaded document is named.
 void QDXFactor::AssignName(const char* objectName, int32_t index) {
-    char digits[12];
-    char* p = digits + sizeof digits;
-    uint32_t value = index < 0 ? 0u - uint32_t(index) : uint32_t(index);
-    do {
-        *--p = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (index < 0) *--p = '-';
-    *--p = '?';
-    const uint32_t suffix = uint32_t(digits + sizeof digits - p);
+    char suffixText[12] = {'?'};
+    const uint32_t suffix = 1 + digit_text::WriteDecimal(suffixText + 1, index);
     const uint32_t length = uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX));
     const uint32_t total = length + suffix;
     // Room for the whole name at once and no more: a long object name would
@@ -367,7 +361,7 @@ void QDXFactor::AssignName(const char* objectName, int32_t index) {
     }
     char* const buffer = Name.GetBuffer();
     std::memcpy(buffer, objectName, length);
-    std::memcpy(buffer + length, p, suffix);
+    std::memcpy(buffer + length, suffixText, suffix);
     Name.SetLength(int32_t(total));
 }
 
