@@ -11,12 +11,15 @@
 // and one fixed-weight mixer; elsewhere the portable four-pixel form runs.
 // Where the processor has AVX2 the row of blend::avx2::LayOverRow goes first:
 // it computes the union where these rows look it up (eight lookups cost more
-// than the arithmetic there).
+// than the arithmetic there). Ahead of it, where the processor has AVX-512,
+// blend::avx512::LayOverRow does the whole run: it holds the table row in
+// registers and looks sixteen entries up in a few single-cycle steps.
 #include "raster/surface/sprite/CoverageSpans.h"
 
 #include <bit>
 
 #include "raster/blend/Avx2Rows.h"
+#include "raster/blend/Avx512Rows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 #if defined(__SSE2__)
@@ -95,6 +98,12 @@ inline __m128i OverAnySse2(__m128i d, const uint16_t* unionRow, __m128i colourRB
 }  // namespace
 
 void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
+#if defined(OC_BLEND_AVX512)
+    if (n >= 16 && blend::avx512::Available()) {
+        blend::avx512::LayOverRow(d, n, colour, a, AlphaUnionTable + (a << 8));
+        return;
+    }
+#endif
     int32_t i = 0;
 #if defined(OC_BLEND_AVX2)
     if (n >= 8 && blend::avx2::Available()) i = blend::avx2::LayOverRow(d, n, colour, a);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/blend/Avx512Rows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
@@ -174,6 +175,97 @@ TEST_F(CoverageSpansTest, SseLayOverFollowsThePixelRule) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+// A destination row for the sixteen-pixel lay-over: blocks of 16 and more of
+// one alpha (opaque, transparent, one alpha, each long enough to fill a whole
+// step at any start), blocks of 16 that one odd pixel keeps off the opaque
+// and transparent shortcuts, and every alpha 0..255 scattered. base is where
+// the row starts in buf: the first element on a 64-byte boundary, so that a
+// start of k in the row sits k pixels past a boundary.
+struct WideRow {
+    std::vector<uint32_t> buf, row;
+    size_t base = 0;
+
+    WideRow() {
+        std::mt19937 rng(67);
+        auto block = [&](int count, uint32_t alpha) {
+            for (int k = 0; k < count; ++k) row.push_back((alpha << 24) | (static_cast<uint32_t>(rng()) & 0xFFFFFFu));
+        };
+        for (uint32_t alpha : {255u, 0u, 128u, 255u, 1u, 0u}) block(40, alpha);
+        block(7, 255);
+        block(1, 254);
+        block(8, 255);
+        block(9, 0);
+        block(1, 1);
+        block(6, 0);
+        for (uint32_t a = 0; a < 256; ++a) block(1, (a * 97) & 0xFF);
+        block(33, 255);
+        buf.resize(row.size() + 16);
+        while (reinterpret_cast<uintptr_t>(buf.data() + base) % 64 != 0) ++base;
+    }
+    int32_t Size() const { return static_cast<int32_t>(row.size()); }
+
+    // Runs layOver(d, n, a) from start over n pixels of a fresh copy and
+    // compares the whole buffer with the model there and the row elsewhere
+    // (so a store past either end shows).
+    template <class LayOver>
+    void Expect(const LayOver& layOver, int32_t start, int32_t n, uint32_t colour, uint32_t a, const char* what) {
+        std::fill(buf.begin(), buf.end(), 0x5A5A5A5Au);
+        std::copy(row.begin(), row.end(), buf.begin() + static_cast<ptrdiff_t>(base));
+        std::vector<uint32_t> expected = buf;
+        for (int32_t k = start; k < start + n; ++k) {
+            uint32_t& p = expected[base + static_cast<size_t>(k)];
+            p = PlainModel(p, colour, 255, a);
+        }
+        layOver(buf.data() + base + start, n, colour, a);
+        if (buf == expected) return;
+        const auto i = std::mismatch(buf.begin(), buf.end(), expected.begin()).first - buf.begin();
+        ADD_FAILURE() << what << " a " << a << " colour " << std::hex << colour << std::dec << " run " << start << "+"
+                      << n << " element " << i << " (row starts at " << base << ")" << std::hex << ": got " << buf[i]
+                      << " expected " << expected[i];
+    }
+};
+
+// The runs for a sixteen-pixel row: the whole row from each of the sixteen
+// positions after a 64-byte boundary, with every alpha 1..255, and runs of 0
+// to 40 pixels at every position within a boundary's sixteen, in each kind of
+// block, with alphas at the weight's turning points.
+template <class LayOver>
+void ExpectWideLayOverFollowsModel(const LayOver& layOver, const char* what) {
+    WideRow w;
+    const int32_t size = w.Size();
+    for (uint32_t colour : {0xC86432u, 0x00FF00u}) {
+        for (uint32_t a = 1; a < 256; ++a)
+            for (int32_t start = 0; start < 16; ++start) w.Expect(layOver, start, size - start, colour, a, what);
+        for (uint32_t a : {1u, 2u, 127u, 128u, 129u, 254u, 255u})
+            for (int32_t block : {0, 48, 96, 160, 240, 256, 300, size - 56})
+                for (int32_t offset = 0; offset < 16; ++offset)
+                    for (int32_t n = 0; n <= 40; ++n) w.Expect(layOver, block + offset, n, colour, a, what);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// The span's lay-over takes the widest row this processor runs; on runs long
+// enough for the sixteen-pixel steps, at every alignment, it follows the
+// pixel rule whichever row that is.
+TEST_F(CoverageSpansTest, LayOverFollowsThePixelRuleOnWideRuns) {
+    ExpectWideLayOverFollowsModel([](uint32_t* d, int32_t n, uint32_t colour, uint32_t a) {
+        coverage::LayOverRun(d, n, colour, a);
+    }, "lay-over");
+}
+
+// The AVX-512 row on its own, where this processor has it: it does whole runs
+// of any length itself, the first and last steps under masks.
+TEST_F(CoverageSpansTest, Avx512LayOverFollowsThePixelRule) {
+#if defined(OC_BLEND_AVX512)
+    if (!blend::avx512::Available()) GTEST_SKIP() << "this processor has no AVX-512 row";
+    ExpectWideLayOverFollowsModel([](uint32_t* d, int32_t n, uint32_t colour, uint32_t a) {
+        blend::avx512::LayOverRow(d, n, colour, a, AlphaUnionTable + (a << 8));
+    }, "AVX-512 lay-over");
+#else
+    GTEST_SKIP() << "built without the AVX-512 rows";
+#endif
 }
 
 // Value or opacity 0 draws nothing, as does a run of no pixels; a coverage

@@ -1,0 +1,38 @@
+#pragma once
+// Compositing rows with 512-bit vectors, sixteen pixels a step.
+//
+// Each row gives exactly the bytes of the AVX2, SSE2 and scalar rows it stands
+// before, and does the whole row: the pixels before the first 64-byte boundary
+// of d and the last 0..15 go through masked loads and stores, so no access
+// leaves the row. The rows live in a source file of their own, compiled with
+// the AVX-512 flags and kept out of unity batches (as the AVX2 rows, see
+// Avx2Rows.h), and run only where Available() says the processor has the
+// instructions they use: AVX-512 F, BW, VL and VBMI (the byte lookups across
+// two registers).
+//
+// OC_BLEND_AVX512 is set by the build where that file gets its flags;
+// elsewhere the rows do not exist and Available() is false.
+#include <cstdint>
+
+namespace blend::avx512 {
+
+#if defined(OC_BLEND_AVX512)
+
+// Whether the processor and the system run these rows, found once at
+// start-up; false until then, which only means the narrower rows run.
+extern const bool kAvailable;
+inline bool Available() noexcept { return kAvailable; }
+
+// The source-over coverage span (coverage::LayOverRun): the colour 0xRRGGBB
+// laid over each of the n pixels at one alpha a of 1..255. unionRow is the
+// union table's row of a (AlphaUnionTable + (a << 8)), which the row reads
+// through byte lookups held in registers.
+void LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t* unionRow) noexcept;
+
+#else
+
+inline bool Available() noexcept { return false; }
+
+#endif
+
+}  // namespace blend::avx512
