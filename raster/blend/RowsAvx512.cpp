@@ -1,6 +1,6 @@
 // Compositing rows with 512-bit vectors (Avx512Rows.h): the source-over
-// coverage span, sixteen pixels a step with the bytes of its AVX2 twin
-// (SourceOverAvx2.cpp).
+// coverage span and Mul Immediate, sixteen pixels a step with the bytes of
+// their AVX2 twins (SourceOverAvx2.cpp, ArithRowsAvx2.cpp).
 //
 // The span reads the union table where the AVX2 row computes it: the table's
 // row of the span's alpha is split at the start into its 256 alpha bytes and
@@ -149,10 +149,53 @@ void LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t
     });
 }
 
+// Mul Immediate as MulImmediate of ArithRowsAvx2.cpp: under a transparent
+// source pixel the colour bytes multiply by 255 (kept), every byte
+// d x (s + 1) >> 8; the colour-only form keeps the alpha. The source is read
+// in 32-byte halves: its rows need not share the destination's place in a
+// cache line, and a 64-byte load across two lines costs more than two halves.
+template <bool kColourOnly>
+void MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
+    const __m512i evenMask = Splat(0x00FF00FF);
+    const __m512i oddKeep = Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u);
+    const __m512i one = _mm512_set1_epi16(1);
+    const __m512i alphaBits = Splat(kAlphaBits);
+    const __m512i colourBits = Splat(kColourBits);
+    MaskedSteps(d, n, [&](int32_t i, auto at) {
+        __m512i vs;
+        if constexpr (decltype(at)::kWhole) {
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+            // The zero-masked insert: the plain one passes an unset vector
+            // through, which GCC's headers warn about.
+            vs = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), high, 1);
+        } else {
+            vs = at.Load(s + i);
+        }
+        const __m512i vd = at.Load(d + i);
+        vs = _mm512_mask_or_epi32(vs, _mm512_testn_epi32_mask(vs, alphaBits), vs, colourBits);
+        const __m512i even =
+            _mm512_mulhi_epu16(_mm512_slli_epi16(vd, 8), _mm512_add_epi16(_mm512_and_si512(vs, evenMask), one));
+        const __m512i odd =
+            _mm512_mulhi_epu16(_mm512_and_si512(vd, oddKeep), _mm512_add_epi16(_mm512_srli_epi16(vs, 8), one));
+        __m512i out = _mm512_or_si512(even, _mm512_slli_epi16(odd, 8));
+        if constexpr (kColourOnly) out = _mm512_mask_mov_epi8(out, kAlphaBytes, vd);
+        at.Store(d + i, out);
+    });
+}
+
 }  // namespace
 
 void LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t* unionRow) noexcept {
     LayOver(d, n, colour & kColourBits, a, unionRow);
+}
+
+void MulImmediateRow(uint32_t* d, const uint32_t* s, int32_t n, bool colourOnly) noexcept {
+    if (colourOnly) {
+        MulImmediate<true>(d, s, n);
+    } else {
+        MulImmediate<false>(d, s, n);
+    }
 }
 
 }  // namespace blend::avx512

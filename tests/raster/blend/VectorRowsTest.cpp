@@ -1,5 +1,5 @@
-// The vector rows of the compositing kernels (SSE2, and AVX2 where the
-// processor has it) against the per-pixel rule they stand beside.
+// The vector rows of the compositing kernels (SSE2, and AVX2 and AVX-512 where
+// the processor has them) against the per-pixel rule they stand beside.
 //
 // The per-pixel rule is the member itself drawn one column at a time: a row of
 // one pixel is too short for any vector step, so only the scalar rule runs.
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "raster/blend/ArithRules.h"
+#include "raster/blend/Avx512Rows.h"
 #include "tests/raster/blend/BlendTestSupport.h"
 
 namespace {
@@ -163,14 +164,19 @@ void ExpectRowsFollowTheRule(const RowCase& c) {
     }
 }
 
-// The SSE2 row and, where the processor has it, the AVX2 row.
-std::vector<NamedRow> Rows([[maybe_unused]] NamedRow sse2, [[maybe_unused]] RowFn avx2) {
+// The SSE2 row and, where the processor has them, the AVX2 row and the AVX-512
+// row (which does every pixel itself, so it leaves none).
+std::vector<NamedRow> Rows([[maybe_unused]] NamedRow sse2, [[maybe_unused]] RowFn avx2,
+                           [[maybe_unused]] RowFn avx512 = {}) {
     std::vector<NamedRow> rows;
 #if defined(__SSE2__)
     rows.push_back(std::move(sse2));
 #endif
 #if defined(OC_BLEND_AVX2)
     if (blend::avx2::Available()) rows.push_back({"AVX2", 8, std::move(avx2)});
+#endif
+#if defined(OC_BLEND_AVX512)
+    if (avx512 && blend::avx512::Available()) rows.push_back({"AVX-512", 1, std::move(avx512)});
 #endif
     return rows;
 }
@@ -181,6 +187,15 @@ class VectorRowsTest : public KernelTest {};
 #define OC_AVX2_ROW(...) [=](uint32_t* d, const uint32_t* s, int32_t n) { return blend::avx2::__VA_ARGS__; }
 #else
 #define OC_AVX2_ROW(...) RowFn{}
+#endif
+#if defined(OC_BLEND_AVX512)
+#define OC_AVX512_ROW(...)                           \
+    [=](uint32_t* d, const uint32_t* s, int32_t n) { \
+        blend::avx512::__VA_ARGS__;                  \
+        return n;                                    \
+    }
+#else
+#define OC_AVX512_ROW(...) RowFn{}
 #endif
 
 TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
@@ -209,12 +224,14 @@ TEST_F(VectorRowsTest, MulImmediateRowsFollowTheRule) {
         {"BlendMulImmediate",
          [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendMulImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
          Rows({"SSE2", 4, [](uint32_t* d, const uint32_t* s, int32_t n) { return MulImmediateRowSse2<Form::Full>(d, s, n); }},
-              OC_AVX2_ROW(MulImmediateRow(d, s, n, false)))});
+              OC_AVX2_ROW(MulImmediateRow(d, s, n, false)),
+              OC_AVX512_ROW(MulImmediateRow(d, s, n, false)))});
     ExpectRowsFollowTheRule(
         {"BlendMulCImmediate",
          [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendMulCImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
          Rows({"SSE2", 4, [](uint32_t* d, const uint32_t* s, int32_t n) { return MulImmediateRowSse2<Form::C>(d, s, n); }},
-              OC_AVX2_ROW(MulImmediateRow(d, s, n, true)))});
+              OC_AVX2_ROW(MulImmediateRow(d, s, n, true)),
+              OC_AVX512_ROW(MulImmediateRow(d, s, n, true)))});
 }
 
 TEST_F(VectorRowsTest, MulMergeRowsFollowTheRule) {
