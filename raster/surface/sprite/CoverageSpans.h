@@ -52,9 +52,10 @@ namespace coverage {
 constexpr int32_t kShortRun = 4;
 
 // The colour (0xRRGGBB) laid over the n pixels from d on at alpha a (1..255),
-// eight or four at a time; pixel::LayOver for each pixel. LayOverRunSse2 is
-// the same without the AVX2 row LayOverRun takes where the processor has it
-// (so that the tests reach both on one machine).
+// sixteen, eight or four at a time; pixel::LayOver for each pixel.
+// LayOverRunSse2 is the same without the AVX-512 and AVX2 rows LayOverRun
+// takes where the processor has them (so that the tests reach every row on
+// one machine).
 void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
 void LayOverRunSse2(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
 
