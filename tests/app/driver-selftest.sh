@@ -68,14 +68,15 @@ run after-quit 1 "line 3: the program ended before the script reached this line"
 
 # The acceptance runner's comparisons, on a script that photographs the
 # start-up window: a black picture is far from it, a missing one is named, a
-# file compares with itself and not with another.
+# file compares with itself and not with another. A photograph that will
+# never match is retaken only briefly.
 path=$(script shot 'frames 5\nphoto shown\nquit\n')
 mkdir -p "$scratch/black" "$scratch/none"
 convert -size 1024x768 xc:black "$scratch/black/shot-shown.png"
 printf 'one' >"$scratch/one.txt"
 printf 'two' >"$scratch/two.txt"
 acceptance() {
-  bash "$here/program-acceptance.sh" --out "$scratch/$1.out" --allow 1500 --input "$scratch/one.txt" "${@:2}" \
+  bash "$here/program-acceptance.sh" --out "$scratch/$1.out" --allow 1500 --retake 1 --input "$scratch/one.txt" "${@:2}" \
     "$driver" "$path"
 }
 expect unlike-picture 1 "allowed 1500" acceptance unlike-picture --data "$scratch/black"

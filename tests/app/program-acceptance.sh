@@ -31,6 +31,9 @@
 #                     the file itself is kept as settings.ini in the run's
 #                     folder
 #   --timeout S       the whole run within S seconds (default 90)
+#   --retake S        how long an unlike photograph is retaken before it
+#                     counts (default 20 s: a loaded X server can show a
+#                     state late)
 #   --wm              a window manager (openbox) on the display, for scripts
 #                     that change the window's geometry (full screen)
 #
@@ -50,6 +53,7 @@ out=""
 data=""
 allow=0
 timeout_s=90
+retake=()
 inputs=()
 args=()
 files=()
@@ -66,6 +70,7 @@ while [ $# -gt 0 ]; do
     --data-file) files+=("data/$2"); shift 2 ;;
     --settings) sections+=("$2"); shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
+    --retake) retake=(--retake "$2"); shift 2 ;;
     --wm) wm=(--wm); shift ;;
     --*) echo "program-acceptance: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -96,7 +101,7 @@ for input in "${inputs[@]}"; do
   cp -- "$input" "$out/work/"
 done
 
-harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}"
+harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}" "${retake[@]}"
   --keep-settings "$out/settings.ini" --data-home "$out/data")
 if [ ${#photos[@]} -gt 0 ]; then
   harness+=(--shots "$(IFS=,; echo "${photos[*]}")" --match-shots "$data/$name-" "$allow")

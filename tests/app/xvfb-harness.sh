@@ -39,7 +39,8 @@
 #                    with --shots: each state NAME that has a reviewed picture
 #                    PREFIXNAME.png is retaken every half second, while the
 #                    program holds the state, until it matches (up to ALLOWED
-#                    pixels) or 20 s have passed; the last one is kept. The
+#                    pixels) or the retake time has passed (--retake,
+#                    default 20 s); the last one is kept. The
 #                    program announces a state when its frame is drawn, but on
 #                    a loaded machine the X server can show it later than the
 #                    settle time, and a photograph of the previous frame would
@@ -55,7 +56,10 @@
 #   --wait-exit      after the last photograph, wait for the program to end
 #                    by itself and fail unless it ends with 0; otherwise the
 #                    harness ends it
-#   --timeout S      everything done within S seconds (default 60)
+#   --timeout S      everything done within S seconds (default 60), times
+#                    OC_TEST_TIME_SCALE when that is set (a whole number: the
+#                    test runner's allowance for a loaded or sanitized build)
+#   --retake S       how long --match-shots retakes an unlike photograph
 #   --data-home DIR  the programs' data folder (XDG_DATA_HOME: model lists);
 #                    default: one in the harness's folder, gone at the end
 #   --keep-settings FILE
@@ -88,6 +92,7 @@ match_reference=""
 match_allowed=0
 shots_prefix=""
 shots_allowed=0
+retake_s=20
 crop=0
 while [ $# -gt 0 ]; do
   case $1 in
@@ -104,6 +109,7 @@ while [ $# -gt 0 ]; do
     --data-home) data_home=$2; shift 2 ;;
     --match) match_reference=$2; match_allowed=$3; shift 3 ;;
     --match-shots) shots_prefix=$2; shots_allowed=$3; shift 3 ;;
+    --retake) retake_s=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "xvfb-harness: unknown option $1" >&2; exit 2 ;;
   esac
@@ -112,6 +118,13 @@ if [ -z "$out" ] || [ $# -eq 0 ]; then
   echo "usage: xvfb-harness.sh --out DIR [options] -- PROGRAM [ARGUMENTS...]" >&2
   exit 2
 fi
+
+scale=${OC_TEST_TIME_SCALE:-1}
+if ! [[ "$scale" =~ ^[1-9][0-9]?$ ]] || ! [[ "$timeout_s" =~ ^[0-9]+$ ]] || ! [[ "$retake_s" =~ ^[0-9]+$ ]]; then
+  echo "xvfb-harness: --timeout, --retake and OC_TEST_TIME_SCALE take whole seconds" >&2
+  exit 2
+fi
+timeout_s=$((timeout_s * scale))
 
 tools=(Xvfb xauth import xwininfo xprop setsid timeout)
 [ "$wm" -eq 0 ] || tools+=(openbox)
@@ -347,7 +360,7 @@ else
     photograph "$name"
     reference="$shots_prefix$name.png"
     if [ -n "$shots_prefix" ] && [ -f "$reference" ]; then
-      retake_until=$((SECONDS + 20))
+      retake_until=$((SECONDS + retake_s))
       until bash "$(dirname "$0")/compare-photo.sh" "$out/$name.png" "$reference" "$shots_allowed" >/dev/null; do
         check_program "it held $name"
         [ "$SECONDS" -lt "$retake_until" ] && [ $((deadline - SECONDS)) -ge 2 ] || break
