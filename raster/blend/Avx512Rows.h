@@ -29,6 +29,11 @@ inline bool Available() noexcept { return kAvailable; }
 // through byte lookups held in registers.
 void LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t* unionRow) noexcept;
 
+// Source over (DrawAlpha: SourceOverRow of Avx2Rows.h), without or with an
+// opacity of 1..254, over all n pixels.
+void SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept;
+void SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept;
+
 // Mul Immediate (BlendMul.cpp, MulImmediateRowSse2 in ArithRules.h), full or
 // colour-only form, over all n pixels.
 void MulImmediateRow(uint32_t* d, const uint32_t* s, int32_t n, bool colourOnly) noexcept;

@@ -33,6 +33,7 @@
 #include <type_traits>
 
 #include "raster/blend/Avx2Rows.h"
+#include "raster/blend/Avx512Rows.h"
 #include "raster/surface/sprite/PixelRules.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -369,6 +370,12 @@ struct AlphaMethod {
     void Row(uint32_t* d, const uint32_t* s, int32_t n) const noexcept
         requires(std::is_same_v<Formula, SourceColour> && F == Form::Full)
     {
+#if defined(OC_BLEND_AVX512)
+        if (n >= 16 && avx512::Available()) {
+            avx512::SourceOverRow(d, s, n);
+            return;
+        }
+#endif
         int32_t i = 0;
 #if defined(OC_BLEND_AVX2)
         if (n >= 8 && avx2::Available()) i = avx2::SourceOverRow(d, s, n);
@@ -401,6 +408,12 @@ struct AlphaMethodOpacity {
     void Row(uint32_t* d, const uint32_t* s, int32_t n) const noexcept
         requires(std::is_same_v<Formula, SourceColour> && F == Form::Full)
     {
+#if defined(OC_BLEND_AVX512)
+        if (n >= 16 && avx512::Available()) {
+            avx512::SourceOverOpacityRow(d, s, n, opacity);
+            return;
+        }
+#endif
         int32_t i = 0;
 #if defined(OC_BLEND_AVX2)
         if (n >= 8 && avx2::Available()) i = avx2::SourceOverOpacityRow(d, s, n, opacity);

@@ -1,6 +1,7 @@
 // Compositing rows with 512-bit vectors (Avx512Rows.h): the source-over
-// coverage span and Mul Immediate, sixteen pixels a step with the bytes of
-// their AVX2 twins (SourceOverAvx2.cpp, ArithRowsAvx2.cpp).
+// coverage span, source over (DrawAlpha, with or without an opacity) and Mul
+// Immediate, sixteen pixels a step with the bytes of their AVX2 twins
+// (SourceOverAvx2.cpp, ArithRowsAvx2.cpp).
 //
 // The span reads the union table where the AVX2 row computes it: the table's
 // row of the span's alpha is split at the start into its 256 alpha bytes and
@@ -17,7 +18,17 @@
 
 #if defined(OC_BLEND_AVX512) && defined(__AVX512BW__) && defined(__AVX512VBMI__)
 
+// GCC 12's AVX-512 headers start many intrinsics from a self-initialised
+// "undefined" vector, which its uninitialised-use check reports once they are
+// inlined into a loop: the check is silenced for the header's own lines only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -149,11 +160,114 @@ void LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t
     });
 }
 
+// ---- Source over (DrawAlpha) ----
+
+// The source's sixteen pixels of a whole step, read in 32-byte halves: the
+// source row need not share the destination's place in a cache line.
+inline __m512i LoadSource(const uint32_t* s) noexcept {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8));
+    // The zero-masked insert: the plain one passes an unset vector through,
+    // which GCC's headers warn about.
+    return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), high, 1);
+}
+
+// The effective source alpha, one per 32-bit lane: sA, or (sA x opacity) >> 8.
+template <bool kWithOpacity>
+inline __m512i EffectiveAlpha(__m512i vs, __m512i level) noexcept {
+    const __m512i sa = _mm512_srli_epi32(vs, 24);
+    if constexpr (kWithOpacity) return _mm512_srli_epi32(_mm512_mullo_epi32(sa, level), 8);
+    return sa;
+}
+
+// A weight of 0..256 per 32-bit lane into both of its 16-bit lanes, doubled
+// (MixLanes takes 2w).
+inline __m512i DoubledWeight(__m512i w) noexcept {
+    const __m512i both = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
+    return _mm512_add_epi16(both, both);
+}
+
+// The source colour of effective alpha a over any sixteen pixels: the union
+// of a over each destination alpha b, u = a + ((256 - a) x b >> 8), and the
+// colour's weight (a x ceil(2^23 / u)) >> 15, the union table's entries as
+// UnionWeighed (Avx2Lanes.h) computes them. a = 0 gives weight 0 and u = b,
+// the pixel as it was (u = 0 divides by zero, but its weight is a x q = 0).
+template <bool kWithOpacity>
+inline __m512i OverAny(__m512i vd, __m512i vs, __m512i level) noexcept {
+    const __m512i a = EffectiveAlpha<kWithOpacity>(vs, level);
+    const __m512i b = _mm512_srli_epi32(vd, 24);
+    const __m512i u = _mm512_add_epi32(
+        a, _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_sub_epi32(Splat(256), a), b), 8));
+    const __m512 quotient = _mm512_div_ps(_mm512_set1_ps(8388608.0f), _mm512_cvtepi32_ps(u));
+    const __m512i q = _mm512_cvttps_epi32(_mm512_roundscale_ps(quotient, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    const __m512i w = _mm512_srli_epi32(_mm512_mullo_epi32(a, q), 15);
+    const __m512i mixed = MixLanes(vd, _mm512_and_si512(vs, Splat(0x00FF00FF)), _mm512_srli_epi16(vs, 8),
+                                   DoubledWeight(w));
+    return _mm512_mask_mov_epi8(mixed, kAlphaBytes, _mm512_slli_epi32(u, 24));
+}
+
+// Over sixteen opaque pixels: the weight is a (256 for 255) and the alpha
+// stays 255.
+template <bool kWithOpacity>
+inline __m512i OverOpaque(__m512i vd, __m512i vs, __m512i level) noexcept {
+    __m512i a = EffectiveAlpha<kWithOpacity>(vs, level);
+    if constexpr (!kWithOpacity) a = _mm512_mask_mov_epi32(a, _mm512_cmpeq_epi32_mask(a, Splat(255)), Splat(256));
+    const __m512i mixed = MixLanes(vd, _mm512_and_si512(vs, Splat(0x00FF00FF)), _mm512_srli_epi16(vs, 8),
+                                   DoubledWeight(a));
+    return _mm512_or_si512(mixed, Splat(kAlphaBits));
+}
+
+// Over sixteen transparent pixels: the source colour with alpha a, where a is
+// not 0.
+template <bool kWithOpacity>
+inline __m512i OverTransparent(__m512i vd, __m512i vs, __m512i level) noexcept {
+    const __m512i a = EffectiveAlpha<kWithOpacity>(vs, level);
+    const __m512i drawn = _mm512_or_si512(_mm512_and_si512(vs, Splat(kColourBits)), _mm512_slli_epi32(a, 24));
+    return _mm512_mask_mov_epi32(vd, _mm512_test_epi32_mask(a, a), drawn);
+}
+
+// Source over the whole row, the shortcuts of the AVX2 row: sixteen opaque
+// source pixels are stored as they are (full opacity), sixteen transparent
+// ones leave the destination alone, and over sixteen opaque or sixteen
+// transparent destination pixels the union is known. The masked steps at the
+// ends take the general path, which holds for every alpha pair.
+template <bool kWithOpacity>
+void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
+    const __m512i level = Splat(opacity);
+    const __m512i alphaBits = Splat(kAlphaBits);
+    MaskedSteps(d, n, [&](int32_t i, auto at) {
+        if constexpr (decltype(at)::kWhole) {
+            const __m512i vs = LoadSource(s + i);
+            const __mmask16 sourceOpaque = _mm512_cmpge_epu32_mask(vs, alphaBits);
+            const __mmask16 sourceShown = _mm512_test_epi32_mask(vs, alphaBits);
+            if (sourceShown == 0) return;
+            if (!kWithOpacity && sourceOpaque == 0xFFFF) {
+                at.Store(d + i, vs);
+                return;
+            }
+            const __m512i vd = at.Load(d + i);
+            if (_mm512_cmpge_epu32_mask(vd, alphaBits) == 0xFFFF) {
+                at.Store(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+            } else if (_mm512_test_epi32_mask(vd, alphaBits) == 0) {
+                at.Store(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+            } else {
+                at.Store(d + i, OverAny<kWithOpacity>(vd, vs, level));
+            }
+        } else {
+            const __m512i vs = _mm512_maskz_loadu_epi32(at.k, s + i);
+            at.Store(d + i, OverAny<kWithOpacity>(at.Load(d + i), vs, level));
+        }
+    });
+}
+
+// ---- Mul Immediate ----
+
 // Mul Immediate as MulImmediate of ArithRowsAvx2.cpp: under a transparent
 // source pixel the colour bytes multiply by 255 (kept), every byte
 // d x (s + 1) >> 8; the colour-only form keeps the alpha. The source is read
 // in 32-byte halves: its rows need not share the destination's place in a
-// cache line, and a 64-byte load across two lines costs more than two halves.
+// cache line, and a 64-byte load across two lines costs more than two halves
+// (LoadSource).
 template <bool kColourOnly>
 void MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     const __m512i evenMask = Splat(0x00FF00FF);
@@ -164,11 +278,7 @@ void MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     MaskedSteps(d, n, [&](int32_t i, auto at) {
         __m512i vs;
         if constexpr (decltype(at)::kWhole) {
-            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
-            // The zero-masked insert: the plain one passes an unset vector
-            // through, which GCC's headers warn about.
-            vs = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), high, 1);
+            vs = LoadSource(s + i);
         } else {
             vs = at.Load(s + i);
         }
@@ -188,6 +298,12 @@ void MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
 
 void LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t* unionRow) noexcept {
     LayOver(d, n, colour & kColourBits, a, unionRow);
+}
+
+void SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept { SourceOver<false>(d, s, n, 0); }
+
+void SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
+    SourceOver<true>(d, s, n, opacity);
 }
 
 void MulImmediateRow(uint32_t* d, const uint32_t* s, int32_t n, bool colourOnly) noexcept {

@@ -204,7 +204,7 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
         {"DrawAlpha",
          [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.DrawAlpha(x, 0, s, x, 0, w, s.GetHeight()); },
          Rows({"SSE2", 4, [](uint32_t* d, const uint32_t* s, int32_t n) { return SourceOverRowSse2<false>(d, s, n, 0); }},
-              OC_AVX2_ROW(SourceOverRow(d, s, n)))});
+              OC_AVX2_ROW(SourceOverRow(d, s, n)), OC_AVX512_ROW(SourceOverRow(d, s, n)))});
     for (uint32_t opacity : {1u, 128u, 254u}) {
         SCOPED_TRACE(opacity);
         ExpectRowsFollowTheRule(
@@ -214,7 +214,8 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
              },
              Rows({"SSE2", 4,
                    [=](uint32_t* d, const uint32_t* s, int32_t n) { return SourceOverRowSse2<true>(d, s, n, opacity); }},
-                  OC_AVX2_ROW(SourceOverOpacityRow(d, s, n, opacity)))});
+                  OC_AVX2_ROW(SourceOverOpacityRow(d, s, n, opacity)),
+                  OC_AVX512_ROW(SourceOverOpacityRow(d, s, n, opacity)))});
     }
 }
 
