@@ -1,6 +1,6 @@
 // Compositing kernels against references on the same buffers:
 //   DrawCopy          vs memcpy of the same rows          (aim: speed >= 0.8)
-//   DrawAlpha         vs pixman OVER a8r8g8b8 -> a8r8g8b8 (aim: >= 1 on smooth alpha, >= 0.5 on random alpha)
+//   DrawAlpha         vs pixman OVER a8r8g8b8 -> a8r8g8b8 (aim: >= 1 on every source and canvas)
 //   DrawAlphaOpacity  vs pixman OVER with a solid mask of the same opacity (the same operation)
 // Sprites of 1920 x 1080 and 4096 x 4096; sources opaque, with smooth alpha (a
 // gradient: long runs of slowly changing alpha) or random alpha. The source
