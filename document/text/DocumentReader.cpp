@@ -191,6 +191,7 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
             // the marker is found at the end of the last object line.
             char* line = section;
             CStr_base<64> name;
+            DefinitionReading reading;
             for (;;) {
                 if (pages != nullptr) pages->Passed(line);
                 char* const lineEnd = FindCharStart(line, '\n');
@@ -217,8 +218,8 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                 object->Name.AssignString(name);
                 object->Owner = this;
                 object->CompleteSave = true;
-                const char* definition = equals + 1;
-                if (!ReadObjectDefinition(*object, definition, legacy, &m_factorArena)) {
+                char* const definition = line + (equals - line) + 1;
+                if (!ReadObjectDefinition(*object, definition, legacy, &m_factorArena, reading)) {
                     DeleteObject(name.GetText());
                     Clear();
                     return kNotADocument;

@@ -16,6 +16,7 @@
 #include "document/text/ObjectText.h"
 #include "document/text/Text128Codec.h"
 #include "document/text/TextLexer.h"
+#include "document/vocabulary/FactorParser.h"
 #include "document/vocabulary/FactorWriter.h"
 #include "foundation/strings/DigitText.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -142,13 +143,36 @@ private:
     std::unique_ptr<char[]> m_heap;
 };
 
-bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* factorArena) {
+// The factor texts of a list, as ParseRender finds them: by FactorSpans, or
+// for the document reader with their arguments (CallListSpans).
+class FactorList {
+public:
+    explicit FactorList(DefinitionReading* reading) noexcept : m_reading(reading) {}
+
+    uint32_t Find(const char* texts, const char** after = nullptr) {
+        if (m_reading != nullptr) return m_reading->factors.Find(texts, kMaxFactorTexts + 1, after);
+        return m_spans.Find(texts, after);
+    }
+    // Span i of the last Find (i below its result and kMaxFactorTexts + 1).
+    const ArgumentSpan& operator[](uint32_t i) const noexcept {
+        return m_reading != nullptr ? m_reading->factors[i].item : m_spans[i];
+    }
+
+private:
+    DefinitionReading* m_reading;
+    FactorSpans m_spans;
+};
+
+// args is the text after "Render("; writableArgs the same bytes, the reader's
+// own, when reading is given.
+bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* factorArena, char* writableArgs,
+                 DefinitionReading* reading) {
     // The arguments are found in place; only the short leading ones are copied
     // for the number scanners, never the factor list. On the usual shape the
     // factor list is scanned once, for its items, which also tells where the
     // list ends; any other shape is split as a whole first.
     ArgumentSpan spans[9];
-    FactorSpans factors;
+    FactorList factors(reading);
     uint32_t factorCount = 0;
     bool factorsFound = false;
     uint32_t count = 0;
@@ -222,18 +246,38 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* 
         object.Factors.Grow(factorCount);
     const char* name = object.Name.GetText();
     CStr_base<64> factorText;
+    char* const writableTexts = writableArgs != nullptr ? writableArgs + (texts - args) : nullptr;
     for (uint32_t j = 0; j < factorCount; ++j) {
         QDXFactor* factor = object.Factors.AddNew();
         if (j < oldRecords) factor->Reset();
         factor->AssignName(name, int32_t(j));
-        if (emptyList)
+        const ArgumentSpan& span = factors[j];
+        const char* text;
+        vocabulary::FoundArguments found{};
+        const vocabulary::FoundArguments* arguments = nullptr;
+        if (emptyList) {
             factorText.Assign(kEmptyListFactor);
-        else if (factors[j].length > kMaxItemLength)
+            text = factorText.GetText();
+        } else if (span.length > kMaxItemLength) {
             return false;
-        else
-            factorText.AssignBytesN(texts + factors[j].offset, int32_t(factors[j].length));
-        const char* text = factorText.GetText();
-        if (!(legacy ? factor->ParseLegacyText(text) : factor->ParseText(text))) {
+        } else if (writableTexts != nullptr) {
+            // The reader's own text: the factor text ends where its item
+            // does, and its arguments are known from the list's split.
+            char* const at = writableTexts + span.offset;
+            at[span.length] = 0;
+            text = at;
+            const CallListSpans::Call& call = reading->factors[j];
+            if (call.groupOffset != CallListSpans::kNoGroup) {
+                found = vocabulary::FoundArguments{at + call.groupOffset,
+                                                   reading->factors.Arguments() + call.firstArgument,
+                                                   call.argumentCount};
+                arguments = &found;
+            }
+        } else {
+            factorText.AssignBytesN(texts + span.offset, int32_t(span.length));
+            text = factorText.GetText();
+        }
+        if (!(legacy ? factor->ParseLegacyText(text) : vocabulary::ParseFactorText(*factor, text, arguments))) {
             object.Factors.RemoveAt(object.Factors.GetCount() - 1);
             return false;
         }
@@ -354,8 +398,12 @@ bool ParseLink(QDXObject& object, const char* args, int32_t kind) {
     return true;
 }
 
-bool ParseDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena) {
-    if (KeywordPrefixMatch(text, "Render(")) return ParseRender(object, text + 7, legacy, factorArena);
+// writableText is text itself, the reader's own, when reading is given.
+bool ParseDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena,
+                     char* writableText = nullptr, DefinitionReading* reading = nullptr) {
+    if (KeywordPrefixMatch(text, "Render("))
+        return ParseRender(object, text + 7, legacy, factorArena, writableText != nullptr ? writableText + 7 : nullptr,
+                           writableText != nullptr ? reading : nullptr);
     if (KeywordPrefixMatch(text, "Bitmap(")) return ParseBitmap(object, text + 7);
     if (!legacy) {
         if (KeywordPrefixMatch(text, "WebP(")) return ParseWebP(object, text + 5, false);
@@ -484,8 +532,9 @@ bool QDXObject::ReplaceDefinition(const char* text, const char* before) {
 
 bool QDXObject::ParseLegacyText(const char* text) { return ParseDefinition(*this, text, true, nullptr); }
 
-bool ReadObjectDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena) {
-    return ParseDefinition(object, text, legacy, factorArena);
+bool ReadObjectDefinition(QDXObject& object, char* text, bool legacy, CBlockArena* factorArena,
+                          DefinitionReading& reading) {
+    return ParseDefinition(object, text, legacy, factorArena, text, &reading);
 }
 
 bool WriteLinkDefinition(int32_t kind, const char* path, CStr_base<16384>& out) {

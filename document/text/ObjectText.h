@@ -3,15 +3,27 @@
 // forms themselves are members of QDXObject).
 #include <cstdint>
 
+#include "document/text/TextLexer.h"
 #include "foundation/strings/Str.h"
 
 class CBlockArena;
 class QDXObject;
 
+// What the document reader keeps from one object definition to the next: the
+// spans of a factor list and of its factors' arguments, whose storage every
+// object reuses.
+struct DefinitionReading {
+    CallListSpans factors;
+};
+
 // QDXObject::ParseText (legacy: ParseLegacyText) for the document reader: a
 // vector object's factor records are placed in factorArena when given (see
-// BlockArena.h), which the object's document keeps until its objects go.
-bool ReadObjectDefinition(QDXObject& object, const char* text, bool legacy, CBlockArena* factorArena);
+// BlockArena.h), which the object's document keeps until its objects go. The
+// text is the reader's own: each factor text is cut where it ends in the list
+// (its separator becomes a NUL) instead of being copied out, so the definition
+// is not whole afterwards.
+bool ReadObjectDefinition(QDXObject& object, char* text, bool legacy, CBlockArena* factorArena,
+                          DefinitionReading& reading);
 
 // Replaces out with the definition of a link object of the kind (3 an image
 // file, 4 an object of another document) for the path, every backslash

@@ -55,6 +55,8 @@ inline size_t CharLength(const unsigned char* p) noexcept { return IsCp932Lead(p
 template <unsigned N>
 class ReusingItems {
 public:
+    static constexpr bool kNested = false;
+
     explicit ReusingItems(CStrArray_base<N>& items)
         : m_items(items), m_release(items.GetReleaseOnRemove()), m_oldCount(items.GetCount()) {
         items.SetReleaseOnRemove(false);
@@ -91,6 +93,8 @@ private:
 // Records where each item lies instead of copying it.
 class SpanItems {
 public:
+    static constexpr bool kNested = false;
+
     SpanItems(const unsigned char* base, ArgumentSpan* spans, uint32_t capacity) noexcept
         : m_base(base), m_spans(spans), m_capacity(capacity) {}
     void Add(const unsigned char* p, size_t len) noexcept {
@@ -107,6 +111,9 @@ private:
 };
 
 // The split proper, handing each item to items.Add; returns the end position.
+// Items that follow the brackets one level down (kNested) also hear of the
+// openings at the top level (Open), and of the commas and closings one level
+// down (InnerComma, InnerClose), with their positions.
 template <class Items>
 const unsigned char* Split(Items& items, const unsigned char* p) {
     size_t i = 0;
@@ -126,15 +133,23 @@ const unsigned char* Split(Items& items, const unsigned char* p) {
             if (depth == 0) {
                 items.Add(p + start, i - start);
                 start = i + 1;
+            } else if constexpr (Items::kNested) {
+                if (depth == 1) items.InnerComma(p + i);
             }
             ++i;
         } else if (cls & kOpen) {
+            if constexpr (Items::kNested) {
+                if (depth == 0) items.Open(p + i);
+            }
             ++depth;
             ++i;
         } else if (cls & kClose) {
             if (depth == 0) {
                 items.Add(p + start, i - start);
                 return p + i + 1;
+            }
+            if constexpr (Items::kNested) {
+                if (depth == 1) items.InnerClose(p + i);
             }
             --depth;
             ++i;
@@ -164,6 +179,76 @@ const unsigned char* Split(Items& items, const unsigned char* p) {
         }
     }
 }
+
+// The calls of a list with their first groups' items (CallListSpans). A
+// group's items are those FindArguments finds from the byte after its opening
+// bracket: the same scan, from the same state (depth 0, outside quotes), sees
+// the same bytes up to where the group closes; a group still open when the
+// item ends runs to the text's end, where the item ends too.
+class CallItems {
+public:
+    static constexpr bool kNested = true;
+
+    CallItems(const unsigned char* base, std::vector<CallListSpans::Call>& calls,
+              std::vector<ArgumentSpan>& arguments, uint32_t capacity) noexcept
+        : m_base(base), m_calls(calls), m_arguments(arguments), m_capacity(capacity) {}
+
+    void Add(const unsigned char* p, size_t len) {
+        if (m_count < m_capacity) {
+            // A group still open here runs to the text's end, which is here.
+            if (m_state == kInGroup) Argument(p + len);
+            const size_t offset = size_t(p - m_base);
+            m_calls.push_back(CallListSpans::Call{
+                ArgumentSpan{offset, len},
+                m_state == kNone ? CallListSpans::kNoGroup : size_t(m_group - p),
+                m_firstArgument, m_argumentCount});
+        }
+        if (m_count != UINT32_MAX) ++m_count;
+        m_state = kNone;
+        m_firstArgument = 0;
+        m_argumentCount = 0;
+    }
+    void Open(const unsigned char* p) {
+        if (m_state != kNone) return;
+        m_state = kInGroup;
+        m_group = p + 1;
+        m_argument = p + 1;
+        m_firstArgument = uint32_t(m_arguments.size());
+        m_argumentCount = 0;
+    }
+    void InnerComma(const unsigned char* p) {
+        if (m_state != kInGroup) return;
+        Argument(p);
+        m_argument = p + 1;
+    }
+    void InnerClose(const unsigned char* p) {
+        if (m_state != kInGroup) return;
+        Argument(p);
+        m_state = kClosed;
+    }
+    uint32_t GetCount() const noexcept { return m_count; }
+
+private:
+    enum State : uint8_t { kNone, kInGroup, kClosed };
+
+    // The group's item that ends at p.
+    void Argument(const unsigned char* p) {
+        if (m_count < m_capacity && m_argumentCount < CallListSpans::kKeptArguments)
+            m_arguments.push_back(ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)});
+        if (m_argumentCount != UINT32_MAX) ++m_argumentCount;
+    }
+
+    const unsigned char* m_base;
+    std::vector<CallListSpans::Call>& m_calls;
+    std::vector<ArgumentSpan>& m_arguments;
+    uint32_t m_capacity;
+    uint32_t m_count = 0;
+    State m_state = kNone;
+    const unsigned char* m_group = nullptr;     // the byte after the group's opening bracket
+    const unsigned char* m_argument = nullptr;  // where the group's current item starts
+    uint32_t m_firstArgument = 0;
+    uint32_t m_argumentCount = 0;
+};
 
 // Whether p lies in the buffer of one of the array's strings, in use or not.
 template <unsigned N>
@@ -200,6 +285,16 @@ uint32_t SplitArguments(CStrArray_base<N>& items, const char* text, const char**
 uint32_t FindArguments(const char* text, ArgumentSpan* spans, uint32_t capacity, const char** end) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     SpanItems items(p, spans, capacity);
+    const unsigned char* stop = Split(items, p);
+    if (end != nullptr) *end = reinterpret_cast<const char*>(stop);
+    return items.GetCount();
+}
+
+uint32_t CallListSpans::Find(const char* text, uint32_t capacity, const char** end) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    m_calls.clear();
+    m_arguments.clear();
+    CallItems items(p, m_calls, m_arguments, capacity);
     const unsigned char* stop = Split(items, p);
     if (end != nullptr) *end = reinterpret_cast<const char*>(stop);
     return items.GetCount();

@@ -20,6 +20,7 @@
 // for an impossible size, std::bad_alloc).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
@@ -63,6 +64,40 @@ struct ArgumentSpan {
 // is the number of items, which may be more. `end` as for SplitArguments.
 uint32_t FindArguments(const char* text, ArgumentSpan* spans, uint32_t capacity,
                        const char** end = nullptr) noexcept;
+
+// The items of a list of calls (an object's factor texts) in one pass, each
+// with the items of its first bracket group: what FindArguments gives over the
+// list, and over the text after each item's first opening bracket outside
+// quotes (at the item's top level) when the item is cut at its end. A factor's
+// arguments are thus found with its place in the list instead of by a second
+// scan of its text.
+class CallListSpans {
+public:
+    struct Call {
+        ArgumentSpan item;        // within the list's text
+        size_t groupOffset;       // from the item's start to the byte after its
+                                  // first opening bracket; kNoGroup without one
+        uint32_t firstArgument;   // index of the group's first item in Arguments()
+        uint32_t argumentCount;   // items of the group (FindArguments' count)
+    };
+    static constexpr size_t kNoGroup = SIZE_MAX;
+    // Items of a group kept; the count goes on past them.
+    static constexpr uint32_t kKeptArguments = 64;
+
+    // Splits the list that starts at text; the first `capacity` calls are kept
+    // and the return value counts them all, as FindArguments does. end as for
+    // FindArguments. The spans of the last Find replace those before.
+    uint32_t Find(const char* text, uint32_t capacity, const char** end = nullptr);
+
+    // Call i of the last Find (i below both its result and its capacity).
+    const Call& operator[](uint32_t i) const noexcept { return m_calls[i]; }
+    // The group items of the calls, offsets from their group's start.
+    const ArgumentSpan* Arguments() const noexcept { return m_arguments.data(); }
+
+private:
+    std::vector<Call> m_calls;
+    std::vector<ArgumentSpan> m_arguments;
+};
 
 // Finds the byte that closes the quoted text opening at `open`: the delimiter is
 // the byte at open (a double quote in written text, but any byte serves). Returns

@@ -13,6 +13,7 @@
 #include "document/model/QDXFactor.h"
 #include "document/text/NumberScan.h"
 #include "document/text/TextLexer.h"
+#include "document/vocabulary/FactorParser.h"
 #include "document/vocabulary/FactorTable.h"
 
 namespace vocabulary {
@@ -311,8 +312,10 @@ bool CountAccepted(const FactorRow& row, uint32_t count, bool& shortForm) noexce
     return true;
 }
 
-// The item spans a factor read in place keeps.
+// The item spans a factor read in place keeps: as many as a list's reader
+// keeps for each of its calls.
 constexpr uint32_t kInPlaceItems = 64;
+static_assert(kInPlaceItems == CallListSpans::kKeptArguments);
 
 // Whether every item the row reads can be read in place in the argument text,
 // with nothing else needing the items as strings.
@@ -342,15 +345,23 @@ uint32_t RowCells(const FactorRow& row) noexcept {
     return cells;
 }
 
-bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* arguments, bool inPlace) {
+bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* arguments, bool inPlace,
+                       const FoundArguments* found) {
     bool shortForm = false;
     if (inPlace) {
         // Most factors of a document are numbers only: their items are read
         // where they lie, without copying each into a string first, and
         // their values stored together (those accepted before a refused item
-        // too).
-        ArgumentSpan spans[kInPlaceItems];
-        const uint32_t count = FindArguments(arguments, spans, kInPlaceItems);
+        // too). The reader of a whole list has found them already.
+        ArgumentSpan own[kInPlaceItems];
+        const ArgumentSpan* spans = own;
+        uint32_t count;
+        if (found != nullptr && found->at == arguments) {
+            spans = found->spans;
+            count = found->count;
+        } else {
+            count = FindArguments(arguments, own, kInPlaceItems);
+        }
         if (!CountAccepted(row, count, shortForm)) return false;
         PendingValues pending(factor);
         const bool scanned = ScanFields(
@@ -385,16 +396,27 @@ bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* argu
 
 }  // namespace
 
-bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+namespace {
+
+// ParseArguments, with the items found beforehand when found is given and
+// they are those of the text at arguments.
+bool ParseArgumentsFound(QDXFactor& factor, const FactorRow& row, const char* arguments,
+                         const FoundArguments* found) {
     // A row read in place stores its values together, in one allocation of
     // the size they take. The others store their fields one at a time: room
     // for all of them first, so the values take one allocation instead of a
     // growing one, and no more than they use afterwards.
     const bool inPlace = ReadsRowInPlace(row);
     if (!inPlace) factor.Values.ReserveMore(RowCells(row));
-    const bool parsed = ParseRowArguments(factor, row, arguments, inPlace);
+    const bool parsed = ParseRowArguments(factor, row, arguments, inPlace, found);
     factor.Values.ShrinkToFit();
     return parsed;
+}
+
+}  // namespace
+
+bool ParseArguments(QDXFactor& factor, const FactorRow& row, const char* arguments) {
+    return ParseArgumentsFound(factor, row, arguments, nullptr);
 }
 
 bool ParsesWhole(const FactorRow& row) noexcept {
@@ -422,19 +444,25 @@ void StartFrame(QDXFactor& factor, bool enabled) {
 
 }  // namespace vocabulary
 
-bool QDXFactor::ParseText(const char* text) {
+namespace vocabulary {
+
+bool ParseFactorText(QDXFactor& factor, const char* text, const FoundArguments* found) {
     const bool enabled = *text != '!';
     if (!enabled) ++text;  // one mark only: a second "!" matches no keyword
     const char* arguments = nullptr;
-    const vocabulary::FactorRow* row = vocabulary::FindFactorKeyword(text, arguments);
-    if (row == nullptr || !vocabulary::ParsesWhole(*row)) {
-        vocabulary::StartFrame(*this, enabled);
-        return row != nullptr && vocabulary::ParseArguments(*this, *row, arguments);
+    const FactorRow* row = FindFactorKeyword(text, arguments);
+    if (row == nullptr || !ParsesWhole(*row)) {
+        StartFrame(factor, enabled);
+        return row != nullptr && ParseArgumentsFound(factor, *row, arguments, found);
     }
-    QDXFactor& scratch = vocabulary::ScratchFactor();
-    scratch.CopyContentsFrom(*this);
-    vocabulary::StartFrame(scratch, enabled);
-    if (!vocabulary::ParseArguments(scratch, *row, arguments)) return false;
-    SwapContents(scratch);
+    QDXFactor& scratch = ScratchFactor();
+    scratch.CopyContentsFrom(factor);
+    StartFrame(scratch, enabled);
+    if (!ParseArgumentsFound(scratch, *row, arguments, found)) return false;
+    factor.SwapContents(scratch);
     return true;
 }
+
+}  // namespace vocabulary
+
+bool QDXFactor::ParseText(const char* text) { return vocabulary::ParseFactorText(*this, text, nullptr); }

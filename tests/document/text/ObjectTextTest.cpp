@@ -520,4 +520,42 @@ TEST_F(ObjectTextTest, LegacyDefinitions) {
     EXPECT_EQ(object.Kind, QDXObject::kDocumentLink);
 }
 
+// The reader cuts each factor text in place and reads its arguments from the
+// list's split; an object must read exactly as its definition parsed alone
+// does, whatever the factor texts hold: brackets of every kind, quoted names
+// with commas and brackets, text after a factor's closing bracket, nested
+// lists, disabled marks, blanks, unknown keywords and empty items.
+TEST_F(ObjectTextTest, DefinitionsReadFromADocumentAsAlone) {
+    const char* const factors[] = {
+        "Line(0,0,16,16,16,ff0000,255)", "!Box(1,2,3,4,5,P40010000,9)", "Fill(1,2,3,4,ff,255)",
+        "Line( 1,+2,-3,0x4,5,ff,255)", "Box(1,2,3,4,5,ff,255)junk", "Box(1,2,3,4,5,ff,255)(6)", "Box(1,2,3,4,5,ff)",
+        "Box(1,2,3,4,5,ff,255,7)", "Copy(0,0,8,8,\"A,(b)]\",0,0)", "GhostObject(\"Q\",\"\",\"\",\"\",\"\")",
+        "Diagram(0,0,ff,200,qdxpath(Line(0,0),!Line(16,0),CircleCurve(1,2,3,4,t),Jump(5,6),Return))",
+        "Diagram(0,0,ff,200,qdxpath(Line(0,0),,Line(1,1)))", "Nonsense(1)", "", "Line[0,0,1,1,1,ff,255]",
+        "Line(0,0,1,1,1,ff,255", "Fill(1,2,3,4,'ff',255)", "Fill(1,2,(3),4,ff,255)", "Box(1e1,2.5,3,4,5,ff,255)",
+        "Fill(1,2,3,4,ff,255),"};
+    std::mt19937 rng(17);
+    for (int round = 0; round < 600; ++round) {
+        std::string definition = round % 5 == 0 ? "Render(8,8,0,array(" : "Render(8,8,ffffff,1,1,1,0,array(";
+        const int count = 1 + int(rng() % 5);
+        for (int k = 0; k < count; ++k) {
+            if (k != 0) definition += ",";
+            // Mostly factors that read, so that objects get past their first.
+            definition += factors[rng() % 4 != 0 ? rng() % 3 : rng() % std::size(factors)];
+        }
+        definition += round % 7 == 0 ? ")" : "))";
+        SCOPED_TRACE(definition);
+
+        CQDXCtrl alone;
+        const bool readAlone = alone.AddObjectFromText("A", definition.c_str());
+        CQDXCtrl read;
+        const std::string text =
+            "QDXTextFormat1.2\n[Palette]\nPalette1()\n[QDXObject]\nQ=Render(1,1,0,array(" + std::string(kLine) +
+            "))\nA=" + definition + "\n[MetaData]\n";
+        ASSERT_EQ(read.LoadString(text.c_str()) == 0, readAlone);
+        if (!readAlone) continue;
+        EXPECT_EQ(Written(read.Objects.Find("A")->GetValue()), Written(alone.Objects.Find("A")->GetValue()));
+    }
+}
+
 }  // namespace

@@ -115,6 +115,129 @@ TEST(TextLexerSplit, SpansInPlace) {
     EXPECT_EQ(FindArguments(text.data(), nullptr, 0), 4u);
 }
 
+// A list of calls split once gives the items FindArguments gives, and for
+// each item the items of its first group: those FindArguments finds in the
+// item cut at its end (as a reader cuts it in place), from the byte after the
+// group's opening bracket.
+std::vector<std::string> GroupItems(const std::vector<char>& list, const CallListSpans& calls, uint32_t i) {
+    const CallListSpans::Call& call = calls[i];
+    std::vector<std::string> items;
+    const std::string cut(list.data() + call.item.offset, call.item.length);
+    const char* const group = cut.c_str() + call.groupOffset;
+    const uint32_t kept = std::min(call.argumentCount, CallListSpans::kKeptArguments);
+    for (uint32_t k = 0; k < kept; ++k) {
+        const ArgumentSpan& span = calls.Arguments()[call.firstArgument + k];
+        items.emplace_back(group + span.offset, span.length);
+    }
+    return items;
+}
+
+void ExpectCallsAsSplitTwice(const std::vector<char>& list, const CallListSpans& calls, uint32_t count,
+                             uint32_t capacity) {
+    for (uint32_t i = 0; i < std::min(count, capacity); ++i) {
+        const CallListSpans::Call& call = calls[i];
+        const std::string cut(list.data() + call.item.offset, call.item.length);
+        SCOPED_TRACE(cut);
+        if (call.groupOffset == CallListSpans::kNoGroup) {
+            EXPECT_EQ(call.argumentCount, 0u);
+            continue;
+        }
+        ASSERT_LE(call.groupOffset, cut.size());
+        ASSERT_TRUE(std::strchr("([{", cut[call.groupOffset - 1]) != nullptr);
+        std::vector<ArgumentSpan> spans(CallListSpans::kKeptArguments);
+        const uint32_t expected = FindArguments(cut.c_str() + call.groupOffset, spans.data(), uint32_t(spans.size()));
+        EXPECT_EQ(call.argumentCount, expected);
+        std::vector<std::string> items;
+        for (uint32_t k = 0; k < std::min(expected, CallListSpans::kKeptArguments); ++k)
+            items.emplace_back(cut.c_str() + call.groupOffset + spans[k].offset, spans[k].length);
+        EXPECT_EQ(GroupItems(list, calls, i), items);
+    }
+}
+
+TEST(TextLexerSplit, CallListSpans) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+        std::vector<size_t> groups;  // group offset of each item
+        std::vector<std::vector<std::string>> arguments;
+    };
+    constexpr size_t kNo = CallListSpans::kNoGroup;
+    const Case cases[] = {
+        {"Line(1,2,3),Box(4),!Fill(),x)",
+         {"Line(1,2,3)", "Box(4)", "!Fill()", "x"},
+         {5, 4, 6, kNo},
+         {{"1", "2", "3"}, {"4"}, {""}, {}}},
+        // Only the first group; nested brackets and quotes stay inside an item.
+        {"a(1,(2,3),\"4,)\")(5,6),b[7]{8})", {"a(1,(2,3),\"4,)\")(5,6)", "b[7]{8}"}, {2, 2},
+         {{"1", "(2,3)", "\"4,)\""}, {"7"}}},
+        // A group that is never closed runs to the text's end.
+        {"k(1,2", {"k(1,2"}, {2}, {{"1", "2"}}},
+        {"k(1,(2", {"k(1,(2"}, {2}, {{"1", "(2"}}},
+        // A quoted bracket opens no group; a double-byte character's trail
+        // byte is none either.
+        {"'(',\"a\"(1),\x81(,z)", {"'('", "\"a\"(1)", "\x81(", "z"}, {kNo, 4, kNo, kNo}, {{}, {"1"}, {}, {}}},
+        {"", {""}, {kNo}, {{}}},
+    };
+    CallListSpans calls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<char> list = Exact(c.text);
+        const char* end = nullptr;
+        const char* expectedEnd = nullptr;
+        ArgumentSpan spans[8];
+        const uint32_t count = calls.Find(list.data(), 8, &end);
+        ASSERT_EQ(count, FindArguments(list.data(), spans, 8, &expectedEnd));
+        EXPECT_EQ(end, expectedEnd);
+        ASSERT_EQ(count, c.items.size());
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(std::string(list.data() + calls[i].item.offset, calls[i].item.length), c.items[i]);
+            EXPECT_EQ(calls[i].groupOffset, c.groups[i]);
+            if (c.groups[i] != kNo) {
+                EXPECT_EQ(GroupItems(list, calls, i), c.arguments[i]);
+            }
+        }
+        ExpectCallsAsSplitTwice(list, calls, count, 8);
+    }
+}
+
+// Random lists of calls of the bytes that matter, including groups of more
+// items than are kept and lists of more calls than are kept.
+TEST(TextLexerSplit, CallListSpansAsSplitTwice) {
+    std::mt19937 rng(31);
+    const char* const pieces[] = {"a",  "Line", "12", "(",    ")",   "[",    "]", "{", "}", ",",  ",", ",",
+                                  "\"", "'",    "\\", "\x81", "\x81,", "\x95\x5C", "!", " ", "-3", "P1f", "\x81("};
+    CallListSpans calls;
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const int length = int(rng() % (round % 50 == 0 ? 400 : 40));
+        for (int k = 0; k < length; ++k) text += pieces[rng() % std::size(pieces)];
+        if (round % 3 == 0) text += ")tail";
+        const std::vector<char> list = Exact(text);
+        const uint32_t capacity = 1 + rng() % 12;
+        std::vector<ArgumentSpan> spans(capacity);
+        const char* end = nullptr;
+        const char* expectedEnd = nullptr;
+        const uint32_t count = calls.Find(list.data(), capacity, &end);
+        ASSERT_EQ(count, FindArguments(list.data(), spans.data(), capacity, &expectedEnd)) << text;
+        ASSERT_EQ(end, expectedEnd) << text;
+        for (uint32_t i = 0; i < std::min(count, capacity); ++i) {
+            ASSERT_EQ(calls[i].item.offset, spans[i].offset) << text;
+            ASSERT_EQ(calls[i].item.length, spans[i].length) << text;
+        }
+        ExpectCallsAsSplitTwice(list, calls, count, capacity);
+    }
+    // A group of more items than are kept counts them all.
+    std::string many = "f(";
+    for (int k = 0; k < 100; ++k) many += std::to_string(k) + ",";
+    many += "x),g(1))";
+    const std::vector<char> list = Exact(many);
+    ASSERT_EQ(calls.Find(list.data(), 4), 2u);
+    EXPECT_EQ(calls[0].argumentCount, 101u);
+    EXPECT_EQ(calls[1].argumentCount, 1u);
+    EXPECT_EQ(GroupItems(list, calls, 1), std::vector<std::string>{"1"});
+    ExpectCallsAsSplitTwice(list, calls, 2, 4);
+}
+
 // The array is emptied first: items of an earlier, longer split do not survive,
 // and a later addition hands out an empty item, as after any emptying.
 TEST(TextLexerSplit, ReplacesEarlierItems) {
