@@ -17,12 +17,28 @@ inline bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' &&
 
 inline bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Value of a hexadecimal digit, or 16 for any other byte.
-inline uint32_t HexDigitValue(unsigned char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    const unsigned char lower = c | 0x20;
-    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-    return 16;
+// Value of each byte as a hexadecimal digit, 16 for any other byte.
+struct HexDigitTable {
+    uint8_t value[256];
+    constexpr HexDigitTable() : value{} {
+        for (unsigned c = 0; c < 256; ++c) value[c] = 16;
+        for (unsigned c = '0'; c <= '9'; ++c) value[c] = uint8_t(c - '0');
+        for (unsigned c = 'a'; c <= 'f'; ++c) value[c] = value[c - 0x20] = uint8_t(c - 'a' + 10);
+    }
+};
+constexpr HexDigitTable kHexDigits;
+
+inline uint32_t HexDigitValue(unsigned char c) noexcept { return kHexDigits.value[c]; }
+
+// Value of a digit of the base, or 16 for any other byte.
+template <bool Hex>
+inline uint32_t DigitValue(unsigned char c) noexcept {
+    if constexpr (Hex) {
+        return HexDigitValue(c);
+    } else {
+        const uint32_t digit = uint32_t(c) - '0';
+        return digit < 10 ? digit : 16u;
+    }
 }
 
 inline unsigned char Lower(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') ? c | 0x20 : c; }
@@ -44,41 +60,49 @@ struct CollectedInteger {
 // Returns the byte after it, or null when no digit could be taken (a bare sign
 // or a byte that cannot start a number). For base 16 a "0x" after the sign is
 // taken, and its "0" counts as the number when no digit follows.
-const unsigned char* CollectInteger(const unsigned char* p, bool hex, CollectedInteger& out) noexcept {
+template <bool Hex>
+inline const unsigned char* CollectInteger(const unsigned char* p, CollectedInteger& out) noexcept {
     if (*p == '-' || *p == '+') {
         out.negative = *p == '-';
         ++p;
     }
     bool gotDigit = false;
-    if (hex && p[0] == '0' && Lower(p[1]) == 'x') {
+    if (Hex && p[0] == '0' && Lower(p[1]) == 'x') {
         gotDigit = true;
         p += 2;
     }
-    const uint64_t base = hex ? 16 : 10;
+    constexpr uint64_t base = Hex ? 16 : 10;
     uint64_t magnitude = 0;
     // Every item of a document goes through here. The first 15 digits of
     // either base cannot pass 64 bits, so they are taken without a test; the
     // later ones are tested by the multiplication itself.
+    const unsigned char* const first = p;
     for (const unsigned char* const fast = p + 15; p != fast; ++p) {
-        const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
+        const uint32_t digit = DigitValue<Hex>(*p);
         if (digit >= base) break;
-        gotDigit = true;
         magnitude = magnitude * base + digit;
     }
+    if (p != first) gotDigit = true;
     bool overflow = false;
-    for (;; ++p) {
-        const uint32_t digit = hex ? HexDigitValue(*p) : (IsDigit(*p) ? *p - '0' : 16u);
-        if (digit >= base) break;
-        gotDigit = true;
-        uint64_t next;
-        if (!overflow && (__builtin_mul_overflow(magnitude, base, &next) || __builtin_add_overflow(next, digit, &next)))
-            overflow = true;
-        if (!overflow) magnitude = next;
+    if (p == first + 15) {
+        for (;; ++p) {
+            const uint32_t digit = DigitValue<Hex>(*p);
+            if (digit >= base) break;
+            uint64_t next;
+            if (!overflow &&
+                (__builtin_mul_overflow(magnitude, base, &next) || __builtin_add_overflow(next, digit, &next)))
+                overflow = true;
+            if (!overflow) magnitude = next;
+        }
     }
     if (!gotDigit) return nullptr;
     out.magnitude = magnitude;
     out.overflow = overflow;
     return p;
+}
+
+inline const unsigned char* CollectInteger(const unsigned char* p, bool hex, CollectedInteger& out) noexcept {
+    return hex ? CollectInteger<true>(p, out) : CollectInteger<false>(p, out);
 }
 
 // strtol of a 64-bit long, then the low 32 bits.
@@ -221,7 +245,7 @@ template <bool Hex>
 inline const unsigned char* ScanIntegerItem(const char* item, CollectedInteger& n) noexcept {
     const unsigned char* p = SkipBlanks(reinterpret_cast<const unsigned char*>(item));
     if (*p == 0) return nullptr;
-    return CollectInteger(p, Hex, n);
+    return CollectInteger<Hex>(p, n);
 }
 
 }  // namespace

@@ -185,6 +185,10 @@ const unsigned char* Split(Items& items, const unsigned char* p) {
 // bracket: the same scan, from the same state (depth 0, outside quotes), sees
 // the same bytes up to where the group closes; a group still open when the
 // item ends runs to the text's end, where the item ends too.
+//
+// The spans go into the vectors by index, the vectors grown in steps when
+// full and never shrunk, so that a list of a document's next object reuses
+// them without a test of their room per span beyond the index's.
 class CallItems {
 public:
     static constexpr bool kNested = true;
@@ -197,23 +201,22 @@ public:
         if (m_count < m_capacity) {
             // A group still open here runs to the text's end, which is here.
             if (m_state == kInGroup) Argument(p + len);
-            const size_t offset = size_t(p - m_base);
-            m_calls.push_back(CallListSpans::Call{
-                ArgumentSpan{offset, len},
-                m_state == kNone ? CallListSpans::kNoGroup : size_t(m_group - p),
-                m_firstArgument, m_argumentCount});
+            if (m_count == m_calls.size()) m_calls.resize(m_calls.size() < 16 ? 16 : 2 * m_calls.size());
+            m_calls[m_count] = CallListSpans::Call{ArgumentSpan{size_t(p - m_base), len},
+                                                   m_state == kNone ? CallListSpans::kNoGroup : size_t(m_group - p),
+                                                   m_firstArgument, m_argumentCount};
         }
         if (m_count != UINT32_MAX) ++m_count;
         m_state = kNone;
         m_firstArgument = 0;
         m_argumentCount = 0;
     }
-    void Open(const unsigned char* p) {
+    void Open(const unsigned char* p) noexcept {
         if (m_state != kNone) return;
         m_state = kInGroup;
         m_group = p + 1;
         m_argument = p + 1;
-        m_firstArgument = uint32_t(m_arguments.size());
+        m_firstArgument = m_used;
         m_argumentCount = 0;
     }
     void InnerComma(const unsigned char* p) {
@@ -233,8 +236,11 @@ private:
 
     // The group's item that ends at p.
     void Argument(const unsigned char* p) {
-        if (m_count < m_capacity && m_argumentCount < CallListSpans::kKeptArguments)
-            m_arguments.push_back(ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)});
+        if (m_count < m_capacity && m_argumentCount < CallListSpans::kKeptArguments) {
+            if (m_used == m_arguments.size()) [[unlikely]]
+                m_arguments.resize(m_arguments.size() < 64 ? 64 : 2 * m_arguments.size());
+            m_arguments[m_used++] = ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)};
+        }
         if (m_argumentCount != UINT32_MAX) ++m_argumentCount;
     }
 
@@ -243,6 +249,7 @@ private:
     std::vector<ArgumentSpan>& m_arguments;
     uint32_t m_capacity;
     uint32_t m_count = 0;
+    uint32_t m_used = 0;  // spans of m_arguments in use
     State m_state = kNone;
     const unsigned char* m_group = nullptr;     // the byte after the group's opening bracket
     const unsigned char* m_argument = nullptr;  // where the group's current item starts
@@ -292,8 +299,6 @@ uint32_t FindArguments(const char* text, ArgumentSpan* spans, uint32_t capacity,
 
 uint32_t CallListSpans::Find(const char* text, uint32_t capacity, const char** end) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    m_calls.clear();
-    m_arguments.clear();
     CallItems items(p, m_calls, m_arguments, capacity);
     const unsigned char* stop = Split(items, p);
     if (end != nullptr) *end = reinterpret_cast<const char*>(stop);
