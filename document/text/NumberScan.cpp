@@ -17,18 +17,7 @@ inline bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' &&
 
 inline bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Value of each byte as a hexadecimal digit, 16 for any other byte.
-struct HexDigitTable {
-    uint8_t value[256];
-    constexpr HexDigitTable() : value{} {
-        for (unsigned c = 0; c < 256; ++c) value[c] = 16;
-        for (unsigned c = '0'; c <= '9'; ++c) value[c] = uint8_t(c - '0');
-        for (unsigned c = 'a'; c <= 'f'; ++c) value[c] = value[c - 0x20] = uint8_t(c - 'a' + 10);
-    }
-};
-constexpr HexDigitTable kHexDigits;
-
-inline uint32_t HexDigitValue(unsigned char c) noexcept { return kHexDigits.value[c]; }
+inline uint32_t HexDigitValue(unsigned char c) noexcept { return number_scan::kHexDigits.value[c]; }
 
 // Value of a digit of the base, or 16 for any other byte.
 template <bool Hex>
@@ -250,21 +239,21 @@ inline const unsigned char* ScanIntegerItem(const char* item, CollectedInteger& 
 
 }  // namespace
 
-bool ScanInt(const char* item, int32_t& value) noexcept {
+bool number_scan::ScanIntFully(const char* item, int32_t& value) noexcept {
     CollectedInteger n;
     if (ScanIntegerItem<false>(item, n) == nullptr) return false;
     value = SignedValue(n);
     return true;
 }
 
-bool ScanUnsigned(const char* item, uint32_t& value) noexcept {
+bool number_scan::ScanUnsignedFully(const char* item, uint32_t& value) noexcept {
     CollectedInteger n;
     if (ScanIntegerItem<false>(item, n) == nullptr) return false;
     value = UnsignedValue(n);
     return true;
 }
 
-bool ScanHex(const char* item, uint32_t& value) noexcept {
+bool number_scan::ScanHexFully(const char* item, uint32_t& value) noexcept {
     CollectedInteger n;
     if (ScanIntegerItem<true>(item, n) == nullptr) return false;
     value = UnsignedValue(n);

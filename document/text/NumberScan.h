@@ -26,11 +26,11 @@
 #include <initializer_list>
 
 // "%d": a signed 32-bit decimal.
-bool ScanInt(const char* item, int32_t& value) noexcept;
+inline bool ScanInt(const char* item, int32_t& value) noexcept;
 // "%u" and "%lu" (the system's unsigned long is 32-bit): an unsigned decimal.
-bool ScanUnsigned(const char* item, uint32_t& value) noexcept;
+inline bool ScanUnsigned(const char* item, uint32_t& value) noexcept;
 // "%x": a hexadecimal number, upper- or lower-case digits.
-bool ScanHex(const char* item, uint32_t& value) noexcept;
+inline bool ScanHex(const char* item, uint32_t& value) noexcept;
 // "%lf": a real number.
 bool ScanReal(const char* item, double& value) noexcept;
 // "%lf" for a value that must be finite: "inf" and "nan" read as reals but are
@@ -76,3 +76,79 @@ private:
 // The colour forms of the factor texts, for example:
 //   ScanFormat(item, "P%x#%x", {&ref, &colour}) == 2
 int32_t ScanFormat(const char* item, const char* format, std::initializer_list<ScanSlot> slots) noexcept;
+
+namespace number_scan {
+
+// The scans whole: every form the rules above allow.
+bool ScanIntFully(const char* item, int32_t& value) noexcept;
+bool ScanUnsignedFully(const char* item, uint32_t& value) noexcept;
+bool ScanHexFully(const char* item, uint32_t& value) noexcept;
+
+// Value of each byte as a hexadecimal digit, 16 for any other byte.
+struct HexDigitTable {
+    uint8_t value[256];
+    constexpr HexDigitTable() : value{} {
+        for (unsigned c = 0; c < 256; ++c) value[c] = 16;
+        for (unsigned c = '0'; c <= '9'; ++c) value[c] = uint8_t(c - '0');
+        for (unsigned c = 'a'; c <= 'f'; ++c) value[c] = value[c - 0x20] = uint8_t(c - 'a' + 10);
+    }
+};
+inline constexpr HexDigitTable kHexDigits;
+
+// The usual decimal item, read here: at most 9 digits (below 2^31, so every
+// scan takes them as they are) from its very first byte, then a byte that is
+// no digit. False for any other item, with value unchanged.
+inline bool ShortDecimal(const char* item, uint32_t& value) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(item);
+    uint32_t v = uint32_t(p[0]) - '0';
+    if (v >= 10) return false;
+    for (int i = 1; i < 10; ++i) {
+        const uint32_t digit = uint32_t(p[i]) - '0';
+        if (digit >= 10) {
+            value = v;
+            return true;
+        }
+        if (i == 9) return false;
+        v = v * 10 + digit;
+    }
+    return false;
+}
+
+// The usual hexadecimal item: at most 8 digits from its very first byte, not
+// starting "0x" or "0X", then a byte that is no digit.
+inline bool ShortHex(const char* item, uint32_t& value) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(item);
+    uint32_t v = kHexDigits.value[p[0]];
+    if (v >= 16 || (p[0] == '0' && (p[1] | 0x20) == 'x')) return false;
+    for (int i = 1; i < 9; ++i) {
+        const uint32_t digit = kHexDigits.value[p[i]];
+        if (digit >= 16) {
+            value = v;
+            return true;
+        }
+        if (i == 8) return false;
+        v = v * 16 + digit;
+    }
+    return false;
+}
+
+}  // namespace number_scan
+
+// A document's items are nearly all short numbers written without blanks or
+// signs: those are read here, in line; every other item goes the whole way.
+inline bool ScanInt(const char* item, int32_t& value) noexcept {
+    uint32_t v;
+    if (number_scan::ShortDecimal(item, v)) {
+        value = int32_t(v);
+        return true;
+    }
+    return number_scan::ScanIntFully(item, value);
+}
+
+inline bool ScanUnsigned(const char* item, uint32_t& value) noexcept {
+    return number_scan::ShortDecimal(item, value) || number_scan::ScanUnsignedFully(item, value);
+}
+
+inline bool ScanHex(const char* item, uint32_t& value) noexcept {
+    return number_scan::ShortHex(item, value) || number_scan::ScanHexFully(item, value);
+}

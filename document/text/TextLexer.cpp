@@ -201,7 +201,8 @@ public:
         if (m_count < m_capacity) {
             // A group still open here runs to the text's end, which is here.
             if (m_state == kInGroup) Argument(p + len);
-            if (m_count == m_calls.size()) m_calls.resize(m_calls.size() < 16 ? 16 : 2 * m_calls.size());
+            if (m_count == m_calls.size()) [[unlikely]]
+                GrowCalls();
             m_calls[m_count] = CallListSpans::Call{ArgumentSpan{size_t(p - m_base), len},
                                                    m_state == kNone ? CallListSpans::kNoGroup : size_t(m_group - p),
                                                    m_firstArgument, m_argumentCount};
@@ -235,14 +236,16 @@ private:
     enum State : uint8_t { kNone, kInGroup, kClosed };
 
     // The group's item that ends at p.
-    void Argument(const unsigned char* p) {
+    [[gnu::always_inline]] void Argument(const unsigned char* p) {
         if (m_count < m_capacity && m_argumentCount < CallListSpans::kKeptArguments) {
             if (m_used == m_arguments.size()) [[unlikely]]
-                m_arguments.resize(m_arguments.size() < 64 ? 64 : 2 * m_arguments.size());
+                GrowArguments();
             m_arguments[m_used++] = ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)};
         }
         if (m_argumentCount != UINT32_MAX) ++m_argumentCount;
     }
+    [[gnu::noinline]] void GrowCalls() { m_calls.resize(m_calls.size() < 16 ? 16 : 2 * m_calls.size()); }
+    [[gnu::noinline]] void GrowArguments() { m_arguments.resize(m_arguments.size() < 64 ? 64 : 2 * m_arguments.size()); }
 
     const unsigned char* m_base;
     std::vector<CallListSpans::Call>& m_calls;

@@ -190,6 +190,28 @@ TEST(NumberScanTest, RandomItemsMatchTheCLibrary) {
     }
 }
 
+// Runs of digits of every length around the 32-bit limits, read in line by a
+// short form up to 9 decimal or 8 hexadecimal digits and the whole way past
+// them: leading zeros, both cases, a "0x" before them, a sign or a blank
+// before them, and whatever byte ends the item.
+TEST(NumberScanTest, DigitRunsOfEveryLengthMatchTheCLibrary) {
+    CLocaleScope c;
+    static const char kDigits[] = "0123456789abcdefABCDEF";
+    static const char* const kBefore[] = {"", "", "", "0", "00", "0x", "0X", "-", "+", " ", "x"};
+    static const char* const kAfter[] = {"", ",", ")", "x", "g", " ", ".5", "e3", "#1", "\x81"};
+    std::mt19937 rng(4);
+    for (int round = 0; round < 30000; ++round) {
+        const int length = 1 + round % 13;
+        const bool decimalOnly = rng() % 2 == 0;
+        std::string item = kBefore[rng() % std::size(kBefore)];
+        for (int k = 0; k < length; ++k) item += kDigits[rng() % (decimalOnly ? 10 : sizeof kDigits - 1)];
+        if (round % 17 == 0) item = std::string(size_t(length), round % 34 == 0 ? '9' : 'f');
+        item += kAfter[rng() % std::size(kAfter)];
+        CheckSingleScans(item);
+        if (HasFailure()) break;
+    }
+}
+
 // Items shaped like the palette's and the colours' compound forms, with some
 // parts missing or damaged.
 TEST(NumberScanTest, RandomCompoundItemsMatchTheCLibrary) {
