@@ -208,10 +208,13 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                     Clear();
                     return kNotADocument;
                 }
+                if (!IsStorableObjectName(line, size_t(equals - line))) {
+                    Clear();
+                    return kNotADocument;
+                }
                 name.AssignBytesN(line, int32_t(equals - line));
                 QDXObject* object = nullptr;
-                if (!IsStorableObjectName(name.GetText()) ||
-                    !Objects.Insert(name.GetText(), &object)) {
+                if (!Objects.Insert(name.GetText(), &object)) {
                     Clear();
                     return kNotADocument;
                 }

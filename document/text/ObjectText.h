@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the object definition forms shared with the document writer (the
 // forms themselves are members of QDXObject).
+#include <cstddef>
 #include <cstdint>
 
 #include "document/text/TextLexer.h"
@@ -24,6 +25,10 @@ struct DefinitionReading {
 // is not whole afterwards.
 bool ReadObjectDefinition(QDXObject& object, char* text, bool legacy, CBlockArena* factorArena,
                           DefinitionReading& reading);
+
+// IsStorableObjectName of the name of `length` bytes, none of them NUL, as the
+// reader finds it in an object line: in one pass over the bytes.
+bool IsStorableObjectName(const char* name, size_t length) noexcept;
 
 // Replaces out with the definition of a link object of the kind (3 an image
 // file, 4 an object of another document) for the path, every backslash

@@ -10,6 +10,7 @@
 
 #include "document/model/ImageEncoder.h"
 #include "document/model/QDXCtrl.h"
+#include "document/text/ObjectText.h"
 #include "document/text/Text128Codec.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -476,6 +477,25 @@ TEST_F(ObjectTextTest, AddObjectFromText) {
     EXPECT_EQ(keys.GetCount(), 6u);
     // A double-byte name whose second byte is a backslash is fine.
     EXPECT_TRUE(doc.AddObjectFromText("\x83\x5C", "LinkPath(\"a\")"));
+}
+
+// The reader checks a name where it lies in the object line, by its length:
+// the same verdict as for the name as a text, over names of the bytes that
+// matter (refused characters, lead bytes, trail bytes that look like refused
+// characters, a lead byte at the end).
+TEST_F(ObjectTextTest, NameCheckedByItsLengthAsByItsText) {
+    const char bytes[] = {'a', 'Z', '_', '0', ' ', '/', '*', '?', '=', ',', '\'', '"', '\\', '\x81', '\x9F', '\xE0',
+                          '\xFC', '\x5C', '\x80', '\xA0', '\xFD', '\x7F'};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        const int length = int(rng() % 9);
+        for (int k = 0; k < length; ++k) name += bytes[rng() % (k % 3 == 0 ? 5 : std::size(bytes))];
+        EXPECT_EQ(IsStorableObjectName(name.data(), name.size()), IsStorableObjectName(name.c_str())) << name;
+    }
+    EXPECT_FALSE(IsStorableObjectName("", size_t(0)));
+    EXPECT_TRUE(IsStorableObjectName("\x83\x5C", 2));
+    EXPECT_FALSE(IsStorableObjectName("ab\x81", 3));
 }
 
 // A changed object sends the drawn objects that depend on it, and theirs in
