@@ -105,7 +105,8 @@ namespace {
 // comma or the closing bracket follows it, so it can be read in place. A list
 // can too: its opening word ends with "(", which no item boundary is, and its
 // elements end at its own closing bracket, which lies inside the item (an
-// item ends only where its brackets are closed, or at the text's end).
+// item ends only where its brackets are closed, or at the text's end). So can
+// a name, quoted as written (see ScanInPlace).
 bool ReadsInPlace(ArgType type) noexcept {
     switch (type) {
     case ArgType::kInt:
@@ -117,9 +118,9 @@ bool ReadsInPlace(ArgType type) noexcept {
     case ArgType::kAlpha:
     case ArgType::kFlag:
     case ArgType::kList:
+    case ArgType::kName:
         return true;
     case ArgType::kAColour:
-    case ArgType::kName:
         return false;
     }
     return false;
@@ -165,8 +166,27 @@ bool ScanInPlace(Sink& sink, QDXFactor& factor, const FactorField& field, const 
         sink.Flush();
         return codec.parse(factor, item + std::strlen(codec.opening));
     }
+    case ArgType::kName: {
+        // A name opening with a double quote or an apostrophe is read where
+        // it lies: the split closes such a quote by the same steps as the
+        // quote finder, so its closing quote lies inside the item, or neither
+        // finds one before the text ends. Any other delimiter is looked for
+        // in a copy of the item only, as the item alone is the name's text.
+        const char* begin;
+        int32_t nameLength;
+        if (length != 0 && (item[0] == '"' || item[0] == '\'')) {
+            if (!FindQuotedText(item, begin, nameLength)) return false;
+            (factor.*field.slot.s).AssignN(begin, nameLength);
+            return true;
+        }
+        if (length > size_t(INT32_MAX)) return false;
+        CStr_base<64> copy;
+        copy.AssignBytesN(item, int32_t(length));
+        if (!FindQuotedText(copy.GetText(), begin, nameLength)) return false;
+        (factor.*field.slot.s).AssignN(begin, nameLength);
+        return true;
+    }
     case ArgType::kAColour:
-    case ArgType::kName:
         break;
     }
     return false;
@@ -370,7 +390,12 @@ bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* argu
                 // Every field of the row lies among the spans kept.
                 return ScanInPlace(pending, factor, field, arguments + spans[index].offset, spans[index].length);
             },
-            [&](const FactorField& field) { StoreNumberDefault(pending, field); });
+            [&](const FactorField& field) {
+                if (field.type == ArgType::kName)
+                    (factor.*field.slot.s).Clear();
+                else
+                    StoreNumberDefault(pending, field);
+            });
         pending.Flush();
         if (!scanned) return false;
         factor.Kind = row.kind;

@@ -293,7 +293,7 @@ bool AcceptItems(QDXFactor&, const CStrArray_base<64>&, uint32_t) { return true;
 
 }  // namespace
 
-// Rows of numbers, colours and flags read their items where they lie in the
+// Rows of numbers, colours, flags and names read their items where they lie in the
 // text; the same row made to copy its items first (a hook forces the copies)
 // must read every item to the same fields, accept and refuse the same texts,
 // whatever byte ends an item.
@@ -301,7 +301,8 @@ TEST(FactorFrameTest, ItemsReadInPlaceReadAsTheirCopiesDo) {
     const char* const kItems[] = {"12",   " -7",   "+",    "",     "0x1F", "0x",    "1e5",  "1.5e",  "-0.25",
                                   "P1f",  "P",     "t",    "f",    "tt",   "12abc", "'5'",  "(1,2)", "\"3\"",
                                   "255",  "256",   "-1",   "99999999999999999999",  "ffffff", "0x7fffffff",
-                                  "1e400", "nan",  " 3 ",  "\t4"};
+                                  "1e400", "nan",  " 3 ",  "\t4", "\"Name\"", "'Name'", "\"\"", "\"a\\\"b\"",
+                                  "\"unclosed", "x\"y\"x", "\"a\"tail", " \"a\"", "\"\x81\"\"", "\"(,)\""};
     uint32_t orderCount = 0;
     const KeywordEntry* order = GetKeywordOrder(orderCount);
     std::mt19937 rng(5);
@@ -312,7 +313,7 @@ TEST(FactorFrameTest, ItemsReadInPlaceReadAsTheirCopiesDo) {
         bool numbersOnly = true;
         for (uint32_t k = 0; k < row.fields.count; ++k) {
             const ArgType type = row.fields.data[k].type;
-            if (type == ArgType::kName || type == ArgType::kList || type == ArgType::kAColour) numbersOnly = false;
+            if (type == ArgType::kList || type == ArgType::kAColour) numbersOnly = false;
         }
         if (!numbersOnly) continue;
         ++rowsTried;
