@@ -195,7 +195,8 @@ public:
 
     CallItems(const unsigned char* base, std::vector<CallListSpans::Call>& calls,
               std::vector<ArgumentSpan>& arguments, uint32_t capacity) noexcept
-        : m_base(base), m_calls(calls), m_arguments(arguments), m_capacity(capacity) {}
+        : m_base(base), m_calls(calls), m_arguments(arguments), m_capacity(capacity),
+          m_argumentData(arguments.data()), m_argumentRoom(arguments.size()) {}
 
     void Add(const unsigned char* p, size_t len) {
         if (m_count < m_capacity) {
@@ -219,6 +220,8 @@ public:
         m_argument = p + 1;
         m_firstArgument = m_used;
         m_argumentCount = 0;
+        // The items of a call beyond the capacity are counted, not kept.
+        m_keep = m_count < m_capacity ? CallListSpans::kKeptArguments : 0;
     }
     void InnerComma(const unsigned char* p) {
         if (m_state != kInGroup) return;
@@ -237,22 +240,29 @@ private:
 
     // The group's item that ends at p.
     [[gnu::always_inline]] void Argument(const unsigned char* p) {
-        if (m_count < m_capacity && m_argumentCount < CallListSpans::kKeptArguments) {
-            if (m_used == m_arguments.size()) [[unlikely]]
+        if (m_argumentCount < m_keep) {
+            if (m_used == m_argumentRoom) [[unlikely]]
                 GrowArguments();
-            m_arguments[m_used++] = ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)};
+            m_argumentData[m_used++] = ArgumentSpan{size_t(m_argument - m_group), size_t(p - m_argument)};
         }
-        if (m_argumentCount != UINT32_MAX) ++m_argumentCount;
+        m_argumentCount += m_argumentCount != UINT32_MAX;
     }
     [[gnu::noinline]] void GrowCalls() { m_calls.resize(m_calls.size() < 16 ? 16 : 2 * m_calls.size()); }
-    [[gnu::noinline]] void GrowArguments() { m_arguments.resize(m_arguments.size() < 64 ? 64 : 2 * m_arguments.size()); }
+    [[gnu::noinline]] void GrowArguments() {
+        m_arguments.resize(m_arguments.size() < 64 ? 64 : 2 * m_arguments.size());
+        m_argumentData = m_arguments.data();
+        m_argumentRoom = m_arguments.size();
+    }
 
     const unsigned char* m_base;
     std::vector<CallListSpans::Call>& m_calls;
     std::vector<ArgumentSpan>& m_arguments;
     uint32_t m_capacity;
     uint32_t m_count = 0;
+    ArgumentSpan* m_argumentData;  // m_arguments' storage and its size
+    size_t m_argumentRoom;
     uint32_t m_used = 0;  // spans of m_arguments in use
+    uint32_t m_keep = 0;  // items of the current group to keep
     State m_state = kNone;
     const unsigned char* m_group = nullptr;     // the byte after the group's opening bracket
     const unsigned char* m_argument = nullptr;  // where the group's current item starts
