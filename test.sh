@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-oc_install_missing locales lld
+oc_install_missing locales lld clang
 
 # Documents must read the same whatever the process locale: one test reads
 # numbers under a decimal-comma locale, which a fresh machine may lack.
@@ -24,24 +24,30 @@ start=$SECONDS
 
 # Debug information is the slowest part of the build: none in the optimised
 # build, line tables only (enough for sanitizer stack traces) in the other.
+# The sanitizer build is compiled by clang, which builds it with the same
+# checks in about a third of the processor time GCC takes (the test command
+# must finish in CI on two processors); the optimised build, the one that
+# ships, stays with GCC.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
 cmake --build build -j "$jobs"
+release_built=$SECONDS
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
-cmake --build build-asan -j "$jobs"
-built=$SECONDS
-
-# The two suites run side by side. The optimised build's spends much of its
-# time waiting for the virtual displays of the screenshot and acceptance
-# tests, the sanitizer build's keeps the processors busy meanwhile (one after
-# the other, they left the processors idle for most of a minute); for the
-# same reason the sanitizer suite runs twice as many tests at a time as there
-# are processors. Its output comes as it runs; the optimised build's is kept
-# and printed when both have ended.
+# The optimised build's suite runs while the sanitizer build compiles: it
+# waits much of its time for the virtual displays of the screenshot and
+# acceptance tests, which the compiler fills, and the end of each build,
+# where a last long step leaves processors idle, overlaps with tests. Its
+# output is kept and printed when everything has ended. The sanitizer suite
+# runs twice as many tests at a time as there are processors, for the same
+# reason.
 release_log=build/test-suite.log
 ctest --test-dir build -j "$jobs" --timeout 300 >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill "$release_pid" 2>/dev/null || true' EXIT
+
+cmake --build build-asan -j "$jobs"
+built=$SECONDS
 
 echo "== Test suite with AddressSanitizer + UndefinedBehaviorSanitizer =="
 asan_status=0
@@ -54,7 +60,8 @@ trap - EXIT
 echo "== Test suite =="
 cat "$release_log"
 
-echo "== Builds $((built - start)) s, test suites $((SECONDS - built)) s =="
+echo "== Optimised build $((release_built - start)) s, sanitizer build $((built - release_built)) s" \
+  "(beside the optimised suite), sanitizer suite $((SECONDS - built)) s: $((SECONDS - start)) s in all =="
 if [ "$release_status" -ne 0 ] || [ "$asan_status" -ne 0 ]; then
   [ "$release_status" -eq 0 ] || echo "The test suite failed."
   [ "$asan_status" -eq 0 ] || echo "The test suite with the sanitizers failed."
