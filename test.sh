@@ -29,7 +29,13 @@ start=$SECONDS
 # must finish in CI on two processors); the optimised build, the one that
 # ships, stays with GCC.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
-cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+# A sanitizer tree configured by another compiler starts afresh: CMake would
+# otherwise drop every other setting along with the cache it has to delete.
+fresh=()
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build-asan/CMakeCache.txt; then
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
 cmake --build build -j "$jobs"
 release_built=$SECONDS
