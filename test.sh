@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-oc_install_missing locales lld clang
+# clang builds the sanitizer tree; its sanitizer run-time libraries are a
+# package of their own on Debian 12, which clang only recommends.
+oc_install_missing locales lld clang libclang-rt-14-dev
 
 # Documents must read the same whatever the process locale: one test reads
 # numbers under a decimal-comma locale, which a fresh machine may lack.

@@ -46,7 +46,7 @@ protected:
         Enter("", 800, 570);
         const auto colour = [&random](int32_t, int32_t) { return kColours[random() % 8]; };
         // Blocks of colour, so that fills have regions to find.
-        object = MakeBitmapObject(*scene, "B", kWidth, kHeight, [&random, colour](int32_t x, int32_t y) {
+        object = MakeBitmapObject(*scene, "B", kWidth, kHeight, [colour](int32_t x, int32_t y) {
             return (x / 6 + y / 5) % 3 == 0 ? colour(x, y) : kColours[(x / 6 + y / 5) % 8];
         });
         MakeBitmapObject(*scene, "S", 16, 16, colour);

@@ -1,4 +1,5 @@
 #include "platform/NumberFormat.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -279,7 +280,7 @@ namespace {
 // glibc keeps the LOCPATH search list of a locale load for good; the leak
 // checker must not count that against us.
 struct GlibcLocaleAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GlibcLocaleAllocations() { __lsan_disable(); }
     ~GlibcLocaleAllocations() { __lsan_enable(); }
 #endif

@@ -13,6 +13,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(ColourSpaceRenderTest, EachKindAndModelEqualsItsKernelCalls) {
             }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 int DrawColourSpaceWithoutMemory(const std::string& factor) {
     ColourSpaceDocument d(factor);
     QDXObject& dst = d.Object("CsDst");
@@ -119,7 +120,7 @@ int DrawColourSpaceWithoutMemory(const std::string& factor) {
 // The kinds that shift the source into the scratch canvas first fail with the
 // out-of-memory message when it cannot be had, the canvas as it was.
 TEST_F(ColourSpaceRenderTest, WithoutMemoryTheScratchKindsFailWithTheirMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     for (const char* factor : {"AlphaColorSpace(3,2,15,10,\"CsSrc\",-2,11,1,40,-20,30,170)",

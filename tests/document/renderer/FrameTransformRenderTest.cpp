@@ -28,6 +28,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace frame_transform_render_test {
 
@@ -1006,7 +1007,7 @@ TEST_F(FrameTransformRenderTest, MissingSourceFailsBeforeTheBranch) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 // Draws factor 1 of an object whose factor 0 is a four-sided path.
 int DrawWithoutScratchMemory(const char* factor) {
     CQDXCtrl doc;
@@ -1020,7 +1021,7 @@ int DrawWithoutScratchMemory(const char* factor) {
 #endif
 
 TEST(FrameTransformRender, WithoutScratchMemoryTheKindsFailWithTheMemoryMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());

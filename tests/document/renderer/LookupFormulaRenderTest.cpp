@@ -24,6 +24,7 @@
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace lookup_formula_render_test {
 
@@ -221,7 +222,7 @@ TEST(LookupFormulaRender, ReplaceFactorTakesTheOptionBytes) {
 // the factor alone (the document's own entry would turn any exception into
 // the same message, so it is not the way in). 0: the factor failed with the
 // message and left the canvas as it was.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 int DrawWithoutScratchMemory() {
     LookupDocument d("ReplaceFactor(0,0,20,14,\"Src\",0,0,12,10,262,255)", "", 12, 10, AlphabetPixels(1),
                      RandomPixels(2));
@@ -232,7 +233,7 @@ int DrawWithoutScratchMemory() {
 #endif
 
 TEST(LookupFormulaRender, ReplaceFactorWithoutMemoryFailsWithItsMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());

@@ -24,6 +24,7 @@
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace map_render_test {
 
@@ -189,7 +190,7 @@ TEST(MapRender, ReplacementKindsEqualTheirKernels) {
     RunCases(cases, std::size(cases));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 // Renders factor 1 of "Dst" with a fresh context and empty raster scratch while
 // (almost) no memory is left; 0 when it failed with the out-of-memory message
 // and left the canvas as it was.
@@ -202,7 +203,7 @@ int DrawWithoutMemory(const std::string& factor) {
 #endif
 
 TEST(MapRender, WithoutMemoryTheMapKindsFailWithTheirMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());

@@ -22,6 +22,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace mapping_render_test {
 
@@ -395,7 +396,7 @@ TEST(MappingRender, ExtremeValuesDrawSafely) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 int DrawMappingWithoutMemory(const std::string& factor) {
     MappingDocument d(factor, 3);
     QDXObject& dst = d.Object("Dst");
@@ -405,7 +406,7 @@ int DrawMappingWithoutMemory(const std::string& factor) {
 #endif
 
 TEST(MappingRender, WithoutMemoryTheKindsFailWithTheirMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     ASSERT_TRUE(InitRasterLibrary(1) || IsRasterReady());

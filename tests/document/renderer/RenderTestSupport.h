@@ -27,6 +27,7 @@
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
+#include "tests/support/Sanitizers.h"
 
 namespace rendertest {
 
@@ -244,7 +245,7 @@ protected:
     std::string text;  // the messages of the last Render
 };
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 // Draws factor 1 of `object` through RenderFactor, with a fresh render context
 // (so an empty raster workspace), after taking away all memory but a
 // little (an address-space limit, then every 64 KiB block that malloc still

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(SpriteTest, ResizeRefusesNegativeAndRuledOutSizesAndKeepsTheImage) {
 // allocation fails; returns 0 when the old image survived. The address
 // sanitizer aborts on a failed allocation instead of throwing, so its build
 // skips the test.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(OC_TEST_ADDRESS_SANITIZER)
 int ResizeUnderMemoryLimit() {
     CSprite s;
     if (!s.ResizeUncleared(64, 64)) return 2;
@@ -232,7 +233,7 @@ int ResizeUnderMemoryLimit() {
 #endif
 
 TEST_F(SpriteTest, FailedResizeAllocationKeepsTheOldImage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OC_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
 #else
     EXPECT_EXIT(std::_Exit(ResizeUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");
