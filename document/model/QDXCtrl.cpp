@@ -130,25 +130,14 @@ bool BuiltInObjectRender(QDXObject* object, bool /*fast*/, CStr_base<64>* errorT
 bool IsValidObjectName(const char* name) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(name);
     while (*p != 0) {
-        const unsigned char c = *p;
-        if (IsCp932Lead(c)) {
+        const uint8_t kind = object_name::kBytes.of[*p];
+        if (kind == object_name::kLead) {
             if (p[1] == 0) break;  // a lead byte at the end ends the scan
             p += 2;
             continue;
         }
-        switch (c) {
-            case '/':
-            case '*':
-            case '?':
-            case '=':
-            case ',':
-            case '\'':
-            case '"':
-            case '\\':
-                return false;
-            default:
-                ++p;
-        }
+        if (kind == object_name::kRefused) return false;
+        ++p;
     }
     return true;
 }

@@ -267,6 +267,21 @@ bool IsStorableObjectName(const char* name) noexcept;
 // right before the end is a single byte). The empty name passes.
 bool IsValidObjectName(const char* name) noexcept;
 
+// The bytes the object name rules look at: lead bytes of a two-byte
+// character, and the characters a name may not hold; 0 for every other byte.
+namespace object_name {
+enum : uint8_t { kLead = 1, kRefused = 2 };
+struct ByteTable {
+    uint8_t of[256];
+    constexpr ByteTable() : of{} {
+        for (unsigned b = 0; b < 256; ++b)
+            if (IsCp932Lead(static_cast<unsigned char>(b))) of[b] = kLead;
+        for (unsigned char c : {'/', '*', '?', '=', ',', '\'', '"', '\\'}) of[c] = kRefused;
+    }
+};
+inline constexpr ByteTable kBytes;
+}  // namespace object_name
+
 // Whether factors of this kind draw or use another object named by SourceName.
 bool FactorKindNamesSourceObject(uint32_t kind) noexcept;
 

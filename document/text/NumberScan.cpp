@@ -18,17 +18,7 @@ inline bool IsBlank(unsigned char c) noexcept { return c == ' ' || (c >= '\t' &&
 inline bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
 inline uint32_t HexDigitValue(unsigned char c) noexcept { return number_scan::kHexDigits.value[c]; }
-
-// Value of a digit of the base, or 16 for any other byte.
-template <bool Hex>
-inline uint32_t DigitValue(unsigned char c) noexcept {
-    if constexpr (Hex) {
-        return HexDigitValue(c);
-    } else {
-        const uint32_t digit = uint32_t(c) - '0';
-        return digit < 10 ? digit : 16u;
-    }
-}
+using number_scan::DigitValue;
 
 inline unsigned char Lower(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') ? c | 0x20 : c; }
 

@@ -95,39 +95,39 @@ struct HexDigitTable {
 };
 inline constexpr HexDigitTable kHexDigits;
 
-// The usual decimal item, read here: at most 9 digits (below 2^31, so every
-// scan takes them as they are) from its very first byte, then a byte that is
-// no digit. False for any other item, with value unchanged.
-inline bool ShortDecimal(const char* item, uint32_t& value) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(item);
-    uint32_t v = uint32_t(p[0]) - '0';
-    if (v >= 10) return false;
-    for (int i = 1; i < 10; ++i) {
-        const uint32_t digit = uint32_t(p[i]) - '0';
-        if (digit >= 10) {
-            value = v;
-            return true;
-        }
-        if (i == 9) return false;
-        v = v * 10 + digit;
+// Value of a digit of base 10 or 16, or 16 for any other byte.
+template <bool Hex>
+inline uint32_t DigitValue(unsigned char c) noexcept {
+    if constexpr (Hex) {
+        return kHexDigits.value[c];
+    } else {
+        const uint32_t digit = uint32_t(c) - '0';
+        return digit < 10 ? digit : 16u;
     }
-    return false;
 }
 
-// The usual hexadecimal item: at most 8 digits from its very first byte, not
-// starting "0x" or "0X", then a byte that is no digit.
-inline bool ShortHex(const char* item, uint32_t& value) noexcept {
+// The usual item, read here: at most 9 decimal digits (below 2^31, so every
+// scan takes them as they are) or 8 hexadecimal ones not starting "0x" or
+// "0X", from its very first byte, then a byte that is no digit. False for any
+// other item, with value unchanged.
+template <bool Hex>
+inline bool ShortNumber(const char* item, uint32_t& value) noexcept {
+    constexpr uint32_t kBase = Hex ? 16 : 10;
+    constexpr int kMostDigits = Hex ? 8 : 9;
     const auto* p = reinterpret_cast<const unsigned char*>(item);
-    uint32_t v = kHexDigits.value[p[0]];
-    if (v >= 16 || (p[0] == '0' && (p[1] | 0x20) == 'x')) return false;
-    for (int i = 1; i < 9; ++i) {
-        const uint32_t digit = kHexDigits.value[p[i]];
-        if (digit >= 16) {
+    uint32_t v = DigitValue<Hex>(p[0]);
+    if (v >= kBase) return false;
+    if constexpr (Hex) {
+        if (p[0] == '0' && (p[1] | 0x20) == 'x') return false;
+    }
+    for (int i = 1; i <= kMostDigits; ++i) {
+        const uint32_t digit = DigitValue<Hex>(p[i]);
+        if (digit >= kBase) {
             value = v;
             return true;
         }
-        if (i == 8) return false;
-        v = v * 16 + digit;
+        if (i == kMostDigits) return false;
+        v = v * kBase + digit;
     }
     return false;
 }
@@ -138,7 +138,7 @@ inline bool ShortHex(const char* item, uint32_t& value) noexcept {
 // signs: those are read here, in line; every other item goes the whole way.
 inline bool ScanInt(const char* item, int32_t& value) noexcept {
     uint32_t v;
-    if (number_scan::ShortDecimal(item, v)) {
+    if (number_scan::ShortNumber<false>(item, v)) {
         value = int32_t(v);
         return true;
     }
@@ -146,9 +146,9 @@ inline bool ScanInt(const char* item, int32_t& value) noexcept {
 }
 
 inline bool ScanUnsigned(const char* item, uint32_t& value) noexcept {
-    return number_scan::ShortDecimal(item, value) || number_scan::ScanUnsignedFully(item, value);
+    return number_scan::ShortNumber<false>(item, value) || number_scan::ScanUnsignedFully(item, value);
 }
 
 inline bool ScanHex(const char* item, uint32_t& value) noexcept {
-    return number_scan::ShortHex(item, value) || number_scan::ScanHexFully(item, value);
+    return number_scan::ShortNumber<true>(item, value) || number_scan::ScanHexFully(item, value);
 }

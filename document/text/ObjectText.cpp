@@ -577,43 +577,16 @@ bool QDXObject::WriteText(CStr_base<16384>& out) {
     }
 }
 
-bool IsStorableObjectName(const char* name) noexcept {
-    if (*name == 0 || !IsValidObjectName(name)) return false;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
-        if (IsCp932Lead(*p)) {
-            if (p[1] == 0) return false;
-            ++p;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// Bytes of a name that the name rule looks at: lead bytes, and the
-// characters a name may not hold.
-enum : uint8_t { kNameLead = 1, kNameRefused = 2 };
-
-struct NameBytes {
-    uint8_t of[256];
-    constexpr NameBytes() : of{} {
-        for (unsigned b = 0; b < 256; ++b)
-            if (IsCp932Lead(static_cast<unsigned char>(b))) of[b] = kNameLead;
-        for (unsigned char c : {'/', '*', '?', '=', ',', '\'', '"', '\\'}) of[c] = kNameRefused;
-    }
-};
-constexpr NameBytes kNameBytes;
-
-}  // namespace
+bool IsStorableObjectName(const char* name) noexcept { return IsStorableObjectName(name, std::strlen(name)); }
 
 bool IsStorableObjectName(const char* name, size_t length) noexcept {
     if (length == 0) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(name);
     for (size_t i = 0;;) {
-        while (i < length && kNameBytes.of[p[i]] == 0) ++i;
+        while (i < length && object_name::kBytes.of[p[i]] == 0) ++i;
         if (i == length) return true;
         // A lead byte takes the next byte with it, and may not be the last.
-        if (kNameBytes.of[p[i]] == kNameRefused || i + 1 == length) return false;
+        if (object_name::kBytes.of[p[i]] == object_name::kRefused || i + 1 == length) return false;
         i += 2;
     }
 }

@@ -172,17 +172,16 @@ bool ScanInPlace(Sink& sink, QDXFactor& factor, const FactorField& field, const 
         // quote finder, so its closing quote lies inside the item, or neither
         // finds one before the text ends. Any other delimiter is looked for
         // in a copy of the item only, as the item alone is the name's text.
+        const char* text = item;
+        CStr_base<64> copy;
+        if (length == 0 || (item[0] != '"' && item[0] != '\'')) {
+            if (length > size_t(INT32_MAX)) return false;
+            copy.AssignBytesN(item, int32_t(length));
+            text = copy.GetText();
+        }
         const char* begin;
         int32_t nameLength;
-        if (length != 0 && (item[0] == '"' || item[0] == '\'')) {
-            if (!FindQuotedText(item, begin, nameLength)) return false;
-            (factor.*field.slot.s).AssignN(begin, nameLength);
-            return true;
-        }
-        if (length > size_t(INT32_MAX)) return false;
-        CStr_base<64> copy;
-        copy.AssignBytesN(item, int32_t(length));
-        if (!FindQuotedText(copy.GetText(), begin, nameLength)) return false;
+        if (!FindQuotedText(text, begin, nameLength)) return false;
         (factor.*field.slot.s).AssignN(begin, nameLength);
         return true;
     }
