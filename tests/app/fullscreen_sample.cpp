@@ -22,12 +22,15 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "SampleProgram.h"
 #include "host/Scene.h"
 #include "host/StartupScene.h"
 #include "host/WindowCtrl.h"
 #include "platform/HostWindow.h"
+#include "platform/XdgPaths.h"
 #include "platform/qt/QtHostWindow.h"
 
 namespace {
@@ -132,9 +135,27 @@ private:
     platform::Rect m_lastWindow{}, m_lastClient{};
 };
 
+// The host pauses its scenes while its window is inactive (its "PauseEnable"
+// setting, on by default). The window manager may take the focus away while
+// it brings the window back from full screen and give none back, and a paused
+// scene would never see the window settle: under the harness, whose settings
+// folder is the run's own, this check of geometry runs with the pause off.
+void TurnThePauseOff() {
+    if (std::getenv("OC_HARNESS_DIR") == nullptr) return;
+    std::string path;
+    if (!platform::SettingsFilePath(path)) return;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !platform::MakeFolders(path.substr(0, slash))) return;
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fputs("PauseEnable=false\n", file);
+        std::fclose(file);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    TurnThePauseOff();
     return sample_program::Run(argc, argv, sample_program::FaceCheck::kNone,
                                [](COutlinecrafterDlg& dialog, platform::QtHostWindow& window, int32_t quitAfter) {
                                    return SC_FullScreenSample(dialog, window, quitAfter);
