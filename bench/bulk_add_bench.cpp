@@ -122,7 +122,7 @@ void Run(benchmark::State& state, const std::vector<std::string>& files, int exp
         ++runs;
         if (!dialog.ended || dialog.result != platform::IDOK ||
             scene.document.Objects.GetCount() != before + uint32_t(expectedObjects) ||
-            scene.undoJournal.GetCount() != uint32_t(expectedObjects)) {
+            scene.UndoJournal().GetCount() != uint32_t(expectedObjects)) {
             state.SkipWithError("the run did not add every object");
             return;
         }

@@ -96,7 +96,7 @@ QDXObject* AddBitmapObject(SC_Main& s, const char* name, int32_t w, int32_t h, u
 
 // The newest undo record's length in bytes (0 without one).
 int64_t NewestRecordBytes(SC_Main& s) {
-    return s.undoJournal.IsEmpty() ? 0 : int64_t{s.undoJournal.PeekNewest()->GetLength()};
+    return s.UndoJournal().IsEmpty() ? 0 : int64_t{s.UndoJournal().PeekNewest()->GetLength()};
 }
 
 void CountRecordBytes(benchmark::State& state, SC_Main& s) {
@@ -187,7 +187,7 @@ void BM_WholeCanvasFill(benchmark::State& state) {
     state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
     state.counters["of_kernel"] = clickSeconds / kernelSeconds;
     state.counters["of_aim"] = clickSeconds / n / 0.8;
-    const std::string newest = s.undoJournal.IsEmpty() ? "" : s.undoJournal.PeekNewest()->GetText();
+    const std::string newest = s.UndoJournal().IsEmpty() ? "" : s.UndoJournal().PeekNewest()->GetText();
     if (newest.rfind("ModBitmapArea\nB\n0,0,4096,4096\n", 0) != 0) state.SkipWithError("the fill was not journalled");
     if (*p.object->Canvas.PixelAt(kSide - 1, kSide - 1) != (flip ? kColourA : kColourB))
         state.SkipWithError("the canvas was not filled");
@@ -296,8 +296,8 @@ void BM_PenStroke(benchmark::State& state) {
     // The journal as the last stroke left it: one record a pixel, the oldest
     // gone once the ring's slots are all taken.
     int64_t records = 0, textBytes = 0, heldBytes = 0;
-    for (uint32_t back = 0; back < s.undoJournal.GetCount(); ++back) {
-        const CStr_base<1024>& record = *s.undoJournal.PeekFromNewest(back);
+    for (uint32_t back = 0; back < s.UndoJournal().GetCount(); ++back) {
+        const CStr_base<1024>& record = *s.UndoJournal().PeekFromNewest(back);
         if (std::strncmp(record.GetText(), "ModBitmap\n", 10) != 0) continue;
         ++records;
         textBytes += record.GetLength();
@@ -354,13 +354,13 @@ void BM_AreaCommit(benchmark::State& state) {
             ++frames;
             frameDue = false;
         }
-        if (s.BitmapToolState == 2) return;
+        if (int32_t(s.GetBitmapTool()) == 2) return;
         flip = !flip;
         method.PenColors[0] = flip ? kColourA : kColourB;
         method.CurrentPen = 0;
         s.SelectionX = s.SelectionY = kAt;
         s.SelectionWidth = s.SelectionHeight = kArea;
-        s.BitmapToolState = 2;
+        s.SetBitmapTool(SC_Main::BitmapTool(2));
         method.BuildParameterRows();
         method.RebuildRows = true;
         s.Update();
@@ -380,9 +380,9 @@ void BM_AreaCommit(benchmark::State& state) {
     state.counters["record_B"] = double(NewestRecordBytes(s));
     state.counters["of_aim"] = commitSeconds / n / 0.2;
 
-    const std::string newest = s.undoJournal.IsEmpty() ? "" : s.undoJournal.PeekNewest()->GetText();
+    const std::string newest = s.UndoJournal().IsEmpty() ? "" : s.UndoJournal().PeekNewest()->GetText();
     const CSprite& canvas = p.object->Canvas;
-    if (!committed || s.BitmapToolState != 0) state.SkipWithError("the commit was refused");
+    if (!committed || int32_t(s.GetBitmapTool()) != 0) state.SkipWithError("the commit was refused");
     else if (newest.rfind("ModBitmapArea\nB\n1024,1024,2048,2048\n", 0) != 0)
         state.SkipWithError("the area was not journalled");
     else if (*canvas.PixelAt(kAt, kAt) != (flip ? kColourA : kColourB) ||

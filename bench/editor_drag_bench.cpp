@@ -86,9 +86,9 @@ void BM_BuildParameterRows(benchmark::State& state) {
     editor.ok &= !text.empty();
     editor.ok &= s.document.AddObjectFromText("Rows", ("Render(640,480,0,array(" + text + "))").c_str());
     QDXObject* object = s.document.FindObject("Rows", nullptr, "_PrevObject");
-    editor.ok &= object != nullptr && s.methodWnd.SetFactor(object, 0);
+    editor.ok &= object != nullptr && s.Bind(object, 0);
     QRKWFactorMethodWnd& method = s.methodWnd;
-    editor.ok &= method.Factor != nullptr && method.Factor->Kind == kind;
+    editor.ok &= method.Factor() != nullptr && method.Factor()->Kind == kind;
     method.SelectedRow = 10;
     method.BuildParameterRows();
     int32_t shown = 0;
@@ -184,7 +184,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
     editor.ok &= s.document.AddObjectFromText("Frame", objectText.c_str());
     QDXObject* object = MakeCurrent(editor, "Frame", kEdited);
     QRKWFactorMethodWnd& method = s.methodWnd;
-    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(kEdited) && s.zoom == 100;
+    editor.ok &= object != nullptr && method.Factor() == object->Factors.GetAt(kEdited) && s.zoom == 100;
 
     // The references: the preview render over its prepared cache and the
     // full render, each in a document of its own.
@@ -213,8 +213,8 @@ void BM_ValueDragFrame(benchmark::State& state) {
         state.SkipWithError("the drag box did not start the drag");
         return;
     }
-    const uint32_t records = s.undoJournal.GetCount();
-    QDXFactor& circle = *method.Factor;
+    const uint32_t records = s.UndoJournal().GetCount();
+    QDXFactor& circle = *method.Factor();
     const int32_t x0 = circle.X1;
 
     // Back and forth by 3 screen pixels a frame, 64 frames each way.
@@ -266,7 +266,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
     }
     const bool moved = circle.X1 != x0 || frame < 2;
     if (method.Interaction != QRKWFactorMethodWnd::kValueDragByMouse || !moved ||
-        s.undoJournal.GetCount() != records + 1 || std::string(s.mergeTag.GetText()) != "facmove" ||
+        s.UndoJournal().GetCount() != records + 1 || std::string(s.MergeTag().GetText()) != "facmove" ||
         !s.drawWnd.errorText.IsEmpty())
         state.SkipWithError("the drag did not move the factor as one merged, drawn edit");
     editor.window.Send(platform::WM_LBUTTONUP, 0, where);
@@ -332,7 +332,7 @@ void BM_NearMatch(benchmark::State& state) {
     editor.ok &= s.document.AddObjectFromText("Paths", text.c_str());
     QDXObject* object = MakeCurrent(editor, "Paths", 0);
     QRKWFactorMethodWnd& method = s.methodWnd;
-    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(0) && method.Factor->Path.GetCount() == 2000;
+    editor.ok &= object != nullptr && method.Factor() == object->Factors.GetAt(0) && method.Factor()->Path.GetCount() == 2000;
     if (!editor.ok) {
         state.SkipWithError("the paths could not be made current");
         return;
@@ -340,10 +340,10 @@ void BM_NearMatch(benchmark::State& state) {
     method.SelectedRow = 1000;
     method.BuildParameterRows();
     s.Update();
-    QDXPath& start = *method.Factor->Path.GetAt(999);
-    QDXPath& selected = *method.Factor->Path.GetAt(1000);
+    QDXPath& start = *method.Factor()->Path.GetAt(999);
+    QDXPath& selected = *method.Factor()->Path.GetAt(1000);
     const QDXPath startBefore = start, selectedBefore = selected;
-    const uint32_t records = s.undoJournal.GetCount();
+    const uint32_t records = s.UndoJournal().GetCount();
 
     double seconds = 0, nextSeconds = 0;
     bool snapped = true;
@@ -361,8 +361,8 @@ void BM_NearMatch(benchmark::State& state) {
         s.Update();
         nextSeconds += Since(t1);
     }
-    if (!snapped || !s.drawWnd.errorText.IsEmpty() || method.SelectedRow != 1000 || std::string(s.mergeTag.GetText()) != "nearmatch" ||
-        s.undoJournal.GetCount() != records + 1)
+    if (!snapped || !s.drawWnd.errorText.IsEmpty() || method.SelectedRow != 1000 || std::string(s.MergeTag().GetText()) != "nearmatch" ||
+        s.UndoJournal().GetCount() != records + 1)
         state.SkipWithError("the M key did not snap the step onto its twin as one merged edit");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = seconds / n * 1e3;

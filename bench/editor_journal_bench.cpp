@@ -122,7 +122,7 @@ struct Journalled {
             s.RecordEdit(SC_Main::kJournalModFactor, name.c_str(), 0, previous.GetText(), nullptr);
             object->ReplaceFactorText(0, PathFactor(r % 1000).c_str());
         }
-        ok &= s.undoJournal.GetCount() == SC_Main::kJournalCapacity;
+        ok &= s.UndoJournal().GetCount() == SC_Main::kJournalCapacity;
         // The newest record's object is the current one, its factor selected.
         const std::string newest = Name((kRecords - 1) % kObjects);
         s.objectWnd.SetCurrentObject(newest.c_str());

@@ -115,9 +115,9 @@ struct PanelBench {
         SC_Main& s = *editor.scene;
         editor.ok &= s.document.AddObjectFromText("Panel", "Render(640,480,0,array(Fill(0,0,1,1,0,255)))");
         QDXObject* object = s.document.FindObject("Panel", nullptr, "_PrevObject");
-        editor.ok &= object != nullptr && s.methodWnd.SetFactor(object, 0);
+        editor.ok &= object != nullptr && s.Bind(object, 0);
         method = &s.methodWnd;
-        editor.ok &= method->Factor != nullptr;
+        editor.ok &= method->Factor() != nullptr;
         overDragBox = tagPOINT{method->GetX() + 185, method->GetY() + 15};
         away = tagPOINT{10, 10};
         s.Update();
@@ -145,7 +145,7 @@ void BM_LayoutAndPaint(benchmark::State& state) {
     for (auto _ : state) {
         perKind.clear();
         for (const uint32_t kind : kinds) {
-            MakeKind(*method.Factor, kind, 20);
+            MakeKind(*method.Factor(), kind, 20);
             method.SelectedRow = 10;
             method.RebuildRows = true;
             bench.Frame(bench.away);
@@ -186,7 +186,7 @@ void BM_GradientPaint(benchmark::State& state) {
     SC_Main& s = *bench.editor.scene;
     QRKWFactorMethodWnd& method = *bench.method;
     s.document.PaletteTables->Palette1[1] = 0x2E8B57;
-    MakeKind(*method.Factor, 504, 2000);
+    MakeKind(*method.Factor(), 504, 2000);
     method.GradientListRaised = state.range(0) != 0 ? 0 : 1;
     method.SelectedRow = 1000;
     method.RebuildRows = true;
@@ -282,8 +282,8 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
         for (int32_t i = 0; i < 4; ++i) s.Update();
     }
     QRKWFactorMethodWnd& method = s.methodWnd;
-    editor.ok &= object != nullptr && method.Factor == object->Factors.GetAt(kMatrixIndex) &&
-                 method.Factor->Kind == 852 && s.zoom == 100;
+    editor.ok &= object != nullptr && method.Factor() == object->Factors.GetAt(kMatrixIndex) &&
+                 method.Factor()->Kind == 852 && s.zoom == 100;
 
     // The references, each in a document of its own: the factor alone and
     // the whole object.
@@ -297,8 +297,8 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
         state.SkipWithError("the matrix object could not be made current");
         return;
     }
-    QDXFactor& factor = *method.Factor;
-    const uint32_t records = s.undoJournal.GetCount();
+    QDXFactor& factor = *method.Factor();
+    const uint32_t records = s.UndoJournal().GetCount();
     const int32_t term0 = factor.ColorExMatrix[kMatrixTerm];
 
     // The term stepped back and forth by 0.01 (the popup's step) a frame.
@@ -344,7 +344,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
         }
         turn = (turn + 1) % 3;
     }
-    if (s.undoJournal.GetCount() != records + 1 || std::string(s.mergeTag.GetText()) != "colormatrix" ||
+    if (s.UndoJournal().GetCount() != records + 1 || std::string(s.MergeTag().GetText()) != "colormatrix" ||
         !s.drawWnd.errorText.IsEmpty() || (frame > 1 && factor.ColorExMatrix[kMatrixTerm] == term0))
         state.SkipWithError("the term change was not one merged, drawn edit");
 

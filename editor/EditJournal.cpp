@@ -58,13 +58,13 @@ bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const 
     if (text2 == nullptr) text2 = "";
     // An empty tag is no tag: it would merge with every untagged record.
     const bool tagged = mergeTagText != nullptr && *mergeTagText != '\0';
-    if (tagged && !undoJournal.IsEmpty() && mergeTag == mergeTagText) {
+    if (tagged && !m_undoJournal.IsEmpty() && m_mergeTag == mergeTagText) {
         // The change is in the document all the same: without the mark a
         // second object move after a save would be lost on quitting.
         m_shell.SetModified(true);
         return true;
     }
-    mergeTag.Assign(tagged ? mergeTagText : "");
+    m_mergeTag.Assign(tagged ? mergeTagText : "");
 
     const char* current = objectWnd.currentObject.GetText();
     int32_t row = 0;
@@ -94,21 +94,21 @@ bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const 
 
     // The redo journal is forgotten, and with it the undo slots it could have
     // brought back.
-    journal::ReleaseSlotsAfterNewest(undoJournal, 0, redoJournal.GetCount());
-    journal::ReleaseAll(redoJournal);
+    journal::ReleaseSlotsAfterNewest(m_undoJournal, 0, m_redoJournal.GetCount());
+    journal::ReleaseAll(m_redoJournal);
 
-    if (undoJournal.GetCapacity() != 0) {
-        if (undoJournal.GetCount() == undoJournal.GetCapacity()) journal::DropOldestGroup(undoJournal);
+    if (m_undoJournal.GetCapacity() != 0) {
+        if (m_undoJournal.GetCount() == m_undoJournal.GetCapacity()) journal::DropOldestGroup(m_undoJournal);
         // A chained record with no record beneath could never be taken back.
-        const bool orphan = journal::IsChainedRecord(record.GetText()) && undoJournal.IsEmpty();
-        if (!orphan) undoJournal.Push(std::move(record));
-        while (journal::LiveBytes(undoJournal) > journal::kByteBound &&
-               journal::OldestGroupSize(undoJournal) < undoJournal.GetCount())
-            journal::DropOldestGroup(undoJournal);
+        const bool orphan = journal::IsChainedRecord(record.GetText()) && m_undoJournal.IsEmpty();
+        if (!orphan) m_undoJournal.Push(std::move(record));
+        while (journal::LiveBytes(m_undoJournal) > journal::kByteBound &&
+               journal::OldestGroupSize(m_undoJournal) < m_undoJournal.GetCount())
+            journal::DropOldestGroup(m_undoJournal);
     }
 
     if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr) {
-        menu->EnableItem(editor_cmd::kMenuEdit, 0, !undoJournal.IsEmpty());
+        menu->EnableItem(editor_cmd::kMenuEdit, 0, !m_undoJournal.IsEmpty());
         menu->EnableItem(editor_cmd::kMenuEdit, 1, false);
     }
     m_shell.SetModified(true);
@@ -138,7 +138,7 @@ int32_t SC_Main::RecordGhostReferrers(const QDXObject* object, bool nrFlag) {
 }
 
 void SC_Main::ClearJournals() {
-    journal::ReleaseAll(undoJournal);
-    journal::ReleaseAll(redoJournal);
-    mergeTag.Assign("");
+    journal::ReleaseAll(m_undoJournal);
+    journal::ReleaseAll(m_redoJournal);
+    m_mergeTag.Assign("");
 }

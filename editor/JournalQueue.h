@@ -55,7 +55,7 @@ inline uint32_t DropOldestGroup(Queue& queue) {
 }
 
 // The bytes of text the queued records hold.
-inline uint64_t LiveBytes(Queue& queue) {
+inline uint64_t LiveBytes(const Queue& queue) {
     uint64_t bytes = 0;
     const uint32_t count = queue.GetCount();
     for (uint32_t back = 0; back < count; ++back) bytes += uint32_t(queue.PeekFromNewest(back)->GetLength());

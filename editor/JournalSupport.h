@@ -4,9 +4,18 @@
 // editor lets go of an object that is about to be deleted.
 #include <cstdint>
 
+#include "editor/JournalQueue.h"
 #include "editor/Scene.h"
 
 namespace journal {
+
+// The journal's own code (recording, undo, redo) reaches the scene's journals
+// through here; nothing else may.
+struct Access {
+    static Queue& Undos(SC_Main& scene) noexcept { return scene.m_undoJournal; }
+    static Queue& Redos(SC_Main& scene) noexcept { return scene.m_redoJournal; }
+    static CStr_base<64>& MergeTag(SC_Main& scene) noexcept { return scene.m_mergeTag; }
+};
 
 // The factor list's first selected row, -1 when none.
 inline int32_t FirstSelectedFactorRow(SC_Main& scene) { return scene.factorWnd.GetSelectedIndex(); }
@@ -21,18 +30,13 @@ inline QDXObject* FindLiteral(SC_Main& scene, const char* name) {
     return scene.document.FindObject(name, nullptr, "_PrevObject");
 }
 
-// Before `object` is deleted: when the editor shows it or is bound to it, the
-// view goes to "Master" and nothing keeps a pointer into it (the factor list,
-// the method editor, the preview's sets).
+// Before `object` is deleted: nothing keeps a pointer into it
+// (SC_Main::ForgetObject), and when the factor list shows it the view goes to
+// "Master".
 inline void LetGoOfObject(SC_Main& scene, QDXObject* object) {
     if (object == nullptr) return;
-    if (scene.factorWnd.GetAttachedObject() != object && scene.methodWnd.Object != object) return;
-    CQDXCtrl& document = scene.document;
-    document.AffectedObjects.RemoveAll();
-    document.EditedFactor = nullptr;
-    scene.methodWnd.Object = nullptr;
-    scene.methodWnd.Factor = nullptr;
-    scene.methodWnd.FactorIndex = 0;
+    scene.ForgetObject(object);
+    if (scene.factorWnd.GetAttachedObject() != object) return;
     QDXObject* master = FindLiteral(scene, SC_Main::kMasterName);
     if (master == object) master = nullptr;
     scene.objectWnd.SetCurrentObject(master != nullptr ? SC_Main::kMasterName : "");

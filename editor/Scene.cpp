@@ -100,8 +100,7 @@ void SC_Main::Enter() {
     m_entered = true;
 
     scratchDocument.AddObjectFromText(kPredictObjectName, kPredictDefinition);
-    undoJournal.Create(kJournalCapacity);
-    redoJournal.Create(kJournalCapacity);
+    CreateJournals();
     zoom = 100;
 
     SetUpInputs();

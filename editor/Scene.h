@@ -57,6 +57,9 @@
 #include "windows/widgets/ScrollBar.h"
 
 class CQRKWindowCtrl;
+namespace journal {
+struct Access;
+}
 
 class SC_Main : public IScene {
 public:
@@ -157,9 +160,53 @@ public:
     // object with a ghost factor of `object`; the count written.
     int32_t RecordGhostReferrers(const QDXObject* object, bool nrFlag);
     // Take back the newest record / apply the newest counterpart again; false
-    // when nothing was done.
+    // when nothing was done. Each settles the editor first (SettleEditor).
     bool Undo();
     bool Redo();
+    // A dialog's take-back of the change it just recorded: the newest record
+    // is undone and its counterpart forgotten, so that nothing can redo it.
+    // False when nothing was undone.
+    bool RevertLast();
+    // The next change starts a record of its own whatever its merge tag (a
+    // newly bound factor's first edit never merges into the last one's).
+    void StopMerging() { m_mergeTag.Assign("nop"); }
+    // Gives both journals their ring (Enter does; a dialog that never enters
+    // the scene may too). False when a ring cannot be had.
+    bool CreateJournals();
+    // What the journals hold, for the views that show them; nothing outside
+    // the journal's own code writes into them.
+    const CQueueCtrl<CStr_base<1024>>& UndoJournal() const noexcept { return m_undoJournal; }
+    const CQueueCtrl<CStr_base<1024>>& RedoJournal() const noexcept { return m_redoJournal; }
+    const CStr_base<64>& MergeTag() const noexcept { return m_mergeTag; }
+
+    // ---- the editor's rules over the document ----
+    // Brings the editor to rest before anything outside the method editor
+    // changes or replaces the document: a floating paste or any temporary
+    // edit of a bitmap ends (its pixels were never committed), an active text
+    // edit, value drag or popup of the method editor ends, the palette
+    // editor and its preview editors close (their changes become one
+    // journalled edit), the sub-editor popups close, the object pick ends and
+    // the bitmap tools go idle. Safe to call at any time.
+    void SettleEditor();
+    // The one way to let go of an object that is about to go away: the
+    // method editor's binding, the factor list and the object window (moved
+    // to "Master" when they show it), the editor preview's edited factor and
+    // affected set, the temporary edit and the paste source all stop
+    // pointing into it. Null does nothing.
+    void ForgetObject(const QDXObject* object);
+    // Before the whole document is replaced: the editor settled and nothing
+    // of it pointing into the document (the method editor unbound, the factor
+    // list detached, the view's shown object forgotten).
+    void LetGoOfDocument();
+    // Binds the method editor to `object` and, for a recipe, its factor at
+    // `index` (QRKWFactorMethodWnd::SetFactor); false, nothing changed, when
+    // a recipe has no such factor.
+    bool Bind(QDXObject* object, int32_t index);
+    // The method editor bound to nothing.
+    void Unbind();
+    // The bound factor moved within its object to `index` (the binding keeps
+    // the factor it edits).
+    void FollowBoundFactor(int32_t index);
 
     // ---- object list ----
     // Sizes and places the object-list popup at (x, y); x < 0: the right-hand
@@ -198,11 +245,43 @@ public:
     }
     bool IsEntered() const noexcept { return m_entered; }
 
+    // ---- the bitmap tools ----
+    // The tool operation the draw area and the method editor share: a
+    // selection being dragged, made or floating as a paste, and the method
+    // editor's pickers over a made selection or a paste.
+    enum class BitmapTool : int32_t {
+        kIdle = 0,
+        kCopyDrag = 1,          // Ctrl + left button held
+        kCopySelection = 2,     // a copy selection made
+        kFloatingPaste = 3,     // the paste image lies at the selection's corner
+        kCutDrag = 11,          // Shift + left button held
+        kCutSelection = 12,     // a cut selection made
+        kCopyPickPenA = 1002,   // picking replace pen A over a copy selection
+        kCutPickPenA = 1012,    // ... over a cut selection
+        kCopyPickPenB = 2002,   // picking replace pen B
+        kCutPickPenB = 2012,
+        kPasteSourcePopup = 5001,  // the object list picks the paste source
+        kPasteMethodPopup = 5002,  // the draw-method list of the paste is open
+    };
+    BitmapTool GetBitmapTool() const noexcept { return m_bitmapTool; }
+    void SetBitmapTool(BitmapTool tool) noexcept { m_bitmapTool = tool; }
+    // A made selection (copy or cut), with or without a pen picker open.
+    static bool IsSelectionMade(BitmapTool tool) noexcept {
+        return tool == BitmapTool::kCopySelection || tool == BitmapTool::kCutSelection;
+    }
+
     // ---- members, in the editor's order ----
-    CQueueCtrl<CStr_base<1024>> undoJournal;
-    CQueueCtrl<CStr_base<1024>> redoJournal;
+private:
+    // The journals and the tool state are kept by the scene's operations
+    // alone (RecordEdit, Undo, Redo, RevertLast, ClearJournals,
+    // SetBitmapTool).
+    CQueueCtrl<CStr_base<1024>> m_undoJournal;
+    CQueueCtrl<CStr_base<1024>> m_redoJournal;
     // Merge tag of the newest journal record.
-    CStr_base<64> mergeTag;
+    CStr_base<64> m_mergeTag;
+    BitmapTool m_bitmapTool = BitmapTool::kIdle;
+
+public:
     // The edited document.
     CQDXCtrl document;
     // Holds only the object "Predict" in which the candidates are drawn.
@@ -215,8 +294,7 @@ public:
     CSprite CopyBuffer;
     // Per-document settings, kept in the document's metadata text.
     CIniExCtrl_base<32, 32, 64> documentSettings;
-    // Bitmap-tool state: the tool operation (0 none) and the selection.
-    int32_t BitmapToolState = 0;
+    // The bitmap tools' selection (image pixels).
     int32_t SelectionX = 0;
     int32_t SelectionY = 0;
     int32_t SelectionWidth = 0;
@@ -286,6 +364,8 @@ public:
     CQRKInputMgr inputMgr;
 
 private:
+    friend struct journal::Access;
+
     // Withdraws the scroll bars' class-wide defaults when they are this
     // scene's, so that no bar made later connects a resource that is gone.
     struct ScrollBarDefaultsGuard {

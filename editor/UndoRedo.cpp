@@ -241,16 +241,17 @@ public:
     bool Redo();
 
 private:
+    journal::Queue& Undos() { return journal::Access::Undos(s); }
+    journal::Queue& Redos() { return journal::Access::Redos(s); }
+    CStr_base<64>& MergeTagOf() { return journal::Access::MergeTag(s); }
+
     // ---- shared parts ----
     bool Refused(journal::Queue& queue) {
         return queue.IsEmpty() || s.objectPickRequester != nullptr || s.paletteWnd.IsShown() ||
                s.palettePreviewWnd.IsShown() || s.palettePreviewWnd2.IsShown();
     }
     void Prepare() {
-        s.BitmapToolState = 0;
-        if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
-        s.drawWnd.redrawRequest = 1;
-        s.colorLogWnd.Requester = nullptr;
+        s.SettleEditor();
         s.rootWnd.SetFocus();
     }
     View SaveView() {
@@ -287,18 +288,18 @@ private:
 
     // Onto the redo journal; when it is full its oldest group goes first.
     void PushCounterpart(CStr_base<1024>& text) {
-        if (s.redoJournal.GetCount() == s.redoJournal.GetCapacity() && !s.redoJournal.IsEmpty())
-            journal::DropOldestGroup(s.redoJournal);
-        s.redoJournal.Push(std::move(text));
+        if (Redos().GetCount() == Redos().GetCapacity() && !Redos().IsEmpty())
+            journal::DropOldestGroup(Redos());
+        Redos().Push(std::move(text));
     }
     // The redo journal within its byte bound: its oldest groups go, and with
     // them the undo slots they would have brought back.
     void BoundRedoJournal() {
-        journal::Queue& redo = s.redoJournal;
+        journal::Queue& redo = Redos();
         while (journal::LiveBytes(redo) > journal::kByteBound && journal::OldestGroupSize(redo) < redo.GetCount()) {
             const uint32_t count = redo.GetCount();
             const uint32_t dropped = journal::DropOldestGroup(redo);
-            journal::ReleaseSlotsAfterNewest(s.undoJournal, count - dropped, dropped);
+            journal::ReleaseSlotsAfterNewest(Undos(), count - dropped, dropped);
         }
     }
 
@@ -358,23 +359,23 @@ void JournalStep::Finish() {
     // no row, so nothing bound another) leaves the method editor on the
     // nearest factor still there, never on one the object no longer holds.
     QRKWFactorMethodWnd& method = s.methodWnd;
-    if (method.Factor != nullptr && method.Object != nullptr && method.Object == s.factorWnd.GetAttachedObject()) {
-        const QDXObject& bound = *method.Object;
+    if (method.Factor() != nullptr && method.Object() != nullptr && method.Object() == s.factorWnd.GetAttachedObject()) {
+        const QDXObject& bound = *method.Object();
         const uint32_t count = bound.Factors.GetCount();
-        const bool held = method.FactorIndex >= 0 && uint32_t(method.FactorIndex) < count &&
-                          bound.Factors.GetAt(uint32_t(method.FactorIndex)) == method.Factor;
+        const bool held = method.FactorIndex() >= 0 && uint32_t(method.FactorIndex()) < count &&
+                          bound.Factors.GetAt(uint32_t(method.FactorIndex())) == method.Factor();
         if (!held && count > 0) {
-            s.factorWnd.SelectFactor(std::min(std::max(method.FactorIndex, 0), int32_t(count) - 1));
+            s.factorWnd.SelectFactor(std::min(std::max(method.FactorIndex(), 0), int32_t(count) - 1));
         } else if (!held) {
             // The object holds no factors any more (a bitmap or a link now):
             // bound again, to none.
-            method.Factor = nullptr;
+            s.Unbind();
             s.factorWnd.SelectFactor(0);
         }
     }
-    if (s.methodWnd.Factor != nullptr) {
+    if (s.methodWnd.Factor() != nullptr) {
         CStr_base<1024> text;
-        s.methodWnd.Factor->WriteText(text);
+        s.methodWnd.Factor()->WriteText(text);
         s.methodWnd.BeforeText.AssignString(text);
     } else {
         s.methodWnd.BeforeText.Assign("");
@@ -389,20 +390,20 @@ void JournalStep::EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool
     counterpart.Append("\n");
     counterpart.AppendString(row);
     PushCounterpart(counterpart);
-    if (pop) s.undoJournal.PopBack();
+    if (pop) Undos().PopBack();
     ViewRestore(entry, view, applied);
-    s.mergeTag.Assign("");
-    SetMenu(0, !s.undoJournal.IsEmpty());
+    MergeTagOf().Assign("");
+    SetMenu(0, !Undos().IsEmpty());
     SetMenu(1, true);
     Finish();
 }
 
 void JournalStep::EndRedo(const Entry& entry, bool applied, const View& view, bool pop) {
-    s.undoJournal.UnPopBack();
-    if (pop) s.redoJournal.PopBack()->Free();
+    Undos().UnPopBack();
+    if (pop) Redos().PopBack()->Free();
     ViewRestore(entry, view, applied);
     SetMenu(0, true);
-    SetMenu(1, !s.redoJournal.IsEmpty());
+    SetMenu(1, !Redos().IsEmpty());
     Finish();
 }
 
@@ -420,7 +421,7 @@ void JournalStep::ReplaceFactor(const Entry& e, CStr_base<1024>* before) {
     if (before != nullptr) factor->WriteText(*before);
     object->ReplaceFactorText(i, e.L(3));
     Invalidate(name);
-    if (IsCurrent(name) && static_cast<int32_t>(i) == s.methodWnd.FactorIndex) {
+    if (IsCurrent(name) && static_cast<int32_t>(i) == s.methodWnd.FactorIndex()) {
         if (factor->Kind != kind || factor->Enabled != enabled) s.factorWnd.RebuildList();
         s.methodWnd.BuildParameterRows();
         MethodRedraw();
@@ -652,9 +653,9 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
 }
 
 bool JournalStep::Undo() {
-    if (Refused(s.undoJournal)) return false;
+    if (Refused(Undos())) return false;
     std::vector<Entry> group;
-    if (!ReadGroup(s.undoJournal, false, group)) return false;
+    if (!ReadGroup(Undos(), false, group)) return false;
     Prepare();
     const size_t base = group.size() - 1;
     std::vector<View> views(group.size());
@@ -665,7 +666,7 @@ bool JournalStep::Undo() {
     for (size_t j = 0; j < base; ++j) {
         const Entry& e = group[j];
         views[j] = SaveView();
-        s.undoJournal.PopBack();
+        Undos().PopBack();
         switch (e.row->kind) {
         case Kind::kModMetaEntry: {
             const CStr_base<64>* value = s.documentSettings.FindValue(e.L(1));
@@ -741,9 +742,9 @@ bool JournalStep::Undo() {
 }
 
 bool JournalStep::Redo() {
-    if (Refused(s.redoJournal)) return false;
+    if (Refused(Redos())) return false;
     std::vector<Entry> group;
-    if (!ReadGroup(s.redoJournal, true, group)) return false;
+    if (!ReadGroup(Redos(), true, group)) return false;
     Prepare();
     const size_t base = group.size() - 1;
     std::vector<View> views(group.size());
@@ -752,7 +753,7 @@ bool JournalStep::Redo() {
     for (size_t j = 0; j < base; ++j) {
         const Entry& e = group[j];
         views[j] = SaveView();
-        s.redoJournal.PopBack()->Free();
+        Redos().PopBack()->Free();
         switch (e.row->kind) {
         case Kind::kModMetaEntry:
             s.documentSettings.SetString(e.L(1), e.L(2));
@@ -782,13 +783,13 @@ bool JournalStep::Redo() {
         const Entry& e = group[j];
         switch (e.row->kind) {
         case Kind::kModMetaEntry:
-            s.undoJournal.UnPopBack();
+            Undos().UnPopBack();
             s.factorWnd.AttachObject(s.factorWnd.GetAttachedObject());
             break;
         case Kind::kSyncGhostEditNR:
         case Kind::kSyncGhostEdit:
             ParameterRows(e.L(1));
-            s.undoJournal.UnPopBack();
+            Undos().UnPopBack();
             break;
         case Kind::kRenameObject:
             s.document.RenameObject(e.oldName.c_str(), e.newName.c_str(), e.rewrite != "0", nullptr);
@@ -813,3 +814,11 @@ bool JournalStep::Redo() {
 
 bool SC_Main::Undo() { return JournalStep(*this).Undo(); }
 bool SC_Main::Redo() { return JournalStep(*this).Redo(); }
+
+bool SC_Main::RevertLast() {
+    if (!Undo()) return false;
+    if (!m_redoJournal.IsEmpty()) m_redoJournal.PopBack()->Free();
+    if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr)
+        menu->EnableItem(editor_cmd::kMenuEdit, 1, !m_redoJournal.IsEmpty());
+    return true;
+}

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     QRKWFactorMethodWnd& method = s.methodWnd;
-    if (!method.SetFactor(&object, 0)) return 0;
+    if (!s.Bind(&object, 0)) return 0;
     method.SelectedRow = selected;
     method.GradientListRaised = raised;
     method.RebuildRows = true;
@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The next input starts from a plain factor again.
     factor.ParseText("Fill(0,0,1,1,0,255)");
-    method.SetFactor(&object, 0);
+    s.Bind(&object, 0);
     return 0;
 }

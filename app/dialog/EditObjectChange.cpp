@@ -93,13 +93,8 @@ private:
     // binding, the preview's edited factor and set, and the object's cached
     // canvases.
     void LetGo() {
-        QRKWFactorMethodWnd& method = m_scene.methodWnd;
-        if (m_scene.factorWnd.GetAttachedObject() != &m_object && method.Object != &m_object) return;
-        m_document.AffectedObjects.RemoveAll();
-        m_document.EditedFactor = nullptr;
-        method.Object = nullptr;
-        method.Factor = nullptr;
-        method.FactorIndex = 0;
+        if (m_scene.factorWnd.GetAttachedObject() != &m_object && m_scene.methodWnd.Object() != &m_object) return;
+        m_scene.ForgetObject(&m_object);
         m_object.FreeCacheSprites();
         m_letGo = true;
     }

@@ -353,7 +353,7 @@ bool CEditObjectDlg::CopyOtherDocumentPalette(CQDXCtrl& other, const char* sourc
 
 void CEditObjectDlg::Revert() {
     SC_Main& scene = Scene();
-    if (scene.Undo()) scene.redoJournal.PopBack();
+    scene.RevertLast();
 }
 
 // ---------------------------------------------------------------------------

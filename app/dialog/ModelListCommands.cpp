@@ -5,7 +5,7 @@
 #include "foundation/util/Utilities.h"
 
 void COutlinecrafterDlg::OnAddPredictionModel() {
-    if (BusyCount > 0) return;
+    if (!ReadyForCommand(false)) return;
     SC_Main& editor = m_editor;
     const QDXObject* object = editor.GetCurrentObject();
     if (object == nullptr || object->Kind != QDXObject::kVector) {
@@ -22,7 +22,7 @@ void COutlinecrafterDlg::OnAddPredictionModel() {
     }
     if (ShowMessageBox(dialog_text::kModelConfirm, platform::MB_YESNO) != platform::IDYES) return;
     QRKWFactorMethodWnd& method = editor.methodWnd;
-    if (method.Factor == nullptr || !editor.predictor.AddModelFromFactor(*method.Factor, method.SelectedRow)) {
+    if (method.Factor() == nullptr || !editor.predictor.AddModelFromFactor(*method.Factor(), method.SelectedRow)) {
         ShowMessageBox(dialog_text::kModelNeedsVectorFactor, platform::MB_OK);
         return;
     }

@@ -266,8 +266,7 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
 }
 
 void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
-    if (BusyCount != 0 || files == nullptr) return;
-    TakeFocusFromTextFields();
+    if (files == nullptr || !ReadyForCommand(true)) return;
     for (int32_t i = 0; i < count; ++i) {
         const platform::DroppedFile& file = files[i];
         if (file.path == nullptr || std::strlen(file.path) < 4) continue;
@@ -332,8 +331,7 @@ bool COutlinecrafterDlg::ConfirmSaveChanges() {
 }
 
 void COutlinecrafterDlg::OnFileNew() {
-    if (BusyCount != 0) return;
-    SettleEditor(true);
+    if (!ReadyForCommand(true)) return;
     if (!ConfirmSaveChanges()) return;
     Modified = 0;
     DocumentPath.Assign("");
@@ -342,8 +340,7 @@ void COutlinecrafterDlg::OnFileNew() {
 }
 
 void COutlinecrafterDlg::OnFileOpen() {
-    if (BusyCount != 0) return;
-    SettleEditor(true);
+    if (!ReadyForCommand(true)) return;
     if (!ConfirmSaveChanges()) return;
     if (m_services.fileDialogs == nullptr) return;
     FileDialogRequest request;
@@ -511,18 +508,19 @@ void COutlinecrafterDlg::RedrawAfterInvalidate(bool allButBitmaps) {
     CQDXCtrl& document = m_editor.document;
     document.FreeCachedSprites();
     document.InvalidateObjects(allButBitmaps);
-    m_editor.RedrawObject(m_editor.objectWnd.currentObject.GetText(), m_editor.methodWnd.FactorIndex);
+    m_editor.RedrawObject(m_editor.objectWnd.currentObject.GetText(), m_editor.methodWnd.FactorIndex());
     m_editor.drawWnd.repredictRequest = 1;
 }
 
 // ---------------------------------------------------------------------------
 // The editor's parts of the document commands
 
-void COutlinecrafterDlg::SettleEditor(bool takeFocus) {
-    m_editor.BitmapToolState = 0;
-    m_editor.drawWnd.CommitFloatingPaste();
-    m_editor.drawWnd.repredictRequest = 1;
+bool COutlinecrafterDlg::ReadyForCommand(bool takeFocus) {
+    m_editor.ClosePaletteEditors();
+    if (BusyCount != 0) return false;
+    m_editor.SettleEditor();
     if (takeFocus) TakeFocusFromTextFields();
+    return true;
 }
 
 void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus(); }
@@ -535,8 +533,9 @@ bool COutlinecrafterDlg::ObjectExists(const char* name) {
 
 bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition) {
     if (!m_editor.document.AddObjectFromText(name, definition)) return false;
-    // The edit journal's record of the new object comes with the journal;
-    // until then the addition only marks the document changed.
+    // One undo step takes the object away again (the record marks the
+    // document changed).
+    m_editor.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
     Modified = 1;
     m_editor.BuildObjectList();
     return true;
@@ -552,26 +551,14 @@ void COutlinecrafterDlg::StartNewDocument() {
 }
 
 int32_t COutlinecrafterDlg::ReadDocumentFile(const char* path) {
+    // Nothing of the editor may point into the objects the load frees, and
+    // the read failure's box runs frames before the view is reset.
+    m_editor.LetGoOfDocument();
     const int32_t code = m_editor.document.LoadFile(path);
     // A file that was not read leaves an empty document, whatever the
     // reader got to before it stopped.
     if (code != 0) m_editor.document.Clear();
-    // The objects the editor showed may be gone, and the read failure's box
-    // runs frames before the view is reset.
-    DetachEditorFromDocument();
     return code;
-}
-
-void COutlinecrafterDlg::DetachEditorFromDocument() {
-    SC_Main& editor = m_editor;
-    editor.ClosePaletteEditors();
-    CQDXCtrl& document = editor.document;
-    document.AffectedObjects.RemoveAll();
-    document.EditedFactor = nullptr;
-    editor.methodWnd.Object = nullptr;
-    editor.methodWnd.Factor = nullptr;
-    editor.methodWnd.FactorIndex = 0;
-    editor.factorWnd.AttachObject(nullptr);
 }
 
 void COutlinecrafterDlg::AfterDocumentRead(bool) {
@@ -603,20 +590,29 @@ void COutlinecrafterDlg::AfterDocumentRead(bool) {
 
 bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
     SC_Main& editor = m_editor;
-    editor.BitmapToolState = 0;
-    editor.drawWnd.CommitFloatingPaste();
-    editor.methodWnd.RebuildRows = true;
+    editor.SettleEditor();
     const QDXObject* current = editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
     if (current != nullptr && current->Kind == QDXObject::kBitmap) StoreBitmapPalette();
 
-    CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
-    PruneBitmapPalettes(settings, editor.document);
+    // The file gets a copy of the settings without the pens of names that are
+    // no bitmap now, and with the trace view; the editor's own settings stay
+    // as they are, so that an undo after the save finds them (a recipe made
+    // a bitmap again gets its pens back).
+    CIniExCtrl_base<32, 32, 64> written;
+    {
+        CStr_base<1024> live;
+        CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
+        settings.WriteSectionToString(live, settings.GetRoot(), 0, false);
+        written.Parse(live.GetText(), true);
+    }
+    written.ChangeSection("/");
+    PruneBitmapPalettes(written, editor.document);
     CStr_base<64> text;
     text.Format("%d", static_cast<int32_t>(editor.modeWnd.traceAlphaLevel));
-    settings.SetString(kTraceLevelKey, text.GetText());
-    settings.SetString(kTraceNameKey, editor.modeWnd.traceName.GetText());
+    written.SetString(kTraceLevelKey, text.GetText());
+    written.SetString(kTraceNameKey, editor.modeWnd.traceName.GetText());
     CStr_base<1024> metadata;
-    settings.WriteSectionToString(metadata, settings.GetRoot(), 0, false);
+    written.WriteSectionToString(metadata, written.GetRoot(), 0, false);
     editor.document.MetaData.AssignString(metadata);
     // The document replaces the file only once the whole text is written.
     return editor.document.SaveFile(path);
@@ -627,7 +623,7 @@ void COutlinecrafterDlg::ResetEditorView() {
     CQDXCtrl& document = editor.document;
     // Nothing of the old content may be reached any more: the preview's set
     // of affected objects and the method editor's binding pointed into it.
-    DetachEditorFromDocument();
+    editor.LetGoOfDocument();
 
     editor.objectWnd.SetCurrentObject(SC_Main::kMasterName);
     editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));
@@ -686,18 +682,18 @@ void COutlinecrafterDlg::OnApplyPrediction3() { ApplyPrediction(3); }
 
 void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
     static constexpr const char* kTags[3] = {"pred1", "pred2", "pred3"};
-    if (BusyCount > 0 || number < 1 || number > CPredict<3>::kCandidates) return;
+    if (number < 1 || number > CPredict<3>::kCandidates || !ReadyForCommand(false)) return;
     SC_Main& editor = m_editor;
     const uint8_t shown[3] = {editor.predict1, editor.predict2, editor.predict3};
     if (shown[number - 1] == 0 || editor.predictor.CandidateCount < number) return;
     const QDXObject* current =
         editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
     QRKWFactorMethodWnd& method = editor.methodWnd;
-    if (current == nullptr || current->Kind != QDXObject::kVector || method.Factor == nullptr) return;
+    if (current == nullptr || current->Kind != QDXObject::kVector || method.Factor() == nullptr) return;
 
     // The candidate is read into a copy: a text the reader refuses leaves the
     // factor as it was, with nothing to journal.
-    QDXFactor& factor = *method.Factor;
+    QDXFactor& factor = *method.Factor();
     QDXFactor candidate;
     candidate.CopyContentsFrom(factor);
     if (!candidate.ParseText(editor.predictor.Candidates[number - 1].GetText())) {
@@ -722,8 +718,7 @@ void COutlinecrafterDlg::OnGridSettings() { m_editor.drawWnd.GridCommand(true); 
 // Bulk adding of image links and of other documents' objects
 
 void COutlinecrafterDlg::OnBulkAddLinks() {
-    if (BusyCount > 0) return;
-    SettleEditor(false);
+    if (!ReadyForCommand(false)) return;
     CRenameDropDlg dialog;
     dialog.Owner = this;
     dialog.DoModal();

@@ -191,10 +191,14 @@ private:
     void OnInitDialog();
 
     // ---- the editor's parts of the document commands ----
-    // Settles the editor before a command shows a dialog or replaces the
-    // document: bitmap-tool state 0, a floating paste committed, the draw
-    // area's refresh; with takeFocus, the focus taken from text fields.
-    void SettleEditor(bool takeFocus);
+    // Before a command that replaces, changes or exports the document: the
+    // palette editor and its preview editors close (their changes become one
+    // undo step; left open they would keep the busy count up and the command
+    // would do nothing); then, unless another sub-editor, drag or text edit
+    // keeps the editor busy (false: the command waits), the editor is settled
+    // (SC_Main::SettleEditor), with takeFocus the focus taken from text
+    // fields.
+    bool ReadyForCommand(bool takeFocus);
     // The editor's background window takes the focus from text fields.
     void TakeFocusFromTextFields();
     // Drops: whether the file loads as an image (its pixels released at
@@ -210,10 +214,6 @@ private:
     // Load: the file read into the document; its error code (0 success).
     // The editor holds nothing of the old content afterwards.
     int32_t ReadDocumentFile(const char* path);
-    // The editor lets go of the document's objects and factors (the factor
-    // list attached to none, the method editor bound to none, the preview's
-    // sets emptied), before they are replaced.
-    void DetachEditorFromDocument();
     // Load, after success or failure: the settings parsed from the metadata,
     // empty vector objects filled, "Master" made sure of, the editor view
     // reset, the trace settings read.

@@ -326,10 +326,7 @@ void CRasterizeDlg::OnBnClickedOk(platform::IDialogControls& controls) {
 // The menu command
 
 void COutlinecrafterDlg::OnFileRasterize() {
-    if (BusyCount > 0) return;
-    m_editor.BitmapToolState = 0;
-    m_editor.drawWnd.CommitFloatingPaste();
-    m_editor.methodWnd.RebuildRows = true;
+    if (!ReadyForCommand(false)) return;
     CRasterizeDlg dialog;
     dialog.Owner = this;
     dialog.DoModal();

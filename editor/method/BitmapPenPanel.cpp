@@ -85,8 +85,9 @@ int32_t QRKWFactorMethodWnd::PenAt(int32_t x, int32_t y) noexcept {
 int32_t QRKWFactorMethodWnd::ApplyBitmapTool(CSprite& canvas, int32_t operation) {
     SC_Main& s = m_scene;
     const int32_t tool = operation == -2 ? HoverBitmapTool : operation;
-    if (s.BitmapToolState == 3) return s.DrawPasteImage(canvas, s.SelectionX, s.SelectionY) ? 3 : 0;
-    if (s.BitmapToolState != 2 && s.BitmapToolState != 12) return 0;
+    if (s.GetBitmapTool() == SC_Main::BitmapTool::kFloatingPaste)
+        return s.DrawPasteImage(canvas, s.SelectionX, s.SelectionY) ? 3 : 0;
+    if (!SC_Main::IsSelectionMade(s.GetBitmapTool())) return 0;
     if (!IsRasterReady() || !canvas.HasImage()) return 0;
     int32_t x = s.SelectionX, y = s.SelectionY, w = s.SelectionWidth, h = s.SelectionHeight;
     if (ClipRectToBounds(0, 0, canvas.GetWidth(), canvas.GetHeight(), x, y, w, h) == 0) return 0;
@@ -193,13 +194,13 @@ bool SC_Main::DrawPasteImage(CSprite& target, int32_t x, int32_t y) {
 // The frame of objects other than vector objects
 
 bool QRKWFactorMethodWnd::IsReadyBitmap() const noexcept {
-    return Object != nullptr && Object->IsReadyBitmap();
+    return m_object != nullptr && m_object->IsReadyBitmap();
 }
 
 void QRKWFactorMethodWnd::ProcessOtherObject(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame) {
-    if (Object->Kind == QDXObject::kBitmap) {
-        if (Object->RenderState == QDXObject::kNotDrawn) Object->Render(false, nullptr);
-        if (Object->RenderState == QDXObject::kImageReady) {
+    if (m_object->Kind == QDXObject::kBitmap) {
+        if (m_object->RenderState == QDXObject::kNotDrawn) m_object->Render(false, nullptr);
+        if (m_object->RenderState == QDXObject::kImageReady) {
             ProcessBitmapPenPanel(input, point, hasFocus, drawFrame);
             return;
         }

@@ -1,8 +1,7 @@
-// The method editor while an area tool runs (the scene's BitmapToolState 1 or
-// more): the selection being dragged (1, 11), the copy and cut panel with
-// fill, colour replace and clear (2, 12), the floating paste with its options
-// (3), the pickers of the two replace pens (1002, 1012, 2002, 2012) and the
-// popups of the paste (5001, 5002).
+// The method editor while an area tool runs (the scene's bitmap tool is not
+// idle): the selection being dragged, the copy and cut panel with fill,
+// colour replace and clear, the floating paste with its options, the pickers
+// of the two replace pens and the popups of the paste.
 //
 // The draw area keeps the bitmap as its temporary object while a tool runs
 // and previews the hovered tool or the floating paste on it each time it is
@@ -64,17 +63,25 @@ constexpr uint32_t kFieldFace = 0xF0F0F0u;
 constexpr int32_t kCheckSize = 16, kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
 constexpr int32_t kCell = 32;
 
-// The pen pickers: states 1002 and 1012 pick pen A, 2002 and 2012 pen B.
-constexpr int32_t kPickPenA = 1000;
-constexpr int32_t kPickPenB = 2000;
-constexpr int32_t kSourcePopup = 5001;
-constexpr int32_t kMethodPopup = 5002;
+using Tool = SC_Main::BitmapTool;
 
 bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
     return x >= left && x <= right && y >= top && y <= bottom;
 }
 
-bool IsPickerState(int32_t state) noexcept { return state >= 1000 && state <= 4999; }
+// The pen pickers over a made selection, and the way back from them.
+bool IsPickerState(Tool state) noexcept {
+    return state == Tool::kCopyPickPenA || state == Tool::kCutPickPenA || state == Tool::kCopyPickPenB ||
+           state == Tool::kCutPickPenB;
+}
+bool PicksPenA(Tool state) noexcept { return state == Tool::kCopyPickPenA || state == Tool::kCutPickPenA; }
+Tool SelectionOfPicker(Tool state) noexcept {
+    return state == Tool::kCutPickPenA || state == Tool::kCutPickPenB ? Tool::kCutSelection : Tool::kCopySelection;
+}
+Tool PickerOf(Tool selection, bool penA) noexcept {
+    if (selection == Tool::kCutSelection) return penA ? Tool::kCutPickPenA : Tool::kCutPickPenB;
+    return penA ? Tool::kCopyPickPenA : Tool::kCopyPickPenB;
+}
 
 // The area tool button under (x, y) of the copy and cut panel: 4 fill, 5
 // colour replace with its pens and options, 6 clear (cut only); -1 none.
@@ -100,6 +107,7 @@ void RefreshPasteImage(SC_Main& scene) {
 }  // namespace bitmap_tool_panel
 
 namespace btp = bitmap_tool_panel;
+using Tool = SC_Main::BitmapTool;
 
 // ---------------------------------------------------------------------------
 // The frame
@@ -114,9 +122,9 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
             s.objectListPopup.Hide();
             s.objectPickRequester = nullptr;
         }
-        if (s.BitmapToolState == btp::kMethodPopup) DrawTypeList.Hide();
+        if (s.GetBitmapTool() == Tool::kPasteMethodPopup) DrawTypeList.Hide();
         RebuildRows = true;
-        s.BitmapToolState = 0;
+        s.SetBitmapTool(Tool::kIdle);
         if (HoverBitmapTool != -1) {
             s.drawWnd.repredictRequest = 1;
             HoverBitmapTool = -1;
@@ -125,10 +133,10 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
     }
 
     const bool ready = IsReadyBitmap();
-    const int32_t state = s.BitmapToolState;
-    if (state == 2 || state == 12) {
+    const Tool state = s.GetBitmapTool();
+    if (SC_Main::IsSelectionMade(state)) {
         if (ready) {
-            const int32_t hovered = btp::HoveredTool(point.x, point.y, state == 12);
+            const int32_t hovered = btp::HoveredTool(point.x, point.y, state == Tool::kCutSelection);
             if (hovered != HoverBitmapTool) {
                 HoverBitmapTool = hovered;
                 RebuildRows = true;
@@ -139,7 +147,7 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
         RebuildRows = true;
     }
 
-    if (state == 3) {
+    if (state == Tool::kFloatingPaste) {
         if (EditWnd2Pool[2].Changed != 0) {
             EditWnd2Pool[2].Changed = 0;
             btp::RefreshPasteImage(s);
@@ -152,36 +160,36 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
         }
     }
 
-    if (state == btp::kSourcePopup) {
+    if (state == Tool::kPasteSourcePopup) {
         if (s.ActivateObjectListRow()) {
             s.GetSelectedObjectName(&s.PasteSourceName);
-            s.BitmapToolState = 3;
+            s.SetBitmapTool(Tool::kFloatingPaste);
             s.objectPickRequester = nullptr;
             btp::RefreshPasteImage(s);
             m_redraw = true;
             s.drawWnd.repredictRequest = 1;
         } else if (QRKWSpriteIconList& list = s.objectListPopup.GetList(); list.cancelled) {
             list.cancelled = false;
-            s.BitmapToolState = 3;
+            s.SetBitmapTool(Tool::kFloatingPaste);
             s.objectPickRequester = nullptr;
             m_redraw = true;
             s.drawWnd.repredictRequest = 1;
         }
     }
 
-    if (state == btp::kMethodPopup) {
+    if (state == Tool::kPasteMethodPopup) {
         QRKWSpriteIconList& list = DrawTypeList.GetList();
         if (list.decided) {
             list.decided = false;
             // No row selected leaves the method as it was.
             if (const int32_t row = DrawTypeList.GetFirstSelected(); row >= 0 && row <= 0xFF)
                 s.PasteFlags = (s.PasteFlags & ~0xFF00u) | (uint32_t(row) << 8);
-            s.BitmapToolState = 3;
+            s.SetBitmapTool(Tool::kFloatingPaste);
             m_redraw = true;
             s.drawWnd.repredictRequest = 1;
         } else if (list.cancelled) {
             list.cancelled = false;
-            s.BitmapToolState = 3;
+            s.SetBitmapTool(Tool::kFloatingPaste);
             m_redraw = true;
         }
     }
@@ -189,7 +197,7 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
     if (hasFocus && input.TakePressedOrDouble(editor_input::kLeftButton) && ClickBitmapTools(point.x, point.y)) return;
     // A cancel ends the tool: the pen panel or the factor rows take the next
     // frame, and paint themselves.
-    if (s.BitmapToolState == 0) return;
+    if (s.GetBitmapTool() == Tool::kIdle) return;
 
     for (int32_t i : {0, 2}) {
         if (EditWnd2Pool[i].Changed == 0) continue;
@@ -214,21 +222,14 @@ void QRKWFactorMethodWnd::ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point
 
 bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
     SC_Main& s = m_scene;
-    const int32_t state = s.BitmapToolState;
+    const Tool state = s.GetBitmapTool();
     const bool ready = IsReadyBitmap();
 
     if (btp::IsPickerState(state)) {
         const int32_t pen = PenAt(x, y);
         if (pen < 0) return false;
-        if (state == 1002 || state == 1012) {
-            ReplacePenA = pen;
-            s.BitmapToolState = state - btp::kPickPenA;
-        } else if (state == 2002 || state == 2012) {
-            ReplacePenB = pen;
-            s.BitmapToolState = state - btp::kPickPenB;
-        } else {
-            return false;
-        }
+        (btp::PicksPenA(state) ? ReplacePenA : ReplacePenB) = pen;
+        s.SetBitmapTool(btp::SelectionOfPicker(state));
         EditWnd2Pool[0].ShowWindow(true);
         EditWnd2Pool[2].ShowWindow(true);
         if (ready) ColorWndPool[0].ShowWindow(true);
@@ -236,26 +237,26 @@ bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
         s.drawWnd.repredictRequest = 1;
         return false;
     }
-    if (state >= 1000) return false;
+    if (state == Tool::kPasteSourcePopup || state == Tool::kPasteMethodPopup) return false;
 
     if (btp::Inside(x, y, 95, 150, 184, 179)) {
         CancelBitmapTool();
         return false;
     }
 
-    if (state == 2 || state == 12) {
+    if (SC_Main::IsSelectionMade(state)) {
         if (btp::Inside(x, y, 5, 150, 94, 179)) {
             CopySelection();
         } else if (!ready) {
             return false;
         } else if (btp::Inside(x, y, 5, 210, 94, 239)) {
             return CommitBitmapTool(4);
-        } else if (state == 12 && btp::Inside(x, y, 5, 270, 94, 299)) {
+        } else if (state == Tool::kCutSelection && btp::Inside(x, y, 5, 270, 94, 299)) {
             return CommitBitmapTool(6);
         } else if (btp::Inside(x, y, 95, 210, 184, 239)) {
             return CommitBitmapTool(5);
         } else if (btp::Inside(x, y, 95, 245, 124, 274) || btp::Inside(x, y, 145, 245, 174, 274)) {
-            s.BitmapToolState = state + (x <= 124 ? btp::kPickPenA : btp::kPickPenB);
+            s.SetBitmapTool(btp::PickerOf(state, x <= 124));
             EditWnd2Pool[0].ShowWindow(false);
             EditWnd2Pool[2].ShowWindow(false);
             ColorWndPool[0].ShowWindow(false);
@@ -272,13 +273,13 @@ bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
         return false;
     }
 
-    if (state != 3 || !ready) return false;
+    if (state != Tool::kFloatingPaste || !ready) return false;
     if (btp::Inside(x, y, 5, 150, 94, 179)) return CommitPaste();
     if (btp::Inside(x, y, 55, 185, 194, 214)) {
         if (s.objectPickRequester != nullptr) return false;
         s.OpenObjectListAt(s.PasteSourceName.GetText(), -1, m_y + 185);
         s.objectPickRequester = this;
-        s.BitmapToolState = btp::kSourcePopup;
+        s.SetBitmapTool(Tool::kPasteSourcePopup);
         s.objectListPopup.Popup();
         s.drawWnd.redrawRequest = 1;
     } else if (btp::Inside(x, y, 5, 220, 99, 244) || btp::Inside(x, y, 5, 250, 99, 274)) {
@@ -293,7 +294,7 @@ bool QRKWFactorMethodWnd::ClickBitmapTools(int32_t x, int32_t y) {
     } else if (btp::Inside(x, y, 5, 280, 189, 304)) {
         SelectOnlyOrNone(DrawTypeList, int32_t((s.PasteFlags >> 8) & 0xFFu));
         DrawTypeList.Popup();
-        s.BitmapToolState = btp::kMethodPopup;
+        s.SetBitmapTool(Tool::kPasteMethodPopup);
     }
     return false;
 }
@@ -315,8 +316,10 @@ void QRKWFactorMethodWnd::TurnPaste(int32_t quarters) {
 
 bool QRKWFactorMethodWnd::CancelBitmapTool() {
     SC_Main& s = m_scene;
-    const int32_t state = s.BitmapToolState;
-    if (state != 1 && state != 2 && state != 3 && state != 11 && state != 12) return false;
+    const Tool state = s.GetBitmapTool();
+    if (state != Tool::kCopyDrag && state != Tool::kCutDrag && !SC_Main::IsSelectionMade(state) &&
+        state != Tool::kFloatingPaste)
+        return false;
     if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
     EndBitmapTool();
     return true;
@@ -325,7 +328,7 @@ bool QRKWFactorMethodWnd::CancelBitmapTool() {
 void QRKWFactorMethodWnd::EndBitmapTool() {
     SC_Main& s = m_scene;
     RebuildRows = true;
-    s.BitmapToolState = 0;
+    s.SetBitmapTool(Tool::kIdle);
     // The next selection starts without a previewed tool.
     HoverBitmapTool = -1;
     BuildParameterRows();
@@ -334,13 +337,13 @@ void QRKWFactorMethodWnd::EndBitmapTool() {
 
 bool QRKWFactorMethodWnd::CommitBitmapTool(int32_t tool) {
     SC_Main& s = m_scene;
-    const int32_t state = s.BitmapToolState;
-    if ((state != 2 && state != 12) || !IsReadyBitmap()) return false;
-    if (tool != 4 && tool != 5 && !(tool == 6 && state == 12)) return false;
+    const Tool state = s.GetBitmapTool();
+    if (!SC_Main::IsSelectionMade(state) || !IsReadyBitmap()) return false;
+    if (tool != 4 && tool != 5 && !(tool == 6 && state == Tool::kCutSelection)) return false;
     if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
     if (RecordBitmapArea()) {
-        ApplyBitmapTool(Object->Canvas, tool);
-        s.document.InvalidateDependents(Object->Name.GetText());
+        ApplyBitmapTool(m_object->Canvas, tool);
+        s.document.InvalidateDependents(m_object->Name.GetText());
     }
     EndBitmapTool();
     return true;
@@ -348,14 +351,14 @@ bool QRKWFactorMethodWnd::CommitBitmapTool(int32_t tool) {
 
 bool QRKWFactorMethodWnd::CopySelection() {
     SC_Main& s = m_scene;
-    const int32_t state = s.BitmapToolState;
-    if (state != 2 && state != 12) return false;
+    const Tool state = s.GetBitmapTool();
+    if (!SC_Main::IsSelectionMade(state)) return false;
     if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
 
     const int32_t x = s.SelectionX, y = s.SelectionY, w = s.SelectionWidth, h = s.SelectionHeight;
     try {
-        if (s.CopyBuffer.RecreateIfReady(w, h) && Object != nullptr)
-            s.CopyBuffer.DrawCopy(0, 0, Object->Canvas, x, y, w, h);
+        if (s.CopyBuffer.RecreateIfReady(w, h) && m_object != nullptr)
+            s.CopyBuffer.DrawCopy(0, 0, m_object->Canvas, x, y, w, h);
     } catch (const std::bad_alloc&) {
         // No room for the copy: the tool ends and the old copy stays.
         ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
@@ -372,19 +375,19 @@ bool QRKWFactorMethodWnd::CopySelection() {
         EndBitmapTool();
         return true;
     }
-    if (state == 12 && RecordBitmapArea()) {
+    if (state == Tool::kCutSelection && RecordBitmapArea()) {
         if (IsRasterReady()) {
-            Object->Canvas.FillRect(x, y, w, h, 0u);
-            Object->Canvas.DropOpacityMask();
+            m_object->Canvas.FillRect(x, y, w, h, 0u);
+            m_object->Canvas.DropOpacityMask();
         }
-        s.document.InvalidateDependents(Object->Name.GetText());
+        s.document.InvalidateDependents(m_object->Name.GetText());
     }
 
-    s.BitmapToolState = 3;
+    s.SetBitmapTool(Tool::kFloatingPaste);
     s.PasteFlags &= ~0xCu;
     s.PasteSourceName.Assign(SC_Main::kCopiedImageName);
     btp::RefreshPasteImage(s);
-    s.drawWnd.BeginTemporaryObject(Object);
+    s.drawWnd.BeginTemporaryObject(m_object);
     RebuildRows = true;
     BuildParameterRows();
     s.drawWnd.repredictRequest = 1;
@@ -393,11 +396,11 @@ bool QRKWFactorMethodWnd::CopySelection() {
 
 bool QRKWFactorMethodWnd::CommitPaste() {
     SC_Main& s = m_scene;
-    if (s.BitmapToolState != 3 || !IsReadyBitmap()) return false;
+    if (s.GetBitmapTool() != Tool::kFloatingPaste || !IsReadyBitmap()) return false;
     if (s.drawWnd.HasTemporaryObject()) s.drawWnd.ReleaseTemporaryObject();
     if (RecordBitmapArea()) {
-        ApplyBitmapTool(Object->Canvas, -2);
-        s.document.InvalidateDependents(Object->Name.GetText());
+        ApplyBitmapTool(m_object->Canvas, -2);
+        s.document.InvalidateDependents(m_object->Name.GetText());
     }
     EndBitmapTool();
     return true;
@@ -405,7 +408,7 @@ bool QRKWFactorMethodWnd::CommitPaste() {
 
 bool QRKWFactorMethodWnd::RecordBitmapArea() {
     SC_Main& s = m_scene;
-    QDXObject& object = *Object;
+    QDXObject& object = *m_object;
     const CSprite& canvas = object.Canvas;
     const int32_t canvasWidth = canvas.HasImage() ? canvas.GetWidth() : object.Width;
     const int32_t canvasHeight = canvas.HasImage() ? canvas.GetHeight() : object.Height;
@@ -457,7 +460,7 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
     SC_Main& s = m_scene;
     CSprite& cache = m_cache;
     const bool ready = IsRasterReady();
-    const int32_t state = s.BitmapToolState;
+    const Tool state = s.GetBitmapTool();
     bar_paint::Background(s.defaultFrame, cache);
 
     const auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
@@ -482,16 +485,16 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
     };
     const auto penOf = [this](int32_t i) { return PenColors[i >= 0 && i < kPenCount ? i : 0]; };
 
-    if (state == 1 || state == 11) {
+    if (state == Tool::kCopyDrag || state == Tool::kCutDrag) {
         PaintText(btp::kSelectingTitle, 5, 5, 150);
-    } else if (state == 2 || state == 12) {
+    } else if (SC_Main::IsSelectionMade(state)) {
         PaintText(btp::kSelectedTitle, 5, 5, 150);
         buttonBar();
-        PaintText(state == 2 ? btp::kCopyCaption : btp::kCutCaption, 25, 152, 50);
+        PaintText(state == Tool::kCopySelection ? btp::kCopyCaption : btp::kCutCaption, 25, 152, 50);
         if (IsReadyBitmap()) {
             button(5, 210, 4);
             PaintText(btp::kFillCaption, 30, 212, 50);
-            if (state == 12) {
+            if (state == Tool::kCutSelection) {
                 button(5, 270, 6);
                 PaintText(btp::kClearCaption, 30, 272, 50);
             }
@@ -505,7 +508,7 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
             check(95, 304, (ReplaceFlags & 1u) != 0);
             PaintText(btp::kReplaceAlpha, 113, 300, 70);
         }
-    } else if (state == 3) {
+    } else if (state == Tool::kFloatingPaste) {
         PaintText(btp::kPasteTitle, 5, 5, 150);
         buttonBar();
         PaintText(btp::kPasteCaption, 35, 152, 50);
@@ -531,7 +534,7 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
             fill(10 + btp::kCell * (i % 5), 9 + 68 * (i / 10) + btp::kCell * ((i % 10) / 5), btp::kCell, btp::kCell,
                  PenColors[i]);
         }
-        const int32_t picked = state / 1000 == 1 ? ReplacePenA : ReplacePenB;
+        const int32_t picked = btp::PicksPenA(state) ? ReplacePenA : ReplacePenB;
         const int32_t pen = picked >= 0 && picked < kPenCount ? picked : 0;
         const int32_t x = 10 + btp::kCell * (pen % 5), y = 9 + 68 * (pen / 10) + btp::kCell * ((pen % 10) / 5);
         s.listCursorFrame.DrawFrame(x, y, cache, btp::kCell, btp::kCell);

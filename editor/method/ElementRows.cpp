@@ -139,7 +139,7 @@ void QRKWFactorMethodWnd::MoveSelectedElement(Items& items, bool up, bool down, 
 // Every frame
 
 int32_t QRKWFactorMethodWnd::ElementListBottom() {
-    if (Factor != nullptr && IsPathKind(Factor->Kind)) return RowList.GetHeight() + PathListTop(Factor->Kind);
+    if (m_factor != nullptr && IsPathKind(m_factor->Kind)) return RowList.GetHeight() + PathListTop(m_factor->Kind);
     return RowList.GetY() + RowList.GetHeight();
 }
 
@@ -152,7 +152,7 @@ void QRKWFactorMethodWnd::FollowSelectedRow() {
 }
 
 void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     QRKWSpriteIconList& list = RowList.GetList();
     // A row picked with the pointer over the rows' icons switches the element.
     const bool picked = list.decided;
@@ -241,20 +241,20 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
 // Path steps
 
 bool QRKWFactorMethodWnd::AppendPathStep() {
-    if (Factor == nullptr) return false;
-    return InsertPathStep(Factor->Path.GetCount());
+    if (m_factor == nullptr) return false;
+    return InsertPathStep(m_factor->Path.GetCount());
 }
 
 bool QRKWFactorMethodWnd::InsertPathStepAfter(int32_t index) {
-    if (Factor == nullptr) return false;
+    if (m_factor == nullptr) return false;
     // A place outside the steps (a selection not yet brought into range)
     // inserts nothing rather than failing the whole frame.
-    if (index < -1 || int64_t{index} + 1 > int64_t{Factor->Path.GetCount()}) return false;
+    if (index < -1 || int64_t{index} + 1 > int64_t{m_factor->Path.GetCount()}) return false;
     return InsertPathStep(uint32_t(index + 1));
 }
 
 bool QRKWFactorMethodWnd::InsertPathStep(uint32_t at) {
-    QDXListSlot<QDXPath>& path = Factor->Path;
+    QDXListSlot<QDXPath>& path = m_factor->Path;
     const uint32_t count = path.GetCount();
     if (count >= kMaxPathNodesPerFactor) {
         ShowFull();
@@ -270,8 +270,8 @@ bool QRKWFactorMethodWnd::InsertPathStep(uint32_t at) {
     SelectedRow = int32_t(at);
     const int32_t previous = PreviousDrawStepIndex();
     const QDXPath* from = previous >= 0 ? path.GetAt(uint32_t(previous)) : nullptr;
-    const int32_t x = from != nullptr ? from->X : Factor->X1;
-    const int32_t y = from != nullptr ? from->Y : Factor->Y1;
+    const int32_t x = from != nullptr ? from->X : m_factor->X1;
+    const int32_t y = from != nullptr ? from->Y : m_factor->Y1;
     step->X = step->X2 = x;
     step->Y = step->Y2 = y;
     // The row stands for the step until the rows are laid out again.
@@ -282,7 +282,7 @@ bool QRKWFactorMethodWnd::InsertPathStep(uint32_t at) {
 }
 
 bool QRKWFactorMethodWnd::SnapStartPoint() {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const int32_t previous = PreviousDrawStepIndex();
     QDXPath* ownerStep = previous >= 0 ? f.Path.GetAt(uint32_t(previous)) : nullptr;
     const Point p = ownerStep != nullptr ? Point{ownerStep->X, ownerStep->Y} : Point{f.X1, f.Y1};
@@ -293,7 +293,7 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
         const double d = Distance(p, c);
         if (d < best) best = d, nearest = c;
     };
-    ForEachSnapFactor(m_scene.document, *Object, [&](const QDXFactor& g) {
+    ForEachSnapFactor(m_scene.document, *m_object, [&](const QDXFactor& g) {
         consider(Point{g.X1, g.Y1});
         for (const QDXPath* step : g.Path)
             if (IsDrawingStep(step->Type)) consider(Point{step->X, step->Y});
@@ -311,7 +311,7 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
 }
 
 bool QRKWFactorMethodWnd::SnapOwnPoint() {
-    QDXPath& selected = *Factor->Path.GetAt(uint32_t(SelectedRow));
+    QDXPath& selected = *m_factor->Path.GetAt(uint32_t(SelectedRow));
     const Point p{selected.X, selected.Y};
     double best = 1e10;
     Point nearest;
@@ -320,7 +320,7 @@ bool QRKWFactorMethodWnd::SnapOwnPoint() {
         const double d = Distance(p, c);
         if (d < best) best = d, nearest = c;
     };
-    ForEachSnapFactor(m_scene.document, *Object, [&](const QDXFactor& g) {
+    ForEachSnapFactor(m_scene.document, *m_object, [&](const QDXFactor& g) {
         consider(Point{g.X1, g.Y1});
         for (const QDXPath* step : g.Path)
             if (IsDrawingStep(step->Type)) consider(Point{step->X, step->Y});
@@ -333,7 +333,7 @@ bool QRKWFactorMethodWnd::SnapOwnPoint() {
 }
 
 bool QRKWFactorMethodWnd::SnapSegment() {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const int32_t previous = PreviousDrawStepIndex();
     QDXPath* ownerStep = previous >= 0 ? f.Path.GetAt(uint32_t(previous)) : nullptr;
     QDXPath& selected = *f.Path.GetAt(uint32_t(SelectedRow));
@@ -344,7 +344,7 @@ bool QRKWFactorMethodWnd::SnapSegment() {
     QDXPath match;
     Point q0, q1;
     bool reversed = false;
-    ForEachSnapFactor(m_scene.document, *Object, [&](const QDXFactor& g) {
+    ForEachSnapFactor(m_scene.document, *m_object, [&](const QDXFactor& g) {
         ForEachSegment(g, [&](Point from, const QDXPath& step) {
             const Point to{step.X, step.Y};
             // Each sum is at least its first term: a first term not below
@@ -388,7 +388,7 @@ bool QRKWFactorMethodWnd::SnapSegment() {
 // Clicks
 
 void QRKWFactorMethodWnd::ClickElementRows(int32_t x, int32_t y) {
-    const uint32_t kind = Factor->Kind;
+    const uint32_t kind = m_factor->Kind;
     const int32_t bottom = ElementListBottom();
     if (IsPathKind(kind))
         ClickPathRows(x, y, bottom);
@@ -399,12 +399,12 @@ void QRKWFactorMethodWnd::ClickElementRows(int32_t x, int32_t y) {
 }
 
 void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     QDXListSlot<QDXPath>& path = f.Path;
     const auto hit = [&](MethodTarget id) { return HitsMethodTarget(id, x, y, b); };
     const auto selectedValid = [&] { return SelectedRow >= 0 && uint32_t(SelectedRow) < path.GetCount(); };
 
-    if (hit(MethodTarget::kPathExtraBox)) ExCtrl.Open(Factor);
+    if (hit(MethodTarget::kPathExtraBox)) ExCtrl.Open(m_factor);
 
     if (hit(MethodTarget::kPathAppend)) AppendPathStep();
     if (hit(MethodTarget::kPathDelete) && path.GetCount() >= 2 && selectedValid()) {
@@ -466,7 +466,7 @@ void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
 }
 
 void QRKWFactorMethodWnd::ClickGradientRows(int32_t x, int32_t y, int32_t b) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const auto hit = [&](MethodTarget id) { return HitsMethodTarget(id, x, y, b); };
     const uint32_t count = std::min<uint32_t>(f.GradationCount, f.GradationPoints.GetCount());
     const bool selectedValid = SelectedRow >= 0 && uint32_t(SelectedRow) < count;
@@ -549,7 +549,7 @@ void QRKWFactorMethodWnd::ClickGradientRows(int32_t x, int32_t y, int32_t b) {
 }
 
 void QRKWFactorMethodWnd::ClickTargetRows(int32_t x, int32_t y, int32_t b) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     QDXListSlot<QDXForeachTargetInfo>& targets = f.Targets;
     const auto hit = [&](MethodTarget id) { return HitsMethodTarget(id, x, y, b); };
     const auto selectedValid = [&] { return SelectedRow >= 0 && uint32_t(SelectedRow) < targets.GetCount(); };

@@ -134,7 +134,7 @@ void ReadBitmapPalette(QRKWFactorMethodWnd& editor, SC_Main& scene) {
     CIniExCtrl_base<32, 32, 64>& settings = scene.documentSettings;
     EnsureBitmapPaletteSection(settings);
     CStr_base<64> key;
-    BitmapPaletteKey(editor.Object->Name.GetText(), key);
+    BitmapPaletteKey(editor.Object()->Name.GetText(), key);
     const CStr_base<64>* value = settings.FindValue(key.GetText());
 
     BitmapPens pens;
@@ -174,23 +174,23 @@ bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
         QDXFactor* factor = object->Factors.GetAt(uint32_t(index));
         CStr_base<1024> text;
         factor->WriteText(text);
-        Object = object;
-        Factor = factor;
+        m_object = object;
+        m_factor = factor;
         // Geometry of the drawing kinds is in 1/16 pixel.
         CoordUnit = factor->Kind < 200 ? 16 : 1;
         BeforeText.AssignString(text);
         break;
     }
     case QDXObject::kBitmap:
-        Object = object;
-        Factor = nullptr;
+        m_object = object;
+        m_factor = nullptr;
         CoordUnit = 1;
         BeforeText.Assign("");
         ReadBitmapPalette(*this, m_scene);
         break;
     default:
-        Object = object;
-        Factor = nullptr;
+        m_object = object;
+        m_factor = nullptr;
         CoordUnit = 1;
         BeforeText.Assign("");
         break;
@@ -205,9 +205,9 @@ bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
     }
     // A change made under the new binding never merges into a record made
     // under the old one.
-    m_scene.mergeTag.Assign("nop");
+    m_scene.StopMerging();
     m_scene.RedrawObject(object->Name.GetText(), index);
-    FactorIndex = index;
+    m_factorIndex = index;
     SelectedRow = 0;
     return true;
 }
@@ -215,7 +215,7 @@ bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
 
 bool QRKWFactorMethodWnd::SaveBitmapPalette() {
     // Only a bitmap has pens to keep.
-    if (Object == nullptr || Object->Kind != QDXObject::kBitmap) return true;
+    if (m_object == nullptr || m_object->Kind != QDXObject::kBitmap) return true;
     CStr_base<1024> text;
     bool allDefault = true;
     CStr_base<64> field;
@@ -235,7 +235,7 @@ bool QRKWFactorMethodWnd::SaveBitmapPalette() {
     CIniExCtrl_base<32, 32, 64>& settings = m_scene.documentSettings;
     EnsureBitmapPaletteSection(settings);
     CStr_base<64> key;
-    BitmapPaletteKey(Object->Name.GetText(), key);
+    BitmapPaletteKey(m_object->Name.GetText(), key);
     settings.SetString(key.GetText(), text.GetText());
     return true;
 }

@@ -14,9 +14,9 @@
 #include "editor/method/FactorMethodWnd.h"
 
 bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly) {
-    if (Object == nullptr || Object->Kind != QDXObject::kVector) return false;
+    if (m_object == nullptr || m_object->Kind != QDXObject::kVector) return false;
     if (rebuild) RebuildRows = true;
-    QDXObject& object = *Object;
+    QDXObject& object = *m_object;
     const char* name = object.Name.GetText();
     if (!object.IsReadyBitmap())
         object.RenderState = QDXObject::kNotDrawn;
@@ -27,18 +27,18 @@ bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool m
     // about a full render on every frame of a value drag. A failed render,
     // or a cache left inactive by one, is prepared again.
     CQDXCtrl& document = m_scene.document;
-    const bool cacheKept = moveOnly && Factor != nullptr && document.EditedFactor == Factor && object.CacheActive &&
-                           object.CacheEditIndex == FactorIndex && m_scene.drawWnd.errorText.IsEmpty();
+    const bool cacheKept = moveOnly && m_factor != nullptr && document.EditedFactor == m_factor && object.CacheActive &&
+                           object.CacheEditIndex == m_factorIndex && m_scene.drawWnd.errorText.IsEmpty();
     // Drawn again only when the view shows a render (or its failure): a
     // commit before the first render leaves the drawing to the draw area.
     if (!cacheKept && (!m_scene.drawWnd.errorText.IsEmpty() || document.EditedFactor != nullptr))
-        m_scene.RedrawObject(name, FactorIndex);
+        m_scene.RedrawObject(name, m_factorIndex);
     CommitNotice = true;
-    m_scene.RecordEdit(SC_Main::kJournalModFactor, name, static_cast<uint32_t>(FactorIndex), BeforeText.GetText(),
+    m_scene.RecordEdit(SC_Main::kJournalModFactor, name, static_cast<uint32_t>(m_factorIndex), BeforeText.GetText(),
                        tag);
-    if (Factor != nullptr) {
+    if (m_factor != nullptr) {
         CStr_base<1024> text;
-        if (Factor->WriteText(text)) BeforeText.AssignString(text);
+        if (m_factor->WriteText(text)) BeforeText.AssignString(text);
     }
     return true;
 }

@@ -86,10 +86,6 @@ public:
     // document, with that entry's colour made opaque; pens 0, 0 and 1 for the
     // current pen and the two replace pens.
     void ResetBitmapPenColors();
-    // Binds the editor to an object and, for a recipe object, the factor at
-    // `index` (a bitmap reads its pen palette). False, nothing changed, when
-    // a recipe object has no factor at `index`.
-    bool SetFactor(QDXObject* object, int32_t index);
     // Stores the bound bitmap object's pen palette in the per-document
     // settings. True.
     bool SaveBitmapPalette();
@@ -115,6 +111,8 @@ public:
     // the last. A selected row beyond the steps throws its index, as the
     // step list does for a bad index.
     int32_t PreviousDrawStepIndex() const;
+    // The same for any path factor and selected step (null: -1).
+    static int32_t PreviousDrawStepIndex(const QDXFactor* factor, int32_t selectedRow);
 
     // ---- state, in the editor's order ----
     // The parameter rows must be laid out again before the next drawing.
@@ -127,9 +125,6 @@ public:
     // 16 for factor kinds below 200 (geometry in 1/16 pixel), else 1.
     int32_t CoordUnit = 1;
     int32_t GradientListRaised = 0;
-    QDXObject* Object = nullptr;
-    QDXFactor* Factor = nullptr;
-    int32_t FactorIndex = 0;
     uint32_t PointColor = 0;
     const void* PointColorOwner = nullptr;
     bool HoverDragBox = false;
@@ -158,8 +153,25 @@ public:
     // The factor's text at the last commit.
     CStr_base<64> BeforeText;
 
+    // The binding: the object edited, for a recipe its factor and that
+    // factor's index. Set only through the scene (SC_Main::Bind, Unbind,
+    // ForgetObject), which keeps what depends on it in step.
+    QDXObject* Object() const noexcept { return m_object; }
+    QDXFactor* Factor() const noexcept { return m_factor; }
+    int32_t FactorIndex() const noexcept { return m_factorIndex; }
+
 private:
+    friend class SC_Main;
+
     SC_Main& m_scene;
+    QDXObject* m_object = nullptr;
+    QDXFactor* m_factor = nullptr;
+    int32_t m_factorIndex = 0;
+
+    // Binds the editor to an object and, for a recipe object, the factor at
+    // `index` (a bitmap reads its pen palette). False, nothing changed, when
+    // a recipe object has no factor at `index`.
+    bool SetFactor(QDXObject* object, int32_t index);
 
     // The parameter rows (ParameterRows.cpp): one tabled row bound to the
     // factor, and the path step list with the selected step's rows under it.

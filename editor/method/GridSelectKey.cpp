@@ -22,8 +22,8 @@ bool GridSelectSizeFromSourcePair(uint32_t k) noexcept {
 }  // namespace
 
 void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr& input) {
-    if (Factor == nullptr) return;
-    const QDXFactor& f = *Factor;
+    if (m_factor == nullptr) return;
+    const QDXFactor& f = *m_factor;
     const uint32_t k = f.Kind;
     if (!IsObjectReferencingFactorType(f) || GridSelectKindIn(k, 1101, 1104) || GridSelectKindIn(k, 1107, 1199))
         return;

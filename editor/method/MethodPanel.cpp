@@ -217,11 +217,11 @@ void QRKWFactorMethodWnd::DrawPanel() {
     m_redraw = false;
     // The bitmap panels are painted by the bitmap editing; an object without
     // a factor shows its widgets on the cache as it is.
-    if (Object == nullptr || Object->Kind != QDXObject::kVector || Factor == nullptr) {
+    if (m_object == nullptr || m_object->Kind != QDXObject::kVector || m_factor == nullptr) {
         Invalidate();
         return;
     }
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const uint32_t k = f.Kind;
     if (!m_cache.HasImage()) {
         // Nothing to paint on, but the point's colour follows its editor all

@@ -118,21 +118,21 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
     // The area tools own the frame while one runs, whatever the object; a
     // bitmap shows its pen panel, the other objects without factors their
     // bare frame (BitmapToolPanel.cpp, BitmapPenPanel.cpp).
-    if (m_scene.BitmapToolState != 0) {
+    if (m_scene.GetBitmapTool() != SC_Main::BitmapTool::kIdle) {
         tagPOINT point = mouse;
         ParentToClient(&point);
         ProcessBitmapTools(*input, point, hasFocus, drawFrame);
         return result;
     }
-    if (Object == nullptr) return result;
-    if (Object->Kind != QDXObject::kVector) {
+    if (m_object == nullptr) return result;
+    if (m_object->Kind != QDXObject::kVector) {
         tagPOINT point = mouse;
         ParentToClient(&point);
         ProcessOtherObject(*input, point, hasFocus, drawFrame);
         return result;
     }
     // The editor is inert while the palette editor is open.
-    if (m_scene.paletteWnd.IsShown() || Factor == nullptr) return result;
+    if (m_scene.paletteWnd.IsShown() || m_factor == nullptr) return result;
 
     tagPOINT point = mouse;
     ParentToClient(&point);
@@ -167,7 +167,7 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
         break;
     }
 
-    if (IsPathKind(Factor->Kind) && input->TakePressed(in::kSpace)) {
+    if (IsPathKind(m_factor->Kind) && input->TakePressed(in::kSpace)) {
         InsertPathStepAfter(SelectedRow);
         m_redraw = true;
         BuildParameterRows();
@@ -177,7 +177,7 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
     // The popup colour editor of a gradient point writes PointColor; the
     // point takes it before the change is committed, so that the render and
     // the journal see the colour just set.
-    SyncPointColor(*Factor);
+    SyncPointColor(*m_factor);
     PollWidgetChanges();
 
     if (RebuildRows) {
@@ -213,7 +213,7 @@ void QRKWFactorMethodWnd::PollWidgetChanges() {
 // The size-fit keys
 
 void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     // A kind without the pair rows leaves the fields unbound: then the key
     // writes nothing, and commits nothing (an empty undo step otherwise).
     const auto setPair = [](QRKWEditWnd2& pair, int32_t a, int32_t b) {
@@ -225,7 +225,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     };
     if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(in::kM)) {
         const bool origin = setPair(EditWnd2Pool[0], 0, 0);
-        const bool size = setPair(EditWnd2Pool[2], Object->Width, Object->Height);
+        const bool size = setPair(EditWnd2Pool[2], m_object->Width, m_object->Height);
         if (origin || size) CommitFactorEdit("fitsize", false);
         m_redraw = true;
     }
@@ -256,7 +256,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
 // Clicks in the idle state
 
 void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
-    const uint32_t k = Factor->Kind;
+    const uint32_t k = m_factor->Kind;
     if (HitsMethodTarget(MethodTarget::kCategoryRow, x, y)) OpenTypeList(kCategoryPopup);
 
     if (HitsMethodTarget(MethodTarget::kDragBox, x, y)) {
@@ -286,11 +286,11 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
             OpenTypeList(3);
     }
 
-    if ((IsObjectReferencingFactorType(*Factor) || k == QDXFactor::kGhostFactor) &&
+    if ((IsObjectReferencingFactorType(*m_factor) || k == QDXFactor::kGhostFactor) &&
         m_scene.objectPickRequester == nullptr) {
         const int32_t top = ObjectRowTop(k);
         if (HitsMethodTarget(MethodTarget::kSourceObjectRow, x, y - top)) {
-            m_scene.OpenObjectListAt(Factor->SourceName.GetText(), -1, m_y + top);
+            m_scene.OpenObjectListAt(m_factor->SourceName.GetText(), -1, m_y + top);
             m_scene.objectPickRequester = this;
             Interaction = kSourceObjectPick;
             m_scene.objectListPopup.Popup();
@@ -321,8 +321,8 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
 
 void QRKWFactorMethodWnd::OpenTypeList(int32_t state) {
     const PopupState* p = FindPopupState(state);
-    if (p == nullptr || Factor == nullptr) return;
-    const QDXFactor& f = *Factor;
+    if (p == nullptr || m_factor == nullptr) return;
+    const QDXFactor& f = *m_factor;
     int32_t row = -1;
     switch (p->effect) {
     case PickEffect::kCategory:
@@ -377,7 +377,7 @@ void QRKWFactorMethodWnd::StepListPopup() {
     m_redraw = true;
     const int32_t row = window.GetFirstSelected();
     if (row < 0) return;
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
 
     switch (p->effect) {
     case PickEffect::kCategory: {
@@ -432,7 +432,7 @@ void QRKWFactorMethodWnd::StepObjectListPick() {
     if (scene.ActivateObjectListRow()) {
         CStr_base<64> picked;
         if (scene.GetSelectedObjectName(&picked)) {
-            QDXFactor& f = *Factor;
+            QDXFactor& f = *m_factor;
             char tag[32] = {};
             bool write = true;
             if (Interaction == kSourceObjectPick) {
@@ -469,7 +469,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     const bool eighth = m_scene.detailCtrl2 != 0;
     const int64_t m = quarter && eighth ? 16 : eighth ? 8 : quarter ? 4 : 1;
     const int64_t zoom = std::max<int32_t>(m_scene.zoom, 1);
-    const bool sixteenths = Factor->Kind < kFirstPixelKind;
+    const bool sixteenths = m_factor->Kind < kFirstPixelKind;
 
     int64_t s = zoom * m / 100;
     if (sixteenths) s /= 16;
@@ -532,7 +532,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     }
 
     if (dx != 0 || dy != 0) {
-        Factor->Translate(ClampToInt32(dx), ClampToInt32(dy));
+        m_factor->Translate(ClampToInt32(dx), ClampToInt32(dy));
         CommitFactorEdit("facmove", true, true);
         m_redraw = true;
     }
@@ -552,8 +552,8 @@ void QRKWFactorMethodWnd::EndValueDrag() {
 // The text edit
 
 bool QRKWFactorMethodWnd::BeginTextEdit(int32_t x, int32_t y) {
-    if (Interaction != kIdle || Factor == nullptr) return false;
-    TextEdit.core.SetText(Factor->Text.GetText());
+    if (Interaction != kIdle || m_factor == nullptr) return false;
+    TextEdit.core.SetText(m_factor->Text.GetText());
     TextEdit.PollCommitted();  // the text just set is no confirmation
     TextEdit.core.enterPressed = 0;
     TextEdit.MoveWindow(x, y);
@@ -568,7 +568,7 @@ void QRKWFactorMethodWnd::StepTextEdit() {
     if (TextEdit.PollCommitted()) {
         CStr_base<64> text;
         if (TextEdit.core.GetText(text)) {
-            Factor->Text.AssignString(text);
+            m_factor->Text.AssignString(text);
             CommitFactorEdit("textedit", false);
         }
     }

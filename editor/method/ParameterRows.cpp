@@ -230,7 +230,7 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     }
     RowFlags = 0;
 
-    QDXObject* object = Object;
+    QDXObject* object = m_object;
     const bool readyBitmap = IsReadyBitmap();
     // The current pen's colour and palette reference (an index outside the
     // pens shows pen 0 rather than reading past them).
@@ -248,12 +248,12 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     };
 
     // 2. Bitmap area tools, whatever the current object.
-    if (s.BitmapToolState != 0) {
+    if (s.GetBitmapTool() != SC_Main::BitmapTool::kIdle) {
         PlaceIntPair(EditWnd2Pool[0], 35, kOriginX, kOriginY, 1, -10000, 10000, &s.SelectionX, &s.SelectionY);
         PlaceIntPair(EditWnd2Pool[2], 90, kAreaWidth, kAreaHeight, 1, 1, 10000, &s.SelectionWidth,
                      &s.SelectionHeight);
         RowFlags = 0x40005;
-        if (s.BitmapToolState == 3) {
+        if (s.GetBitmapTool() == SC_Main::BitmapTool::kFloatingPaste) {
             PlaceNumeric(EditWnd1Pool[0], 310, kDensity, 1, 1, 0, 255, nullptr, nullptr, &s.PasteDensity,
                          rowtables::kDragNone);
         }
@@ -277,7 +277,7 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
 
     // 4. Factor rows. The editor keeps a factor bound on a vector object; an
     // object left without one gets no rows.
-    QDXFactor* factor = Factor;
+    QDXFactor* factor = m_factor;
     if (factor == nullptr) return;
     CoordUnit = factor->Kind < 200 ? 16 : 1;
     if (factor->Kind == QDXFactor::kTargetList) {
@@ -361,7 +361,7 @@ void QRKWFactorMethodWnd::LayOutRow(const rowtables::Row& row, QDXFactor& factor
 }
 
 void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
-    QDXFactor& factor = *Factor;
+    QDXFactor& factor = *m_factor;
     const int32_t w = GetWidth();
     const int32_t h = GetHeight();
     RowList.ResizeWindow(kRowX, top, w - 10, h - top - 232);
@@ -415,7 +415,7 @@ void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
 }
 
 void QRKWFactorMethodWnd::LayOutGradientPoints() {
-    QDXFactor& factor = *Factor;
+    QDXFactor& factor = *m_factor;
     const int32_t w = GetWidth();
     const int32_t h = GetHeight();
     // Raised, the list takes the place of the area rows; either way its
@@ -485,7 +485,7 @@ void QRKWFactorMethodWnd::LayOutGradientPoints() {
 }
 
 void QRKWFactorMethodWnd::LayOutTargetEntries() {
-    QDXFactor& factor = *Factor;
+    QDXFactor& factor = *m_factor;
     const int32_t w = GetWidth();
     const int32_t h = GetHeight();
     RowList.ResizeWindow(kRowX, 55, w - 10, h - 187);

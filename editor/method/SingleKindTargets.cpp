@@ -111,7 +111,7 @@ const KindTarget* FindKindTarget(uint32_t kind, int32_t x, int32_t y) noexcept {
 }  // namespace
 
 void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const KindTarget* hit = FindKindTarget(f.Kind, x, y);
     if (hit == nullptr) return;
     const KindTarget& target = *hit;
@@ -224,7 +224,7 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
 }
 
 void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t state) {
-    QDXFactor& f = *Factor;
+    QDXFactor& f = *m_factor;
     const uint32_t kind = f.Kind;
     uint32_t& option = *&f.Options;  // the edited factor's own slot (pinned)
     switch (state) {

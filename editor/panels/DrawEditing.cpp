@@ -131,6 +131,7 @@ bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t& left, int32_t& t
 }  // namespace draw_editing
 
 using namespace draw_editing;
+using Tool = SC_Main::BitmapTool;
 
 // ---------------------------------------------------------------------------
 // The temporary edit
@@ -173,17 +174,27 @@ bool QRKWDrawWnd::CommitFloatingPaste() {
     return ReleaseTemporaryObject();
 }
 
+void QRKWDrawWnd::ForgetObject(const QDXObject* object) {
+    if (object == nullptr) return;
+    if (m_temporaryObject == object) ReleaseTemporaryObject();
+    if (m_shownObject == object) {
+        m_shownObject = nullptr;
+        redrawRequest = 1;
+    }
+    m_previewedFactor = -1;
+}
+
 void QRKWDrawWnd::ReapplyBitmapTool() {
     SC_Main& scene = m_scene;
-    const int32_t state = scene.BitmapToolState;
-    if (m_temporaryObject == nullptr || (state != 2 && state != 3 && state != 12)) return;
+    const Tool state = scene.GetBitmapTool();
+    if (m_temporaryObject == nullptr || (!SC_Main::IsSelectionMade(state) && state != Tool::kFloatingPaste)) return;
     QDXObject& object = *m_temporaryObject;
     if (IsRasterReady())
         object.Canvas.DrawCopy(0, 0, m_savedCanvas, 0, 0, m_savedCanvas.GetWidth(), m_savedCanvas.GetHeight());
     scene.methodWnd.ApplyBitmapTool(object.Canvas, -2);
     object.Canvas.DropOpacityMask();
     scene.document.InvalidateDependents(object.Name.GetText());
-    m_temporaryModified = state == 3 || scene.methodWnd.HoverBitmapTool != -1 ? 1 : 0;
+    m_temporaryModified = state == Tool::kFloatingPaste || scene.methodWnd.HoverBitmapTool != -1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +221,7 @@ void QRKWDrawWnd::ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) {
     // During a selection drag the right button cancels the drag: the
     // read-out would show the factor information, which takes the focus, and
     // the drag could then be neither cancelled nor ended.
-    if (scene.BitmapToolState == 1 || scene.BitmapToolState == 11) return;
+    if (scene.GetBitmapTool() == Tool::kCopyDrag || scene.GetBitmapTool() == Tool::kCutDrag) return;
     if (!input->TakePressedOrDouble(kRightButton)) return;
     int32_t x = 0, y = 0;
     ImagePoint(point, x, y);
@@ -261,19 +272,23 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     // The measuring point follows the mouse while "H" and the button are held.
     if (left && input->IsHeld(kInputMark)) redrawRequest = 1;
     // Painting shows at once.
-    if (readyBitmap && scene.BitmapToolState == 0 && left) redrawRequest = 1;
+    if (readyBitmap && scene.GetBitmapTool() == Tool::kIdle && left) redrawRequest = 1;
 
     // A press on a scroll bar starts no selection.
     const bool leftPressed = input->PeekPressed(kLeftButton) && IQRKWnd::HasFocus();
+    // A new drag leaves whatever the last selection or paste showed in the
+    // bitmap: it was never committed, and nothing painted after this point
+    // may be recorded over its pixels.
+    if ((ctrl || (readyBitmap && shift)) && leftPressed && HasTemporaryObject()) ReleaseTemporaryObject();
     if (ctrl && leftPressed) {
-        scene.BitmapToolState = 1;
+        scene.SetBitmapTool(Tool::kCopyDrag);
         scene.SelectionX = x;
         scene.SelectionY = y;
         scene.SelectionWidth = scene.SelectionHeight = 1;
         RefreshMethodEditor();
     }
     if (readyBitmap && shift && leftPressed) {
-        scene.BitmapToolState = 11;
+        scene.SetBitmapTool(Tool::kCutDrag);
         scene.SelectionX = x;
         scene.SelectionY = y;
         scene.SelectionWidth = scene.SelectionHeight = 1;
@@ -282,7 +297,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     if (ctrl && input->PeekPressed(editor_input::kA)) {
         if (HasTemporaryObject()) ReleaseTemporaryObject();
         if (readyBitmap && !BeginTemporaryObject(current)) return;
-        scene.BitmapToolState = readyBitmap && shift ? 12 : 2;
+        scene.SetBitmapTool(readyBitmap && shift ? Tool::kCutSelection : Tool::kCopySelection);
         const QDXObject* shown = m_shownObject != nullptr ? m_shownObject : current;
         int32_t width = 0, height = 0;
         if (shown != nullptr) {
@@ -296,15 +311,16 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     }
 
     if (scene.paletteWnd.IsShown() || scene.palettePreviewWnd.IsShown()) return;
-    const int32_t state = scene.BitmapToolState;
-    if (state == 1 || state == 11) {
+    const Tool state = scene.GetBitmapTool();
+    if (state == Tool::kCopyDrag || state == Tool::kCutDrag) {
         if (input->IsHeld(kRightButton)) {
-            scene.BitmapToolState = 0;
+            if (HasTemporaryObject()) ReleaseTemporaryObject();
+            scene.SetBitmapTool(Tool::kIdle);
             RefreshMethodEditor();
         } else if (input->PeekReleased(kLeftButton)) {
             if (HasTemporaryObject()) ReleaseTemporaryObject();
             if (readyBitmap && !BeginTemporaryObject(current)) return;
-            scene.BitmapToolState = state + 1;
+            scene.SetBitmapTool(state == Tool::kCopyDrag ? Tool::kCopySelection : Tool::kCutSelection);
             RefreshMethodEditor();
         } else {
             // The rectangle grows only to the right and down from the press.
@@ -318,7 +334,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
         }
         return;
     }
-    if (state != 0 || !readyBitmap) return;
+    if (state != Tool::kIdle || !readyBitmap) return;
 
     const bool pasteKey = ctrl && input->PeekPressed(editor_input::kV);
     if (pasteKey && shift) {
@@ -335,7 +351,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     if (HasTemporaryObject()) ReleaseTemporaryObject();
     if (!BeginTemporaryObject(current)) return;
     const int64_t Z = std::max(scene.zoom, 1);
-    scene.BitmapToolState = 3;
+    scene.SetBitmapTool(Tool::kFloatingPaste);
     scene.PasteFlags &= ~0xCu;
     scene.SelectionX = Clamp32(int64_t{m_scrollX} * 100 / Z);
     scene.SelectionY = Clamp32(int64_t{m_scrollY} * 100 / Z);
@@ -375,7 +391,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
         return;
     }
     QDXObject* current = scene.GetCurrentObject();
-    if (!IsReadyBitmap(current) || scene.BitmapToolState != 0 || scene.palettePreviewWnd.IsShown() ||
+    if (!IsReadyBitmap(current) || scene.GetBitmapTool() != Tool::kIdle || scene.palettePreviewWnd.IsShown() ||
         scene.palettePreviewWnd2.IsShown() || input->IsHeld(kInputCtrl) || input->IsHeld(kInputShift) || !left) {
         m_lastPaintX = m_lastPaintY = -1;
         return;

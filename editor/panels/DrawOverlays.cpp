@@ -166,8 +166,8 @@ int32_t QRKWDrawWnd::PredictCandidates() {
     const QDXObject* current = scene.GetCurrentObject();
     const QRKWFactorMethodWnd& method = scene.methodWnd;
     int32_t count = 0;
-    if (current != nullptr && current->Kind == QDXObject::kVector && method.Factor != nullptr) {
-        if (scene.predictor.Predict(*method.Factor, method.SelectedRow))
+    if (current != nullptr && current->Kind == QDXObject::kVector && method.Factor() != nullptr) {
+        if (scene.predictor.Predict(*method.Factor(), method.SelectedRow))
             count = std::clamp(scene.predictor.CandidateCount, 0, CPredict<3>::kCandidates);
     }
     if (platform::IMenuBar* menu = scene.Shell().GetMenuBar(); menu != nullptr)
@@ -280,7 +280,7 @@ void QRKWDrawWnd::DrawCoordinateGuides() {
     const double scaleY = current != nullptr ? current->ScaleY : 1.0;
     const int64_t Z = std::max(scene.zoom, 1);
     int64_t D = 100;
-    if (current != nullptr && current->Kind == QDXObject::kVector && scene.BitmapToolState == 0)
+    if (current != nullptr && current->Kind == QDXObject::kVector && scene.GetBitmapTool() == SC_Main::BitmapTool::kIdle)
         D = 100 * int64_t{std::max(method.CoordUnit, 1)};
     const auto place = [&](int64_t x, int64_t y, uint32_t dark, uint32_t light) {
         DrawGuideCross(Z * Scaled(x, scaleX) / D - m_scrollX, Z * Scaled(y, scaleY) / D - m_scrollY, dark, light);

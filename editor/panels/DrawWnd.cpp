@@ -278,7 +278,7 @@ void QRKWDrawWnd::RunPrediction() {
 bool QRKWDrawWnd::IsStampPreviewActive() {
     SC_Main& scene = m_scene;
     const QDXObject* current = scene.GetCurrentObject();
-    return current != nullptr && current->IsReadyBitmap() && scene.BitmapToolState == 0 &&
+    return current != nullptr && current->IsReadyBitmap() && scene.GetBitmapTool() == SC_Main::BitmapTool::kIdle &&
            !scene.palettePreviewWnd.IsVisible() && !scene.palettePreviewWnd2.IsVisible() &&
            scene.methodWnd.DrawTool == QRKWFactorMethodWnd::kToolStamp;
 }

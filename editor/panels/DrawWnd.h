@@ -118,6 +118,11 @@ public:
     bool ReleaseTemporaryObject();
     bool CommitFloatingPaste();
     bool HasTemporaryObject() const noexcept { return m_temporaryObject != nullptr; }
+    // Nothing of the view keeps pointing at `object`, which is about to go
+    // or to be read anew: a temporary edit of it ends (its saved pixels put
+    // back), and the shown object and the single-factor preview are chosen
+    // again on the next frame.
+    void ForgetObject(const QDXObject* object);
 
     // ---- state other parts read and set ----
     // Anyone who wants the view drawn again sets it; a full redraw clears it.

@@ -189,7 +189,7 @@ bool QRKWFactorInfoWindow::AnalysePixel(int32_t x, int32_t y, QDXObject* target,
 
     // One row per entry; the method editor's factor starts selected.
     CQRKTileFontCore& font = m_scene.Host().GetTileFont();
-    const int32_t currentFactor = m_scene.methodWnd.FactorIndex;
+    const int32_t currentFactor = m_scene.methodWnd.FactorIndex();
     const uint32_t count = m_entries.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const FactorInfoIndex& entry = *m_entries.GetAt(i);

@@ -191,9 +191,9 @@ bool QRKWFactorWnd::RefreshSelectedRow() {
 bool QRKWFactorWnd::SelectFactor(int32_t index) {
     listWindow.SelectRow(index);
     // A bitmap has no rows: binding it reads its pen palette all the same.
-    if (attachedObject != nullptr) m_scene.methodWnd.SetFactor(attachedObject, index);
+    if (attachedObject != nullptr) m_scene.Bind(attachedObject, index);
     if (m_scene.drawWnd.HasTemporaryObject()) m_scene.drawWnd.ReleaseTemporaryObject();
-    m_scene.BitmapToolState = 0;
+    m_scene.SetBitmapTool(SC_Main::BitmapTool::kIdle);
     redraw = 1;
     return true;
 }
@@ -244,9 +244,9 @@ void QRKWFactorWnd::ShowMessage(const char* text) { ShowMessageBox(text, platfor
 
 void QRKWFactorWnd::RefreshMethodText() {
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
-    if (method.Factor == nullptr) return;
+    if (method.Factor() == nullptr) return;
     CStr_base<1024> text;
-    if (method.Factor->WriteText(text)) method.BeforeText.AssignString(text);
+    if (method.Factor()->WriteText(text)) method.BeforeText.AssignString(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -321,7 +321,7 @@ int32_t QRKWFactorWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mou
     QRKWSpriteIconList& list = listWindow.GetList();
     if (expanded && list.decided) {
         list.decided = false;
-        m_scene.methodWnd.SetFactor(attachedObject, listWindow.GetFirstSelected());
+        m_scene.Bind(attachedObject, listWindow.GetFirstSelected());
         redraw = 1;
     }
 
@@ -349,11 +349,11 @@ void QRKWFactorWnd::StepListPopup(CQRKInputMgr& input, tagPOINT point) {
         if (input.IsHeld(kInputLeftButton) && point.x <= 24) {
             // A click on the icon column switches that factor and leaves the
             // choice open on the factor being edited.
-            listWindow.SelectRow(m_scene.methodWnd.FactorIndex);
+            listWindow.SelectRow(m_scene.methodWnd.FactorIndex());
             ToggleFactorEnabled(row);
             listWindow.Popup();
         } else {
-            m_scene.methodWnd.SetFactor(attachedObject, row);
+            m_scene.Bind(attachedObject, row);
             mode = kIdle;
             redraw = 1;
         }
@@ -368,7 +368,7 @@ void QRKWFactorWnd::StepMultiSelect(CQRKInputMgr& input) {
     if (list.cancelled) {
         list.cancelled = false;
         list.SetListMode(QRKWSpriteIconList::kSelectSingle);
-        listWindow.SelectRow(m_scene.methodWnd.FactorIndex);
+        listWindow.SelectRow(m_scene.methodWnd.FactorIndex());
         listWindow.keepOpen = 0;
         mode = kIdle;
         return;
@@ -376,7 +376,7 @@ void QRKWFactorWnd::StepMultiSelect(CQRKInputMgr& input) {
     if (!ctrlMirror) {
         mode = kListPopup;
         list.SetListMode(QRKWSpriteIconList::kSelectSingle);
-        listWindow.SelectRow(m_scene.methodWnd.FactorIndex);
+        listWindow.SelectRow(m_scene.methodWnd.FactorIndex());
         list.decided = false;
         list.cancelled = false;
         listWindow.keepOpen = 0;
@@ -554,7 +554,7 @@ void QRKWFactorWnd::MoveSelectedFactor(bool up) {
     m_scene.RedrawObject(object.Name.GetText(), to);
     // The method editor stays on the factor it edits, now at its new place.
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
-    method.FactorIndex = to;
+    m_scene.FollowBoundFactor(to);
     RefreshMethodText();
     if (HoldsFactorNumbers(object.Factors.GetAt(uint32_t(to))->Kind)) method.RebuildRows = true;
 }

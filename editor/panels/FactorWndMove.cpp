@@ -79,7 +79,7 @@ void QRKWFactorWnd::CutSelectedFactors() {
     if (object.Factors.GetCount() == 0 && !object.AppendFactor(kDefaultFactor)) ShowMessage(kAddFailed);
     RebuildList();
     if (cursor >= int32_t(object.Factors.GetCount())) cursor = list.GetRowCount() - 1;
-    m_scene.methodWnd.FactorIndex = cursor;
+    m_scene.FollowBoundFactor(cursor);
     ResetRenderState();
     m_scene.document.InvalidateDependents(object.Name.GetText());
     SelectFactor(cursor);
@@ -105,11 +105,11 @@ void QRKWFactorWnd::PasteFactors(bool atEnd) {
     // went in before it (not by the clipboard's line count, which would name
     // another factor once a line was refused).
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
-    if (int64_t{at} <= method.FactorIndex) method.FactorIndex += inserted;
+    if (int64_t{at} <= method.FactorIndex()) m_scene.FollowBoundFactor(method.FactorIndex() + inserted);
     RefreshMethodText();
     ResetRenderState();
     m_scene.document.InvalidateDependents(object.Name.GetText());
-    listWindow.SelectRow(method.FactorIndex);
+    listWindow.SelectRow(method.FactorIndex());
     RenderAfterListChange(listWindow.GetFirstSelected());
 }
 
@@ -230,7 +230,7 @@ void QRKWFactorWnd::EndMove(bool record) {
     if (record && attachedObject != nullptr) {
         QRKWFactorMethodWnd& method = m_scene.methodWnd;
         CStr_base<1024> text;
-        if (method.Factor != nullptr && method.Factor->WriteText(text)) method.BeforeText.AssignString(text);
+        if (method.Factor() != nullptr && method.Factor()->WriteText(text)) method.BeforeText.AssignString(text);
         const char* name = attachedObject->Name.GetText();
         m_scene.RecordEdit(SC_Main::kJournalModObject, name, 0, savedObjectText.GetText(), "objmove");
         m_scene.RedrawObject(name, listWindow.GetFirstSelected());

@@ -229,7 +229,7 @@ void QRKWHelpWnd::BuildStatusText(CStr_base<64>& text) {
 
 void QRKWHelpWnd::AppendPathStepLength(CStr_base<64>& text) {
     QRKWFactorMethodWnd& method = m_scene.methodWnd;
-    QDXFactor* factor = method.Factor;
+    QDXFactor* factor = method.Factor();
     if (factor == nullptr || !IsPathKind(factor->Kind)) return;
     const int32_t step = method.SelectedRow;
     // The selected row outlives factor changes until the next layout: a row

@@ -172,6 +172,9 @@ void QRKWObjectWnd::Click(int32_t x) {
 
 bool QRKWObjectWnd::AddObject() {
     SC_Main& scene = m_scene;
+    // The dialog may copy the current bitmap: it must see it as it is, not
+    // with a selection or paste that was never committed.
+    scene.SettleEditor();
     CStr_base<64> name;
     if (!scene.Shell().RunObjectDialog(nullptr, name)) return false;
     QDXObject* object = FindLiteral(scene.document, name.GetText());
@@ -188,6 +191,10 @@ bool QRKWObjectWnd::ChangeCurrentObject() {
         ShowMessageBox(kObjectNotChangeable, platform::MB_OK);
         return false;
     }
+    // What the dialog records and changes is the object as the user sees it
+    // at rest: a floating paste ends first, or releasing it later would put
+    // the old pixels over the dialog's new picture.
+    scene.SettleEditor();
     // The name shown, kept apart: the dialog may rename the object.
     const CStr_base<64> before(currentObject);
     CStr_base<64> name;
@@ -255,8 +262,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
     // The draw area may hold the bitmap as its temporary object, with a paste
     // floating over it: both are settled while the object still exists, or
     // the next factor selection would copy the saved canvas into freed memory.
-    scene.BitmapToolState = 0;
-    scene.drawWnd.CommitFloatingPaste();
+    scene.SettleEditor();
 
     CStr_base<16384> definition;
     object->WriteText(definition);
@@ -279,15 +285,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
     // Nothing may point into the object once it is gone: the method
     // editor's binding and the editor preview's edited factor and set of
     // affected objects are rebuilt by the next binding.
-    QRKWFactorMethodWnd& method = scene.methodWnd;
-    if (method.Object == object) {
-        method.Object = nullptr;
-        method.Factor = nullptr;
-    }
-    for (const QDXFactor* factor : object->Factors) {
-        if (document.EditedFactor == factor) document.EditedFactor = nullptr;
-    }
-    document.AffectedObjects.Remove(name.GetText());
+    scene.ForgetObject(object);
     document.DeleteObject(name.GetText());
 
     scene.BuildObjectList();

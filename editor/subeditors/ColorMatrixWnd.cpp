@@ -74,6 +74,12 @@ void QRKWColorMatrixWnd::CommitChanges() {
     redraw = 1;
 }
 
+void QRKWColorMatrixWnd::CloseEditor() {
+    if (open == 0) return;
+    if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
+    CloseSteps();
+}
+
 int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                     bool drawFrame) {
     const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
@@ -82,7 +88,7 @@ int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOIN
     // The fields are bound to the factor the popup was opened on, and the
     // commit goes through the method editor's factor: once they differ the
     // popup has nothing it may write, so it closes without committing.
-    if (factor == nullptr || m_scene.methodWnd.Factor != factor) {
+    if (factor == nullptr || m_scene.methodWnd.Factor() != factor) {
         TakeFieldChanges();
         CloseSteps();
         return 0;

@@ -27,6 +27,7 @@ public:
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    void CloseEditor() override;
 
     // Labels ("R←R" .. "A+="), unit 5 and drag without zoom scaling for all
     // fields; the weights step 0.01 within -25..25, the constants step 1

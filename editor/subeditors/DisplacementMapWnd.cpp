@@ -115,7 +115,7 @@ int32_t QRKWDisplacementMapWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tag
     // A click commits into the method editor's record of its factor: once it
     // is on another factor, this popup's factor is no longer its to edit.
     const bool focused = (result & 1) != 0 || m_scene.drawWnd.HasFocus() || HasFocus();
-    if (!focused || factor == nullptr || m_scene.methodWnd.Factor != factor) {
+    if (!focused || factor == nullptr || m_scene.methodWnd.Factor() != factor) {
         CloseSteps();
         return 0;
     }

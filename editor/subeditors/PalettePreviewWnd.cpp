@@ -127,7 +127,7 @@ template <class Editor>
 void QRKWPalettePreviewFrame<Editor>::Apply(QDXPalette& palette) {
     WriteEntry(palette, palette_ui::TableOf(paletteRef), palette_ui::EntryOf(paletteRef));
     m_scene.document.InvalidatePaletteUsers(paletteRef);
-    m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex);
+    m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex());
     m_scene.drawWnd.redrawRequest = 1;
 }
 

@@ -210,7 +210,7 @@ void QRKWPaletteWnd::CloseEditor() {
         changed = 0;
         RecordChange();
         m_scene.document.InvalidateObjects(false);
-        m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex);
+        m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex());
     }
     switch (TableOf(selection)) {
     case 1: selection &= 0xFFFF0000u; break;

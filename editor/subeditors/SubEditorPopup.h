@@ -27,6 +27,12 @@ public:
 
     // The open flag.
     bool IsShown() override { return open != 0; }
+    // Closes the popup as the focus leaving it does: what its fields still
+    // report is committed first where the popup commits on leaving. Nothing
+    // while closed.
+    virtual void CloseEditor() {
+        if (open != 0) CloseSteps();
+    }
 
     // ---- members ----
     // 1: draw the popup on the next drawing frame.

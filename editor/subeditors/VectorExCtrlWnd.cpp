@@ -160,7 +160,7 @@ int32_t QRKWVectorExCtrlWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
     // Closing: the focus left the popup and the draw area, or the method
     // editor went to another factor (the saved path is not that factor's).
     if (((result & 1) == 0 && !m_scene.drawWnd.HasFocus()) || factor == nullptr ||
-        m_scene.methodWnd.Factor != factor) {
+        m_scene.methodWnd.Factor() != factor) {
         CloseSteps();
         return 0;
     }

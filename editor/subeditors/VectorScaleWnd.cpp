@@ -88,6 +88,12 @@ void QRKWVectorScaleWnd::Journal() {
     changed = 1;
 }
 
+void QRKWVectorScaleWnd::CloseEditor() {
+    if (open == 0) return;
+    if (TakeFieldChanges()) Journal();
+    CloseSteps();
+}
+
 int32_t QRKWVectorScaleWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                     bool drawFrame) {
     const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);

@@ -26,6 +26,7 @@ public:
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    void CloseEditor() override;
 
     // The fields' set-up: "座標" and "太さ", real values (unit 2), step 0.01,
     // range 0.01..100, dragged without zoom scaling, bound to nothing until

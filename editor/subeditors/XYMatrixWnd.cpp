@@ -150,6 +150,12 @@ void QRKWMappingMatrixWnd::CommitChanges() {
     redraw = 1;
 }
 
+void QRKWMappingMatrixWnd::CloseEditor() {
+    if (open == 0) return;
+    if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
+    CloseSteps();
+}
+
 int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                       bool drawFrame) {
     const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
@@ -158,7 +164,7 @@ int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPO
                          pages[1].HasFocus();
     // The fields are bound into the factor it was opened on: once the method
     // editor is on another one, they must not commit into its record.
-    const bool sameFactor = factor != nullptr && m_scene.methodWnd.Factor == factor;
+    const bool sameFactor = factor != nullptr && m_scene.methodWnd.Factor() == factor;
     if (!focused || !sameFactor) {
         // A drag that the focus loss ended reports its last value now; it is
         // committed before the popup goes, so the factor never differs from

@@ -24,6 +24,7 @@ public:
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    void CloseEditor() override;
 
     // The fields' set-up, once with the method editor's: the labels, 16.16
     // values (unit 5) with label width 60, dragged without zoom scaling;

@@ -112,6 +112,7 @@ public:
         if (m_count == 0) throw 1;
         return &m_buffer[m_write == 0 ? m_capacity - 1 : m_write - 1];
     }
+    const T* PeekNewest() const { return const_cast<CQueueCtrl*>(this)->PeekNewest(); }
 
     // The oldest element, left in the queue.
     T* PeekOldest() {
@@ -125,6 +126,7 @@ public:
         if (back >= m_count) throw 1;
         return &m_buffer[SlotFromNewest(back)];
     }
+    const T* PeekFromNewest(uint32_t back) const { return const_cast<CQueueCtrl*>(this)->PeekFromNewest(back); }
 
     // Takes back the last PopBack: the slot after the newest becomes the newest
     // again with whatever it still holds. False, nothing changed, when the

@@ -60,7 +60,7 @@ protected:
         object->ScaleX = object->ScaleY = scale;
         scene->factorWnd.AttachObject(object);
         QDXFactor* factor = object->Factors.GetAt(0);
-        scene->methodWnd.Factor = factor;
+        EXPECT_TRUE(scene->Bind(object, 0));
         scene->methodWnd.SelectedRow = step;
         return factor;
     }
@@ -255,7 +255,7 @@ TEST_F(BarsTest, StatusLineTexts) {
         s.drawWnd.markOn = c.markOn;
         s.drawWnd.markX = c.markX;
         s.drawWnd.markY = c.markY;
-        s.methodWnd.Factor = nullptr;
+        s.Unbind();
         if (c.factor != nullptr) BindPathFactor(c.factor, c.step, c.scale);
         MoveMouse(c.over ? 100 : 700, c.over ? 135 : 300);
         // The frames laid out the rows, which clamp the selection to the

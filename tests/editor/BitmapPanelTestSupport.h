@@ -26,7 +26,7 @@ protected:
         scene->factorWnd.AttachObject(object);
         scene->UpdateFactorWndVisibility();
         Frames(1);
-        EXPECT_EQ(M().Object, object);
+        EXPECT_EQ(M().Object(), object);
         return object;
     }
     QDXObject* AttachBitmap(const char* name, int32_t w, int32_t h, uint32_t colour) {
@@ -48,7 +48,7 @@ protected:
         s.SelectionY = y;
         s.SelectionWidth = w;
         s.SelectionHeight = h;
-        s.BitmapToolState = state;
+        s.SetBitmapTool(SC_Main::BitmapTool(state));
         M().BuildParameterRows();
         M().RebuildRows = true;
         Frames(1);
@@ -62,7 +62,7 @@ protected:
     }
 
     std::string NewestRecord() {
-        const CStr_base<1024>* newest = scene->undoJournal.PeekNewest();
+        const CStr_base<1024>* newest = scene->UndoJournal().PeekNewest();
         return newest != nullptr ? newest->GetText() : "";
     }
 };

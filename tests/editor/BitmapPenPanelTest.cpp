@@ -218,7 +218,7 @@ TEST_F(BitmapPenPanelTest, ABitmapNotReadyTakesNothingAndShowsNoRows) {
     scene->factorWnd.AttachObject(other);
     scene->UpdateFactorWndVisibility();
     Frames(1);
-    ASSERT_EQ(M().Object, other);
+    ASSERT_EQ(M().Object(), other);
     for (QRKWEditWnd2& field : M().EditWnd2Pool) {
         EXPECT_FALSE(field.IsVisible());
         EXPECT_EQ(field.BoundInt1, nullptr);
@@ -245,7 +245,7 @@ protected:
     }
     void Select(int32_t state, int32_t x, int32_t y, int32_t w, int32_t h) {
         SC_Main& s = *scene;
-        s.BitmapToolState = state;
+        s.SetBitmapTool(SC_Main::BitmapTool(state));
         s.SelectionX = x;
         s.SelectionY = y;
         s.SelectionWidth = w;
@@ -289,7 +289,7 @@ TEST_F(SelectionToolTest, ColourReplaceVariants) {
         EXPECT_EQ(*canvas.PixelAt(2, 0), before[2]) << "outside the selection";
         EXPECT_EQ(*canvas.PixelAt(3, 0), before[3]);
     }
-    scene->BitmapToolState = 0;
+    scene->SetBitmapTool(SC_Main::BitmapTool(0));
 }
 
 // Fill and clear change the selection where it lies on the canvas and
@@ -315,7 +315,7 @@ TEST_F(SelectionToolTest, FillAndClearStayInsideTheCanvasAndTheSelection) {
                     << "state " << c.state << " tool " << c.tool << " at " << x << "," << y;
             }
     }
-    scene->BitmapToolState = 0;
+    scene->SetBitmapTool(SC_Main::BitmapTool(0));
 }
 
 // Method 0 at full density copies the paste image exactly, alpha included;
@@ -344,7 +344,7 @@ TEST_F(SelectionToolTest, PasteMethods) {
                 ASSERT_EQ(*canvas.PixelAt(x, y), expected) << "method " << method << " at " << x << "," << y;
             }
     }
-    s.BitmapToolState = 0;
+    s.SetBitmapTool(SC_Main::BitmapTool(0));
     s.PasteFlags = 0x100;
 }
 
@@ -378,7 +378,7 @@ TEST_F(SelectionToolTest, AFadedPasteStaysInPlaceAtTheCanvasEdge) {
             }
         }
     }
-    s.BitmapToolState = 0;
+    s.SetBitmapTool(SC_Main::BitmapTool(0));
     s.PasteFlags = 0x100;
     s.PasteDensity = 255;
 }

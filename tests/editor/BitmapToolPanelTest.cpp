@@ -36,7 +36,7 @@ protected:
     // Pixel (x, y) of the test bitmaps: every pixel its own value.
     static uint32_t Base(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x << 8) | uint32_t(y); }
     QDXObject* Bitmap(int32_t w = 12, int32_t h = 10) { return AttachBitmap("bmp", w, h, Base); }
-    int32_t State() { return scene->BitmapToolState; }
+    int32_t State() { return int32_t(scene->GetBitmapTool()); }
 };
 
 // Fill, colour replace and clear each write one record of the pixels they

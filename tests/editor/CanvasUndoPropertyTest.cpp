@@ -53,7 +53,7 @@ protected:
         scene->objectWnd.SetCurrentObject("B");
         scene->factorWnd.AttachObject(object);
         scene->UpdateFactorWndVisibility();
-        scene->methodWnd.SetFactor(object, 0);
+        scene->Bind(object, 0);
         ASSERT_TRUE(scene->modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
         scene->methodWnd.StampSourceName.Assign("S");
         Frames(2);
@@ -148,7 +148,7 @@ protected:
             Up();
             KeyUp(modifier);
         }
-        return scene->BitmapToolState == (cut ? 12 : 2);
+        return int32_t(scene->GetBitmapTool()) == (cut ? 12 : 2);
     }
 
     // An area tool on a selection: fill, colour replace, clear (cuts only)
@@ -185,7 +185,7 @@ protected:
     void CopyAndPaste(std::mt19937& random) {
         if (!Select(random, random() % 2 == 0)) return;
         MethodClick(40, 165);  // copy or cut
-        if (scene->BitmapToolState != 3) return;
+        if (int32_t(scene->GetBitmapTool()) != 3) return;
         MovePasteAndEnd(random);
     }
 
@@ -197,7 +197,7 @@ protected:
         KeyDown(kVkV);
         KeyUp(kVkV);
         KeyUp(kVkControl);
-        if (scene->BitmapToolState != 3) return;
+        if (int32_t(scene->GetBitmapTool()) != 3) return;
         MovePasteAndEnd(random);
     }
 
@@ -240,8 +240,8 @@ TEST_P(CanvasUndoPropertyTest, RandomEditsUndoToTheFirstCanvasAndRedoToTheLast) 
             break;
         }
         // Whatever is left open is cancelled, as its button does.
-        if (scene->BitmapToolState != 0) MethodClick(140, 165);
-        ASSERT_EQ(scene->BitmapToolState, 0) << "step " << step;
+        if (int32_t(scene->GetBitmapTool()) != 0) MethodClick(140, 165);
+        ASSERT_EQ(int32_t(scene->GetBitmapTool()), 0) << "step " << step;
         ASSERT_FALSE(scene->drawWnd.HasTemporaryObject()) << "step " << step;
         if (Snapshot(object->Canvas) != before) ++changedSteps;
     }
@@ -250,7 +250,7 @@ TEST_P(CanvasUndoPropertyTest, RandomEditsUndoToTheFirstCanvasAndRedoToTheLast) 
 
     int32_t undone = 0;
     while (scene->Undo()) ++undone;
-    EXPECT_TRUE(scene->undoJournal.IsEmpty());
+    EXPECT_TRUE(scene->UndoJournal().IsEmpty());
     EXPECT_TRUE(Snapshot(object->Canvas) == first) << "undone " << undone << " records";
     int32_t redone = 0;
     while (scene->Redo()) ++redone;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editor/JournalSupport.h"
 #include "editor/subeditors/ColorMatrixWnd.h"
 #include "tests/editor/MethodTestSupport.h"
 
@@ -273,7 +274,7 @@ TEST_F(ColorMatrixWndTest, ClosingRulesGiveTheBusyCountBackOnce) {
         // A change the closing frame still reports is committed before the
         // popup goes: it is already in the factor.
         const uint32_t records = Records();
-        scene->mergeTag.Assign("");
+        journal::Access::MergeTag(*scene).Assign("");
         *C().Fields[4].BoundInt = 3 * kUnit;
         C().Fields[4].Changed = 1;
         scene->wndMgr.SetFocusWindow(e.focus);
@@ -292,12 +293,12 @@ TEST_F(ColorMatrixWndTest, ClosingRulesGiveTheBusyCountBackOnce) {
 TEST_F(ColorMatrixWndTest, ClosesWithoutCommitWhenTheEditorLeavesTheFactor) {
     QDXObject* object = Attach("Two", "ApplyColorMatrix(3,4,90,80," + ColorMatrixText() + "200),Fill(0,0,1,1,0,255)");
     ASSERT_NE(object, nullptr);
-    ASSERT_TRUE(M().SetFactor(object, 0));
+    ASSERT_TRUE(scene->Bind(object, 0));
     OpenFromPanel();
     const uint32_t records = Records();
-    scene->mergeTag.Assign("");
+    journal::Access::MergeTag(*scene).Assign("");
     C().Fields[2].Changed = 1;
-    ASSERT_TRUE(M().SetFactor(object, 1));
+    ASSERT_TRUE(scene->Bind(object, 1));
     Frames(1);
     EXPECT_FALSE(C().IsShown());
     EXPECT_EQ(shell.busy, 0);

@@ -172,7 +172,7 @@ TEST_F(ColumnUndoTest, UndoingEverythingGivesTheFirstTextAndRedoingEverythingThe
 
         int32_t undone = 0;
         while (scene->Undo()) ++undone;
-        EXPECT_TRUE(scene->undoJournal.IsEmpty());
+        EXPECT_TRUE(scene->UndoJournal().IsEmpty());
         EXPECT_EQ(DocumentText(), first);
         int32_t redone = 0;
         while (scene->Redo()) ++redone;

@@ -153,7 +153,7 @@ TEST_F(DisplacementMapWndTest, TheFirstEditClearsBitThreeOfEveryDigit) {
 TEST_F(DisplacementMapWndTest, ClicksAreCommittedAndUndoneExactly) {
     OpenFromPanel("D", 1409, "1010101", "7777");
     const std::string before = Text();
-    scene->mergeTag.Assign("nop");
+    scene->StopMerging();
     const uint32_t records = Records();
     PopupClick(80, 5);
     EXPECT_EQ(Records(), records + 1);

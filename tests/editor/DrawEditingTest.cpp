@@ -99,7 +99,7 @@ protected:
     // temporary edit, empty journals.
     void Fresh() {
         if (scene->drawWnd.HasTemporaryObject()) scene->drawWnd.ReleaseTemporaryObject();
-        scene->BitmapToolState = 0;
+        scene->SetBitmapTool(SC_Main::BitmapTool(0));
         object->Canvas.FillAllIfReady(kWhite);
         scene->ClearJournals();
         baseRecords = Records();
@@ -122,14 +122,63 @@ protected:
         Up();
     }
 
-    uint32_t Records() { return scene->undoJournal.GetCount(); }
+    uint32_t Records() { return scene->UndoJournal().GetCount(); }
     // Line 2 of the newest record: the change itself.
     std::string NewestChange() {
-        if (scene->undoJournal.IsEmpty()) return "";
-        const std::vector<std::string> lines = Lines(scene->undoJournal.PeekNewest()->GetText());
+        if (scene->UndoJournal().IsEmpty()) return "";
+        const std::vector<std::string> lines = Lines(scene->UndoJournal().PeekNewest()->GetText());
         return lines.size() > 2 ? lines[0] + "|" + lines[2] : lines[0];
     }
     uint32_t Pixel(int32_t x, int32_t y) { return *object->Canvas.PixelAt(x, y); }
+
+    // A paste floats, a Ctrl drag starts and is cancelled with the right
+    // button, then the pen paints and the user leaves (Ctrl+A and its cancel,
+    // or another factor row): the strokes are kept and their records undo
+    // onto the canvas the user saw, never onto pixels of the abandoned paste.
+    void PaintAfterACancelledDragOverAPaste(bool selectAll) {
+        SetUpView(40, 30);
+        // A pen of its own colour: the panel gives palette pens their
+        // palette's colour again when it comes back.
+        scene->methodWnd.PenCodes[3] = kPen & 0xFFFFFFu;
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(8, 8));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        At(10, 10);
+        KeyDown(kVkControl);
+        KeyDown(kVkV);
+        KeyUp(kVkV);
+        ASSERT_EQ(int32_t(scene->GetBitmapTool()), 3);
+        // A new Ctrl drag, cancelled.
+        At(20, 20);
+        Down();
+        ASSERT_EQ(int32_t(scene->GetBitmapTool()), 1);
+        RightDown();
+        RightUp();
+        Up();
+        KeyUp(kVkControl);
+        ASSERT_EQ(int32_t(scene->GetBitmapTool()), 0);
+        EXPECT_FALSE(scene->drawWnd.HasTemporaryObject()) << "the drag ended the paste's temporary edit";
+        // A stroke over the place the paste lay.
+        At(1, 1);
+        Down();
+        At(2, 1);
+        Up();
+        const uint32_t strokeRecords = Records() - baseRecords;
+        EXPECT_EQ(strokeRecords, 2u);
+        if (selectAll) {
+            KeyDown(kVkControl);
+            KeyDown(kVkA);
+            KeyUp(kVkA);
+            KeyUp(kVkControl);
+            scene->methodWnd.CancelBitmapTool();
+        } else {
+            scene->factorWnd.SelectFactor(0);
+        }
+        Frames(1);
+        EXPECT_EQ(Pixel(1, 1), kPen) << "the stroke stays";
+        EXPECT_EQ(Pixel(2, 1), kPen);
+        for (uint32_t i = 0; i < strokeRecords; ++i) ASSERT_TRUE(scene->Undo());
+        EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite)) << "no paste pixel was ever recorded";
+    }
 
     QDXObject* object = nullptr;
     uint32_t baseRecords = 0;
@@ -226,7 +275,7 @@ TEST_F(DrawEditingTest, AFillRecordsTheBoundingBoxOfItsRegionAndUndoRestoresIt) 
 
     Click(12, 22);
     ASSERT_EQ(Records() - baseRecords, 1u);
-    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    const std::vector<std::string> record = Lines(scene->UndoJournal().PeekNewest()->GetText());
     ASSERT_GE(record.size(), 4u);
     EXPECT_EQ(record[0], "ModBitmapArea");
     EXPECT_EQ(record[1], "B");
@@ -268,7 +317,7 @@ TEST_F(DrawEditingTest, AStampNearTheEdgeRecordsAndDrawsOnlyWhatFits) {
     At(36, 25);  // moving with the button down stamps nothing more
     Up();
     ASSERT_EQ(Records() - baseRecords, 1u);
-    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    const std::vector<std::string> record = Lines(scene->UndoJournal().PeekNewest()->GetText());
     EXPECT_EQ(record[2], "38,27,2,3");
     for (int32_t y = 27; y < 30; ++y)
         for (int32_t x = 38; x < 40; ++x)
@@ -325,7 +374,7 @@ TEST_F(DrawEditingTest, SelectionDragsGrowOnlyRightAndDown) {
         At(20, 20);
         KeyDown(c.modifier);
         Down();
-        EXPECT_EQ(scene->BitmapToolState, c.made - 1);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), c.made - 1);
         At(c.toX, c.toY);
         EXPECT_EQ(scene->SelectionX, 20);
         EXPECT_EQ(scene->SelectionY, 20);
@@ -333,7 +382,7 @@ TEST_F(DrawEditingTest, SelectionDragsGrowOnlyRightAndDown) {
         EXPECT_EQ(scene->SelectionHeight, c.height);
         Up();
         KeyUp(c.modifier);
-        EXPECT_EQ(scene->BitmapToolState, c.made);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), c.made);
         EXPECT_TRUE(scene->drawWnd.HasTemporaryObject());
         EXPECT_EQ(Records(), baseRecords) << "a selection changes no pixel";
         EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
@@ -345,9 +394,9 @@ TEST_F(DrawEditingTest, TheRightButtonCancelsADrag) {
     At(20, 20);
     KeyDown(kVkControl);
     Down();
-    ASSERT_EQ(scene->BitmapToolState, 1);
+    ASSERT_EQ(int32_t(scene->GetBitmapTool()), 1);
     RightDown();
-    EXPECT_EQ(scene->BitmapToolState, 0);
+    EXPECT_EQ(int32_t(scene->GetBitmapTool()), 0);
     EXPECT_FALSE(scene->factorInfoWnd.IsShown()) << "the right button only cancels";
     RightUp();
     Up();
@@ -367,7 +416,7 @@ TEST_F(DrawEditingTest, SelectAllTakesTheWholeImage) {
         KeyUp(kVkA);
         if (shift) KeyUp(kVkShift);
         KeyUp(kVkControl);
-        EXPECT_EQ(scene->BitmapToolState, shift ? 12 : 2);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), shift ? 12 : 2);
         EXPECT_EQ(scene->SelectionX, 0);
         EXPECT_EQ(scene->SelectionY, 0);
         EXPECT_EQ(scene->SelectionWidth, 40);
@@ -404,7 +453,7 @@ TEST_F(DrawEditingTest, PasteFromTheClipboardFallsBackOnTheCopiedImage) {
         KeyUp(kVkV);
         KeyUp(kVkShift);
         KeyUp(kVkControl);
-        EXPECT_EQ(scene->BitmapToolState, 3);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), 3);
         EXPECT_STREQ(scene->PasteSourceName.GetText(), SC_Main::kCopiedImageName);
         EXPECT_EQ(scene->SelectionX, 0) << "the top left of the visible part";
         EXPECT_EQ(scene->SelectionY, 0);
@@ -537,7 +586,7 @@ TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
     // A pending clear of a cut selection, re-applied on a change, is taken
     // back when the edit ends.
     ASSERT_TRUE(d.BeginTemporaryObject(object));
-    scene->BitmapToolState = 12;
+    scene->SetBitmapTool(SC_Main::BitmapTool(12));
     scene->SelectionX = 2;
     scene->SelectionY = 3;
     scene->SelectionWidth = 4;
@@ -558,6 +607,63 @@ TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
     EXPECT_TRUE(d.CommitFloatingPaste());
     EXPECT_EQ(Pixel(2, 3), kWhite);
     EXPECT_EQ(Records(), baseRecords);
+}
+
+// A paste floats in bitmap B while the object properties dialog changes B
+// (another picture of another size here): the dialog must see B as the user
+// left it, without the never-committed paste, and what it made must stay.
+TEST_F(DrawEditingTest, TheObjectDialogKeepsItsChangeOfABitmapWithAFloatingPaste) {
+    SetUpView(40, 30);
+    ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+    scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+    At(10, 10);
+    KeyDown(kVkControl);
+    KeyDown(kVkV);
+    KeyUp(kVkV);
+    KeyUp(kVkControl);
+    ASSERT_TRUE(scene->drawWnd.HasTemporaryObject());
+    ASSERT_EQ(Pixel(0, 0), 0xFF00FF00u) << "the paste floats";
+
+    std::string seenByDialog;
+    shell.objectDialog = [&](QDXObject* changed, CStr_base<64>& name) {
+        CStr_base<16384> before;
+        EXPECT_TRUE(changed->WriteText(before));
+        seenByDialog = before.GetText();
+        // What the dialog does for a new picture: journal the old definition,
+        // then give the object its new canvas.
+        scene->RecordEdit(SC_Main::kJournalModObject, changed->Name.GetText(), 0, before.GetText(), nullptr);
+        EXPECT_TRUE(changed->Canvas.RecreateIfReady(20, 20));
+        changed->Canvas.FillAllIfReady(0xFFFF0000u);
+        changed->Width = changed->Height = 20;
+        changed->RenderState = QDXObject::kImageReady;
+        name.Assign(changed->Name.GetText());
+        return true;
+    };
+    ASSERT_TRUE(scene->objectWnd.ChangeCurrentObject());
+    Frames(2);
+    ASSERT_EQ(object->Canvas.GetWidth(), 20);
+    EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(400, 0xFFFF0000u)) << "the dialog's picture stays";
+    EXPECT_FALSE(scene->drawWnd.HasTemporaryObject());
+
+    // Undo gives back B as it was before the paste, never with the paste.
+    ASSERT_TRUE(scene->Undo());
+    object = scene->document.FindObject("B", nullptr, "_PrevObject");
+    ASSERT_NE(object, nullptr);
+    if (object->RenderState != QDXObject::kImageReady) object->Render(false, nullptr);
+    ASSERT_EQ(object->Canvas.GetWidth(), 40);
+    EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
+    EXPECT_EQ(seenByDialog.find("ff00ff00"), std::string::npos);
+}
+
+// A paste floats, a Ctrl drag starts and is cancelled with the right button,
+// then the pen paints: the strokes are kept and their records undo onto the
+// canvas the user saw, never onto pixels of the abandoned paste.
+TEST_F(DrawEditingTest, ANewSelectionDragEndsTheFloatingPasteBeforeAnythingIsPainted) {
+    PaintAfterACancelledDragOverAPaste(false);
+}
+
+TEST_F(DrawEditingTest, ANewSelectionDragEndsTheFloatingPasteBeforeSelectAll) {
+    PaintAfterACancelledDragOverAPaste(true);
 }
 
 }  // namespace draw_editing_test

@@ -11,6 +11,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
+#include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorBinding.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -80,35 +81,35 @@ TEST_F(FactorBindingTest, RecipeBindingKeepsTheFactorItsUnitAndItsText) {
     for (const Case& c : {Case{0, 1}, Case{1, 16}}) {
         SCOPED_TRACE(c.index);
         m.SelectedRow = 5;
-        s.mergeTag.Assign("pred1");
+        journal::Access::MergeTag(s).Assign("pred1");
         s.drawWnd.repredictRequest = 0;
-        ASSERT_TRUE(m.SetFactor(r, c.index));
-        EXPECT_EQ(m.Object, r);
-        EXPECT_EQ(m.Factor, r->Factors.GetAt(uint32_t(c.index)));
-        EXPECT_EQ(m.FactorIndex, c.index);
+        ASSERT_TRUE(s.Bind(r, c.index));
+        EXPECT_EQ(m.Object(), r);
+        EXPECT_EQ(m.Factor(), r->Factors.GetAt(uint32_t(c.index)));
+        EXPECT_EQ(m.FactorIndex(), c.index);
         EXPECT_EQ(m.CoordUnit, c.unit) << "1/16 pixel for the drawing kinds below 200";
         CStr_base<1024> text;
-        ASSERT_TRUE(m.Factor->WriteText(text));
+        ASSERT_TRUE(m.Factor()->WriteText(text));
         EXPECT_STREQ(m.BeforeText.GetText(), text.GetText());
         EXPECT_EQ(m.SelectedRow, 0);
         EXPECT_TRUE(m.RebuildRows);
-        EXPECT_STREQ(s.mergeTag.GetText(), "nop") << "the next change starts its own record";
+        EXPECT_STREQ(s.MergeTag().GetText(), "nop") << "the next change starts its own record";
         EXPECT_EQ(s.drawWnd.repredictRequest, 1);
-        EXPECT_EQ(s.document.EditedFactor, m.Factor) << "rendered for the editor up to the factor";
+        EXPECT_EQ(s.document.EditedFactor, m.Factor()) << "rendered for the editor up to the factor";
     }
 
     // Past the last factor, or no object: refused, the binding and the tag
     // as they were.
-    s.mergeTag.Assign("pred1");
+    journal::Access::MergeTag(s).Assign("pred1");
     for (int32_t bad : {2, -1}) {
-        EXPECT_FALSE(m.SetFactor(r, bad));
-        EXPECT_EQ(m.Factor, r->Factors.GetAt(1));
-        EXPECT_EQ(m.FactorIndex, 1);
+        EXPECT_FALSE(s.Bind(r, bad));
+        EXPECT_EQ(m.Factor(), r->Factors.GetAt(1));
+        EXPECT_EQ(m.FactorIndex(), 1);
         EXPECT_EQ(m.CoordUnit, 16);
     }
-    EXPECT_FALSE(m.SetFactor(nullptr, 0));
-    EXPECT_EQ(m.Object, r);
-    EXPECT_STREQ(s.mergeTag.GetText(), "pred1");
+    EXPECT_FALSE(s.Bind(nullptr, 0));
+    EXPECT_EQ(m.Object(), r);
+    EXPECT_STREQ(s.MergeTag().GetText(), "pred1");
 }
 
 TEST_F(FactorBindingTest, OtherKindsBindTheObjectAlone) {
@@ -121,13 +122,13 @@ TEST_F(FactorBindingTest, OtherKindsBindTheObjectAlone) {
     for (QDXObject* object : {builtIn, bitmap}) {
         m.BeforeText.Assign("old");
         s.drawWnd.redrawRequest = 0;
-        ASSERT_TRUE(m.SetFactor(object, 0));
-        EXPECT_EQ(m.Object, object);
-        EXPECT_EQ(m.Factor, nullptr);
+        ASSERT_TRUE(s.Bind(object, 0));
+        EXPECT_EQ(m.Object(), object);
+        EXPECT_EQ(m.Factor(), nullptr);
         EXPECT_EQ(m.CoordUnit, 1);
         EXPECT_STREQ(m.BeforeText.GetText(), "");
         EXPECT_EQ(s.drawWnd.redrawRequest, 1);
-        EXPECT_STREQ(s.mergeTag.GetText(), "nop");
+        EXPECT_STREQ(s.MergeTag().GetText(), "nop");
     }
 }
 
@@ -180,7 +181,7 @@ TEST_F(FactorBindingTest, BindingABitmapReadsItsPenPalette) {
         } else {
             Store("bm", c.value);
         }
-        ASSERT_TRUE(m.SetFactor(object, 0));
+        ASSERT_TRUE(s.Bind(object, 0));
         EXPECT_EQ(m.CurrentPen, c.current);
         EXPECT_EQ(m.ReplacePenA, c.replaceA);
         EXPECT_EQ(m.ReplacePenB, c.replaceB);
@@ -201,7 +202,7 @@ TEST_F(FactorBindingTest, PaletteFollowingPenRoundTripsAndRecomputesItsColour) {
     SC_Main& s = *scene;
     QRKWFactorMethodWnd& m = s.methodWnd;
     QDXObject* bm = Bitmap("bm");
-    ASSERT_TRUE(m.SetFactor(bm, 0));
+    ASSERT_TRUE(s.Bind(bm, 0));
     m.PenCodes[5] = 0x40050000u;
     m.PenColors[5] = 0x80050505u;
     m.PenCodes[6] = 0;
@@ -214,7 +215,7 @@ TEST_F(FactorBindingTest, PaletteFollowingPenRoundTripsAndRecomputesItsColour) {
 
     s.document.PaletteTables->Palette1[5] = 0xABCDEF;
     m.ResetBitmapPenColors();
-    ASSERT_TRUE(m.SetFactor(bm, 0));
+    ASSERT_TRUE(s.Bind(bm, 0));
     EXPECT_EQ(m.PenCodes[5], 0x40050000u);
     EXPECT_EQ(m.PenColors[5], 0x80ABCDEFu) << "the alpha kept, the colour from the palette now";
     EXPECT_EQ(m.PenCodes[6], 0u);
@@ -231,7 +232,7 @@ TEST_F(FactorBindingTest, StoringDropsDefaultPens) {
     SC_Main& s = *scene;
     QRKWFactorMethodWnd& m = s.methodWnd;
     QDXObject* bm = Bitmap("b\tm");
-    ASSERT_TRUE(m.SetFactor(bm, 0));
+    ASSERT_TRUE(s.Bind(bm, 0));
     ASSERT_TRUE(m.SaveBitmapPalette());
     EXPECT_EQ(Stored("b\tm"), "0,0,1");
     EXPECT_NE(s.documentSettings.FindValue("/BitmapPalette/b\\tm"), nullptr) << "the name escaped as a key";
@@ -247,7 +248,7 @@ TEST_F(FactorBindingTest, StoringDropsDefaultPens) {
     EXPECT_EQ(Stored("b\tm"), PenFields({{49, "P40310000|00"}}) + "3,7,9");
 
     // Only a bound bitmap stores anything.
-    ASSERT_TRUE(m.SetFactor(s.document.FindObject("Master", nullptr, "_PrevObject"), 0));
+    ASSERT_TRUE(s.Bind(s.document.FindObject("Master", nullptr, "_PrevObject"), 0));
     ASSERT_TRUE(m.SaveBitmapPalette());
     EXPECT_EQ(Stored("Master"), "<absent>");
 }

@@ -40,11 +40,11 @@ protected:
     // Binds the method editor to factor `index` of the object with its text
     // kept as the text before the next change.
     void Bind(QDXObject* object, int32_t index) {
-        ASSERT_TRUE(method().SetFactor(object, index));
+        ASSERT_TRUE(scene->Bind(object, index));
         method().BeforeText.Assign("");
-        if (method().Factor != nullptr) {
+        if (method().Factor() != nullptr) {
             CStr_base<1024> text;
-            ASSERT_TRUE(method().Factor->WriteText(text));
+            ASSERT_TRUE(method().Factor()->WriteText(text));
             method().BeforeText.AssignString(text);
         }
     }
@@ -59,17 +59,16 @@ protected:
 
 TEST_F(FactorCommitTest, ABitmapObjectIsNotCommitted) {
     QDXObject* bitmap = editortest::MakeBitmapObject(*scene, "bmp", 4, 4, [](int32_t, int32_t) { return 0xFF00FF00u; });
-    ASSERT_TRUE(method().SetFactor(bitmap, 0));
-    const uint32_t records = scene->undoJournal.GetCount();
+    ASSERT_TRUE(scene->Bind(bitmap, 0));
+    const uint32_t records = scene->UndoJournal().GetCount();
     method().RebuildRows = false;
     EXPECT_FALSE(method().CommitFactorEdit("ewnd1[0]", true));
-    EXPECT_EQ(scene->undoJournal.GetCount(), records) << "nothing journalled";
+    EXPECT_EQ(scene->UndoJournal().GetCount(), records) << "nothing journalled";
     EXPECT_FALSE(method().RebuildRows) << "nothing changed";
     EXPECT_EQ(bitmap->RenderState, QDXObject::kImageReady) << "the image stays";
 
-    EXPECT_FALSE(method().SetFactor(nullptr, 0)) << "nothing to bind";
-    method().Object = nullptr;
-    method().Factor = nullptr;
+    EXPECT_FALSE(scene->Bind(nullptr, 0)) << "nothing to bind";
+    scene->Unbind();
     EXPECT_FALSE(method().CommitFactorEdit(nullptr, false)) << "no object bound";
 }
 
@@ -89,8 +88,8 @@ TEST_F(FactorCommitTest, AChangeIsJournalledWithTheTextFromBeforeIt) {
     EXPECT_TRUE(method().RebuildRows);
     EXPECT_TRUE(method().CommitNotice) << "the draw area predicts again";
     EXPECT_TRUE(shell.modified);
-    ASSERT_FALSE(scene->undoJournal.IsEmpty());
-    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    ASSERT_FALSE(scene->UndoJournal().IsEmpty());
+    const std::vector<std::string> record = Lines(scene->UndoJournal().PeekNewest()->GetText());
     ASSERT_GE(record.size(), 4u);
     EXPECT_TRUE(IsKind(record[0], "ModFactor", SC_Main::kJournalModFactor)) << record[0];
     EXPECT_EQ(record[1], "Master");
@@ -104,7 +103,7 @@ TEST_F(FactorCommitTest, AChangeIsJournalledWithTheTextFromBeforeIt) {
     factor.Alpha = 50;
     ASSERT_TRUE(method().CommitFactorEdit(nullptr, false));
     EXPECT_FALSE(method().RebuildRows);
-    EXPECT_EQ(Lines(scene->undoJournal.PeekNewest()->GetText())[3], after);
+    EXPECT_EQ(Lines(scene->UndoJournal().PeekNewest()->GetText())[3], after);
 }
 
 TEST_F(FactorCommitTest, TheObjectAndItsDependantsAreDrawnAgain) {

@@ -306,7 +306,7 @@ TEST_F(FactorInfoWindowTest, APickedRowSelectsItsFactor) {
     Frames(1);
     EXPECT_FALSE(Info().IsShown());
     EXPECT_FALSE(list.decided) << "taken";
-    EXPECT_EQ(scene->methodWnd.FactorIndex, 2);
+    EXPECT_EQ(scene->methodWnd.FactorIndex(), 2);
     EXPECT_EQ(scene->factorWnd.listWindow.GetList().GetFirstSelected(), 2);
 }
 

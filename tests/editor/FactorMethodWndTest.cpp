@@ -32,13 +32,11 @@ TEST(FactorMethodWndTest, PreviousDrawStepIndexWalksTheStepsBeforeTheSelectedOne
     };
     FakeEditorShell shell;
     SC_Main scene(shell);
-    QRKWFactorMethodWnd& method = scene.methodWnd;
     for (const auto& c : cases) {
         QDXFactor factor;
         ASSERT_TRUE(factor.ParseText(("DiagramA(0,0,qdxpath(" + std::string(c.path) + "))").c_str())) << c.path;
-        method.Factor = &factor;
-        method.SelectedRow = c.selected;
-        EXPECT_EQ(method.PreviousDrawStepIndex(), c.expected) << c.path << " at " << c.selected;
+        EXPECT_EQ(QRKWFactorMethodWnd::PreviousDrawStepIndex(&factor, c.selected), c.expected)
+            << c.path << " at " << c.selected;
     }
 }
 
@@ -48,10 +46,8 @@ TEST(FactorMethodWndTest, PreviousDrawStepIndexThrowsTheIndexBeyondTheSteps) {
     FakeEditorShell shell;
     SC_Main scene(shell);
     QRKWFactorMethodWnd& method = scene.methodWnd;
-    method.Factor = &factor;
+    EXPECT_THROW(QRKWFactorMethodWnd::PreviousDrawStepIndex(&factor, 3), uint32_t);
     method.SelectedRow = 3;
-    EXPECT_THROW(method.PreviousDrawStepIndex(), uint32_t);
-    method.Factor = nullptr;
     EXPECT_EQ(method.PreviousDrawStepIndex(), -1) << "no factor bound";
 }
 

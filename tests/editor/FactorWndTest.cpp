@@ -46,8 +46,8 @@ protected:
     // The kind of the newest undo record ("" when none), whichever way the
     // journal writes it (a kind word or its number).
     std::string NewestKind() {
-        if (scene->undoJournal.IsEmpty()) return "";
-        const std::string record = scene->undoJournal.PeekNewest()->GetText();
+        if (scene->UndoJournal().IsEmpty()) return "";
+        const std::string record = scene->UndoJournal().PeekNewest()->GetText();
         const std::string first = record.substr(0, record.find('\n'));
         static const char* const kWords[] = {"NewObject", "NewFactor",    "DelObject", "DelFactor",
                                              "ModFactor", "ModObject",    "MoveFactor", "RenameObject"};
@@ -58,9 +58,9 @@ protected:
         return first;
     }
     std::string NewestRecord() {
-        return scene->undoJournal.IsEmpty() ? std::string() : scene->undoJournal.PeekNewest()->GetText();
+        return scene->UndoJournal().IsEmpty() ? std::string() : scene->UndoJournal().PeekNewest()->GetText();
     }
-    uint32_t Records() { return scene->undoJournal.GetCount(); }
+    uint32_t Records() { return scene->UndoJournal().GetCount(); }
     static std::string ObjectText(QDXObject* object) {
         CStr_base<16384> text;
         EXPECT_TRUE(object->WriteText(text));
@@ -158,7 +158,7 @@ TEST_F(FactorWndTest, AddInsertDuplicateAndDeleteWithTheirRecords) {
         if (s.ctrl) KeyUp(kVkControl);
         EXPECT_EQ(Names(object), s.names) << s.name;
         EXPECT_EQ(panel.GetSelectedIndex(), s.selected) << s.name;
-        EXPECT_EQ(scene->methodWnd.FactorIndex, s.selected) << s.name;
+        EXPECT_EQ(scene->methodWnd.FactorIndex(), s.selected) << s.name;
         EXPECT_EQ(panel.listWindow.GetList().GetRowCount(), int32_t(s.names.size())) << s.name;
         EXPECT_EQ(NewestKind(), s.kind) << s.name;
         if (std::string(s.kind) == "ModObject") {
@@ -181,21 +181,21 @@ TEST_F(FactorWndTest, UpAndDownMoveTheFactorAndNeverPastTheEnds) {
     EXPECT_EQ(Records(), records) << "nothing moved, nothing written";
 
     panel.SelectFactor(1);
-    QDXFactor* edited = scene->methodWnd.Factor;
+    QDXFactor* edited = scene->methodWnd.Factor();
     Click(kUpX, kButtonY);
     EXPECT_EQ(Names(object), (std::vector<int32_t>{2, 1, 3}));
     EXPECT_EQ(panel.GetSelectedIndex(), 0);
     EXPECT_EQ(NewestKind(), "MoveFactor");
     EXPECT_NE(NewestRecord().find("UP"), std::string::npos);
-    EXPECT_EQ(scene->methodWnd.FactorIndex, 0);
-    EXPECT_EQ(scene->methodWnd.Factor, edited) << "the method editor keeps its factor";
+    EXPECT_EQ(scene->methodWnd.FactorIndex(), 0);
+    EXPECT_EQ(scene->methodWnd.Factor(), edited) << "the method editor keeps its factor";
 
     Click(kDownX, kButtonY);
     Click(kDownX, kButtonY);
     EXPECT_EQ(Names(object), (std::vector<int32_t>{1, 3, 2}));
     EXPECT_EQ(panel.GetSelectedIndex(), 2);
     EXPECT_NE(NewestRecord().find("DOWN"), std::string::npos);
-    EXPECT_EQ(scene->methodWnd.Factor, edited);
+    EXPECT_EQ(scene->methodWnd.Factor(), edited);
 }
 
 // A move or a paste renumbers the references of the factor the method editor
@@ -232,7 +232,7 @@ TEST_F(FactorWndTest, CommitAfterAMoveOrAPasteJournalsTheRenumberedFactor) {
         }
         const std::string changed = ObjectText(object);
         const int32_t selected = panel.GetSelectedIndex();
-        ASSERT_EQ(scene->methodWnd.FactorIndex, selected) << c.name;
+        ASSERT_EQ(scene->methodWnd.FactorIndex(), selected) << c.name;
         // The selected factor hidden: a commit of the method editor.
         ASSERT_TRUE(panel.ToggleFactorEnabled(selected)) << c.name;
         ASSERT_EQ(NewestKind(), "ModFactor") << c.name;
@@ -307,7 +307,7 @@ TEST_F(FactorWndTest, IconColumnClickInThePopupSwitchesAndStaysOpen) {
     Up();
     EXPECT_EQ(panel.mode, QRKWFactorWnd::kIdle);
     EXPECT_FALSE(panel.listWindow.IsVisible());
-    EXPECT_EQ(scene->methodWnd.FactorIndex, 2);
+    EXPECT_EQ(scene->methodWnd.FactorIndex(), 2);
     EXPECT_FALSE(object->Factors.GetAt(2)->Enabled) << "a pick changes no visibility";
 }
 
@@ -348,7 +348,7 @@ TEST_F(FactorWndTest, CuttingEveryFactorLeavesTheDefaultFill) {
     EXPECT_EQ(NewestKind(), "ModObject");
     EXPECT_NE(NewestRecord().find(before), std::string::npos);
     EXPECT_EQ(scene->factorWnd.GetSelectedIndex(), 0);
-    EXPECT_EQ(scene->methodWnd.FactorIndex, 0);
+    EXPECT_EQ(scene->methodWnd.FactorIndex(), 0);
     EXPECT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kMultiSelect) << "the selection mode stays";
     KeyUp(kVkControl);
 }
@@ -384,7 +384,7 @@ TEST_F(FactorWndTest, PasteBeforeTheCursorOrAtTheEnd) {
         QDXObject* object = Attach(name.c_str(), Fills({1, 2, 3}));
         QRKWFactorWnd& panel = scene->factorWnd;
         panel.SelectFactor(c.current);
-        QDXFactor* current = scene->methodWnd.Factor;
+        QDXFactor* current = scene->methodWnd.Factor();
         scene->factorClipboard.Assign(c.clipboard.c_str());
         const std::string before = ObjectText(object);
         const size_t boxes = Boxes().size();
@@ -394,7 +394,7 @@ TEST_F(FactorWndTest, PasteBeforeTheCursorOrAtTheEnd) {
         Key('V');
         if (c.shift) KeyUp(kVkShift);
         EXPECT_EQ(Names(object), c.names) << c.name;
-        EXPECT_EQ(scene->methodWnd.FactorIndex, c.newCurrent) << c.name;
+        EXPECT_EQ(scene->methodWnd.FactorIndex(), c.newCurrent) << c.name;
         EXPECT_EQ(object->Factors.GetAt(uint32_t(c.newCurrent)), current) << c.name << ": the same factor";
         EXPECT_EQ(panel.GetSelectedIndex(), c.newCurrent) << c.name;
         EXPECT_EQ(NewestKind(), "ModObject") << c.name;
@@ -581,7 +581,7 @@ TEST_F(FactorWndTest, ExpandAndFoldPlaceTheRows) {
     panel.listWindow.GetList().cursor = 2;
     panel.listWindow.GetList().SelectAtCursor();
     Frames(1);
-    EXPECT_EQ(scene->methodWnd.FactorIndex, 2);
+    EXPECT_EQ(scene->methodWnd.FactorIndex(), 2);
     EXPECT_TRUE(panel.listWindow.IsVisible());
 
     Click(170, 15);

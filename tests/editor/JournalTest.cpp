@@ -17,8 +17,8 @@ namespace {
 
 class JournalTest : public EditorSceneTest {
 protected:
-    std::string Newest(journal::Queue& queue) { return queue.PeekNewest()->GetText(); }
-    std::string Oldest(journal::Queue& queue) { return queue.PeekOldest()->GetText(); }
+    std::string Newest(const journal::Queue& queue) { return queue.PeekNewest()->GetText(); }
+    std::string Oldest(const journal::Queue& queue) { return queue.PeekFromNewest(queue.GetCount() - 1)->GetText(); }
     bool UndoEnabled() { return shell.menu.IsItemEnabled(1, 0); }
     bool RedoEnabled() { return shell.menu.IsItemEnabled(1, 1); }
     void AddVector(const char* name, const char* factors) {
@@ -63,12 +63,12 @@ TEST_F(JournalTest, EveryKindIsWrittenWithItsViewLines) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(s.RecordEdit(c.kind, c.text1, c.index, c.text2, nullptr)) << c.kind;
-        EXPECT_EQ(Newest(s.undoJournal), c.expected) << c.kind;
+        EXPECT_EQ(Newest(s.UndoJournal()), c.expected) << c.kind;
     }
-    const uint32_t count = s.undoJournal.GetCount();
+    const uint32_t count = s.UndoJournal().GetCount();
     EXPECT_FALSE(s.RecordEdit(15, "a", 0, "b", nullptr));
     EXPECT_FALSE(s.RecordEdit(-1, "a", 0, "b", nullptr));
-    EXPECT_EQ(s.undoJournal.GetCount(), count);
+    EXPECT_EQ(s.UndoJournal().GetCount(), count);
 
     // The row is the selected factor row only while the current object is a
     // vector object; a bitmap or a name the document lacks gives 0.
@@ -76,19 +76,19 @@ TEST_F(JournalTest, EveryKindIsWrittenWithItsViewLines) {
     for (const char* current : {"bmp", "missing"}) {
         s.objectWnd.SetCurrentObject(current);
         s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-        EXPECT_EQ(Newest(s.undoJournal), std::string("NOP\n") + current + "\n0");
+        EXPECT_EQ(Newest(s.UndoJournal()), std::string("NOP\n") + current + "\n0");
     }
     s.objectWnd.SetCurrentObject("Master");
     s.factorWnd.RebuildList();  // no row selected
     s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ(Newest(s.undoJournal), "NOP\nMaster\n-1");
+    EXPECT_EQ(Newest(s.UndoJournal()), "NOP\nMaster\n-1");
 }
 
 TEST_F(JournalTest, MergeTagsShareOneRecordAndStillMarkTheDocument) {
     Enter();
     SC_Main& s = *scene;
     s.factorWnd.SelectOnlyRow(0);
-    const auto count = [&] { return s.undoJournal.GetCount(); };
+    const auto count = [&] { return s.UndoJournal().GetCount(); };
 
     // A tag with nothing in the journal is written: there is nothing to merge into.
     ASSERT_TRUE(s.RecordEdit(SC_Main::kJournalModFactor, "Master", 0, "one", "pred1"));
@@ -96,7 +96,7 @@ TEST_F(JournalTest, MergeTagsShareOneRecordAndStillMarkTheDocument) {
     // The same tag again: the first record stays the only one.
     ASSERT_TRUE(s.RecordEdit(SC_Main::kJournalModFactor, "Master", 0, "two", "pred1"));
     EXPECT_EQ(count(), 1u);
-    EXPECT_EQ(Newest(s.undoJournal), "ModFactor\nMaster\n0\none\nMaster\n0");
+    EXPECT_EQ(Newest(s.UndoJournal()), "ModFactor\nMaster\n0\none\nMaster\n0");
     // Another tag, no tag, or the empty tag: new records.
     s.RecordEdit(SC_Main::kJournalModFactor, "Master", 0, "three", "pred2");
     EXPECT_EQ(count(), 2u);
@@ -117,7 +117,7 @@ TEST_F(JournalTest, MergeTagsShareOneRecordAndStillMarkTheDocument) {
     EXPECT_EQ(count(), 5u);
     s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "again", "objmove");
     EXPECT_EQ(count(), 6u);
-    EXPECT_EQ(s.redoJournal.GetCount(), 0u);
+    EXPECT_EQ(s.RedoJournal().GetCount(), 0u);
 }
 
 TEST_F(JournalTest, TheFullJournalDropsItsOldestRecordWithItsChain) {
@@ -129,14 +129,14 @@ TEST_F(JournalTest, TheFullJournalDropsItsOldestRecordWithItsChain) {
     // the 4097th record drops the first.
     for (uint32_t i = 0; i < capacity; ++i)
         s.RecordEdit(SC_Main::kJournalModFactor, "Master", i, "f", i + 1 == capacity ? "pred1" : nullptr);
-    ASSERT_EQ(s.undoJournal.GetCount(), capacity);
+    ASSERT_EQ(s.UndoJournal().GetCount(), capacity);
     s.RecordEdit(SC_Main::kJournalModFactor, "Master", 0, "merged", "pred1");
-    EXPECT_EQ(s.undoJournal.GetCount(), capacity);
-    EXPECT_EQ(Oldest(s.undoJournal), "ModFactor\nMaster\n0\nf\nMaster\n0");
+    EXPECT_EQ(s.UndoJournal().GetCount(), capacity);
+    EXPECT_EQ(Oldest(s.UndoJournal()), "ModFactor\nMaster\n0\nf\nMaster\n0");
     s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ(s.undoJournal.GetCount(), capacity);
-    EXPECT_EQ(Oldest(s.undoJournal), "ModFactor\nMaster\n1\nf\nMaster\n0");
-    EXPECT_EQ(Newest(s.undoJournal), "NOP\nMaster\n0");
+    EXPECT_EQ(s.UndoJournal().GetCount(), capacity);
+    EXPECT_EQ(Oldest(s.UndoJournal()), "ModFactor\nMaster\n1\nf\nMaster\n0");
+    EXPECT_EQ(Newest(s.UndoJournal()), "NOP\nMaster\n0");
 
     // A base with two chained records at the bottom: the base and both go
     // together, so no chained record is left without its base.
@@ -145,16 +145,16 @@ TEST_F(JournalTest, TheFullJournalDropsItsOldestRecordWithItsChain) {
     s.RecordEdit(SC_Main::kJournalModMetaEntry, "/BitmapPalette/gone", 0, "1", nullptr);
     s.RecordEdit(SC_Main::kJournalModMetaEntry, "/Other/gone", 0, "2", nullptr);
     for (uint32_t i = 3; i < capacity; ++i) s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-    ASSERT_EQ(s.undoJournal.GetCount(), capacity);
+    ASSERT_EQ(s.UndoJournal().GetCount(), capacity);
     s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "newest", nullptr);
-    EXPECT_EQ(s.undoJournal.GetCount(), capacity - 2);
-    EXPECT_EQ(Oldest(s.undoJournal), "NOP\nMaster\n0");
-    EXPECT_EQ(Newest(s.undoJournal), "ModObject\nMaster\nnewest\nMaster\n0");
+    EXPECT_EQ(s.UndoJournal().GetCount(), capacity - 2);
+    EXPECT_EQ(Oldest(s.UndoJournal()), "NOP\nMaster\n0");
+    EXPECT_EQ(Newest(s.UndoJournal()), "ModObject\nMaster\nnewest\nMaster\n0");
 
     // A chained record with no record at all beneath it is not kept.
     s.ClearJournals();
     s.RecordEdit(SC_Main::kJournalSyncGhostEditNR, "r", 0, "Render()", nullptr);
-    EXPECT_TRUE(s.undoJournal.IsEmpty());
+    EXPECT_TRUE(s.UndoJournal().IsEmpty());
     EXPECT_FALSE(UndoEnabled());
 }
 
@@ -169,11 +169,11 @@ TEST_F(JournalTest, TheBytesTheRecordsHoldAreBoundedKeepingTheNewest) {
         image[0] = char('0' + i % 10);
         ASSERT_TRUE(s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, image.c_str(), nullptr));
     }
-    const uint32_t kept = s.undoJournal.GetCount();
+    const uint32_t kept = s.UndoJournal().GetCount();
     EXPECT_LT(kept, 70u);
     EXPECT_GE(kept, 60u);
-    EXPECT_LE(journal::LiveBytes(s.undoJournal), journal::kByteBound);
-    EXPECT_EQ(Newest(s.undoJournal).substr(0, 22), "ModObject\nMaster\n9AAAA");
+    EXPECT_LE(journal::LiveBytes(s.UndoJournal()), journal::kByteBound);
+    EXPECT_EQ(Newest(s.UndoJournal()).substr(0, 22), "ModObject\nMaster\n9AAAA");
 
     // A base whose chained records pass the bound goes with them: the group
     // written last stays whole, however large.
@@ -181,8 +181,8 @@ TEST_F(JournalTest, TheBytesTheRecordsHoldAreBoundedKeepingTheNewest) {
     s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
     s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "base", nullptr);
     for (int32_t i = 0; i < 66; ++i) s.RecordEdit(SC_Main::kJournalSyncGhostEditNR, "r", 0, image.c_str(), nullptr);
-    EXPECT_EQ(s.undoJournal.GetCount(), 67u);
-    EXPECT_EQ(Oldest(s.undoJournal), "ModObject\nMaster\nbase\nMaster\n0");
+    EXPECT_EQ(s.UndoJournal().GetCount(), 67u);
+    EXPECT_EQ(Oldest(s.UndoJournal()), "ModObject\nMaster\nbase\nMaster\n0");
 }
 
 TEST_F(JournalTest, GhostReferrersGetOneRecordEach) {
@@ -199,14 +199,14 @@ TEST_F(JournalTest, GhostReferrersGetOneRecordEach) {
     QDXObject* lonely = s.document.FindObject("lonely", nullptr, "_PrevObject");
 
     EXPECT_EQ(s.RecordGhostReferrers(s.document.FindObject("Master", nullptr, "_PrevObject"), true), 0);
-    EXPECT_TRUE(s.undoJournal.IsEmpty());
+    EXPECT_TRUE(s.UndoJournal().IsEmpty());
 
     s.RecordEdit(SC_Main::kJournalModObject, "src", 0, "before", nullptr);
     ASSERT_EQ(s.RecordGhostReferrers(src, true), 2);
-    ASSERT_EQ(s.undoJournal.GetCount(), 3u);
+    ASSERT_EQ(s.UndoJournal().GetCount(), 3u);
     std::vector<std::string> names;
     for (uint32_t back = 0; back < 2; ++back) {
-        const std::string text = s.undoJournal.PeekFromNewest(back)->GetText();
+        const std::string text = s.UndoJournal().PeekFromNewest(back)->GetText();
         EXPECT_EQ(text.rfind("SyncGhostEditNR\n", 0), 0u) << text;
         EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
         names.push_back(text.substr(16, text.find('\n', 16) - 16));
@@ -218,13 +218,13 @@ TEST_F(JournalTest, GhostReferrersGetOneRecordEach) {
     ASSERT_TRUE(s.document.FindObject("three", nullptr, "_PrevObject")->WriteText(definition));
     bool found = false;
     for (uint32_t back = 0; back < 2; ++back)
-        found = found || std::string(s.undoJournal.PeekFromNewest(back)->GetText()) ==
+        found = found || std::string(s.UndoJournal().PeekFromNewest(back)->GetText()) ==
                              std::string("SyncGhostEditNR\nthree\n") + definition.GetText() + "\n\n";
     EXPECT_TRUE(found);
 
     // Without the NR flag: SyncGhostEdit.
     EXPECT_EQ(s.RecordGhostReferrers(lonely, false), 1);
-    EXPECT_EQ(Newest(s.undoJournal).rfind("SyncGhostEdit\nother\n", 0), 0u);
+    EXPECT_EQ(Newest(s.UndoJournal()).rfind("SyncGhostEdit\nother\n", 0), 0u);
 }
 
 TEST_F(JournalTest, ARecordEnablesUndoGreysRedoAndForgetsTheRedoJournal) {
@@ -237,19 +237,19 @@ TEST_F(JournalTest, ARecordEnablesUndoGreysRedoAndForgetsTheRedoJournal) {
     EXPECT_TRUE(shell.modified);
 
     ASSERT_TRUE(s.Undo());
-    EXPECT_EQ(s.redoJournal.GetCount(), 1u);
+    EXPECT_EQ(s.RedoJournal().GetCount(), 1u);
     EXPECT_TRUE(RedoEnabled());
     s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-    EXPECT_TRUE(s.redoJournal.IsEmpty());
+    EXPECT_TRUE(s.RedoJournal().IsEmpty());
     EXPECT_FALSE(RedoEnabled());
     EXPECT_FALSE(s.Redo());
 
     // Emptied journals forget the merge tag and every text.
     s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "x", "objscale");
     s.ClearJournals();
-    EXPECT_TRUE(s.undoJournal.IsEmpty());
-    EXPECT_TRUE(s.mergeTag.IsEmpty());
-    for (uint32_t i = 0; i < s.undoJournal.GetCapacity(); ++i) EXPECT_EQ(s.undoJournal.GetBuffer()[i].GetCapacity(), 0u);
+    EXPECT_TRUE(s.UndoJournal().IsEmpty());
+    EXPECT_TRUE(s.MergeTag().IsEmpty());
+    for (uint32_t i = 0; i < s.UndoJournal().GetCapacity(); ++i) EXPECT_EQ(s.UndoJournal().GetBuffer()[i].GetCapacity(), 0u);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(MappingMatrixWndTest, AFramesChangesAreOneCommitThatUndoAndRedoExactly) {
         SCOPED_TRACE(kind);
         QRKWMappingMatrixWnd& popup = OpenFromPanel(kind);
         const std::string before = Text();
-        scene->mergeTag.Assign("nop");
+        scene->StopMerging();
         const uint32_t records = Records();
         Frames(2);
         EXPECT_EQ(Records(), records) << "no change, no commit";
@@ -267,7 +267,7 @@ TEST_F(MappingMatrixWndTest, ClosingRulesGiveTheBusyCountBackOnce) {
 TEST_F(MappingMatrixWndTest, ALastChangeIsCommittedAndAnotherFactorClosesIt) {
     QRKWMappingMatrixWnd& popup = OpenFromPanel(1107);
     const std::string before = Text();
-    scene->mergeTag.Assign("nop");
+    scene->StopMerging();
     const uint32_t records = Records();
     F().XYMatrix[3] = 2 * 65536;
     popup.Fields[3].Changed = 1;
@@ -284,8 +284,8 @@ TEST_F(MappingMatrixWndTest, ALastChangeIsCommittedAndAnotherFactorClosesIt) {
     QRKWMappingMatrixWnd& again = OpenFromPanel(1107, "XY2");
     QDXFactor* opened = again.factor;
     Bind("Other", "Fill(0,0,1,1,0,255)");
-    ASSERT_NE(M().Factor, opened);
-    scene->mergeTag.Assign("nop");
+    ASSERT_NE(M().Factor(), opened);
+    scene->StopMerging();
     again.Fields[0].Changed = 1;
     scene->wndMgr.SetFocusWindow(&again);
     Frames(1);

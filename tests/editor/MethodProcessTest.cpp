@@ -161,7 +161,7 @@ TEST_F(MethodProcessTest, WidgetChangesMergeIntoOneCommit) {
     ASSERT_TRUE(scene->Undo());
     ASSERT_TRUE(scene->Undo());
     ASSERT_TRUE(scene->Undo());
-    EXPECT_EQ(scene->methodWnd.Factor->Alpha, alpha) << "one undo for the merged run";
+    EXPECT_EQ(scene->methodWnd.Factor()->Alpha, alpha) << "one undo for the merged run";
 }
 
 // The value drag at each zoom and sensitivity: every frame the push of the

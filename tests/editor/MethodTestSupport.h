@@ -17,14 +17,14 @@ protected:
     static constexpr int32_t kMethodY = 95;
 
     QRKWFactorMethodWnd& M() { return scene->methodWnd; }
-    QDXFactor& F() { return *scene->methodWnd.Factor; }
+    QDXFactor& F() { return *scene->methodWnd.Factor(); }
 
     // A recipe object of one factor, current, its factor bound.
     QDXFactor& Bind(const char* name, const std::string& factor) {
         QDXObject* object = Attach(name, factor);
         EXPECT_NE(object, nullptr);
-        EXPECT_EQ(M().Object, object);
-        EXPECT_NE(M().Factor, nullptr) << factor;
+        EXPECT_EQ(M().Object(), object);
+        EXPECT_NE(M().Factor(), nullptr) << factor;
         return F();
     }
     void MethodAt(int32_t x, int32_t y) { ScreenMouseAt(kMethodX + x, kMethodY + y); }
@@ -52,8 +52,8 @@ protected:
                 if (!list.SetSelected(first, false)) break;
         }
     }
-    uint32_t Records() { return scene->undoJournal.GetCount(); }
-    std::string NewestTag() { return scene->mergeTag.GetText(); }
+    uint32_t Records() { return scene->UndoJournal().GetCount(); }
+    std::string NewestTag() { return scene->MergeTag().GetText(); }
 };
 
 }  // namespace editortest

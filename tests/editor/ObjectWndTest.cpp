@@ -46,7 +46,7 @@ protected:
     void MakeCurrent(const char* name) {
         scene->objectWnd.SetCurrentObject(name);
         scene->factorWnd.AttachObject(Find(name));
-        scene->methodWnd.SetFactor(Find(name), 0);
+        scene->Bind(Find(name), 0);
     }
     int32_t RowOf(const char* text) {
         QRKWSpriteIconList& list = scene->objectListPopup.GetList();
@@ -65,9 +65,9 @@ protected:
     // holds its texts as whole lines.
     std::vector<std::vector<std::string>> Records() {
         std::vector<std::vector<std::string>> records;
-        CQueueCtrl<CStr_base<1024>>& journal = scene->undoJournal;
+        const CQueueCtrl<CStr_base<1024>>& journal = scene->UndoJournal();
         std::vector<std::string> texts;
-        while (!journal.IsEmpty()) texts.emplace_back(journal.PopBack()->GetText());
+        for (uint32_t i = 0; i < journal.GetCount(); ++i) texts.emplace_back(journal.PeekFromNewest(i)->GetText());
         for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
             std::vector<std::string> lines;
             size_t start = 0;
@@ -75,7 +75,6 @@ protected:
                 lines.push_back(it->substr(start, end - start));
             lines.push_back(it->substr(start));
             records.push_back(lines);
-            journal.Push(CStr_base<1024>(it->c_str()));
         }
         return records;
     }
@@ -288,7 +287,7 @@ TEST_F(ObjectWndTest, DeletingABitmapJournalsItAndEmptiesItsPaletteEntry) {
     MakeCurrent("g!bm");
     s.methodWnd.CurrentPen = 3;
     s.methodWnd.ReplacePenA = 7;
-    s.BitmapToolState = 12;
+    s.SetBitmapTool(SC_Main::BitmapTool(12));
     // The list was last shown on the object's level.
     s.OpenObjectListAt("g!bm", -1, 0);
 
@@ -296,10 +295,10 @@ TEST_F(ObjectWndTest, DeletingABitmapJournalsItAndEmptiesItsPaletteEntry) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Find("g!bm"), nullptr);
     EXPECT_NE(Find("g!keep"), nullptr);
-    EXPECT_EQ(s.BitmapToolState, 0);
+    EXPECT_EQ(int32_t(s.GetBitmapTool()), 0);
     EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
     EXPECT_EQ(s.GetCurrentObject(), Find("Master"));
-    EXPECT_NE(s.methodWnd.Object, bm) << "no binding to the freed object";
+    EXPECT_NE(s.methodWnd.Object(), bm) << "no binding to the freed object";
     EXPECT_EQ(RowOf("bm"), -1) << "the list was rebuilt without it";
     EXPECT_EQ(RowOf("keep"), 1) << "its level is still shown";
 
@@ -326,7 +325,7 @@ TEST_F(ObjectWndTest, DeletingARecipeWritesNoPaletteEntry) {
     EXPECT_EQ(Find("r"), nullptr);
     EXPECT_EQ(Records().size(), 1u);
     EXPECT_EQ(s.documentSettings.FindValue("/BitmapPalette/r"), nullptr);
-    EXPECT_NE(s.methodWnd.Object, r) << "no binding to the freed object";
+    EXPECT_NE(s.methodWnd.Object(), r) << "no binding to the freed object";
 }
 
 TEST_F(ObjectWndTest, PaintsTheNameFieldAndTheButton) {

@@ -55,7 +55,7 @@ protected:
         palette().WriteText(text);
         return text.GetText();
     }
-    uint32_t Records() { return scene->undoJournal.GetCount(); }
+    uint32_t Records() { return scene->UndoJournal().GetCount(); }
 
     // Opens the editor from the requester, on `code`, and runs its first frame.
     void Open(uint32_t code) {

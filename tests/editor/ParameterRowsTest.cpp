@@ -96,17 +96,17 @@ protected:
             << text;
         QDXObject* object = scene->document.FindObject(name.c_str(), nullptr, "_PrevObject");
         EXPECT_NE(object, nullptr);
-        EXPECT_TRUE(method().SetFactor(object, 0)) << text;
+        EXPECT_TRUE(scene->Bind(object, 0)) << text;
         method().SelectedRow = selectedRow;
         method().BuildParameterRows();
-        return *method().Factor;
+        return *method().Factor();
     }
 
     // The name of what a pointer is bound to: a field of the current factor,
     // a point of one of its path steps, or "?".
     std::string BoundName(const void* p) {
         if (p == nullptr) return "-";
-        QDXFactor& f = *method().Factor;
+        QDXFactor& f = *method().Factor();
         for (uint8_t g = uint8_t(ff::Group::kOption); g <= uint8_t(ff::Group::kMatrix); ++g)
             for (uint8_t i = 0; ff::TypeOf(ff::FieldId{ff::Group(g), i}) != ff::Type::kNone; ++i) {
                 const ff::FieldId id{ff::Group(g), i};
@@ -328,13 +328,13 @@ TEST_F(ParameterRowsTest, AWidgetWritesIntoTheCurrentFactorAndALaterLayoutLeaves
 }
 
 TEST_F(ParameterRowsTest, APathWithoutStepsGainsALineToItsStartBeforeAnyCommit) {
-    const uint32_t records = scene->undoJournal.GetCount();
+    const uint32_t records = scene->UndoJournal().GetCount();
     QDXFactor& factor = Bind("DiagramA(16,32,200,qdxpath())");
     ASSERT_EQ(factor.Path.GetCount(), 1u);
     CStr_base<1024> text;
     ASSERT_TRUE(factor.WriteText(text));
     EXPECT_STREQ(text.GetText(), "DiagramA(16,32,200,qdxpath(Line(0,0)))");
-    EXPECT_EQ(scene->undoJournal.GetCount(), records) << "no commit";
+    EXPECT_EQ(scene->UndoJournal().GetCount(), records) << "no commit";
     EXPECT_EQ(method().SelectedRow, 0);
     EXPECT_EQ(method().RowList.GetList().GetRowCount(), 1);
 }
@@ -426,7 +426,7 @@ TEST_F(ParameterRowsTest, BitmapToolsAndPensGetTheirOwnRows) {
     // An area tool while a vector object is current: the selection only.
     Bind("LineA(16,32,48,64,24,200)");
     for (int32_t state : {1, 3}) {
-        s.BitmapToolState = state;
+        s.SetBitmapTool(SC_Main::BitmapTool(state));
         m.BuildParameterRows();
         EXPECT_EQ(m.EditWnd2Pool[0].BoundInt1, &s.SelectionX);
         EXPECT_EQ(m.EditWnd2Pool[2].BoundInt2, &s.SelectionHeight);
@@ -439,12 +439,11 @@ TEST_F(ParameterRowsTest, BitmapToolsAndPensGetTheirOwnRows) {
         }
         EXPECT_EQ(ShownCount(), state == 3 ? 3 : 2);
     }
-    s.BitmapToolState = 0;
+    s.SetBitmapTool(SC_Main::BitmapTool(0));
 
     // A bitmap: no rows until its image is ready; then the pen or the stamp.
     QDXObject* bitmap = MakeBitmapObject(s, "B", 4, 4, [](int32_t, int32_t) { return 0xFF000000u; });
-    m.Object = bitmap;
-    m.Factor = nullptr;
+    s.Bind(bitmap, 0);
     bitmap->RenderState = QDXObject::kDrawing;
     m.BuildParameterRows();
     EXPECT_EQ(ShownCount(), 0);

@@ -36,8 +36,8 @@ protected:
         return text.GetText();
     }
     std::string NewestKindLine() {
-        if (scene->undoJournal.IsEmpty()) return "";
-        const std::string record = scene->undoJournal.PeekNewest()->GetText();
+        if (scene->UndoJournal().IsEmpty()) return "";
+        const std::string record = scene->UndoJournal().PeekNewest()->GetText();
         return record.substr(0, record.find('\n'));
     }
     // A value in [lo, hi] other than the one shown, a few steps away (whole

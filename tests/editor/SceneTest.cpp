@@ -95,8 +95,8 @@ TEST_F(EditorSceneTest, EnterMakesTheDefaultObjectsAndState) {
     EXPECT_EQ(s.objectWnd.redraw, 1);
     EXPECT_EQ(s.GetCurrentObject(), master);
     EXPECT_EQ(s.zoom, 100);
-    EXPECT_EQ(s.undoJournal.GetCapacity(), SC_Main::kJournalCapacity);
-    EXPECT_EQ(s.redoJournal.GetCapacity(), SC_Main::kJournalCapacity);
+    EXPECT_EQ(s.UndoJournal().GetCapacity(), SC_Main::kJournalCapacity);
+    EXPECT_EQ(s.RedoJournal().GetCapacity(), SC_Main::kJournalCapacity);
     EXPECT_STREQ(s.PasteSourceName.GetText(), SC_Main::kCopiedImageName);
     EXPECT_EQ(s.PasteFlags, 0x100u);
     EXPECT_EQ(s.PasteDensity, 255);

@@ -242,7 +242,7 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
             const int32_t corners[2][2] = {{r.left, r.top}, {r.right, r.bottom}};
             for (int32_t c = 0; c < 2; ++c) {
                 const std::string where = name + (c == 0 ? " at the top left" : " at the bottom right");
-                scene->mergeTag.Assign("nop");
+                scene->StopMerging();
                 const uint32_t records = Records();
                 const uint32_t option = f.Options;
                 const bool curve = f.CurveFlag;
@@ -515,7 +515,7 @@ TEST_F(SingleKindTargetsTest, TheFontRowEditsTheFontText) {
     EXPECT_STREQ(f.FontSpec.GetText(), "100;bus;IPAGothic");
 
     ASSERT_TRUE(scene->Undo());
-    EXPECT_STREQ(scene->methodWnd.Factor->FontSpec.GetText(), "140;bi;MS UI Gothic");
+    EXPECT_STREQ(scene->methodWnd.Factor()->FontSpec.GetText(), "140;bi;MS UI Gothic");
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ protected:
         scene->factorWnd.AttachObject(object);
         scene->UpdateFactorWndVisibility();
         Frames(1);
-        EXPECT_EQ(M().Object, object) << factor;
-        EXPECT_NE(M().Factor, nullptr) << factor;
+        EXPECT_EQ(M().Object(), object) << factor;
+        EXPECT_NE(M().Factor(), nullptr) << factor;
         return F();
     }
 

@@ -152,7 +152,7 @@ TEST_F(TextStructureFilterRowsTest, TypedValuesLandClampedAndConvertedByTheRow) 
             ASSERT_TRUE(field.IsVisible());
             Type(field, c.row, c.typed);
         }
-        EXPECT_NEAR(SlotValue(*M().Factor, c.field), c.stored, 1e-9);
+        EXPECT_NEAR(SlotValue(*M().Factor(), c.field), c.stored, 1e-9);
     }
 }
 

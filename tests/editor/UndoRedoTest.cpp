@@ -11,6 +11,7 @@
 
 #include "document/text/Text128Codec.h"
 #include "editor/JournalQueue.h"
+#include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -221,16 +222,16 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         c.edit(s);
         const std::string after = State();
         ASSERT_NE(before, after);
-        ASSERT_EQ(s.undoJournal.GetCount(), c.records);
+        ASSERT_EQ(s.UndoJournal().GetCount(), c.records);
         for (int32_t round = 0; round < 2; ++round) {
             ASSERT_TRUE(s.Undo());
             EXPECT_EQ(State(), before);
-            EXPECT_EQ(s.undoJournal.GetCount(), 0u);
-            EXPECT_EQ(s.redoJournal.GetCount(), c.records);
+            EXPECT_EQ(s.UndoJournal().GetCount(), 0u);
+            EXPECT_EQ(s.RedoJournal().GetCount(), c.records);
             ASSERT_TRUE(s.Redo());
             EXPECT_EQ(State(), after);
-            EXPECT_EQ(s.undoJournal.GetCount(), c.records);
-            EXPECT_EQ(s.redoJournal.GetCount(), 0u);
+            EXPECT_EQ(s.UndoJournal().GetCount(), c.records);
+            EXPECT_EQ(s.RedoJournal().GetCount(), 0u);
         }
         // Back to the start for the next case.
         ASSERT_TRUE(s.Undo());
@@ -249,13 +250,13 @@ TEST_F(UndoRedoTest, TakingTheBoundFactorOutRebindsTheMethodEditor) {
     s.factorWnd.RebuildList();  // no row selected: the record's view row is -1
     s.RecordEdit(SC_Main::kJournalNewFactor, "Master", 1, "", nullptr);
     ASSERT_TRUE(s.factorWnd.SelectFactor(1));
-    ASSERT_EQ(s.methodWnd.Factor, master->Factors.GetAt(1));
+    ASSERT_EQ(s.methodWnd.Factor(), master->Factors.GetAt(1));
     s.factorWnd.RebuildList();
 
     ASSERT_TRUE(s.Undo());
     ASSERT_EQ(master->Factors.GetCount(), 1u);
-    EXPECT_EQ(s.methodWnd.Factor, master->Factors.GetAt(0));
-    EXPECT_EQ(s.methodWnd.FactorIndex, 0);
+    EXPECT_EQ(s.methodWnd.Factor(), master->Factors.GetAt(0));
+    EXPECT_EQ(s.methodWnd.FactorIndex(), 0);
 }
 
 TEST_F(UndoRedoTest, AddedFactorComesBackWithTheRowSelectedBeforeTheUndo) {
@@ -274,7 +275,7 @@ TEST_F(UndoRedoTest, AddedFactorComesBackWithTheRowSelectedBeforeTheUndo) {
 
     ASSERT_TRUE(s.Undo());
     EXPECT_EQ(master->Factors.GetCount(), 2u);
-    EXPECT_EQ(std::string(s.redoJournal.PeekNewest()->GetText()),
+    EXPECT_EQ(std::string(s.RedoJournal().PeekNewest()->GetText()),
               std::string("NewFactor\nMaster\n2\n") + factor.GetText() + "\nMaster\n2");
     // The record's view: the row selected when it was written.
     EXPECT_EQ(s.factorWnd.GetSelectedIndex(), 1);
@@ -325,13 +326,13 @@ TEST_F(UndoRedoTest, UndoingTheShownObjectsCreationLeavesNoPointerIntoIt) {
     QDXObject* n = Find("n");
     s.objectWnd.SetCurrentObject("n");
     s.factorWnd.AttachObject(n);
-    s.methodWnd.SetFactor(n, 0);
+    s.Bind(n, 0);
     s.RecordEdit(SC_Main::kJournalNewObject, "n", 0, "", nullptr);
 
     ASSERT_TRUE(s.Undo());
     EXPECT_EQ(Find("n"), nullptr);
     EXPECT_EQ(s.factorWnd.GetAttachedObject(), Find("Master"));
-    EXPECT_NE(s.methodWnd.Object, n);
+    EXPECT_NE(s.methodWnd.Object(), n);
     EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
     // Redo makes it again; the view is the undo's ("Master").
     ASSERT_TRUE(s.Redo());
@@ -381,11 +382,11 @@ TEST_F(UndoRedoTest, UnreadableGroupsAreRefusedWithNothingChanged) {
     const std::string before = State();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (journal::Queue* queue : {&s.undoJournal, &s.redoJournal}) {
+        for (journal::Queue* queue : {&journal::Access::Undos(s), &journal::Access::Redos(s)}) {
             s.ClearJournals();
             for (const char* entry : c.entries) queue->Push(CStr_base<1024>(entry));
             const std::string newest = queue->PeekNewest()->GetText();
-            EXPECT_FALSE(queue == &s.undoJournal ? s.Undo() : s.Redo());
+            EXPECT_FALSE(queue == &s.UndoJournal() ? s.Undo() : s.Redo());
             EXPECT_EQ(queue->GetCount(), c.entries.size());
             EXPECT_EQ(queue->PeekNewest()->GetText(), newest);
             EXPECT_EQ(State(), before);
@@ -408,7 +409,7 @@ TEST_F(UndoRedoTest, RefusedWhileAPaletteEditorIsShownOrAnObjectIsPicked) {
     }
     ASSERT_TRUE(s.Undo());
     const std::string before = State();
-    const uint32_t undoCount = s.undoJournal.GetCount();
+    const uint32_t undoCount = s.UndoJournal().GetCount();
 
     const struct {
         const char* name;
@@ -425,8 +426,8 @@ TEST_F(UndoRedoTest, RefusedWhileAPaletteEditorIsShownOrAnObjectIsPicked) {
         EXPECT_FALSE(s.Undo());
         EXPECT_FALSE(s.Redo());
         EXPECT_EQ(State(), before);
-        EXPECT_EQ(s.undoJournal.GetCount(), undoCount);
-        EXPECT_EQ(s.redoJournal.GetCount(), 1u);
+        EXPECT_EQ(s.UndoJournal().GetCount(), undoCount);
+        EXPECT_EQ(s.RedoJournal().GetCount(), 1u);
         h.hold(false);
     }
     ASSERT_TRUE(s.Redo());

@@ -61,7 +61,7 @@ protected:
         return out;
     }
     void Open(int32_t selectedRow = 0) {
-        ASSERT_TRUE(scene->methodWnd.SetFactor(master, 1));
+        ASSERT_TRUE(scene->Bind(master, 1));
         scene->methodWnd.SelectedRow = selectedRow;
         ASSERT_TRUE(ex().Open(factor));
         Frames(1);
@@ -147,7 +147,7 @@ TEST_F(VectorExCtrlWndTest, EveryRebuildStartsFromTheSavedCopy) {
     }
     // Each rebuild is committed: the method editor keeps the factor's new
     // text for the next record.
-    ASSERT_FALSE(scene->undoJournal.IsEmpty());
+    ASSERT_FALSE(scene->UndoJournal().IsEmpty());
     CStr_base<1024> text;
     ASSERT_TRUE(factor->WriteText(text));
     EXPECT_STREQ(scene->methodWnd.BeforeText.GetText(), text.GetText());
@@ -234,7 +234,7 @@ TEST_F(VectorExCtrlWndTest, TheCloseButtonAndAnotherFactorEndIt) {
     EXPECT_EQ(shell.busy, 0);
 
     Open();
-    ASSERT_TRUE(scene->methodWnd.SetFactor(master, 0));
+    ASSERT_TRUE(scene->Bind(master, 0));
     Frames(1);
     EXPECT_FALSE(ex().IsShown()) << "the saved path is not the newly bound factor's";
     EXPECT_EQ(shell.busy, 0);

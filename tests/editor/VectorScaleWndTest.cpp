@@ -105,14 +105,14 @@ TEST_F(VectorScaleWndTest, TypedScalesAreJournalledAsOneObjectRecord) {
     EXPECT_STREQ(popup->ThicknessField.ValueText.GetText(), "0.5");
     EXPECT_EQ(popup->changed, 0);
 
-    const uint32_t records = scene->undoJournal.GetCount();
+    const uint32_t records = scene->UndoJournal().GetCount();
     Type(popup->CoordinateField, 30, "2");
     EXPECT_EQ(object->ScaleX, 2.0);
     EXPECT_EQ(object->ScaleY, 2.0) << "the coordinate scale sets both";
     EXPECT_EQ(object->ScaleThickness, 0.5);
     EXPECT_EQ(popup->changed, 1) << "the factor list re-renders";
-    ASSERT_GT(scene->undoJournal.GetCount(), records);
-    const std::vector<std::string> record = Lines(scene->undoJournal.PeekNewest()->GetText());
+    ASSERT_GT(scene->UndoJournal().GetCount(), records);
+    const std::vector<std::string> record = Lines(scene->UndoJournal().PeekNewest()->GetText());
     ASSERT_GE(record.size(), 4u);
     EXPECT_EQ(record[0], "ModObject");
     EXPECT_EQ(record[1], "Master");
@@ -124,8 +124,8 @@ TEST_F(VectorScaleWndTest, TypedScalesAreJournalledAsOneObjectRecord) {
     EXPECT_EQ(object->ScaleX, 2.0) << "the thickness alone";
     EXPECT_EQ(object->ScaleY, 2.0);
     EXPECT_EQ(popup->changed, 1);
-    EXPECT_EQ(scene->undoJournal.GetCount(), records + 1) << "merged into the opening's record";
-    EXPECT_EQ(Lines(scene->undoJournal.PeekNewest()->GetText())[2], opening);
+    EXPECT_EQ(scene->UndoJournal().GetCount(), records + 1) << "merged into the opening's record";
+    EXPECT_EQ(Lines(scene->UndoJournal().PeekNewest()->GetText())[2], opening);
     EXPECT_TRUE(popup->IsShown());
 }
 
@@ -150,13 +150,13 @@ TEST_F(VectorScaleWndTest, ClosesOnFocusLossAndOnItsButton) {
     // A change the closing frame still reports is journalled before it goes.
     ASSERT_TRUE(popup->Open(object));
     Frames(1);
-    const uint32_t records = scene->undoJournal.GetCount();
+    const uint32_t records = scene->UndoJournal().GetCount();
     object->ScaleThickness = 4;
     popup->ThicknessField.Changed = 1;
     scene->wndMgr.SetFocusWindow(&scene->rootWnd);
     Frames(1);
     EXPECT_FALSE(popup->IsShown());
-    EXPECT_GT(scene->undoJournal.GetCount(), records);
+    EXPECT_GT(scene->UndoJournal().GetCount(), records);
     EXPECT_EQ(popup->changed, 1);
     EXPECT_EQ(shell.busy, 0);
 }

@@ -45,13 +45,12 @@ struct ApplyDialog {
     ApplyDialog() {
         SC_Main& s = Scene();
         // The journals are made when the editor is entered; this dialog never runs it.
-        EXPECT_TRUE(s.undoJournal.Create(SC_Main::kJournalCapacity));
-        EXPECT_TRUE(s.redoJournal.Create(SC_Main::kJournalCapacity));
+        EXPECT_TRUE(s.CreateJournals());
         const std::string definition = std::string("Render(64,64,0,array(") + kFactor + "))";
         EXPECT_TRUE(s.document.AddObjectFromText("v", definition.c_str()));
         QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
         s.objectWnd.SetCurrentObject("v");
-        EXPECT_TRUE(s.methodWnd.SetFactor(object, 0));
+        EXPECT_TRUE(s.Bind(object, 0));
         s.predict1 = s.predict2 = s.predict3 = 1;
         s.predictor.Candidates[0].Assign("Diagram(32,48,0,qdxpath(Line(320,48),Line(320,320)))");
         s.predictor.Candidates[1].Assign("Diagram(0,0,0,qdxpath(Line(64,64)))");
@@ -79,8 +78,8 @@ TEST(ApplyPredictionTest, CandidateTakesThePathKeepsTheKindAndUndoesInOneStep) {
     EXPECT_EQ(f.X1, 32);
     EXPECT_EQ(f.Y1, 48);
     EXPECT_EQ(f.Path.GetCount(), 2u);
-    EXPECT_EQ(s.undoJournal.GetCount(), 1u);
-    EXPECT_STREQ(s.mergeTag.GetText(), "pred1");
+    EXPECT_EQ(s.UndoJournal().GetCount(), 1u);
+    EXPECT_STREQ(s.MergeTag().GetText(), "pred1");
     EXPECT_TRUE(s.methodWnd.RebuildRows);
     EXPECT_TRUE(d.boxes.shown.empty());
     EXPECT_EQ(d.dialog.Modified, 1);
@@ -89,8 +88,8 @@ TEST(ApplyPredictionTest, CandidateTakesThePathKeepsTheKindAndUndoesInOneStep) {
     d.Command(32808);
     EXPECT_EQ(d.Factor().Path.GetCount(), 1u);
     EXPECT_EQ(d.Factor().X1, 8);
-    EXPECT_EQ(s.undoJournal.GetCount(), 2u);
-    EXPECT_STREQ(s.mergeTag.GetText(), "pred3");
+    EXPECT_EQ(s.UndoJournal().GetCount(), 2u);
+    EXPECT_STREQ(s.MergeTag().GetText(), "pred3");
 
     ASSERT_TRUE(s.Undo());
     ASSERT_TRUE(s.Undo());
@@ -106,7 +105,7 @@ TEST(ApplyPredictionTest, CandidateThatDoesNotReadChangesNothing) {
     d.Command(32807);
     EXPECT_EQ(d.FactorText(), before);
     EXPECT_EQ(d.Factor().Kind, 111u);
-    EXPECT_EQ(s.undoJournal.GetCount(), 0u);
+    EXPECT_EQ(s.UndoJournal().GetCount(), 0u);
     EXPECT_EQ(d.dialog.Modified, 0);
     ASSERT_EQ(d.boxes.shown.size(), 1u);
     EXPECT_EQ(d.boxes.shown[0], "適用に失敗しました。");
@@ -124,7 +123,7 @@ TEST(ApplyPredictionTest, NothingWithoutItsFrameCandidateOrFactor) {
         {"two candidates, command 3", 32808, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 2; }},
         {"no candidates", 32806, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 0; }},
         {"no current object", 32806, [](ApplyDialog& d) { d.Scene().objectWnd.SetCurrentObject("none"); }},
-        {"no factor bound", 32806, [](ApplyDialog& d) { d.Scene().methodWnd.Factor = nullptr; }},
+        {"no factor bound", 32806, [](ApplyDialog& d) { d.Scene().Unbind(); }},
     };
     for (const Case& c : cases) {
         ApplyDialog d;
@@ -132,7 +131,7 @@ TEST(ApplyPredictionTest, NothingWithoutItsFrameCandidateOrFactor) {
         const std::string before = d.FactorText();
         d.Command(c.command);
         EXPECT_EQ(d.FactorText(), before) << c.name;
-        EXPECT_EQ(d.Scene().undoJournal.GetCount(), 0u) << c.name;
+        EXPECT_EQ(d.Scene().UndoJournal().GetCount(), 0u) << c.name;
         EXPECT_TRUE(d.boxes.shown.empty()) << c.name;
     }
 }

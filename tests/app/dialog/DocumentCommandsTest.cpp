@@ -340,9 +340,52 @@ TEST(DocumentCommandsTest, SavingForgetsThePensOfNamesThatAreNoBitmap) {
     ASSERT_TRUE(d.dialog.SaveDocument(path.c_str()));
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find("[BitmapPalette]\n\tbm=1,0,1\n[EndSection]\n"), std::string::npos) << text;
+    for (const char* key : {"\trecipe=", "\tgone=", "\temptied="}) EXPECT_EQ(text.find(key), std::string::npos) << key;
+    // Only the file leaves them out: the editor's settings are the document
+    // being edited, and an undo may yet make "recipe" a bitmap again.
     EXPECT_STREQ(d.Setting("/BitmapPalette/bm"), "1,0,1");
-    for (const char* key : {"/BitmapPalette/recipe", "/BitmapPalette/gone", "/BitmapPalette/emptied"})
-        EXPECT_EQ(d.Setting(key), nullptr) << key;
+    EXPECT_STREQ(d.Setting("/BitmapPalette/recipe"), "2,0,1");
+    EXPECT_STREQ(d.Setting("/BitmapPalette/gone"), "3,0,1");
+    EXPECT_STREQ(d.Setting("/BitmapPalette/emptied"), "");
+}
+
+// A bitmap with pens of its own becomes a recipe (journalled), the document
+// is saved, and the change is undone: the bitmap has its pens again.
+TEST(DocumentCommandsTest, UndoAfterASaveGivesABitmapBackItsPens) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    d.Scene().ClearJournals();
+    ASSERT_TRUE(d.Scene().CreateJournals());
+    ASSERT_TRUE(d.Doc().AddObjectFromText("pic", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    QDXObject* pic = d.Find("pic");
+    pic->Kind = QDXObject::kBitmap;
+    pic->Factors.RemoveAll();
+    ASSERT_TRUE(pic->Canvas.RecreateIfReady(2, 2));
+    pic->Canvas.FillAllIfReady(0xFF112233u);
+    pic->Width = pic->Height = 2;
+    pic->RenderState = QDXObject::kImageReady;
+    CIniExCtrl_base<32, 32, 64>& settings = d.Scene().documentSettings;
+    settings.ChangeSection("/");
+    ASSERT_TRUE(settings.AddSection("BitmapPalette"));
+    settings.SetString("/BitmapPalette/pic", "7,0,1");
+
+    CStr_base<16384> before;
+    ASSERT_TRUE(pic->WriteText(before));
+    ASSERT_TRUE(d.Scene().RecordEdit(SC_Main::kJournalModObject, "pic", 0, before.GetText(), nullptr));
+    ASSERT_TRUE(pic->ReplaceDefinition("Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    ASSERT_EQ(pic->Kind, QDXObject::kVector);
+
+    const std::string path = folder / "pens.qdx";
+    ASSERT_TRUE(d.dialog.SaveDocument(path.c_str()));
+    EXPECT_EQ(ReadFile(path).find("pic=7,0,1"), std::string::npos) << "the file holds no pens of a recipe";
+
+    d.Command(32794);  // 元に戻す
+    pic = d.Find("pic");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->Kind, QDXObject::kBitmap);
+    EXPECT_STREQ(d.Setting("/BitmapPalette/pic"), "7,0,1");
 }
 
 TEST(DocumentCommandsTest, SavingAnUntitledDocumentAsksForANameAndCancelChangesNothing) {
@@ -456,6 +499,42 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     d.dialog.OnDropFiles(quotedFolder, 1);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{"picの登録に失敗しました。"});
     EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
+}
+
+// A dropped image becomes a link object in one undo step: undo takes it
+// away, redo brings it back, and the drop forgets what could be redone.
+TEST(DocumentCommandsTest, ADroppedImageIsOneUndoStep) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    ASSERT_TRUE(d.Scene().CreateJournals());
+    // An earlier step, taken back: it must not come again after the drop.
+    ASSERT_TRUE(d.Doc().AddObjectFromText("early", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+    ASSERT_TRUE(d.Scene().RecordEdit(SC_Main::kJournalNewObject, "early", 0, "", nullptr));
+    d.Command(32794);
+    ASSERT_EQ(d.Find("early"), nullptr);
+    const std::string start = d.Text();
+
+    WritePng(folder / "a.png");
+    const std::string a = folder / "a.png";
+    const DroppedFile drop[] = {{a.c_str(), true}};
+    d.dialog.OnDropFiles(drop, 1);
+    ASSERT_NE(d.Find("a"), nullptr);
+    const std::string dropped = d.Text();
+    EXPECT_TRUE(d.menu.IsItemEnabled(1, 0)) << "undo is offered";
+    EXPECT_FALSE(d.menu.IsItemEnabled(1, 1)) << "nothing to redo";
+
+    d.Command(32795);  // redo: nothing
+    EXPECT_EQ(d.Find("early"), nullptr);
+    d.Command(32794);  // undo: the drop
+    EXPECT_EQ(d.Find("a"), nullptr);
+    EXPECT_EQ(d.Text(), start);
+    d.Command(32795);  // redo: the drop again
+    ASSERT_NE(d.Find("a"), nullptr);
+    EXPECT_EQ(d.Find("a")->Kind, QDXObject::kImageLink);
+    EXPECT_EQ(d.Text(), dropped);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // The switches of the view and edit menus: each flips its editor switch and
@@ -662,7 +741,7 @@ TEST(DocumentCommandsTest, TheEditorHoldsNoObjectOfTheOldDocumentWhileTheReadFai
             ++boxes;
             SC_Main& s = d.Scene();
             const QDXObject* attached = s.factorWnd.GetAttachedObject();
-            const QDXObject* method = s.methodWnd.Object;
+            const QDXObject* method = s.methodWnd.Object();
             if ((attached != nullptr && !InDocument(attached)) || (method != nullptr && !InDocument(method)))
                 ++staleAtShow;
             app_test::RunUntil([] { return false; }, 100);

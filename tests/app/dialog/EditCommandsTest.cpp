@@ -36,8 +36,7 @@ TEST(EditCommandsTest, UndoAndRedoWaitForNoBusyEditor) {
     EditDialog d;
     SC_Main& scene = d.Scene();
     // The journals are made when the editor is entered; this dialog never runs it.
-    ASSERT_TRUE(scene.undoJournal.Create(SC_Main::kJournalCapacity));
-    ASSERT_TRUE(scene.redoJournal.Create(SC_Main::kJournalCapacity));
+    ASSERT_TRUE(scene.CreateJournals());
     ASSERT_TRUE(scene.document.AddObjectFromText("n", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
     ASSERT_TRUE(scene.RecordEdit(SC_Main::kJournalNewObject, "n", 0, "", nullptr));
     EXPECT_TRUE(d.menu.IsItemEnabled(1, 0));

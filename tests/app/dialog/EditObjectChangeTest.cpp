@@ -127,7 +127,7 @@ struct ChangeDialog : ObjectDialogFixture {
         ASSERT_NE(object, nullptr);
         SC_Main& s = Scene();
         s.objectWnd.SetCurrentObject(name);
-        s.methodWnd.SetFactor(object, 0);
+        s.Bind(object, 0);
         s.factorWnd.AttachObject(object);
     }
 
@@ -144,11 +144,11 @@ struct ChangeDialog : ObjectDialogFixture {
     // Nothing of the editor points at factors an object no longer holds.
     void ExpectBindingSound() {
         QRKWFactorMethodWnd& method = Scene().methodWnd;
-        if (method.Factor == nullptr) return;
-        ASSERT_NE(method.Object, nullptr);
-        ASSERT_GE(method.FactorIndex, 0);
-        ASSERT_LT(uint32_t(method.FactorIndex), method.Object->Factors.GetCount());
-        EXPECT_EQ(method.Factor, method.Object->Factors.GetAt(uint32_t(method.FactorIndex)));
+        if (method.Factor() == nullptr) return;
+        ASSERT_NE(method.Object(), nullptr);
+        ASSERT_GE(method.FactorIndex(), 0);
+        ASSERT_LT(uint32_t(method.FactorIndex()), method.Object()->Factors.GetCount());
+        EXPECT_EQ(method.Factor(), method.Object()->Factors.GetAt(uint32_t(method.FactorIndex())));
     }
 
     // After a completed OK: one undo gives `before` back exactly, redo the
@@ -171,14 +171,14 @@ struct ChangeDialog : ObjectDialogFixture {
     void ExpectRefused(int32_t result, const Texts& before, uint32_t records, const std::string& message) {
         EXPECT_EQ(result, 2);
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_EQ(Scene().undoJournal.GetCount(), records);
-        EXPECT_EQ(Scene().redoJournal.GetCount(), 0u);
+        EXPECT_EQ(Scene().UndoJournal().GetCount(), records);
+        EXPECT_EQ(Scene().RedoJournal().GetCount(), 0u);
         ASSERT_FALSE(boxes.shown.empty());
         EXPECT_EQ(boxes.shown.back(), message);
         ExpectBindingSound();
     }
 
-    std::string NewestRecord() { return Scene().undoJournal.PeekFromNewest(0)->GetText(); }
+    std::string NewestRecord() { return Scene().UndoJournal().PeekFromNewest(0)->GetText(); }
 };
 
 // Presses OK, and says whether the dialog closed.
@@ -226,9 +226,9 @@ TEST(EditObjectChangeTest, VectorBecomesBitmapKeepingTheTopLeftOrGainingATranspa
             EXPECT_EQ(*object->Canvas.PixelAt(0, 480), 0u) << "and at the bottom";
         }
         // The editor was let go of the freed factors and bound to the bitmap.
-        EXPECT_EQ(d.Scene().methodWnd.Factor, nullptr);
-        EXPECT_EQ(d.Scene().methodWnd.Object, object);
-        ASSERT_EQ(d.Scene().undoJournal.GetCount(), 1u);
+        EXPECT_EQ(d.Scene().methodWnd.Factor(), nullptr);
+        EXPECT_EQ(d.Scene().methodWnd.Object(), object);
+        ASSERT_EQ(d.Scene().UndoJournal().GetCount(), 1u);
         EXPECT_EQ(d.NewestRecord().rfind("ModObject\nV\nRender(640,480,", 0), 0u);
         d.ExpectUndoRedo(before);
     }
@@ -259,9 +259,9 @@ TEST(EditObjectChangeTest, BitmapResizedKeepsItsCornerAndItsStorageFormIsUndoneT
     // form alone is a change of the definition, recorded as one. (The redo
     // left the bitmap to be decoded when next drawn, as the editor would.)
     ASSERT_TRUE(object->Render(false, nullptr));
-    const uint32_t records = d.Scene().undoJournal.GetCount();
+    const uint32_t records = d.Scene().UndoJournal().GetCount();
     ASSERT_EQ(d.Edit("B", [](FakeDialog& f) { PressOk(f); }), 1);
-    EXPECT_EQ(d.Scene().undoJournal.GetCount(), records);
+    EXPECT_EQ(d.Scene().UndoJournal().GetCount(), records);
     before = d.Snapshot();
     ASSERT_TRUE(object->CompleteSave) << "a new object keeps the colours under transparent pixels";
     ASSERT_EQ(d.Edit("B",
@@ -271,7 +271,7 @@ TEST(EditObjectChangeTest, BitmapResizedKeepsItsCornerAndItsStorageFormIsUndoneT
                      }),
               1);
     EXPECT_FALSE(object->CompleteSave);
-    EXPECT_EQ(d.Scene().undoJournal.GetCount(), records + 1);
+    EXPECT_EQ(d.Scene().UndoJournal().GetCount(), records + 1);
     EXPECT_NE(d.DocumentText().find("\nB=WebP(\""), std::string::npos);
     d.ExpectUndoRedo(before);
 }
@@ -310,7 +310,7 @@ TEST(EditObjectChangeTest, BitmapBecomesRecipeOfTheSizeAskedWithItsFactorBound) 
     EXPECT_EQ(object->Height, 20);
     EXPECT_TRUE(object->FastDraw) << "quality switch off";
     ASSERT_EQ(object->Factors.GetCount(), 1u);
-    EXPECT_EQ(d.Scene().methodWnd.Factor, object->Factors.GetAt(0)) << "factor list rebuilt, row 0 bound";
+    EXPECT_EQ(d.Scene().methodWnd.Factor(), object->Factors.GetAt(0)) << "factor list rebuilt, row 0 bound";
     EXPECT_EQ(d.Scene().factorWnd.GetSelectedIndex(), 0);
     d.ExpectUndoRedo(before);
 }
@@ -333,7 +333,7 @@ TEST(EditObjectChangeTest, ItselfAsSourceIsANopForABitmapAndRefusedForARecipe) {
     ChangeDialog::Texts before = d.Snapshot();
     ASSERT_EQ(d.Edit("B", chooseItself("B")), 1);
     EXPECT_EQ(d.Snapshot(), before);
-    ASSERT_EQ(d.Scene().undoJournal.GetCount(), 1u);
+    ASSERT_EQ(d.Scene().UndoJournal().GetCount(), 1u);
     EXPECT_EQ(d.NewestRecord().rfind("NOP\n", 0), 0u);
     EXPECT_TRUE(d.boxes.shown.empty());
 
@@ -374,7 +374,7 @@ TEST(EditObjectChangeTest, AnotherObjectAsSourceAsksWhetherItsPaletteComesToo) {
         if (!c.changed) {
             EXPECT_EQ(result, 2);
             EXPECT_EQ(d.Snapshot(), before);
-            EXPECT_EQ(d.Scene().undoJournal.GetCount(), 0u);
+            EXPECT_EQ(d.Scene().UndoJournal().GetCount(), 0u);
             d.ExpectBindingSound();
             continue;
         }
@@ -612,7 +612,7 @@ TEST(EditObjectChangeTest, DocumentLinkThatDoesNotDrawKeepsTheOldDefinition) {
         });
         d.ExpectRefused(result, before, 0, r.message);
         EXPECT_EQ(d.Find("V")->Kind, QDXObject::kVector) << r.reference;
-        EXPECT_EQ(d.Scene().methodWnd.Factor, d.Find("V")->Factors.GetAt(0)) << r.reference;
+        EXPECT_EQ(d.Scene().methodWnd.Factor(), d.Find("V")->Factors.GetAt(0)) << r.reference;
     }
 }
 
@@ -690,7 +690,7 @@ TEST(EditObjectChangeTest, RefusedCopyLeavesTheObjectWholeAndBound) {
         d.ExpectRefused(result, before, 0, c.message);
         QDXObject* object = d.Find("T");
         EXPECT_EQ(object->Factors.GetCount(), 2u) << c.name;
-        EXPECT_EQ(d.Scene().methodWnd.Factor, object->Factors.GetAt(0)) << c.name;
+        EXPECT_EQ(d.Scene().methodWnd.Factor(), object->Factors.GetAt(0)) << c.name;
     }
 }
 
@@ -746,7 +746,7 @@ TEST(EditObjectChangeTest, RenameWithOrWithoutTheReferencesFollowing) {
         EXPECT_EQ(d.Find("A"), nullptr);
         ASSERT_NE(d.Find("B"), nullptr);
         EXPECT_STREQ(d.Find("User")->Factors.GetAt(0)->SourceName.GetText(), follow ? "B" : "A");
-        ASSERT_EQ(d.Scene().undoJournal.GetCount(), 2u) << "ModObject, then the rename chained to it";
+        ASSERT_EQ(d.Scene().UndoJournal().GetCount(), 2u) << "ModObject, then the rename chained to it";
         EXPECT_EQ(d.NewestRecord().rfind(follow ? "RenameObject\nA/B/1\nA/B/User,0\n" : "RenameObject\nA/B/0\nA/B\n", 0),
                   0u)
             << d.NewestRecord();

@@ -86,8 +86,8 @@ struct Create : object_dialog_test::ObjectDialogFixtureWith<StoppingMenuBar> {
         result = dlg.DoModal();
         created = dlg.Object;
     }
-    uint32_t Records() { return Scene().undoJournal.GetCount(); }
-    std::string Record(uint32_t back) { return Scene().undoJournal.PeekFromNewest(back)->GetText(); }
+    uint32_t Records() { return Scene().UndoJournal().GetCount(); }
+    std::string Record(uint32_t back) { return Scene().UndoJournal().PeekFromNewest(back)->GetText(); }
     std::string PaletteEntry(const char* name) {
         CStr_base<64> key;
         BitmapPaletteKey(name, key);
@@ -640,7 +640,7 @@ TEST(EditObjectCreateTest, EveryRefusalShowsItsMessageAndLeavesNoTrace) {
         EXPECT_EQ(f.DocumentText(), before) << r.what;
         EXPECT_EQ(f.SettingsText(), settings) << r.what;
         EXPECT_EQ(f.Records(), records) << r.what;
-        EXPECT_EQ(f.Scene().redoJournal.GetCount(), 0u) << r.what;
+        EXPECT_EQ(f.Scene().RedoJournal().GetCount(), 0u) << r.what;
         // Undo finds the earlier edit, nothing newer.
         EXPECT_EQ(f.Record(0), newest) << r.what;
         EXPECT_EQ(f.cursor.depth, 0) << r.what;

@@ -201,7 +201,7 @@ TEST(EditObjectDlgTest, TheNameIsTrimmedAndCheckedBeforeAnythingElse) {
         EXPECT_EQ(run.result, platform::IDCANCEL) << c.typed;
         EXPECT_EQ(Text(run, D::kName), c.typed);
         EXPECT_EQ(f.DocumentText(), before);
-        EXPECT_EQ(f.Scene().undoJournal.GetCount(), 0u);
+        EXPECT_EQ(f.Scene().UndoJournal().GetCount(), 0u);
     }
 }
 

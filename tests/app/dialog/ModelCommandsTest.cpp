@@ -101,7 +101,7 @@ struct ModelDialog {
         QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
         s.objectWnd.SetCurrentObject("v");
         s.factorWnd.AttachObject(object);
-        EXPECT_TRUE(s.methodWnd.SetFactor(object, 0));
+        EXPECT_TRUE(s.Bind(object, 0));
         s.methodWnd.SelectedRow = 0;
     }
 
@@ -169,7 +169,7 @@ TEST(ModelCommandsTest, RefusalsChangeNothing) {
              EXPECT_TRUE(s.document.AddObjectFromText("f", "Render(8,8,0,array(Fill(0,0,1,1,0,255)))"));
              QDXObject* object = s.document.FindObject("f", nullptr, "_PrevObject");
              s.factorWnd.AttachObject(object);
-             EXPECT_TRUE(s.methodWnd.SetFactor(object, 0));
+             EXPECT_TRUE(s.Bind(object, 0));
          },
          {IDYES},
          {kConfirm, "モデルの登録に失敗しました。\n登録するにはベクトルファクターである必要があります"}},

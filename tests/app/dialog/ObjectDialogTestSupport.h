@@ -45,8 +45,7 @@ struct ObjectDialogFixtureWith {
 
     ObjectDialogFixtureWith() {
         SC_Main& s = Scene();
-        EXPECT_TRUE(s.undoJournal.Create(SC_Main::kJournalCapacity));
-        EXPECT_TRUE(s.redoJournal.Create(SC_Main::kJournalCapacity));
+        EXPECT_TRUE(s.CreateJournals());
         dialog.OnFileNew();
     }
 

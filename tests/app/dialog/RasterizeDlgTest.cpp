@@ -196,16 +196,16 @@ TEST_F(RasterizeDlgTest, OffersMasterTheGroupsSortedAndTheCopiedImageAndPreselec
 TEST_F(RasterizeDlgTest, WaitsForNoBusyEditorAndSettlesTheEditorFirst) {
     RasterizeDialog d;
     d.dialog.BusyCount = 1;
-    d.Scene().BitmapToolState = 3;
+    d.Scene().SetBitmapTool(SC_Main::BitmapTool(3));
     d.Command(32782);
     EXPECT_TRUE(d.dialogs.runs.empty());
-    EXPECT_EQ(d.Scene().BitmapToolState, 3);
+    EXPECT_EQ(int32_t(d.Scene().GetBitmapTool()), 3);
 
     d.dialog.BusyCount = 0;
     d.Scene().methodWnd.RebuildRows = false;
     d.Command(32782);
     ASSERT_EQ(d.dialogs.runs.size(), 1u);
-    EXPECT_EQ(d.Scene().BitmapToolState, 0);
+    EXPECT_EQ(int32_t(d.Scene().GetBitmapTool()), 0);
     EXPECT_TRUE(d.Scene().methodWnd.RebuildRows);
 }
 

@@ -59,10 +59,10 @@ struct BulkAdd : object_dialog_test::ObjectDialogFixture {
         EXPECT_EQ(runner.runs.size(), before + 1);
         return runner.runs.empty() ? FakeDialogRunner::Run{} : runner.runs.back();
     }
-    uint32_t Records() { return Scene().undoJournal.GetCount(); }
+    uint32_t Records() { return Scene().UndoJournal().GetCount(); }
     // The record `back` places below the newest, up to its view lines.
     std::string Record(uint32_t back) {
-        const std::string text = Scene().undoJournal.PeekFromNewest(back)->GetText();
+        const std::string text = Scene().UndoJournal().PeekFromNewest(back)->GetText();
         size_t end = text.size();
         for (int lines = 0; lines < 2 && end != std::string::npos; ++lines) end = text.rfind('\n', end - 1);
         return text.substr(0, end);
@@ -381,8 +381,8 @@ TEST(RenameDropDlgTest, OverwriteLetsTheEditorGoAndARefusalChangesNothing) {
     s.objectWnd.SetCurrentObject("pic");
     s.factorWnd.AttachObject(pic);
     s.factorWnd.SelectFactor(1);
-    ASSERT_EQ(s.methodWnd.Object, pic);
-    ASSERT_NE(s.methodWnd.Factor, nullptr);
+    ASSERT_EQ(s.methodWnd.Object(), pic);
+    ASSERT_NE(s.methodWnd.Factor(), nullptr);
 
     const std::string png = f.Png("pic.png");
     f.Run([&](FakeDialog& d) {
@@ -391,7 +391,7 @@ TEST(RenameDropDlgTest, OverwriteLetsTheEditorGoAndARefusalChangesNothing) {
         d.Press(IDOK);
     });
     EXPECT_EQ(pic->Kind, QDXObject::kImageLink);
-    EXPECT_NE(s.methodWnd.Object, pic);
+    EXPECT_NE(s.methodWnd.Object(), pic);
     EXPECT_EQ(s.factorWnd.GetAttachedObject(), f.Find("Master"));
     EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
 
