@@ -30,18 +30,4 @@ inline QDXObject* FindLiteral(SC_Main& scene, const char* name) {
     return scene.document.FindObject(name, nullptr, "_PrevObject");
 }
 
-// Before `object` is deleted: nothing keeps a pointer into it
-// (SC_Main::ForgetObject), and when the factor list shows it the view goes to
-// "Master".
-inline void LetGoOfObject(SC_Main& scene, QDXObject* object) {
-    if (object == nullptr) return;
-    scene.ForgetObject(object);
-    if (scene.factorWnd.GetAttachedObject() != object) return;
-    QDXObject* master = FindLiteral(scene, SC_Main::kMasterName);
-    if (master == object) master = nullptr;
-    scene.objectWnd.SetCurrentObject(master != nullptr ? SC_Main::kMasterName : "");
-    scene.factorWnd.AttachObject(master);
-    if (master != nullptr) scene.factorWnd.SelectFactor(0);
-}
-
 }  // namespace journal

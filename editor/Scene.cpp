@@ -209,8 +209,10 @@ void SC_Main::CreateWindows(int32_t width, int32_t height) {
     create(helpWnd, layout.helpBar, true);
 
     objectPickRequester = nullptr;
-    create(methodWnd, layout.methodEditor, true);
-    methodWnd.Setup();
+    // Setup fills the lists and sub-editors the editor made: one that could
+    // not be made (its creation reported the failure) stays unmade and unset,
+    // and the scene runs on without it.
+    if (create(methodWnd, layout.methodEditor, true)) methodWnd.Setup();
 
     factorWnd.Setup();
     create(factorWnd, layout.factorList, true);

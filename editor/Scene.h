@@ -194,6 +194,10 @@ public:
     // affected set, the temporary edit and the paste source all stop
     // pointing into it. Null does nothing.
     void ForgetObject(const QDXObject* object);
+    // ForgetObject, and when the factor list shows the object the view goes
+    // to "Master" (none when the object is "Master" itself): before an
+    // object is deleted or read anew while the editor shows it.
+    void LetGoOfObject(QDXObject* object);
     // Before the whole document is replaced: the editor settled and nothing
     // of it pointing into the document (the method editor unbound, the factor
     // list detached, the view's shown object forgotten).

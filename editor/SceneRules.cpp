@@ -83,6 +83,17 @@ void SC_Main::ForgetObject(const QDXObject* object) {
     }
 }
 
+void SC_Main::LetGoOfObject(QDXObject* object) {
+    if (object == nullptr) return;
+    ForgetObject(object);
+    if (factorWnd.GetAttachedObject() != object) return;
+    QDXObject* master = document.FindObject(kMasterName, nullptr, "_PrevObject");
+    if (master == object) master = nullptr;
+    objectWnd.SetCurrentObject(master != nullptr ? kMasterName : "");
+    factorWnd.AttachObject(master);
+    if (master != nullptr) factorWnd.SelectFactor(0);
+}
+
 void SC_Main::LetGoOfDocument() {
     SettleEditor();
     drawWnd.ForgetObject(drawWnd.GetShownObject());

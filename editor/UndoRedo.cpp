@@ -466,7 +466,7 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
     case Kind::kNewObject:
         if (object != nullptr) object->WriteText(definition);
         Invalidate(name);
-        journal::LetGoOfObject(s, object);
+        s.LetGoOfObject(object);
         s.document.DeleteObject(name);
         s.BuildObjectList();
         Write(cp, {"NewObject\n", name, "\n", definition.GetText()});
@@ -593,7 +593,7 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
         if (IsCurrent(name)) Refresh(view);
         return true;
     case Kind::kDelObject:
-        journal::LetGoOfObject(s, object);
+        s.LetGoOfObject(object);
         s.document.DeleteObject(name);
         Invalidate(name);
         s.BuildObjectList();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dialog/AboutDlg.h"
 #include "app/dialog/AnimeTestSettingDlg.h"
@@ -594,25 +596,19 @@ bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
     const QDXObject* current = editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
     if (current != nullptr && current->Kind == QDXObject::kBitmap) StoreBitmapPalette();
 
-    // The file gets a copy of the settings without the pens of names that are
-    // no bitmap now, and with the trace view; the editor's own settings stay
-    // as they are, so that an undo after the save finds them (a recipe made
-    // a bitmap again gets its pens back).
-    CIniExCtrl_base<32, 32, 64> written;
-    {
-        CStr_base<1024> live;
-        CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
-        settings.WriteSectionToString(live, settings.GetRoot(), 0, false);
-        written.Parse(live.GetText(), true);
-    }
-    written.ChangeSection("/");
-    PruneBitmapPalettes(written, editor.document);
+    // The file leaves out the pens of names that are no bitmap now; the
+    // editor's own settings keep them, so that an undo after the save finds
+    // them (a recipe made a bitmap again gets its pens back).
+    CIniExCtrl_base<32, 32, 64>& settings = editor.documentSettings;
+    std::vector<std::pair<std::string, std::string>> pruned;
+    PruneBitmapPalettes(settings, editor.document, &pruned);
     CStr_base<64> text;
     text.Format("%d", static_cast<int32_t>(editor.modeWnd.traceAlphaLevel));
-    written.SetString(kTraceLevelKey, text.GetText());
-    written.SetString(kTraceNameKey, editor.modeWnd.traceName.GetText());
+    settings.SetString(kTraceLevelKey, text.GetText());
+    settings.SetString(kTraceNameKey, editor.modeWnd.traceName.GetText());
     CStr_base<1024> metadata;
-    written.WriteSectionToString(metadata, written.GetRoot(), 0, false);
+    settings.WriteSectionToString(metadata, settings.GetRoot(), 0, false);
+    RestoreBitmapPalettes(settings, pruned);
     editor.document.MetaData.AssignString(metadata);
     // The document replaces the file only once the whole text is written.
     return editor.document.SaveFile(path);

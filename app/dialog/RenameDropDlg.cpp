@@ -10,7 +10,6 @@
 #include "app/dialog/DropFiles.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
-#include "editor/JournalSupport.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/pattern/StrRegexMatch.h"
 #include "foundation/strings/UStr.h"
@@ -330,7 +329,7 @@ bool CRenameDropDlg::OverwriteObject(SC_Main& scene, QDXObject& object, const ch
     if (object.Kind == QDXObject::kBuiltIn || !object.WriteText(before)) return false;
     // Reading a definition frees the object's factors: nothing of the editor
     // may keep pointing at them.
-    journal::LetGoOfObject(scene, &object);
+    scene.LetGoOfObject(&object);
     // A refused text leaves the object as it was, so it gets no record.
     if (!object.ReplaceDefinition(definition, before.GetText())) return false;
     if (prefix != nullptr) object.PrefixReferences(prefix);

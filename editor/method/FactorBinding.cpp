@@ -72,7 +72,8 @@ void EnsureBitmapPaletteSection(CIniExCtrl_base<32, 32, 64>& settings) {
     settings.AddSection(kBitmapPaletteSection);
 }
 
-int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document) {
+int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document,
+                            std::vector<std::pair<std::string, std::string>>* removed) {
     auto* section = settings.FindSection("/BitmapPalette");
     if (section == nullptr) return 0;
     std::unordered_set<std::string> bitmaps;
@@ -86,10 +87,22 @@ int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& doc
     });
     std::vector<std::string> dead;
     section->values.ForEach([&](const char* key, CStr_base<64>& value) {
-        if (value.IsEmpty() || bitmaps.count(key) == 0) dead.emplace_back(key);
+        if (value.IsEmpty() || bitmaps.count(key) == 0) {
+            dead.emplace_back(key);
+            if (removed != nullptr) removed->emplace_back(key, value.GetText());
+        }
     });
     for (const std::string& key : dead) section->values.Remove(key.c_str());
     return static_cast<int32_t>(dead.size());
+}
+
+void RestoreBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings,
+                           const std::vector<std::pair<std::string, std::string>>& removed) {
+    std::string path;
+    for (const auto& [key, value] : removed) {
+        path.assign("/").append(kBitmapPaletteSection).append("/").append(key);
+        settings.SetString(path.c_str(), value.c_str());
+    }
 }
 
 void ParseBitmapPaletteValue(const char* value, const QDXPalette* palette, BitmapPens& pens) {

@@ -3,6 +3,9 @@
 // the method editor that reads and stores it and the object window that
 // journals and clears it when the object goes.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/settings/IniExCtrl.h"
 #include "foundation/strings/Str.h"
@@ -26,8 +29,13 @@ struct QDXPalette;
 // Forgets the pen palettes of names that are no bitmap of the document (a
 // deleted object, a bitmap made a recipe again, an empty entry): they could
 // never be read back, and the document written would keep them for good.
-// Returns how many entries went.
-int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document);
+// Returns how many entries went; with `removed`, they are added to it (key,
+// value), so that a writer can leave them out of a file and put them back.
+int32_t PruneBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings, CQDXCtrl& document,
+                            std::vector<std::pair<std::string, std::string>>* removed = nullptr);
+// Puts entries PruneBitmapPalettes took out back into the settings.
+void RestoreBitmapPalettes(CIniExCtrl_base<32, 32, 64>& settings,
+                           const std::vector<std::pair<std::string, std::string>>& removed);
 
 // A bitmap's pens as stored: 50 colours (ARGB), 50 palette references (0: a
 // plain colour) and the cursor, first and second colour slots.

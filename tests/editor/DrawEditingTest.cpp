@@ -609,6 +609,37 @@ TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
     EXPECT_EQ(Records(), baseRecords);
 }
 
+// Everything that holds the document while the user works is brought to
+// rest at once: a floating paste leaves the bitmap as it was, the preview
+// editors close and give the busy count back, nothing is journalled that the
+// user did not change.
+TEST_F(DrawEditingTest, SettlingTheEditorLeavesNothingHoldingTheDocument) {
+    SetUpView(40, 30);
+    ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+    scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+    At(10, 10);
+    KeyDown(kVkControl);
+    KeyDown(kVkV);
+    KeyUp(kVkV);
+    KeyUp(kVkControl);
+    ASSERT_EQ(scene->GetBitmapTool(), SC_Main::BitmapTool::kFloatingPaste);
+    scene->palettePreviewWnd.Open(0x40000000);
+    scene->palettePreviewWnd2.Open(0x40000000);
+    ASSERT_EQ(shell.busy, 2);
+
+    scene->SettleEditor();
+    EXPECT_EQ(scene->GetBitmapTool(), SC_Main::BitmapTool::kIdle);
+    EXPECT_FALSE(scene->drawWnd.HasTemporaryObject());
+    EXPECT_EQ(Pixels(object->Canvas), std::vector<uint32_t>(40 * 30, kWhite));
+    EXPECT_FALSE(scene->palettePreviewWnd.IsShown());
+    EXPECT_FALSE(scene->palettePreviewWnd2.IsShown());
+    EXPECT_EQ(shell.busy, 0);
+    EXPECT_EQ(Records(), baseRecords);
+    scene->SettleEditor();  // at rest already: nothing happens
+    EXPECT_EQ(Records(), baseRecords);
+    Frames(2);
+}
+
 // A paste floats in bitmap B while the object properties dialog changes B
 // (another picture of another size here): the dialog must see B as the user
 // left it, without the never-committed paste, and what it made must stay.

@@ -425,3 +425,34 @@ TEST(BusyHold, RaisesOnceAndLowersOnEveryExit) {
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+
+// The method editor cannot be made (its window would be taller than any
+// image may be): the failure is reported, the editor is left unmade and is
+// not set up as if it had been, and the scene runs on without it.
+TEST_F(EditorSceneTest, AMethodEditorThatCannotBeMadeIsReportedAndLeftAlone) {
+    Start("WndSize=800\nWndSizeY=625\n");
+    ASSERT_TRUE(tilefont_test::MakeFont(host->GetTileFont(), 23, 23, 0x100));
+    // A screen taller than any window may be: every window of the column's
+    // height fails, as a failed allocation would make it fail.
+    host->SetBackBufferSize(800, 17000);
+    scene = std::make_unique<SC_Main>(shell);
+    const uint32_t reportsBefore = host->GetErrorQueue().GetReportCount();
+    host->ChangeScene(scene.get());
+    SC_Main& s = *scene;
+    EXPECT_FALSE(s.methodWnd.IsCreated());
+    EXPECT_GT(host->GetErrorQueue().GetReportCount(), reportsBefore) << "the failure is reported";
+    EXPECT_EQ(s.methodWnd.CategoryList.GetList().GetRowCount(), 0) << "an unmade editor is not set up";
+    // The scene goes on: frames, a bitmap and a recipe made current.
+    Frames(3);
+    QDXObject* bitmap = MakeBitmapObject(s, "B", 8, 8, [](int32_t, int32_t) { return 0xFF000000u; });
+    s.objectWnd.SetCurrentObject("B");
+    s.factorWnd.AttachObject(bitmap);
+    Frames(2);
+    s.objectWnd.SetCurrentObject(SC_Main::kMasterName);
+    s.factorWnd.AttachObject(s.document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));
+    Frames(2);
+}
+
+}  // namespace editortest

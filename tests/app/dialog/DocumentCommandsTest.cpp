@@ -694,6 +694,44 @@ TEST(DocumentCommandsTest, TheEditorOpensTheCommandLinesDocumentAndWritesItsSett
     std::filesystem::remove(settingsPath);  // the next test starts from the defaults again
 }
 
+// A palette preview editor stays in the right-hand column while the user
+// works; the document commands close it (its changes one undo step) instead
+// of silently doing nothing because it holds the editor busy.
+TEST(DocumentCommandsTest, TheDocumentCommandsCloseThePalettePreviewEditorsFirst) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    const bool ran = RunInEditor(d, [&] {
+        SC_Main& s = d.Scene();
+        for (const int32_t which : {1, 2}) {
+            SCOPED_TRACE(which);
+            if (which == 1) s.palettePreviewWnd.Open(0x40000000);
+            else s.palettePreviewWnd2.Open(0x40000000);
+            ASSERT_GT(d.dialog.BusyCount, 0) << "the preview editor holds the editor busy";
+            ASSERT_TRUE(d.Doc().AddObjectFromText("old", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
+            boxes.answers = {IDNO};  // the document changed: do not save
+            d.Command(32778);
+            EXPECT_EQ(d.Find("old"), nullptr) << "New ran";
+            EXPECT_FALSE(s.palettePreviewWnd.IsShown());
+            EXPECT_FALSE(s.palettePreviewWnd2.IsShown());
+            EXPECT_EQ(d.dialog.BusyCount, 0);
+        }
+        // Bulk add and rasterize, too, are not refused while it is shown.
+        s.palettePreviewWnd.Open(0x40000000);
+        ASSERT_GT(d.dialog.BusyCount, 0);
+        d.dialog.OnDropFiles(nullptr, 0);
+        EXPECT_TRUE(s.palettePreviewWnd.IsShown()) << "an empty drop is no command";
+        WritePng(folder / "a.png");
+        const std::string a = folder / "a.png";
+        const DroppedFile drop[] = {{a.c_str(), true}};
+        d.dialog.OnDropFiles(drop, 1);
+        EXPECT_NE(d.Find("a"), nullptr) << "the drop was taken";
+        EXPECT_FALSE(s.palettePreviewWnd.IsShown());
+        EXPECT_EQ(d.dialog.BusyCount, 0);
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(DocumentCommandsTest, ACommandLineThatNamesNoFileExactlyOpensNothing) {
     TempFolder folder;
     ScriptedBoxes boxes;
