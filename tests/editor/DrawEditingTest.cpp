@@ -131,6 +131,19 @@ protected:
     }
     uint32_t Pixel(int32_t x, int32_t y) { return *object->Canvas.PixelAt(x, y); }
 
+    // Ctrl+V with a copied image of w x h opaque green: the paste floats at
+    // the view's top left.
+    void FloatAPaste(int32_t w, int32_t h) {
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(w, h));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        At(10, 10);
+        KeyDown(kVkControl);
+        KeyDown(kVkV);
+        KeyUp(kVkV);
+        KeyUp(kVkControl);
+        ASSERT_EQ(scene->GetBitmapTool(), SC_Main::BitmapTool::kFloatingPaste);
+    }
+
     // A paste floats, a Ctrl drag starts and is cancelled with the right
     // button, then the pen paints and the user leaves (Ctrl+A and its cancel,
     // or another factor row): the strokes are kept and their records undo
@@ -615,13 +628,7 @@ TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
 // user did not change.
 TEST_F(DrawEditingTest, SettlingTheEditorLeavesNothingHoldingTheDocument) {
     SetUpView(40, 30);
-    ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
-    scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
-    At(10, 10);
-    KeyDown(kVkControl);
-    KeyDown(kVkV);
-    KeyUp(kVkV);
-    KeyUp(kVkControl);
+    FloatAPaste(3, 2);
     ASSERT_EQ(scene->GetBitmapTool(), SC_Main::BitmapTool::kFloatingPaste);
     scene->palettePreviewWnd.Open(0x40000000);
     scene->palettePreviewWnd2.Open(0x40000000);
@@ -645,13 +652,7 @@ TEST_F(DrawEditingTest, SettlingTheEditorLeavesNothingHoldingTheDocument) {
 // left it, without the never-committed paste, and what it made must stay.
 TEST_F(DrawEditingTest, TheObjectDialogKeepsItsChangeOfABitmapWithAFloatingPaste) {
     SetUpView(40, 30);
-    ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
-    scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
-    At(10, 10);
-    KeyDown(kVkControl);
-    KeyDown(kVkV);
-    KeyUp(kVkV);
-    KeyUp(kVkControl);
+    FloatAPaste(3, 2);
     ASSERT_TRUE(scene->drawWnd.HasTemporaryObject());
     ASSERT_EQ(Pixel(0, 0), 0xFF00FF00u) << "the paste floats";
 
