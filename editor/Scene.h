@@ -112,7 +112,9 @@ public:
     // Renders the paste source and makes the paste image of the selection's
     // size from it, mirrored and turned by the paste options; a transparent
     // pixel and false when the source is missing, does not render or the
-    // paste image cannot be had.
+    // sprite refuses the size. When the memory for it cannot be had the paste
+    // image stays as it was, kNoMemoryMessage is shown, and the answer is
+    // false.
     bool RefreshCopiedImage();
     // Draws the paste image, the selection's size of it, at (x, y) of target
     // by the paste method and density (bits 8-15 of PasteFlags, PasteDensity);

@@ -7,6 +7,8 @@
 
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
+#include "foundation/util/Utilities.h"
+#include "platform/MessageBox.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -85,13 +87,16 @@ bool SC_Main::RefreshCopiedImage() {
         // selection's size.
         if (turns & 1) std::swap(width, height);
         // A selection of up to 10000 x 10000 pixels asks for 400 MB: when
-        // that cannot be had the paste shows nothing rather than ending the
-        // program (the old block is kept by a failed allocation).
+        // that cannot be had the paste keeps the image it had (a failed
+        // allocation leaves the old block and size in place) and the user is
+        // told, rather than the program ending. A size the sprite refuses
+        // outright leaves a transparent pixel, as below.
         bool made = false;
         try {
             made = PasteImage.RecreateIfReady(width, height);
         } catch (const std::bad_alloc&) {
-            made = false;
+            ShowMessageBox(kNoMemoryMessage, platform::MB_OK);
+            return false;
         }
         if (made) {
             const CSprite& canvas = source->Canvas;

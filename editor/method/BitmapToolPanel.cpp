@@ -92,16 +92,10 @@ int32_t HoveredTool(int32_t x, int32_t y, bool cut) noexcept {
     return -1;
 }
 
-// The paste image made again for the selection; a selection too large to
+// The paste image made again for the selection. A selection too large to
 // hold keeps the image before it (the paste draws no more of it than it
-// has) and says so.
-void RefreshPasteImage(SC_Main& scene) {
-    try {
-        scene.RefreshCopiedImage();
-    } catch (const std::bad_alloc&) {
-        ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
-    }
-}
+// has), and the scene says so.
+void RefreshPasteImage(SC_Main& scene) { scene.RefreshCopiedImage(); }
 
 
 }  // namespace bitmap_tool_panel

@@ -383,9 +383,11 @@ void QRKWFactorMethodWnd::LayOutPathSteps(int32_t top) {
         if (const char* label = rowtables::PathStepText(step.Type)) text->SetText(label);
     }
 
-    // The selection clamped to the list (a negative one counts as too large).
+    // The selection clamped to the list (a negative one counts as too large),
+    // and flashed in the draw area's trail whatever selected it.
     if (uint32_t(SelectedRow) >= count) SelectedRow = int32_t(count) - 1;
     RowList.SelectRow(SelectedRow);
+    m_scene.drawWnd.highlightedStep = SelectedRow;
     m_scene.drawWnd.redrawRequest = 1;
     if (SelectedRow < 0) return;
 

@@ -22,6 +22,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorTypeVocabulary.h"
+#include "editor/panels/DrawView.h"
 #include "editor/panels/DrawWnd.h"
 #include "platform/MenuBar.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -330,8 +331,6 @@ QDXFactor* ThroughGhost(CQDXCtrl& document, QDXFactor* factor) {
     return source->Factors.GetAt(uint32_t(factor->RefNumber1));
 }
 
-int64_t RoundUpTo(int64_t v, int64_t step) noexcept { return step <= 1 ? v : (v + step - 1) / step * step; }
-
 }  // namespace draw_overlays
 
 int32_t QRKWDrawWnd::PreviewFactorIndex() {
@@ -424,34 +423,22 @@ bool QRKWDrawWnd::DrawSingleFactorPreview() {
     m_previewedFactor = index;
 
     // The view of the preview: the scroll bars' positions as they are, the
-    // visible area as a redraw lays it out, the bars left untouched.
+    // visible area by the rule a redraw lays it out by, the bars left
+    // untouched.
     const int64_t W = m_width, H = m_height;
     const int64_t Z = std::max(scene.zoom, 1);
-    const int64_t step = Z / 100;
-    const int64_t zw = int64_t{preview.GetWidth()} * Z / 100;
-    const int64_t zh = int64_t{preview.GetHeight()} * Z / 100;
+    const int64_t zw = draw_view::Zoomed(preview.GetWidth(), Z);
+    const int64_t zh = draw_view::Zoomed(preview.GetHeight(), Z);
     const int64_t innerWidth = std::max<int64_t>(W - kBarThickness, 0);
     const bool horizontal = zw > innerWidth;
     const int64_t innerHeight = std::max<int64_t>(H - kBarThickness, 0);
     const int64_t VH = horizontal || zh > innerHeight ? innerHeight : zh;
-    int64_t VW = horizontal ? innerWidth : zw;
-    int64_t sx = std::max(GetHorizontalBar().GetPos(), 0);
-    int64_t sy = std::max(GetVerticalBar().GetPos(), 0);
-    if ((VW * 100) % Z != 0) {
-        VW = RoundUpTo(VW, step);
-        if (sx + VW > zw) {
-            sx = zw - VW + step;
-            VW = zw - sx;
-        }
-    } else if (sx + VW > zw) {
-        sx = zw - VW;
-    }
-    sx = std::max<int64_t>(sx, 0);
-    if (sy >= zh) sy = 0;
-    int64_t VHd = sy + VH > zh ? zh - sy : VH;
-    if ((VHd * 100) % Z != 0) VHd = RoundUpTo(VHd, step);
-    VW = std::clamp<int64_t>(VW, 0, innerWidth);
-    VHd = std::clamp<int64_t>(VHd, 0, std::max<int64_t>(H, 0));
+    const draw_view::VisibleArea area =
+        draw_view::AlignVisibleArea(zw, zh, Z, horizontal ? innerWidth : zw, VH,
+                                    std::max(GetHorizontalBar().GetPos(), 0), std::max(GetVerticalBar().GetPos(), 0));
+    const int64_t sx = area.scrollX, sy = area.scrollY;
+    const int64_t VW = std::clamp<int64_t>(area.width, 0, innerWidth);
+    const int64_t VHd = std::clamp<int64_t>(area.height, 0, std::max<int64_t>(H, 0));
     m_scrollX = Narrow(sx);
     m_scrollY = Narrow(sy);
     m_imageWidth = Narrow(VW);

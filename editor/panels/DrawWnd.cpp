@@ -8,6 +8,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
+#include "editor/panels/DrawView.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -21,15 +22,7 @@ int32_t Clamp32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int
 // A bar's range end: maximum - minimum + 1 must stay an int32.
 int32_t ClampRange(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX - 1)); }
 
-// The zoomed size of `size` image pixels.
-int64_t Zoomed(int64_t size, int64_t zoom) noexcept { return (zoom * size + 99) / 100; }
-
-// v (not negative) rounded up to a multiple of step.
-int64_t RoundUp(int64_t v, int64_t step) noexcept {
-    if (step <= 1) return v;
-    const int64_t r = v % step;
-    return r == 0 ? v : v + step - r;
-}
+using draw_view::Zoomed;
 
 // v moved down to a multiple of step (towards minus infinity).
 int64_t RoundDown(int64_t v, int64_t step) noexcept {
@@ -447,26 +440,15 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
         SetBarPos(m_vBar, 0);
     }
 
-    int64_t sx = m_hBar.GetPos();
-    int64_t sy = m_vBar.GetPos();
-
     // Whole image pixels: above 100 percent the visible width is a multiple of
     // Z / 100 and ends at the image's last column.
-    if ((VW * 100) % Z != 0) {
-        VW = RoundUp(VW, step);
-        if (sx + VW > zw) {
-            sx = zw - VW + step;
-            VW = zw - sx;
-        }
-    } else if (sx + VW > zw) {
-        sx = zw - VW;
-    }
-    sx = std::max<int64_t>(sx, 0);
+    const draw_view::VisibleArea area =
+        draw_view::AlignVisibleArea(zw, zh, Z, VW, VH, m_hBar.GetPos(), m_vBar.GetPos());
+    const int64_t sx = area.scrollX;
+    int64_t sy = area.scrollY;
+    VW = area.width;
+    int64_t VHd = area.height;
     if (sx != m_hBar.GetPos()) SetBarPos(m_hBar, sx);
-
-    if (sy >= zh) sy = 0;
-    int64_t VHd = sy + VH > zh ? zh - sy : VH;
-    if ((VHd * 100) % Z != 0) VHd = RoundUp(VHd, step);
     if (sy + VHd > zh + 3 * quarter) {
         sy = std::max<int64_t>(zh + 3 * quarter - VHd, 0);
         SetBarPos(m_vBar, sy);

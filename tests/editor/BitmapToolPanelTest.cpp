@@ -3,13 +3,17 @@
 // the canvas, the pen pickers, the paste options and turns, the cancel, and
 // the tool abandoned when the palette editor opens.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/editor/BitmapPanelTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace editortest {
 namespace {
@@ -279,6 +283,52 @@ TEST_F(BitmapToolPanelTest, TurnsAndMirrorsOfThePaste) {
     EXPECT_EQ(s.PasteFlags & 3u, 3u);
     EXPECT_EQ(*s.PasteImage.PixelAt(0, 0), unturned[9 * 40 + 39]);
     MethodClick(kCancelX, kButtonBarY);
+}
+
+// A paste size that memory cannot hold (10000 x 10000 pixels, 400 MB, with
+// room left for 64 MiB more) keeps the paste image as it was and tells the
+// user so, rather than leaving one transparent pixel to paste. The process
+// has its memory limited, so the test runs in a child, which answers 0 when
+// the paste image kept its size and pixels and the message was shown. The
+// address sanitizer aborts on a failed allocation instead of throwing, so its
+// build skips the test.
+TEST_F(BitmapToolPanelTest, APasteTooLargeToHoldKeepsTheImageAndSaysSo) {
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
+#else
+    SC_Main& s = *scene;
+    AttachBitmap("bmp", 64, 64, Base);
+    EnterTool(2, 0, 0, 40, 10);
+    MethodClick(kCopyX, kButtonBarY);
+    ASSERT_EQ(State(), 3);
+    const std::vector<uint32_t> pasted = Pixels(s.PasteImage);
+    ASSERT_EQ(pasted.size(), 400u);
+    const auto resizeBeyondMemory = [&]() -> int {
+        const size_t boxes = Boxes().size();
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        if (pages <= 0) return 3;
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        // The size field's new values, as a user's typing leaves them.
+        s.SelectionWidth = 10000;
+        s.SelectionHeight = 10000;
+        M().EditWnd2Pool[2].Changed = 1;
+        Frames(1);
+        if (s.PasteImage.GetWidth() != 40 || s.PasteImage.GetHeight() != 10) return 4;
+        if (Pixels(s.PasteImage) != pasted) return 5;
+        if (Boxes().size() != boxes + 1 || Boxes().back() != u"メモリ不足のため、"
+                                                              u"処理できません。")
+            return 6;  // "メモリ不足のため、処理できません。"
+        return State() == 3 ? 0 : 7;
+    };
+    EXPECT_EXIT(std::_Exit(resizeBeyondMemory()), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // The method field opens the list of the ten methods on the current one; a

@@ -3,6 +3,7 @@
 // and selection rules of gradient points and target entries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ protected:
         MethodClick((t.left + t.right) / 2, origin + (t.top + t.bottom) / 2);
     }
     static std::vector<int32_t> Point(const QDXPath& step) { return {step.X, step.Y}; }
+    static std::string Text(QDXFactor& f) {
+        CStr_base<1024> out;
+        EXPECT_TRUE(f.WriteText(out));
+        return out.GetText();
+    }
 };
 
 // A step starts where the last drawing step before it ended; a Return goes
@@ -133,6 +139,58 @@ TEST_F(ElementRowsTest, CommaAndPeriodWrapOnlyOnClosedPaths) {
         SelectElement(c.selected);
         PressKey(c.key);
         EXPECT_EQ(M().SelectedRow, c.expected) << n;
+    }
+}
+
+// Whatever selects a step (a pick in the list, the buttons, the keys, a new
+// type) hands the selected step to the draw area, which flashes it in the
+// trail. The draw area is left without a display mode, so that it shows
+// nothing and no trail takes the step back before the test reads it.
+TEST_F(ElementRowsTest, EverySelectedStepIsHandedToTheDrawArea) {
+    struct Case {
+        const char* name;
+        int32_t selected;  // before the action
+        std::function<void()> act;
+        int32_t expected;  // the selected step afterwards
+        bool edits = true;  // the path changes
+    };
+    const auto click = [this](MethodTarget id) { return [this, id] { ClickTarget(id, PathBottom()); }; };
+    const Case cases[] = {
+        {"a row picked in the list", 0,
+         [this] {
+             ASSERT_TRUE(M().RowList.GetList().SelectOnly(2));
+             Frames(1);
+         },
+         2, false},
+        {"a step added", 0, click(MethodTarget::kPathAppend), 4},
+        {"a step inserted", 1, click(MethodTarget::kPathInsert), 2},
+        {"moved up", 2, click(MethodTarget::kPathUp), 1},
+        {"moved down", 1, click(MethodTarget::kPathDown), 2},
+        {"the last step deleted", 3, click(MethodTarget::kPathDelete), 2},
+        {"snapped to the nearest point", 1, [this] { PressKey('N'); }, 1},
+        {"a new type", 2,
+         [this] {
+             ClickTarget(MethodTarget::kPathType, PathBottom());
+             Pick(M().StepTypeList, QDXPath::kCircleCurve - 1);
+         },
+         2},
+        {"\",\" steps back", 2, [this] { PressKey(kVkComma); }, 1, false},
+    };
+    EnterScene();
+    QRKWSpriteIconList& modes = scene->modeWnd.modeList.GetList();
+    ASSERT_TRUE(modes.SetSelected(modes.GetFirstSelected(), false));
+    ASSERT_EQ(scene->modeWnd.GetDisplayMode(), -1);
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "H" + std::to_string(++n);
+        QDXFactor& f = Bind(name.c_str(), "DiagramA(0,0,qdxpath(Line(160,0),Line(320,0),Line(320,160),Line(0,160)))");
+        SelectElement(c.selected);
+        const std::string before = Text(f);
+        scene->drawWnd.highlightedStep = -1;
+        c.act();
+        EXPECT_EQ(Text(f) != before, c.edits) << c.name;
+        EXPECT_EQ(M().SelectedRow, c.expected) << c.name;
+        EXPECT_EQ(scene->drawWnd.highlightedStep, c.expected) << c.name;
     }
 }
 

@@ -143,5 +143,61 @@ TEST_F(SingleFactorPreviewTest, AReferenceMaskShowsThePictureInsideItsOutline) {
     EXPECT_NE(Left(), 0xFFFFFFu);
 }
 
+// The preview lays its view out by the normal view's rule: a partial zoomed
+// pixel counts as a whole one, so below 100 percent the preview, like the
+// normal view, still shows the image's last column and row; above it the
+// visible area holds whole image pixels; a wide image scrolls alike.
+TEST_F(SingleFactorPreviewTest, ThePreviewIsLaidOutAsTheNormalView) {
+    EnterWith(kTwoHalves);
+    SC_Main& s = *scene;
+    QRKWDrawWnd& d = s.drawWnd;
+    struct Case {
+        int32_t zoom, width, height;
+        int32_t scrollX = 0;  // asked of the horizontal bar
+    };
+    const Case cases[] = {
+        {10, 63, 41},   {20, 7, 3},           {25, 63, 41},        {25, 1, 1},          {50, 39, 77},
+        {100, 40, 40},  {200, 63, 41},        {300, 41, 7},        {800, 9, 11},        {25, 2999, 30, 100},
+        {50, 1001, 5},  {200, 401, 13, 151},  {300, 401, 13, 621}, {100, 900, 20, 500},
+    };
+    struct View {
+        int32_t width, height, scrollX, scrollY;
+        bool operator==(const View&) const = default;
+    };
+    const auto view = [&] {
+        return View{d.GetImageAreaWidth(), d.GetImageAreaHeight(), d.GetScrollX(), d.GetScrollY()};
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "z" + std::to_string(++n);
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                                  std::to_string(c.zoom) + " percent";
+        const std::string definition = "Render(" + std::to_string(c.width) + "," + std::to_string(c.height) +
+                                       ",0,array(" + kTwoHalves + "))";
+        ASSERT_TRUE(s.document.AddObjectFromText(name.c_str(), definition.c_str()));
+        s.factorWnd.AttachObject(s.document.FindObject(name.c_str(), nullptr, "_PrevObject"));
+        s.zoom = c.zoom;
+        d.redrawRequest = 1;
+        Frames(2);
+        if (c.scrollX != 0) {
+            d.GetHorizontalBar().SetPos(c.scrollX);
+            d.redrawRequest = 1;
+            Frames(1);
+            ASSERT_NE(d.GetScrollX(), 0) << where;
+        }
+        const View normal = view();
+        PopupAt(1);
+        ASSERT_EQ(d.GetPreviewedFactor(), 1) << where;
+        const View preview = view();
+        EXPECT_EQ(preview.width, normal.width) << where;
+        EXPECT_EQ(preview.height, normal.height) << where;
+        EXPECT_EQ(preview.scrollX, normal.scrollX) << where;
+        EXPECT_EQ(preview.scrollY, normal.scrollY) << where;
+        ClosePopup();
+        EXPECT_EQ(view(), normal) << where << ": the normal view back";
+    }
+    s.zoom = 100;
+}
+
 }  // namespace
 }  // namespace editortest

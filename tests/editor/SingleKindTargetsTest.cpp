@@ -1,9 +1,9 @@
 // The option switches, cycles and popups of single factor kinds, clicked as a
 // user clicks them: each row of the panel does exactly its own change (the
-// option word with its tag, one list or popup opened) at every corner of its
-// area and nothing a pixel outside it; the defaults a type-list pick gives
-// the single kinds; the corner colour popups of the four-corner gradients;
-// the font row through the font dialog.
+// option word with its tag, one list, popup or sub-editor opened) at every
+// corner of its area and nothing a pixel outside it; the defaults a type-list
+// pick gives the single kinds; the corner colour popups of the four-corner
+// gradients; the font row through the font dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +28,12 @@ enum class Does : uint8_t {
     kCorner,      // the popup colour editor of corner `state` (0..3)
     kCornerHSVL,  // the popup HSV/L/Y editor of corner `state`
     kFont,        // the font dialog asked (and cancelled)
-    kNothing,     // a sub-editor button (not wired yet), or a row the kind lacks
+    kSubEditor,   // the sub-editor `editor` opened on the factor
+    kNothing,     // a row the kind lacks
 };
+
+// The sub-editors the panel's buttons open.
+enum class SubEditor : uint8_t { kNone, kColourMatrix, kXYMatrix, kRAMatrix, kDisplacement };
 
 struct Row {
     const char* name;
@@ -39,7 +43,18 @@ struct Row {
     uint32_t before = 0, after1 = 0, after2 = 0;
     const char* tag = nullptr;
     int32_t state = 0;
+    SubEditor editor = SubEditor::kNone;
+    // Where the clicks inside start when the row's top lies under a row
+    // widget (which takes a click there); -1: at the top.
+    int32_t clickTop = -1;
 };
+
+Row SubEditorRow(const char* name, uint32_t kind, int32_t top, SubEditor editor, int32_t clickTop = -1) {
+    Row row{name, {kind}, 5, top, 194, top + 24, Does::kSubEditor};
+    row.editor = editor;
+    row.clickTop = clickTop;
+    return row;
+}
 
 // The rows as the panel lays them out, one per click area: an area in
 // editor pixels, both ends included. The colour-model, operand and mix rows
@@ -56,17 +71,17 @@ std::vector<Row> PanelRows() {
         {"transform mode", {1104}, 5, 280, 189, 304, Does::kOption, 5, 0, 3, "transformmode"},
         {"xy matrix mode", {1107}, 5, 380, 189, 404, Does::kOption, 2, 3, 2, "xymatrixmode"},
         {"xy tiling", {1107}, 5, 405, 189, 429, Does::kOption, 1, 3, 1, "tiling"},
-        {"xy matrix editor", {1107}, 5, 430, 194, 454, Does::kNothing},
+        SubEditorRow("xy matrix editor", 1107, 430, SubEditor::kXYMatrix),
         {"ra matrix mode", {1108}, 5, 455, 189, 479, Does::kOption, 0, 1, 0, "ramatrixmode"},
         {"ra tiling", {1108}, 5, 480, 189, 504, Does::kOption, 0, 2, 0, "tiling"},
-        {"ra matrix editor", {1108}, 5, 505, 194, 529, Does::kNothing},
+        SubEditorRow("ra matrix editor", 1108, 505, SubEditor::kRAMatrix),
         {"information mode", {1109}, 50, 180, 189, 202, Does::kState, 0, 0, 0, nullptr, 401},
         {"information text", {1109}, 40, 230, 194, 252, Does::kState, 0, 0, 0, nullptr, 301},
         {"affine order", {1112}, 55, 455, 194, 477, Does::kOption, 0x10002, 0x10000, 0x10001, "affineorder"},
         {"affine tiling", {1112}, 5, 480, 189, 502, Does::kOption, 2, 0x10002, 2, "tiling"},
         {"front and back", {1118}, 5, 455, 189, 477, Does::kOption, 7, 0, 1, "texmode"},
-        {"colour matrix 834", {834}, 5, 378, 194, 402, Does::kNothing},
-        {"colour matrix 852", {852}, 5, 180, 194, 204, Does::kNothing},
+        SubEditorRow("colour matrix 834", 834, 378, SubEditor::kColourMatrix),
+        SubEditorRow("colour matrix 852", 852, 180, SubEditor::kColourMatrix),
         {"map A", {835, 837}, 5, 360, 44, 384, Does::kOption, 0x0F10, 0x0710, 0x0F10, "target"},
         {"map R", {835, 837}, 50, 360, 89, 384, Does::kOption, 0x0F10, 0x0B10, 0x0F10, "target"},
         {"map G", {835, 837}, 95, 360, 134, 384, Does::kOption, 0x0F10, 0x0D10, 0x0F10, "target"},
@@ -96,9 +111,11 @@ std::vector<Row> PanelRows() {
         {"graph h right", {1407}, 5, 280, 189, 304, Does::kOption, 0, 0x100, 0, "graphmode"},
         {"graph v top", {1407}, 5, 305, 189, 329, Does::kOption, 0, 0x10, 0, "graphmode"},
         {"graph v bottom", {1407}, 5, 330, 189, 354, Does::kOption, 0, 0x1, 0, "graphmode"},
-        {"displacement 1409", {1409}, 5, 453, 194, 477, Does::kNothing},
-        {"displacement 1410", {1410}, 5, 426, 194, 450, Does::kNothing},
-        {"displacement 1411", {1411}, 5, 355, 194, 379, Does::kNothing},
+        SubEditorRow("displacement 1409", 1409, 453, SubEditor::kDisplacement),
+        // The colour editor "基本色" (98 high at y 330) covers the first two
+        // rows of the button's area.
+        SubEditorRow("displacement 1410", 1410, 426, SubEditor::kDisplacement, 428),
+        SubEditorRow("displacement 1411", 1411, 355, SubEditor::kDisplacement),
         {"cs mask A", {5005, 5006}, 5, 230, 189, 254, Does::kOption, 0, 0x8, 0, "cs_mask"},
         {"cs mask H", {5005, 5006}, 5, 255, 189, 279, Does::kOption, 0, 0x4, 0, "cs_mask"},
         {"cs mask S", {5005, 5006}, 5, 280, 189, 304, Does::kOption, 0, 0x2, 0, "cs_mask"},
@@ -175,7 +192,28 @@ protected:
     bool AnyPopupShown() {
         return M().ColorWndPool[6].IsShown() || M().ColorWndPool[7].IsShown() || M().HSVLWndPool[4].IsShown() ||
                M().HSVLWndPool[5].IsShown() || M().TextEdit.IsShown() || M().ColorModelList.IsShown() ||
-               M().OperandModeList.IsShown() || M().DrawTypeList.IsShown() || scene->objectListPopup.IsShown();
+               M().OperandModeList.IsShown() || M().DrawTypeList.IsShown() || scene->objectListPopup.IsShown() ||
+               std::any_of(std::begin(kSubEditors), std::end(kSubEditors),
+                           [&](SubEditor e) { return Popup(e).IsShown(); });
+    }
+    static constexpr SubEditor kSubEditors[] = {SubEditor::kColourMatrix, SubEditor::kXYMatrix, SubEditor::kRAMatrix,
+                                                SubEditor::kDisplacement};
+    QRKWSubEditorPopup& Popup(SubEditor e) {
+        switch (e) {
+        case SubEditor::kColourMatrix: return M().ColorMatrixEditor;
+        case SubEditor::kXYMatrix: return M().XYMatrixEditor;
+        case SubEditor::kRAMatrix: return M().RAMatrixEditor;
+        default: return M().DisplacementEditor;
+        }
+    }
+    // The factor a sub-editor was opened on.
+    QDXFactor* EditedBy(SubEditor e) {
+        switch (e) {
+        case SubEditor::kColourMatrix: return M().ColorMatrixEditor.factor;
+        case SubEditor::kXYMatrix: return M().XYMatrixEditor.factor;
+        case SubEditor::kRAMatrix: return M().RAMatrixEditor.factor;
+        default: return M().DisplacementEditor.factor;
+        }
     }
 
 private:
@@ -198,7 +236,7 @@ TEST_F(SingleKindTargetsTest, EveryClickTargetIsARowOfThePanel) {
         const auto same = [&](const Row& r) {
             const bool kindOf = std::any_of(r.kinds.begin(), r.kinds.end(), [&](uint32_t k) { return t.Holds(k); });
             return kindOf && r.left == t.left && r.right == t.right && r.top == t.top && r.bottom == t.bottom &&
-                   (r.does == Does::kNothing) == subEditor;
+                   (r.does == Does::kSubEditor) == subEditor;
         };
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), same))
             << "kinds " << t.firstKind << ".." << t.lastKind << ", target at " << t.left << ".." << t.right << ", "
@@ -238,8 +276,14 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
             const bool curveBefore = f.CurveFlag;
             const size_t dialogs = shell.fontDialog.requests.size();
 
+            if (r.clickTop >= 0) {
+                QRKWColorWnd& cover = M().ColorWndPool[8];
+                EXPECT_TRUE(cover.IsShown() && RectOf(cover).left <= r.left && RectOf(cover).bottom > r.top &&
+                            RectOf(cover).bottom <= r.clickTop)
+                    << name << ": the rows above the click lie under a row widget";
+            }
             // Inside: the top-left corner, then the bottom-right one.
-            const int32_t corners[2][2] = {{r.left, r.top}, {r.right, r.bottom}};
+            const int32_t corners[2][2] = {{r.left, r.clickTop >= 0 ? r.clickTop : r.top}, {r.right, r.bottom}};
             for (int32_t c = 0; c < 2; ++c) {
                 const std::string where = name + (c == 0 ? " at the top left" : " at the bottom right");
                 scene->StopMerging();
@@ -247,6 +291,7 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
                 const uint32_t option = f.Options;
                 const bool curve = f.CurveFlag;
                 const std::string before = Text(f);
+                const int32_t busy = shell.busy;
                 MethodClick(corners[c][0], corners[c][1]);
                 switch (r.does) {
                 case Does::kOption:
@@ -282,6 +327,21 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
                     EXPECT_EQ(shell.fontDialog.requests.size(), dialogs + size_t(c) + 1) << where;
                     EXPECT_EQ(Records(), records) << where << ": cancelled";
                     break;
+                case Does::kSubEditor: {
+                    QRKWSubEditorPopup& popup = Popup(r.editor);
+                    EXPECT_TRUE(popup.IsShown()) << where;
+                    EXPECT_TRUE(popup.HasFocus()) << where;
+                    EXPECT_EQ(EditedBy(r.editor), &f) << where;
+                    EXPECT_EQ(shell.busy, busy + 1) << where << ": the document commands wait while it is open";
+                    for (SubEditor other : kSubEditors) {
+                        if (other != r.editor) {
+                            EXPECT_FALSE(Popup(other).IsShown()) << where;
+                        }
+                    }
+                    EXPECT_EQ(Records(), records) << where << ": opening changes nothing";
+                    EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle) << where;
+                    break;
+                }
                 case Does::kNothing:
                     EXPECT_EQ(Records(), records) << where;
                     EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle) << where;
@@ -297,6 +357,8 @@ TEST_F(SingleKindTargetsTest, EachRowActsInsideAndNotOutside) {
                 f.Options = changedOption;
                 f.CurveFlag = changedCurve;
                 Settle();
+                EXPECT_FALSE(AnyPopupShown()) << where << ": closed when the editor takes the focus back";
+                EXPECT_EQ(shell.busy, busy) << where;
             }
             if (r.does == Does::kCurve) {
                 EXPECT_EQ(f.CurveFlag, curveBefore) << name;

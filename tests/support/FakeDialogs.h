@@ -76,12 +76,25 @@ public:
     }
 
     // ---- what the user does ----
-    // Types `text` into a field (the limit applies, as the field's own would).
+    // Types `text` (code page 932) into a field in place of what it held,
+    // one character after another. With a limit, the field refuses a
+    // character that would take it past the limit, as the toolkit's field
+    // does, and takes the ones after it that still fit: a two-byte character
+    // (lead byte 0x81-0x9F or 0xE0-0xFC) is taken whole or not at all.
     void Type(int32_t id, const std::string& text) {
         if (!CanAct(id)) return;
         Control& c = controls.at(id);
         if (c.kind != platform::DialogControlKind::kEdit) return;
-        c.text = c.limit > 0 && static_cast<int32_t>(text.size()) > c.limit ? text.substr(0, c.limit) : text;
+        std::string typed;
+        for (size_t at = 0; at < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            const bool twoBytes = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
+                                  at + 1 < text.size();
+            const size_t length = twoBytes ? 2 : 1;
+            if (c.limit <= 0 || typed.size() + length <= static_cast<size_t>(c.limit)) typed.append(text, at, length);
+            at += length;
+        }
+        c.text = typed;
     }
     // A check box set as given, or a radio button clicked (checked, its
     // run's others cleared; `checked` false clears a radio button alone, as
@@ -119,10 +132,19 @@ public:
     }
 
     // ---- IDialogControls ----
+    // A drop-down list's text is its current entry's ("" with none), as the
+    // toolkit's box shows it.
     bool GetText(int32_t id, std::string& text) override {
         auto it = controls.find(id);
         if (it == controls.end()) return false;
-        text = it->second.text;
+        const Control& c = it->second;
+        if (c.kind == platform::DialogControlKind::kDropDownList) {
+            text = c.selection >= 0 && c.selection < static_cast<int32_t>(c.items.size())
+                       ? c.items[static_cast<size_t>(c.selection)]
+                       : std::string();
+            return true;
+        }
+        text = c.text;
         return true;
     }
     void SetText(int32_t id, const char* text) override { controls[id].text = text != nullptr ? text : ""; }
