@@ -10,7 +10,11 @@
 // anywhere, Ctrl+C and Ctrl+V, values typed into the division and pixel
 // fields, colours set in the embedded colour and HSV/L/Y editors, both
 // preview editors opened and changed over their ten-frame applies. At the
-// end the editors are closed (SC_Main::ClosePaletteEditors).
+// end a field being typed in outside the palette editors (a click may land
+// on the method editor's or the mode bar's) is left as a user leaves it,
+// with Return and the focus moved on; then the editors are closed
+// (SC_Main::ClosePaletteEditors), which must end any interaction of their
+// own fields.
 //
 // Then: no editor is left shown and the busy count is back at 0; the
 // reference handed back carries no pixel bits its table does not use; every
@@ -37,6 +41,7 @@ namespace palette_editor_fuzz {
 constexpr uint32_t kVkControl = 0x11;
 constexpr uint32_t kVkC = 0x43;
 constexpr uint32_t kVkV = 0x56;
+constexpr uint32_t kVkReturn = 0x0D;
 constexpr size_t kMaxSteps = 96;
 
 // Answers every message box at once, without writing anything.
@@ -102,6 +107,12 @@ struct Fuzz {
         Frames(1);
     }
     void Key(uint32_t vk, bool down) { W().Send(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, vk); }
+    void PressKey(uint32_t vk) {
+        Key(vk, true);
+        Frames(1);
+        Key(vk, false);
+        Frames(1);
+    }
     void CtrlKey(uint32_t vk) {
         Key(kVkControl, true);
         Key(vk, true);
@@ -118,6 +129,23 @@ struct Fuzz {
         const int32_t w = window.GetWidth() > 0 ? window.GetWidth() : 1;
         const int32_t h = window.GetHeight() > 0 ? window.GetHeight() : 1;
         return tagPOINT{origin.x + int32_t(in.U16() % uint32_t(w)), origin.y + int32_t(in.U16() % uint32_t(h))};
+    }
+
+    // A text typed into a field of another window than the palette editors
+    // holds the busy count until the field loses the focus or takes Return,
+    // as a user does before going on; the palette editors' own fields are
+    // left to their closing.
+    void LeaveOtherFields() {
+        SC_Main& s = S();
+        IQRKWnd* focused = s.wndMgr.GetFocusWindow();
+        if (focused == nullptr) return;
+        const auto within = [focused](IQRKWnd& w) { return focused == &w || focused->IsDescendantOf(&w); };
+        if (within(s.paletteWnd) || within(s.palettePreviewWnd) || within(s.palettePreviewWnd2) ||
+            within(s.colorLogWnd))
+            return;
+        PressKey(kVkReturn);
+        s.rootWnd.SetFocus();
+        Frames(1);
     }
 
     // A point near one of the palette editor's spots (the editor sits at
@@ -342,6 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     palette_editor_fuzz::Reader in(data + stepsAt, size - stepsAt);
     for (size_t n = 0; n < palette_editor_fuzz::kMaxSteps && !in.Done(); ++n) fuzz->Step(in);
 
+    fuzz->LeaveOtherFields();
     const bool wasShown = p.IsShown();
     s.ClosePaletteEditors();
     if (s.colorLogWnd.IsVisible()) s.colorLogWnd.Hide();

@@ -125,6 +125,11 @@ bool QRKWColorWnd::PaletteEditorClosedOnUs() const {
     return AllowPalette && editor.justClosed != 0 && editor.boundCode == &PaletteRef;
 }
 
+bool QRKWColorWnd::OwnerHolds(uint32_t colour, uint32_t reference) const {
+    if (BoundRef != nullptr) return *BoundRef == reference;
+    return BoundColor != nullptr && *BoundColor == colour;
+}
+
 tagPOINT QRKWColorWnd::LocalMouse(tagPOINT mouse) {
     ParentToClient(&mouse);
     if (IsPopup) {
@@ -227,8 +232,8 @@ bool QRKWColorWnd::ClosePopupIfLeft() {
     if (AllowPalette && m_scene.paletteWnd.IsVisible() && m_scene.paletteWnd.boundCode == &PaletteRef) return false;
     if (PaletteEditorClosedOnUs()) {
         Color = (Color & 0xFF000000u) | Resolve(PaletteRef);
+        if (!OwnerHolds(Color, PaletteRef)) Changed = true;
         WriteBound(Color, PaletteRef);
-        Changed = true;
         m_scene.paletteWnd.boundCode = nullptr;
     }
     ShowWindow(false);
@@ -310,6 +315,11 @@ bool QRKWColorWnd::TakeFieldChanges() {
         field.Changed = 0;
     }
     if (!any && !PaletteEditorClosedOnUs()) return false;
+    // Taking up the palette editor's answer alone: an owner that holds the
+    // same reference already (the entry's colours may have changed, which
+    // the palette editor journals itself) gets the colour, but no change to
+    // commit: that would be an undo step that changes nothing.
+    bool ownerChanged = true;
     const uint32_t c0 = uint32_t(Components[0]) & 0xFF, c1 = uint32_t(Components[1]) & 0xFF,
                    c2 = uint32_t(Components[2]) & 0xFF;
     const uint32_t alpha = (uint32_t(Components[3]) & 0xFF) << 24;
@@ -329,6 +339,7 @@ bool QRKWColorWnd::TakeFieldChanges() {
         default: PaletteRef &= 0xFFFF0000u; break;
         }
         Color = alpha | Resolve(PaletteRef);
+        if (!any && OwnerHolds(Color, PaletteRef)) ownerChanged = false;
         WriteBound(Color, PaletteRef);
         SavedColor = 0;
         break;
@@ -337,7 +348,7 @@ bool QRKWColorWnd::TakeFieldChanges() {
         WriteBound(Color, 0);
         break;
     }
-    Changed = true;
+    if (ownerChanged) Changed = true;
     m_drawPending = true;
     return true;
 }

@@ -10,7 +10,8 @@
 // to the colour log and raises `Changed`, which the owner takes and clears.
 // A right click on the swatch opens the colour log; a pick comes back through
 // the log's requester protocol. A click on the palette line would open the
-// palette editor; the reference it hands back on closing is taken up here.
+// palette editor; the reference it hands back on closing is taken up here,
+// and is a change only when the owner does not hold that reference already.
 //
 // Layout (o = 5 for a popup, else 0; w the width): swatch (o, o, 50, 21); the
 // mode buttons RGB, HSV, HSL, palette 16 x 16 at x = o + 50, 66, 82, 98 and
@@ -104,6 +105,10 @@ private:
     // The palette editor has closed onto this editor's reference (and palette
     // references are allowed).
     bool PaletteEditorClosedOnUs() const;
+    // The owner already holds this value: its bound reference is `reference`
+    // or, bound to a colour alone, its colour is `colour`. A hand-back from
+    // the palette editor that changes nothing the owner keeps is no change.
+    bool OwnerHolds(uint32_t colour, uint32_t reference) const;
     uint32_t Resolve(uint32_t reference) const;
     // The mouse in the editor's own coordinates (the popup's inset removed).
     tagPOINT LocalMouse(tagPOINT mouse);

@@ -6,6 +6,9 @@
 // While shown, a preview editor holds the dialog's busy count, so that New,
 // Open and a dropped document wait until it is closed; and it applies only
 // while shown, so that nothing reaches a document it was not opened on.
+//
+// An entry without a strip is shown, as in the palette editor, as a black
+// entry of size 8; the first apply writes it so before the change.
 #include <type_traits>
 
 #include "document/model/QDXPalette.h"
@@ -125,7 +128,9 @@ void QRKWPalettePreviewFrame<Editor>::Flush() {
 
 template <class Editor>
 void QRKWPalettePreviewFrame<Editor>::Apply(QDXPalette& palette) {
-    WriteEntry(palette, palette_ui::TableOf(paletteRef), palette_ui::EntryOf(paletteRef));
+    const uint32_t table = palette_ui::TableOf(paletteRef), index = palette_ui::EntryOf(paletteRef);
+    MakeShownEntryEditable(palette, table, index);
+    WriteEntry(palette, table, index);
     m_scene.document.InvalidatePaletteUsers(paletteRef);
     m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex());
     m_scene.drawWnd.redrawRequest = 1;
@@ -203,10 +208,14 @@ void QRKWPalettePreviewFrame<Editor>::Draw(const QDXPalette& palette) {
             const CSprite& strip = palette.Palette2Strips[index];
             if (strip.HasImage())
                 m_cache.DrawCopyStretched(10, 230, 180, 30, strip, 0, 0, strip.GetWidth(), strip.GetHeight());
+            else
+                m_cache.FillRectC(10, 230, 180, 30, 0);
         } else if (table == 3) {
             const CSprite& strip = palette.Palette4Strips[index];
             if (strip.HasImage())
                 m_cache.DrawCopyStretched(20, 410, 160, 160, strip, 0, 0, strip.GetWidth(), strip.GetHeight());
+            else
+                m_cache.FillRectC(20, 410, 160, 160, 0);
         }
         m_cache.FillRectC(90, 570, 100, 25, 0xE0E0E0u);
         DrawFrameRectOnSprite(m_cache, 90 * 16 + 8, 570 * 16 + 8, 189 * 16 + 8, 594 * 16 + 8, 16, 0, 0, nullptr, 255);
@@ -242,10 +251,12 @@ void QRKWPalettePreviewEditWnd::LoadEntry(const QDXPalette& palette, uint32_t ta
     if (table == 1) {
         editors[0].SetColor(shown(palette.Palette1[index]));
     } else if (table == 2) {
-        editors[0].SetColor(palette.Palette2[index].StartColor);
-        editors[1].SetColor(palette.Palette2[index].EndColor);
+        const Palette2Entry e = ShownRampEntry(palette, index);
+        editors[0].SetColor(e.StartColor);
+        editors[1].SetColor(e.EndColor);
     } else if (table == 3) {
-        for (int32_t k = 0; k < 4; ++k) editors[size_t(k)].SetColor(palette.Palette4[index].CornerColors[k]);
+        const Palette4Entry e = ShownQuadEntry(palette, index);
+        for (int32_t k = 0; k < 4; ++k) editors[size_t(k)].SetColor(e.CornerColors[k]);
     }
 }
 
@@ -301,9 +312,11 @@ void QRKWPalettePreviewEditWnd2::LoadEntry(const QDXPalette& palette, uint32_t t
         e.SetValues(hue, saturation, level, 0);
     };
     if (table == 2) {
-        load(editors[0], palette.Palette2[index].StartColor);
-        load(editors[1], palette.Palette2[index].EndColor);
+        const Palette2Entry e = ShownRampEntry(palette, index);
+        load(editors[0], e.StartColor);
+        load(editors[1], e.EndColor);
     } else if (table == 3) {
-        for (int32_t k = 0; k < 4; ++k) load(editors[size_t(k)], palette.Palette4[index].CornerColors[k]);
+        const Palette4Entry e = ShownQuadEntry(palette, index);
+        for (int32_t k = 0; k < 4; ++k) load(editors[size_t(k)], e.CornerColors[k]);
     }
 }

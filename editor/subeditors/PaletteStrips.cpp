@@ -212,3 +212,42 @@ bool SetPaletteQuadCodes(QDXPalette& palette, uint32_t index, uint32_t model, co
         palette_strips::FromCode(model, codes[2]), palette_strips::FromCode(model, codes[3])};
     return palette_strips::SetQuad(palette, index, palette_strips::Model(model), c, width, height);
 }
+
+namespace palette_strips {
+
+constexpr uint32_t kShownSize = 8;
+
+inline bool HasRampStrip(const QDXPalette& palette, uint32_t index) noexcept {
+    return palette.Palette2Strips[index].HasImage();
+}
+inline bool HasQuadStrip(const QDXPalette& palette, uint32_t index) noexcept {
+    return palette.Palette4Strips[index].HasImage();
+}
+
+}  // namespace palette_strips
+
+Palette2Entry ShownRampEntry(const QDXPalette& palette, uint32_t index) {
+    if (index >= QDXPalette::kEntries) return Palette2Entry{};
+    if (palette_strips::HasRampStrip(palette, index)) return palette.Palette2[index];
+    return Palette2Entry{0, 0, palette_strips::kShownSize};
+}
+
+Palette4Entry ShownQuadEntry(const QDXPalette& palette, uint32_t index) {
+    if (index >= QDXPalette::kEntries) return Palette4Entry{};
+    if (palette_strips::HasQuadStrip(palette, index)) return palette.Palette4[index];
+    return Palette4Entry{{0, 0, 0, 0}, palette_strips::kShownSize, palette_strips::kShownSize};
+}
+
+bool MakeShownEntryEditable(QDXPalette& palette, uint32_t table, uint32_t index) {
+    using palette_strips::kShownSize;
+    if (index >= QDXPalette::kEntries) return false;
+    if (table == 2 && !palette_strips::HasRampStrip(palette, index)) {
+        SetPaletteRampPreviewRGB(palette, index, 0, 0, kShownSize);
+        return true;
+    }
+    if (table == 3 && !palette_strips::HasQuadStrip(palette, index)) {
+        SetPaletteQuadPreviewRGB(palette, index, 0, 0, 0, 0, kShownSize, kShownSize);
+        return true;
+    }
+    return false;
+}

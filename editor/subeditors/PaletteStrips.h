@@ -22,7 +22,7 @@
 //      (hue & 0x7FF) << 18 | saturation << 9 | third. True.
 #include <cstdint>
 
-struct QDXPalette;
+#include "document/model/QDXPalette.h"
 
 bool SetPaletteRampPreviewRGB(QDXPalette& palette, uint32_t index, uint32_t left, uint32_t right, uint32_t width);
 bool SetPaletteRampPreviewHSV(QDXPalette& palette, uint32_t index, int32_t hue1, uint16_t saturation1,
@@ -56,3 +56,17 @@ bool SetPaletteRampCodes(QDXPalette& palette, uint32_t index, uint32_t model, co
                          uint32_t width);
 bool SetPaletteQuadCodes(QDXPalette& palette, uint32_t index, uint32_t model, const uint32_t (&codes)[4],
                          uint32_t width, uint32_t height);
+
+// The entry as the palette editors show it and as a change of it starts
+// from. An entry without a strip (empty, or one read from a document whose
+// strip cannot be made, such as a ramp of length 1) is shown as a black entry
+// of size 8 (8 x 8 for Palette4); showing it writes nothing into the palette.
+// An index of 1024 or more gives an empty entry.
+Palette2Entry ShownRampEntry(const QDXPalette& palette, uint32_t index);
+Palette4Entry ShownQuadEntry(const QDXPalette& palette, uint32_t index);
+// Before a user's change of an entry of table 2 (Palette2) or 3 (Palette4)
+// that is shown as that default: the default is written into the palette, so
+// that the change applies to what the user sees. Whoever calls it journals
+// the change whole (the palette text from before it). True when the entry
+// was written.
+bool MakeShownEntryEditable(QDXPalette& palette, uint32_t table, uint32_t index);

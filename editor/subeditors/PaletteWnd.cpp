@@ -7,6 +7,9 @@
 // Every change of an entry goes through the strip setters, so an entry and
 // its strip never disagree; the first change sets the changed mark, which the
 // close routine (or a preview launch) turns into one "ModPalette" record.
+// Drawing never writes the palette: an entry without a strip is shown as a
+// black entry of size 8 (ShownRampEntry, ShownQuadEntry), and becomes one in
+// the palette only when the user changes it, as part of that change.
 #include "editor/subeditors/PaletteWnd.h"
 
 #include <utility>
@@ -283,6 +286,7 @@ void QRKWPaletteWnd::TakeLogAnswer(QDXPalette& palette) {
             log.PushColorReference(palette, selection);
             const uint32_t table = shownTable != 0 ? uint32_t(shownTable) : TableOf(selection);
             const uint32_t cell = targetCell & 0x3FFu;
+            MakeShownEntryEditable(palette, table, cell);
             if (table == 1) {
                 palette.Palette1[cell] = colour;
             } else if (table == 2) {
@@ -320,6 +324,7 @@ void QRKWPaletteWnd::TakeFieldChanges(QDXPalette& palette) {
         pixelField.Min = 0;
         pixelField.Max = divisionsX - 1;
         if (table == 2) {
+            MakeShownEntryEditable(palette, table, index);
             const Palette2Entry e = palette.Palette2[index];
             SetPaletteRampCodes(palette, index, e.StartColor >> 30, {e.StartColor, e.EndColor}, uint32_t(divisionsX));
         }
@@ -347,6 +352,7 @@ void QRKWPaletteWnd::TakeFieldChanges(QDXPalette& palette) {
         pixelPair.Max1 = divisionsX - 1;
         pixelPair.Max2 = divisionsY - 1;
         if (table == 3) {
+            MakeShownEntryEditable(palette, table, index);
             const Palette4Entry e = palette.Palette4[index];
             SetPaletteQuadCodes(palette, index, e.CornerColors[0] >> 30, e.CornerColors, uint32_t(divisionsX),
                                 uint32_t(divisionsY));
@@ -363,6 +369,7 @@ void QRKWPaletteWnd::TakeFieldChanges(QDXPalette& palette) {
     if (colorEditor.Changed) {
         colorEditor.Changed = false;
         const uint32_t c = colorEditor.Color & 0xFFFFFFu;
+        MakeShownEntryEditable(palette, table, index);
         if (table == 1) {
             palette.Palette1[index] = c;
         } else if (table == 2) {
@@ -383,12 +390,13 @@ void QRKWPaletteWnd::TakeFieldChanges(QDXPalette& palette) {
     if (hsvlEditor.Changed) {
         hsvlEditor.Changed = false;
         const uint32_t code = hsvlEditor.PackedCode();
-        if (table == 2 && (palette.Palette2[index].StartColor >> 30) != 0) {
+        // An entry shown without a strip is plain RGB: not one to change here.
+        if (table == 2 && (ShownRampEntry(palette, index).StartColor >> 30) != 0) {
             const Palette2Entry e = palette.Palette2[index];
             const uint32_t codes[2] = {editedSlot == 1 ? e.StartColor : code, editedSlot == 0 ? e.EndColor : code};
             SetPaletteRampCodes(palette, index, e.StartColor >> 30, codes, e.Length);
             changed = 1;
-        } else if (table == 3 && (palette.Palette4[index].CornerColors[0] >> 30) != 0) {
+        } else if (table == 3 && (ShownQuadEntry(palette, index).CornerColors[0] >> 30) != 0) {
             const Palette4Entry e = palette.Palette4[index];
             uint32_t codes[4] = {e.CornerColors[0], e.CornerColors[1], e.CornerColors[2], e.CornerColors[3]};
             for (int32_t i = 0; i < 4; ++i)
@@ -458,7 +466,7 @@ void QRKWPaletteWnd::HandleZones(QDXPalette& palette, tagPOINT p) {
     const uint32_t table = TableOf(selection);
     const uint32_t index = EntryOf(selection);
     if (table == 2) {
-        const Palette2Entry& e = palette.Palette2[index];
+        const Palette2Entry e = ShownRampEntry(palette, index);
         if (In(p, 10, 409, 480, 509)) {
             if (e.Length == 0) return;
             const uint32_t x = palette_wnd::PixelOf(p.x - 10, e.Length, 400);
@@ -474,7 +482,7 @@ void QRKWPaletteWnd::HandleZones(QDXPalette& palette, tagPOINT p) {
             OpenSlotEditor(e.EndColor, 1, 360, 355, palette_ui::kRampCaptions[1]);
         }
     } else if (table == 3) {
-        const Palette4Entry& e = palette.Palette4[index];
+        const Palette4Entry e = ShownQuadEntry(palette, index);
         if (In(p, 60, 219, 425, 584)) {
             if (e.StripWidth == 0) return;
             const uint32_t x = palette_wnd::PixelOf(p.x - 60, e.StripWidth, 160);
@@ -524,6 +532,7 @@ void QRKWPaletteWnd::OpenSlotEditor(uint32_t code, int32_t slot, int32_t x, int3
 void QRKWPaletteWnd::CycleModel(QDXPalette& palette) {
     const uint32_t table = TableOf(selection);
     const uint32_t index = EntryOf(selection);
+    MakeShownEntryEditable(palette, table, index);
     if (table == 2) {
         const Palette2Entry e = palette.Palette2[index];
         const uint32_t codes[2] = {palette_wnd::NextModelCode(e.StartColor),
@@ -553,14 +562,19 @@ void QRKWPaletteWnd::Copy(const QDXPalette& palette) {
         copyBuffer[0] = palette.Palette1[index];
         copyBuffer[1] = copyBuffer[2] = copyBuffer[3] = kEmptySlot;
         break;
-    case 2:
-        copyBuffer[0] = palette.Palette2[index].StartColor;
-        copyBuffer[1] = palette.Palette2[index].EndColor;
+    case 2: {
+        // What the user sees: an entry without a strip copies as black.
+        const Palette2Entry e = ShownRampEntry(palette, index);
+        copyBuffer[0] = e.StartColor;
+        copyBuffer[1] = e.EndColor;
         copyBuffer[2] = copyBuffer[3] = kEmptySlot;
         break;
-    case 3:
-        for (int32_t i = 0; i < 4; ++i) copyBuffer[i] = palette.Palette4[index].CornerColors[i];
+    }
+    case 3: {
+        const Palette4Entry e = ShownQuadEntry(palette, index);
+        for (int32_t i = 0; i < 4; ++i) copyBuffer[i] = e.CornerColors[i];
         break;
+    }
     default: break;
     }
 }
@@ -570,6 +584,7 @@ void QRKWPaletteWnd::Paste(QDXPalette& palette) {
     const uint32_t index = EntryOf(selection);
     const uint32_t model = copyBuffer[0] >> 30;
     m_scene.colorLogWnd.PushColorReference(palette, selection);
+    MakeShownEntryEditable(palette, TableOf(selection), index);
     switch (TableOf(selection)) {
     case 1: {
         const uint32_t colour = DecodeColorSpaceColor(copyBuffer[0]) & 0xFFFFFFu;
@@ -617,9 +632,9 @@ void QRKWPaletteWnd::LaunchPreview(QDXPalette& palette) {
         selection &= 0xFFFF0000u;
     } else if (table == 2) {
         selection &= 0xFFFFFF00u;
-        model = palette.Palette2[index].StartColor >> 30;
+        model = ShownRampEntry(palette, index).StartColor >> 30;
     } else if (table == 3) {
-        model = palette.Palette4[index].CornerColors[0] >> 30;
+        model = ShownQuadEntry(palette, index).CornerColors[0] >> 30;
     }
     if (model == 0 || table == 1)
         m_scene.palettePreviewWnd.Open(selection);
@@ -670,15 +685,11 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
     } else {
         const bool ramp = table == 2;
         // An entry without a strip (empty, or a document's entry whose strip
-        // could not be made) is shown as a black entry of size 8.
-        const CSprite& selected = ramp ? palette.Palette2Strips[index] : palette.Palette4Strips[index];
-        if (!selected.HasImage()) {
-            if (ramp)
-                SetPaletteRampPreviewRGB(palette, index, 0, 0, 8);
-            else
-                SetPaletteQuadPreviewRGB(palette, index, 0, 0, 0, 0, 8, 8);
-        }
-        const uint32_t first = ramp ? palette.Palette2[index].StartColor : palette.Palette4[index].CornerColors[0];
+        // could not be made) is shown as a black entry of size 8, and stays
+        // as it is in the palette until the user changes it.
+        const Palette2Entry shownRamp = ShownRampEntry(palette, index);
+        const Palette4Entry shownQuad = ShownQuadEntry(palette, index);
+        const uint32_t first = ramp ? shownRamp.StartColor : shownQuad.CornerColors[0];
         DrawButton(350, 424, 120, 25, palette_wnd::kModelCaptions[first >> 30], 350, 426, 120);
         DrawButton(425, 570, 100, 25, palette_wnd::kBatchCaption, 440, 570, 70);
         if (!colorEditor.IsPopup) {
@@ -700,7 +711,7 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
         }
         const CSprite& strip = strips[index];
         if (ramp) {
-            const Palette2Entry& e = palette.Palette2[index];
+            const Palette2Entry& e = shownRamp;
             divisionField.ShowWindow(true);
             pixelField.ShowWindow(true);
             divisionPair.ShowWindow(false);
@@ -719,12 +730,14 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
             if (ready) {
                 if (strip.HasImage())
                     m_cache.DrawCopyStretched(10, 480, 400, 30, strip, 0, 0, strip.GetWidth(), strip.GetHeight());
+                else
+                    m_cache.FillRectC(10, 480, 400, 30, 0);
                 m_cache.FillRectC(10, 515, 50, 25, DecodeColorSpaceColor(e.StartColor));
                 m_cache.FillRectC(360, 515, 50, 25, DecodeColorSpaceColor(e.EndColor));
                 m_cache.FillRectC(430, 530, 200, 25, palette.ResolveColor(selection));
             }
         } else {
-            const Palette4Entry& e = palette.Palette4[index];
+            const Palette4Entry& e = shownQuad;
             divisionPair.ShowWindow(true);
             pixelPair.ShowWindow(true);
             divisionField.ShowWindow(false);
@@ -746,6 +759,8 @@ void QRKWPaletteWnd::Draw(QDXPalette& palette) {
             if (ready) {
                 if (strip.HasImage())
                     m_cache.DrawCopyStretched(60, 425, 160, 160, strip, 0, 0, strip.GetWidth(), strip.GetHeight());
+                else
+                    m_cache.FillRectC(60, 425, 160, 160, 0);
                 static constexpr int32_t kSwatches[4][2] = {{10, 425}, {220, 425}, {10, 560}, {220, 560}};
                 for (int32_t i = 0; i < 4; ++i)
                     m_cache.FillRectC(kSwatches[i][0], kSwatches[i][1], 50, 25,

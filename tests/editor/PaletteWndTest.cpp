@@ -110,13 +110,15 @@ TEST_F(PaletteWndTest, ADoubleClickSelectsClosesAndHandsTheReferenceBack) {
     EXPECT_EQ(P().pixelX, 3);
     const uint32_t records = Records();
 
-    // Entry 41 (row 1, column 2) is empty: shown as a black entry of width 8.
+    // Entry 41 (row 1, column 2) is empty: shown as a black entry of width 8,
+    // which showing it does not write.
     DoubleClick(CellX(41), CellY(41));
     EXPECT_FALSE(P().IsShown());
     EXPECT_EQ(requester->PaletteRef, 0x80290000u) << "entry 41, pixel 0, Palette2 row bits clear";
     EXPECT_TRUE(requester->Changed) << "the colour editor took the reference up";
-    EXPECT_EQ(palette().Palette2[41].Length, 8u);
-    EXPECT_EQ(palette().Palette2[41].StartColor, 0u);
+    EXPECT_EQ(P().divisionsX, 8);
+    EXPECT_EQ(palette().Palette2[41].Length, 0u);
+    EXPECT_EQ(PaletteText(), before);
     EXPECT_EQ(Records(), records) << "selecting writes no record";
 
     // A Palette1 pick leaves no pixel bits; the close button closes too.
@@ -492,7 +494,8 @@ TEST_F(PaletteWndTest, EntriesOutOfRangeFromADocumentAreShownSafely) {
     ASSERT_TRUE(SetPaletteRampPreviewRGB(pal, 1020, 0x111111, 0x222222, 4));  // past the grid
 
     Open(0x801EFF00u);
-    EXPECT_EQ(pal.Palette2[30].Length, 8u) << "no strip: made a black entry of 8";
+    EXPECT_EQ(P().divisionsX, 8) << "no strip: shown as a black entry of 8";
+    EXPECT_EQ(pal.Palette2[30].Length, 1000u) << "and left as it is";
     EXPECT_EQ(P().selection, 0x801E0700u);
     Select(0xC01F0000u);
     LeftClick(60 + 159, 425 + 159);
