@@ -23,9 +23,12 @@ tests/app/EditorSoak.h:
     object-op N                 0 追加, 1 設定変更, 2 依存関係リスト, 3 これを削除
     pick N, factor N, clipboard N
 
-Run it from anywhere: python3 fuzz/editor_soak_seeds.py. The tables here
-follow those of EditorSoak.h; change both together.
+Run it from anywhere: python3 fuzz/editor_soak_seeds.py [NAME...] writes the
+seeds; python3 fuzz/editor_soak_seeds.py --show FILE prints an input (a
+fuzzer's find) in the readable form. The tables here follow those of
+EditorSoak.h; change both together.
 """
+import math
 import os
 import struct
 import sys
@@ -223,6 +226,156 @@ SEEDS = {
         menu 32879
     """,
 
+    # Tours that start the fuzzer deeper in: a path edited in the method
+    # editor and the factor list; a bitmap painted, filled, stamped, erased,
+    # selected, copied, cut and pasted; objects made, renamed and deleted
+    # through the object dialog, bulk added, exported and saved; the view's
+    # zoom, switches, dialogs and bars.
+    "tour-path": """
+        pick 1
+        pick 1
+        pick 1                  # shapes!more!path
+        click 651 343           # its third step
+        buttondown 786 454      # 起点X's drag box
+        nudge 20 0
+        wait 2
+        buttonup
+        click 625 404           # a step added
+        click 750 404           # and moved up
+        key B
+        key N
+        key M
+        key ,
+        key .
+        key /
+        key space
+        dblclick 700 504        # 終点X typed
+        type 4
+        key return
+        click 621 77            # a factor added, moved, inserted, deleted
+        click 762 77
+        click 738 77
+        click 706 77
+        click 665 77
+        key Z ctrl
+        key Z ctrl
+        key Y ctrl
+        menu 32794
+    """,
+    "tour-bitmap": """
+        pick 7
+        click 550 500
+        drag 5 40 30 60 6       # the pen
+        click 650 460
+        click 20 50             # the fill
+        click 680 460
+        click 10 45             # the stamp
+        click 620 460
+        keydown delete
+        drag 5 40 25 45 4       # erased
+        keyup delete
+        click 640 190           # another pen
+        key S
+        drag 5 40 25 60 5 ctrl  # a selection copied, floating
+        click 647 256
+        drag 15 50 25 58 3
+        key A ctrl              # all selected, filled
+        click 647 318
+        drag 5 40 25 60 5 shift # cut
+        click 647 256
+        click 738 256
+        key V ctrl              # pasted, cancelled
+        click 738 256
+        rclick 10 45
+        key 2
+        key 3
+        key 1
+        key Z ctrl
+    """,
+    "tour-objects": """
+        answer-dialog 2 0
+        object-op 0             # a 16 x 16 bitmap "n"
+        answer-dialog 3 5
+        object-op 0             # a recipe "renamed"
+        answer-dialog 7 1
+        object-op 0             # an image link named "pix": refused
+        answer-dialog 7 7
+        object-op 0             # an image link "drop"
+        answer-dialog 9 4
+        object-op 0             # a copy "new!grouped"
+        answer-dialog 8 0
+        object-op 1             # renamed "n"
+        object-op 2
+        object-op 3             # deleted
+        pick 3                  # ghost
+        answer-dialog 8 4
+        object-op 1             # renamed, references followed
+        pick 4
+        object-op 3
+        answer-dialog 11 1
+        menu 32879              # the bulk add: an image and a document
+        answer-dialog 10 1
+        answer-file export.png
+        menu 32782              # rasterized
+        answer-file saved.qdx
+        menu 32780              # saved as
+        key Z ctrl
+        key Z ctrl
+        key Y ctrl
+    """,
+    "tour-view": """
+        wheel 100 100 1 ctrl
+        wheel 100 100 2 ctrl
+        wheel 300 300 -3 ctrl
+        wheel 300 300 2
+        wheel 300 300 -1 shift
+        key J
+        key K
+        key L
+        key I
+        key O
+        key P
+        key Q
+        key ;
+        answer-dialog 12 3
+        key Q ctrl
+        answer-dialog 12 5
+        key ; ctrl
+        rclick 30 60
+        key H
+        click 100 15
+        click 300 15
+        click 300 605
+        menu 32885
+        menu 32867
+        menu 32812
+        menu 32814
+        menu 32846
+        answer-box yes
+        menu 32786
+        menu 32810
+        click 400 300
+    """,
+
+    # Found by the soak: the palette editor open while New replaces the
+    # document; the colour editor it was opened from takes the reference it
+    # hands back on the next frame and commits it into the new document.
+    "found-palette-editor-open-at-new": """
+        click 712 260
+        click 700 283
+        answer-box no
+        menu 32778
+    """,
+
+    # Found by the soak: a bitmap made from another object in the object
+    # dialog, a pixel painted; undone and redone (by the checks), the redone
+    # paint finds the re-created bitmap's image not decoded and is dropped.
+    "found-redo-paint-on-recreated-bitmap": """
+        answer-dialog 6 84      # a bitmap from another object
+        object-op 0             # 追加
+        dblclick 0 35           # a pixel painted at its corner
+    """,
+
     # Known fault 13: the palette editor opened on a ramp entry of length 1
     # (Master's last factor), closed without a change.
     "known-palette-editor-ramp-of-one": """
@@ -233,7 +386,98 @@ SEEDS = {
 }
 
 
+REGIONS = [(0, 35, 600, 555), (0, 35, 600, 555), (600, 0, 200, 35), (600, 35, 200, 60), (600, 35, 200, 60),
+           (600, 95, 200, 530), (600, 95, 200, 530), (600, 95, 200, 530), (0, 0, 600, 35), (0, 590, 600, 35),
+           (0, 0, 800, 625)]
+KEY_NAMES = {vk: name for name, vk in NAMED_KEYS.items()}
+
+
+def decode(data, max_steps=96):
+    """The steps of an input in the readable form (points as client
+    coordinates; "near" points as offsets from the last one)."""
+    at = 0
+
+    def u8():
+        nonlocal at
+        value = data[at] if at < len(data) else 0
+        at += 1
+        return value
+
+    def u16():
+        low = u8()
+        return low | u8() << 8
+
+    def i8():
+        value = u8()
+        return value - 256 if value > 127 else value
+
+    def pt():
+        region = u8() % 12
+        x, y = u16(), u16()
+        if region == 11:
+            return "near%+d%+d" % (x % 33 - 16, y % 33 - 16)
+        rx, ry, rw, rh = REGIONS[region]
+        return "%d %d" % (rx + x % rw, ry + y % rh)
+
+    def key():
+        vk = KEYS[u8() % len(KEYS)]
+        return KEY_NAMES.get(vk, chr(vk))
+
+    def mods():
+        m = u8() & 3
+        return ("" if not m & 1 else " ctrl") + ("" if not m & 2 else " shift")
+
+    lines = []
+    while at < len(data) and len(lines) < max_steps:
+        op = OPS[u8() % len(OPS)]
+        if op == "wait":
+            lines.append("wait %d" % (u8() % 8 + 1))
+        elif op == "key":
+            k = key()
+            lines.append("key " + k + mods())
+        elif op in ("keydown", "keyup"):
+            lines.append(op + " " + key())
+        elif op in ("move", "rclick", "dblclick"):
+            lines.append(op + " " + pt())
+        elif op == "click":
+            p = pt()
+            lines.append("click " + p + mods())
+        elif op == "drag":
+            a, b = pt(), pt()
+            n = u8() % 8 + 1
+            lines.append("drag %s %s %d%s" % (a, b, n, mods()))
+        elif op == "hold":
+            p = pt()
+            lines.append("hold %s %d" % (p, u8() % 16 + 1))
+        elif op == "buttondown":
+            p = pt()
+            lines.append("buttondown " + p + (" right" if u8() & 1 else ""))
+        elif op == "buttonup":
+            lines.append("buttonup" + (" right" if u8() & 1 else ""))
+        elif op == "wheel":
+            p = pt()
+            n = int(math.fmod(i8(), 4)) or -1
+            lines.append("wheel %s %d%s" % (p, n, mods()))
+        elif op == "nudge":
+            lines.append("nudge %d %d" % (i8(), i8()))
+        elif op == "menu":
+            lines.append("menu %d" % MENU[u8() % len(MENU)])
+        elif op == "answer-box":
+            lines.append("answer-box " + BOXES[u8() % len(BOXES)])
+        elif op == "answer-file":
+            lines.append("answer-file " + FILES[u8() % len(FILES)])
+        elif op == "answer-dialog":
+            lines.append("answer-dialog %d %d" % (u8() % 14, u8()))
+        else:
+            lines.append("%s %d" % (op, u8()))
+    return "\n".join(lines)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--show":
+        with open(sys.argv[2], "rb") as f:
+            print(decode(f.read()))
+        return
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "editor_soak")
     os.makedirs(folder, exist_ok=True)
     names = sys.argv[1:] or sorted(SEEDS)

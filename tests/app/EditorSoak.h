@@ -13,12 +13,18 @@
 // the same every time.
 //
 // Each input reopens the rich document (tests/app/data/soak-document.qdx,
-// copied into the temporary folder first, since Save writes over it) through
-// the dialog's own load path, which empties the journals, and notes the
-// document text and the per-document settings. Then the input's bytes are
-// read as user input (the table below) and fed through the window's input
-// entry as the toolkit would deliver it, one frame after each action. Then
-// the editor is settled as a user leaves it (SettleLikeAUser), and:
+// copied into the temporary folder first, since Save writes over it, with
+// the images the input may drop or name) through the dialog's own load path,
+// which empties the journals, and notes the document text and the
+// per-document settings: the start. Then the input's bytes are read as user
+// input (the table below) and fed through the window's input entry as the
+// toolkit would deliver it, one frame after each action. New, Open and a
+// dropped document replace the document: the start is taken again as the
+// view is reset for it, and the step that replaced it must leave nothing in
+// the new journal (an edit there was made by an editor of the old document).
+// After the input the editor is settled as a user leaves it
+// (SettleLikeAUser), and, with a frame after each undo or redo as between two
+// presses of Ctrl+Z:
 //   1. what the user undid last is redone (scene.Redo() until it answers
 //      false): the furthest state the journals hold;
 //   2. everything is undone (scene.Undo() until false, the first few
@@ -31,16 +37,29 @@
 // texts); an empty report is a pass.
 //
 // What is compared: the document as its file would hold it
-// (CQDXCtrl::SaveString: objects, palette and bitmap pixels as image text,
-// with the metadata as the document last held it) and the per-document
-// settings tree as text, less what the editor keeps there as view state that
-// undo is not meant to take back: the animation preview ("AnimationTest")
-// and grid ("GridInfo") sections, which the draw area writes whenever the
-// user changes them, the trace keys ("TraceAlphaLv", "TraceName"), written
-// from the mode bar when the document is saved, and the bitmap pens
-// ("BitmapPalette"), stored as the user leaves a bitmap. Of the pens only
-// this counts: an entry of the start must still be there, not empty (the
-// journal carries entries along when their bitmap is deleted or renamed).
+// (CQDXCtrl::SaveString: the palette, and the objects with bitmap pixels as
+// image text, sorted by name, since the order of the document's name map is
+// no part of the document) up to its metadata, and the per-document settings
+// tree as text, less what the editor keeps there as view state that undo is
+// not meant to take back: the animation preview ("AnimationTest") and grid
+// ("GridInfo") sections, which the draw area writes whenever the user changes
+// them, the trace keys ("TraceAlphaLv", "TraceName"), written from the mode
+// bar when the document is saved, and the bitmap pens ("BitmapPalette"),
+// stored as the user leaves a bitmap. Of the pens only this counts: an entry
+// of the start must still be there, not empty (the journal carries entries
+// along when their bitmap is deleted or renamed). The metadata text itself is
+// the settings as the last save wrote them.
+//
+// Unless the session is strict (SetStrict), the known faults listed near the
+// end of the class are stepped over: their traces are taken out of the texts
+// before they are compared, so that a long run finds the others.
+//
+// What one input leaves to the next: the document, the files, the clipboards,
+// the answers, the keys and buttons and the cursor start afresh; the editor's
+// view (zoom, switches, the tools and pens of the method editor, the model
+// lists) carries over, as it would for a user opening one document after
+// another. A fault that needs an earlier input to show may therefore not
+// show when its input runs alone.
 //
 // ---- The input -----------------------------------------------------------
 //
@@ -82,8 +101,9 @@
 //   15  menu        c            menu command kMenuCommands[c % size]
 //   16  answer-box  a            the next message box is answered with
 //                                kBoxAnswers[a % size] (else its default)
-//   17  answer-file f            the next file dialog chooses kFiles[f % size]
-//                                (0: cancel; else cancelled when none queued)
+//   17  answer-file f            the next file dialog chooses
+//                                kFileNames[f % size] (0: cancel; with none
+//                                queued a file dialog is cancelled)
 //   18  answer-dlg  s p          the next template dialog is worked by script
 //                                s % kScriptCount with parameter p (else
 //                                cancelled)
@@ -117,6 +137,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -127,11 +148,8 @@
 #include <vector>
 
 #include "app/dialog/EditObjectDlg.h"
-#include "app/dialog/GridSettingDlg.h"
 #include "app/dialog/MenuTable.h"
 #include "app/dialog/OutlinecrafterDlg.h"
-#include "app/dialog/RasterizeDlg.h"
-#include "app/dialog/RenameDropDlg.h"
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
 #include "host/HostContext.h"
@@ -255,6 +273,27 @@ inline void StartApplication(int& argc, char** argv) {
     new QApplication(argc, argv);
 }
 
+// ---- the menu bar ------------------------------------------------------------
+
+// The scripted menu bar, which also tells when the editor's view is reset
+// for a new or opened document: that greys Undo and then Redo, where every
+// other change of the two items enables one of them.
+class SoakMenuBar : public testsupport::FakeMenuBar {
+public:
+    std::function<void()> onReset;
+    bool EnableItem(uint32_t popup, uint32_t position, bool enabled) override {
+        const bool reset = popup == menu_pos::kEditPopup && position == menu_pos::kRedo && !enabled &&
+                           m_lastUndoGreyed;
+        m_lastUndoGreyed = popup == menu_pos::kEditPopup && position == menu_pos::kUndo && !enabled;
+        const bool done = FakeMenuBar::EnableItem(popup, position, enabled);
+        if (reset && onReset) onReset();
+        return done;
+    }
+
+private:
+    bool m_lastUndoGreyed = false;
+};
+
 // ---- the settled editor ---------------------------------------------------
 
 // The editor as a user leaves it: a floating paste or selection let go of
@@ -273,25 +312,23 @@ inline void SettleLikeAUser(SC_Main& scene) {
 
 // ---- comparing texts ------------------------------------------------------
 
-// "" when equal; otherwise the first line where they part, with the column.
+// "" when equal; otherwise the first line where they part, with the column,
+// as `what` differs.
 inline std::string FirstDifference(const std::string& what, const std::string& expected, const std::string& actual) {
     if (expected == actual) return "";
     size_t at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    const size_t lineStart = expected.rfind('\n', at == 0 ? 0 : at - 1);
-    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-    const size_t line = size_t(std::count(expected.begin(), expected.begin() + long(from), '\n')) + 1;
-    // Around the first differing byte: long lines (the palette, image text)
-    // are cut to the part that shows the difference.
+    const size_t from = at == 0 ? 0 : expected.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+    const size_t line = size_t(std::count(expected.begin(), expected.begin() + std::ptrdiff_t(from), '\n')) + 1;
+    // Long lines (the palette, image text) are cut to the part around the
+    // first differing byte; bytes outside printable ASCII are shown as \xNN.
     const size_t cut = at > from + 60 ? at - 60 : from;
-    const auto excerpt = [&](const std::string& text) {
-        const size_t end = text.find('\n', cut);
-        std::string part = text.substr(std::min(cut, text.size()), std::min<size_t>(160, (end == std::string::npos ? text.size() : end) - std::min(cut, text.size())));
-        std::string shown;
-        for (const char c : part) {
-            const auto byte = static_cast<unsigned char>(c);
+    const auto excerpt = [cut](const std::string& text) {
+        std::string shown = cut > 0 && cut <= text.size() && text[cut - 1] != '\n' ? "..." : "";
+        for (size_t i = cut; i < text.size() && i < cut + 160 && text[i] != '\n'; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
             if (byte >= 0x20 && byte < 0x7F) {
-                shown += c;
+                shown += text[i];
             } else {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
@@ -301,9 +338,8 @@ inline std::string FirstDifference(const std::string& what, const std::string& e
         return shown;
     };
     std::ostringstream out;
-    out << what << " differs at line " << line << ", column " << (at - from + 1) << ":\n  start: "
-        << (cut > from ? "..." : "") << excerpt(expected) << "\n  now:   " << (cut > from ? "..." : "")
-        << excerpt(actual) << "\n";
+    out << what << " differs at line " << line << ", column " << (at - from + 1) << ":\n  start: " << excerpt(expected)
+        << "\n  now:   " << excerpt(actual) << "\n";
     return out.str();
 }
 
@@ -357,7 +393,6 @@ public:
     // Why the session cannot run inputs ("" when it can).
     const std::string& Broken() const { return m_broken; }
     SC_Main& Scene() { return m_dialog->GetEditorScene(); }
-    COutlinecrafterDlg& Dialog() { return *m_dialog; }
 
     // Runs one input; "" when every check held, else the report.
     std::string Run(const uint8_t* data, size_t size) {
@@ -366,33 +401,42 @@ public:
         m_droppedNames.clear();
         if (!Open()) return m_broken;
         SC_Main& scene = Scene();
+        std::string report;
         std::string startText = DocumentText();
         std::string startSettings = SettingsText();
+        // New, Open and a dropped document replace the document and empty
+        // the journals: undo can give back no more than the new start, taken
+        // as the view is reset for it.
+        int32_t resets = 0;
+        m_menu.onReset = [&] {
+            ++resets;
+            Trace("    (a new start)\n");
+            startText = DocumentText();
+            startSettings = SettingsText();
+        };
         Reader in(data, size);
         for (size_t step = 0; step < kMaxSteps && !in.Done(); ++step) {
-            m_mayReplace = false;
+            const int32_t resetsBefore = resets;
             Perform(in);
             if (m_dialog->IsClosing()) {
+                m_menu.onReset = nullptr;
                 m_broken = "the program ended during the input (a fatal error or the exit command)";
                 return m_broken;
             }
-            // New, Open and a dropped document replace the document and
-            // empty the journals: undo can give back no more than the new
-            // start.
-            if (m_mayReplace && m_dialog->Modified == 0 &&
-                !m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo) &&
-                !m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kRedo)) {
-                Trace("    (a new start)\n");
-                startText = DocumentText();
-                startSettings = SettingsText();
+            // Nothing the user did to the new document yet: an edit in its
+            // journal was made by an editor of the old one.
+            if (resets != resetsBefore && m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo) &&
+                report.empty()) {
+                report += "step " + std::to_string(step + 1) +
+                          " replaced the document, and at once an edit of it was journalled\n";
             }
         }
+        m_menu.onReset = nullptr;
         LetGo();
         if (!m_shot.empty()) WriteShot(m_shot);
         SettleLikeAUser(scene);
         Frames(2);
 
-        std::string report;
         if (m_dialog->BusyCount != 0)
             report += "the busy count stays at " + std::to_string(m_dialog->BusyCount) + " after settling\n";
         // The furthest state: what the user undid last is done again first,
@@ -408,9 +452,11 @@ public:
                              startSettings);
         if (!report.empty()) return report;
         const int32_t redone = RedoAll();
-        if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kRedo))
-            report += "after redoing everything (" + std::to_string(redone) + " steps) the Redo item is still enabled\n";
-        report += FirstDifference("the document after redoing everything", endText, DocumentText());
+        if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kRedo)) {
+            report += "after redoing everything (" + std::to_string(redone) +
+                      " steps) the Redo item is still enabled: redo refused a record\n";
+        }
+        report += CompareDocuments("the document after redoing everything", endText, DocumentText(), startText);
         report += FirstDifference("the settings after redoing everything", Filtered(endSettings, endSettings),
                                   Filtered(SettingsText(), endSettings));
         if (!report.empty()) return report;
@@ -451,7 +497,8 @@ public:
     std::string SettingsText() {
         CIniExCtrl_base<32, 32, 64>& settings = Scene().documentSettings;
         CStr_base<1024> text;
-        if (!settings.WriteSectionToString(text, settings.GetRoot(), 0, true)) return "(the settings cannot be written)";
+        if (!settings.WriteSectionToString(text, settings.GetRoot(), 0, true))
+            return "(the settings cannot be written)";
         return std::string(text.GetText(), size_t(text.GetLength()));
     }
 
@@ -538,6 +585,9 @@ private:
     void Start() {
         COutlinecrafterDlg& dialog = *m_dialog;
         m_window->show();
+        // The once-a-second work (the title, the sweep of shared sprites)
+        // every 60 frames instead of by the calendar, the same every run.
+        dialog.SetSecondsClock(&FrameSeconds);
         dialog.SetStartScene(&dialog.GetStartupScene());
         dialog.Initialize();
         m_window->KillTimer(dialog.GetTimerId());
@@ -559,6 +609,12 @@ private:
         }
     }
 
+    // A second every 60 calls; the host asks once a drawing frame.
+    static int64_t FrameSeconds() {
+        static int64_t calls = 0;
+        return calls++ / 60;
+    }
+
     // ---- each input's start ----
 
     // The rich document opened afresh (over a fresh copy), nothing of the
@@ -570,6 +626,7 @@ private:
         m_boxes.answers.clear();
         m_boxes.shown.clear();
         m_boxes.types.clear();
+        m_boxesTraced = 0;
         m_files.answers.clear();
         m_runner.scripts.clear();
         m_fonts.answers.clear();
@@ -601,8 +658,7 @@ private:
 
     std::string Path(File file) const { return m_folder + "/" + kFileNames[file]; }
 
-    // Every key and button that is down comes up, as when the window loses
-    // and regains the focus.
+    // Every key and button that is down comes up.
     void LetGo() {
         for (int32_t vk = 0; vk < 256; ++vk)
             if (m_keyDown[vk]) Key(uint8_t(vk), false);
@@ -654,12 +710,10 @@ private:
     }
     void Button(int32_t button, bool down, bool doubleClick = false) {
         m_buttonDown[button] = down;
-        uint32_t code;
-        if (button == 0) {
-            code = doubleClick ? platform::WM_LBUTTONDBLCLK : (down ? platform::WM_LBUTTONDOWN : platform::WM_LBUTTONUP);
-        } else {
-            code = doubleClick ? platform::WM_RBUTTONDBLCLK : (down ? platform::WM_RBUTTONDOWN : platform::WM_RBUTTONUP);
-        }
+        using namespace platform;
+        const uint32_t codes[2][3] = {{WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+                                      {WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}};
+        const uint32_t code = codes[button][doubleClick ? 2 : down ? 1 : 0];
         Deliver(code, MouseKeys(), Pack(m_cursorX, m_cursorY));
     }
     void Click(Point p, int32_t button = 0) {
@@ -702,6 +756,8 @@ private:
     }
     void TraceState() {
         if (!m_trace) return;
+        for (; m_boxesTraced < m_boxes.shown.size(); ++m_boxesTraced)
+            std::fprintf(stderr, "    box: %s\n", m_boxes.shown[m_boxesTraced].c_str());
         SC_Main& s = Scene();
         std::fprintf(stderr, "    [object %s, tool %d, busy %d, method %d, palette %d, pick %d, focus %p]\n",
                      s.objectWnd.currentObject.GetText(), int(s.BitmapToolState), int(m_dialog->BusyCount),
@@ -862,7 +918,6 @@ private:
         case kMenu: {
             const uint32_t id = kMenuCommands[in.U8() % std::size(kMenuCommands)];
             Trace("menu %u\n", id);
-            m_mayReplace = id == menu_id::kFileNew || id == menu_id::kFileOpen;
             Deliver(platform::WM_COMMAND, id, 0);
             Frames(1);
             break;
@@ -901,7 +956,6 @@ private:
             for (File file : files)
                 if (file == kImage || file == kImage2) m_droppedNames.push_back(file == kImage ? "drop" : "second");
             Trace("drop %zu files\n", dropped.size());
-            m_mayReplace = std::any_of(files.begin(), files.end(), [](File f) { return f == kDocument || f == kSavedDocument; });
             platform::WindowMessage message;
             message.code = platform::WM_DROPFILES;
             message.files = dropped.data();
@@ -1084,7 +1138,8 @@ private:
         rows.height = buffer.GetHeight();
         std::vector<uint8_t> bytes;
         if (platform::EncodePng(rows, 1, bytes))
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     // ---- the checks ----
@@ -1099,15 +1154,22 @@ private:
             Deliver(platform::WM_COMMAND, menu_id::kEditUndo, 0);
             Frames(1);
         }
-        while (steps < 100000 && scene.Undo()) ++steps;
-        Frames(1);
+        // A frame after each step, as between two presses of Ctrl+Z: the
+        // draw area shows (and so decodes) the object the step went to, and
+        // the next step's pixels are written into that image.
+        while (steps < 100000 && scene.Undo()) {
+            ++steps;
+            Frames(1);
+        }
         return steps;
     }
     int32_t RedoAll() {
         SC_Main& scene = Scene();
         int32_t steps = 0;
-        while (steps < 100000 && scene.Redo()) ++steps;
-        Frames(1);
+        while (steps < 100000 && scene.Redo()) {
+            ++steps;
+            Frames(1);
+        }
         return steps;
     }
 
@@ -1115,17 +1177,22 @@ private:
         std::string report;
         if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo))
             report += when + " the Undo item is still enabled: undo refused a record\n";
-        std::string now = DocumentText();
-        if (!m_strict) {
-            const std::string stepped = WithoutDroppedObjects(now, startText);
-            if (stepped != now && FirstDifference("", startText, stepped).empty())
-                m_tolerated.push_back(kUnjournalledDrop);
-            now = stepped;
-        }
-        report += FirstDifference("the document " + when, startText, now);
+        report += CompareDocuments("the document " + when, startText, DocumentText(), startText);
         report += FirstDifference("the settings " + when, Filtered(startSettings, startSettings),
                                   Filtered(SettingsText(), startSettings));
         return report;
+    }
+
+    // FirstDifference of two document texts; unless strict, with the known
+    // faults' traces (relative to the input's start) taken out of both first.
+    std::string CompareDocuments(const std::string& what, const std::string& expected, const std::string& actual,
+                                 const std::string& start) {
+        const std::string report = FirstDifference(what, expected, actual);
+        if (m_strict || report.empty()) return report;
+        const std::string stepped =
+            FirstDifference(what, WithoutDroppedObjects(expected, start), WithoutDroppedObjects(actual, start));
+        if (stepped.empty()) m_tolerated.push_back(kUnjournalledDrop);
+        return stepped;
     }
 
     // ---- known faults, stepped over unless strict; an entry goes when its
@@ -1213,13 +1280,14 @@ private:
     std::optional<std::string> m_oldConfig;
     std::optional<std::string> m_oldData;
     bool m_trace = false;
+    size_t m_boxesTraced = 0;
     bool m_strict = false;
     std::vector<std::string> m_tolerated;
     // The object names of the images dropped during the input.
     std::vector<std::string> m_droppedNames;
     std::string m_shot;
 
-    testsupport::FakeMenuBar m_menu;
+    SoakMenuBar m_menu;
     testsupport::FakeFileDialogs m_files;
     testsupport::FakeWaitCursor m_waitCursor;
     testsupport::FakeCursor m_cursor;
@@ -1230,8 +1298,6 @@ private:
     std::unique_ptr<platform::QtHostWindow> m_window;
     std::unique_ptr<COutlinecrafterDlg> m_dialog;
 
-    // The step may have replaced the document (New, Open, a dropped one).
-    bool m_mayReplace = false;
     bool m_keyDown[256] = {};
     bool m_buttonDown[2] = {};
     int32_t m_cursorX = 0;

@@ -29,11 +29,17 @@ const std::map<std::string, std::string> kKnownFaults = {
      "the bitmap given another size by the object dialog while a paste floats keeps pixels undo does not take back"},
     {"known-paste-cancelled-drag-paint",
      "a Ctrl-drag over a floating paste, cancelled, leaves the paste's pixels under the paint's journal records"},
-    {"known-drop-image-undo-redo", "an image dropped on the window becomes an object that no journal record takes back"},
+    {"known-drop-image-undo-redo",
+     "an image dropped on the window becomes an object that no journal record takes back"},
     {"known-pens-bitmap-to-recipe-save-undo",
      "a save drops the pens of a bitmap turned into a recipe, and undo does not bring them back"},
     {"known-palette-editor-ramp-of-one",
      "the palette editor opened on a ramp entry of length 1 rewrites the entry when closed without a change"},
+    {"found-palette-editor-open-at-new",
+     "the colour editor the palette editor was opened from commits the reference it hands back on closing into "
+     "the next document"},
+    {"found-redo-paint-on-recreated-bitmap",
+     "a pixel record redone on a bitmap that redo has just re-created finds its image not decoded and is dropped"},
 };
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -96,14 +102,8 @@ TEST_F(EditorSoakTest, RandomInputsGiveBackTheStart) {
     std::mt19937 random(20240611u);
     constexpr int32_t kInputs = 200;
     for (int32_t i = 0; i < kInputs; ++i) {
-        std::vector<uint8_t> bytes(64 + random() % 192);
+        std::vector<uint8_t> bytes(64 + random() % 384);
         for (uint8_t& byte : bytes) byte = uint8_t(random());
-        if (const char* folder = std::getenv("OC_SOAK_ALL"); folder != nullptr) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/random-%03d", int(i));
-            std::ofstream(std::string(folder) + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
         const std::string report = s_soak->Run(bytes.data(), bytes.size());
         EXPECT_EQ(report, "") << "input " << i;
         // OC_SOAK_FAILED=FOLDER keeps the failing inputs, to be run alone
