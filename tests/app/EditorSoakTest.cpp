@@ -1,0 +1,119 @@
+// The editor soak run as a test (tests/app/EditorSoak.h): every input of
+// fuzz/corpus/editor_soak/ and a fixed run of pseudo-random inputs, each
+// undone back to the document it started from. The fuzz target
+// fuzz/editor_soak_fuzz.cpp runs the same inputs and checks without end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/app/EditorSoak.h"
+#include "tests/app/QtTestSupport.h"
+
+namespace editor_soak_test {
+namespace {
+
+// The seeds that show faults not mended yet, with the fault each shows: the
+// check is expected to fail on them (a pass is reported, so that the entry
+// is taken out once the fault is mended).
+const std::map<std::string, std::string> kKnownFaults = {
+    {"known-paste-then-resize-bitmap",
+     "the bitmap given another size by the object dialog while a paste floats keeps pixels undo does not take back"},
+    {"known-paste-cancelled-drag-paint",
+     "a Ctrl-drag over a floating paste, cancelled, leaves the paste's pixels under the paint's journal records"},
+    {"known-drop-image-undo-redo",
+     "an image dropped on the window becomes an object that no journal record takes back"},
+    {"known-pens-bitmap-to-recipe-save-undo",
+     "a save drops the pens of a bitmap turned into a recipe, and undo does not bring them back"},
+    {"known-palette-editor-ramp-of-one",
+     "the palette editor opened on a ramp entry of length 1 rewrites the entry when closed without a change"},
+    {"found-palette-editor-open-at-new",
+     "the colour editor the palette editor was opened from commits the reference it hands back on closing into "
+     "the next document"},
+    {"found-redo-paint-on-recreated-bitmap",
+     "a pixel record redone on a bitmap that redo has just re-created finds its image not decoded and is dropped"},
+};
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditorSoakTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        app_test::Application();
+        s_soak = new editor_soak::Soak(OC_SOURCE_DIR "/tests/app/data/soak-document.qdx");
+    }
+    static void TearDownTestSuite() {
+        delete s_soak;
+        s_soak = nullptr;
+    }
+    static editor_soak::Soak* s_soak;
+};
+
+editor_soak::Soak* EditorSoakTest::s_soak = nullptr;
+
+// The seeds in name order; OC_SOAK_INPUT=FILE or FOLDER runs those inputs
+// instead (to look at a run with OC_SOAK_TRACE and OC_SOAK_SHOT).
+TEST_F(EditorSoakTest, TheSeedsGiveBackTheStart) {
+    ASSERT_EQ(s_soak->Broken(), "");
+    // Every fault counts: the seeds of the known ones are listed above.
+    s_soak->SetStrict(true);
+    std::vector<std::filesystem::path> inputs;
+    const char* chosen = std::getenv("OC_SOAK_INPUT");
+    const std::filesystem::path from = chosen != nullptr ? chosen : OC_SOURCE_DIR "/fuzz/corpus/editor_soak";
+    if (std::filesystem::is_directory(from)) {
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            if (entry.is_regular_file()) inputs.push_back(entry.path());
+        std::sort(inputs.begin(), inputs.end());
+        ASSERT_FALSE(inputs.empty());
+    } else {
+        inputs.push_back(from);
+    }
+    for (const std::filesystem::path& path : inputs) {
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        const std::string report = s_soak->Run(bytes.data(), bytes.size());
+        const auto known = kKnownFaults.find(path.filename().string());
+        if (known == kKnownFaults.end()) {
+            EXPECT_EQ(report, "") << path.filename();
+        } else {
+            EXPECT_NE(report, "") << path.filename() << " passes: " << known->second
+                                  << " is mended; take it off the list of known faults";
+        }
+        ASSERT_EQ(s_soak->Broken(), "") << path.filename();
+    }
+}
+
+// Pseudo-random inputs from a fixed generator: the same every run.
+TEST_F(EditorSoakTest, RandomInputsGiveBackTheStart) {
+    ASSERT_EQ(s_soak->Broken(), "");
+    // The known faults that inputs meet often are stepped over (see
+    // EditorSoak.h); the others fail.
+    s_soak->SetStrict(false);
+    std::mt19937 random(20240611u);
+    constexpr int32_t kInputs = 200;
+    for (int32_t i = 0; i < kInputs; ++i) {
+        std::vector<uint8_t> bytes(64 + random() % 384);
+        for (uint8_t& byte : bytes) byte = uint8_t(random());
+        const std::string report = s_soak->Run(bytes.data(), bytes.size());
+        EXPECT_EQ(report, "") << "input " << i;
+        // OC_SOAK_FAILED=FOLDER keeps the failing inputs, to be run alone
+        // with OC_SOAK_INPUT.
+        if (const char* folder = std::getenv("OC_SOAK_FAILED"); folder != nullptr && !report.empty())
+            std::ofstream(std::string(folder) + "/random-" + std::to_string(i), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(s_soak->Broken(), "") << "input " << i;
+    }
+}
+
+}  // namespace
+}  // namespace editor_soak_test
