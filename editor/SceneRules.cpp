@@ -96,6 +96,10 @@ void SC_Main::LetGoOfObject(QDXObject* object) {
 
 void SC_Main::LetGoOfDocument() {
     SettleEditor();
+    // The palette editor's answer to the colour editor it was opened from
+    // belongs to a factor of this document: the colour editor must not take
+    // it up into the next one.
+    paletteWnd.boundCode = nullptr;
     drawWnd.ForgetObject(drawWnd.GetShownObject());
     Unbind();
     factorInfoWnd.object = nullptr;

@@ -264,6 +264,14 @@ private:
     QDXObject* Find(const char* name) { return journal::FindLiteral(s, name); }
     void Invalidate(const char* name) { s.document.InvalidateDependents(name); }
     void MethodRedraw() { s.methodWnd.RebuildRows = true; }
+    // A bitmap read anew from its text by the step before (a redone
+    // NewObject, an undone DelObject or ModObject) has its image decoded only
+    // when it is next drawn; a pixel record needs the pixels now, or it would
+    // be passed over.
+    static void DecodeBitmap(QDXObject* object) {
+        if (object != nullptr && object->Kind == QDXObject::kBitmap && object->RenderState == QDXObject::kNotDrawn)
+            object->Render(false, nullptr);
+    }
     void Refresh(View& view) {
         s.factorWnd.RebuildList();
         view.row = -1;
@@ -534,6 +542,7 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
         break;
     }
     case Kind::kModBitmapArea: {
+        DecodeBitmap(object);
         Area area;
         CStr_base<1024> encoded;
         out.applied = ReadArea(e.L(2), area);
@@ -547,6 +556,7 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
         break;
     }
     case Kind::kModBitmap: {
+        DecodeBitmap(object);
         unsigned long x = 0, y = 0, c = 0;
         const bool read = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3;
         out.applied = read && object != nullptr && x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
@@ -625,6 +635,7 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
         ReplacePalette(e, nullptr);
         return true;
     case Kind::kModBitmapArea: {
+        DecodeBitmap(object);
         Area area;
         const bool applied = ReadArea(e.L(2), area);
         if (applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage())
@@ -634,6 +645,7 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
         return applied;
     }
     case Kind::kModBitmap: {
+        DecodeBitmap(object);
         unsigned long x = 0, y = 0, c = 0;
         const bool applied = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3 && object != nullptr &&
                              x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&

@@ -545,6 +545,8 @@ bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition)
 
 void COutlinecrafterDlg::StartNewDocument() {
     CQDXCtrl& document = m_editor.document;
+    // Nothing of the editor may point into the objects the clearing frees.
+    m_editor.LetGoOfDocument();
     document.Clear();
     m_editor.documentSettings.Clear();
     document.AddObjectFromText(SC_Main::kMasterName, dialog_text::kMasterDefinition);

@@ -296,17 +296,11 @@ private:
 
 // ---- the settled editor ---------------------------------------------------
 
-// The editor as a user leaves it: a floating paste or selection let go of
-// (its pixels restored), the bitmap tools idle, an open text edit, drag or
-// popup of the method editor ended, the palette editors closed, and the
-// focus on the background, so that every popup hides. The caller then runs a
-// couple of frames.
-// TODO(merge): replace with SC_Main::SettleEditor().
+// The editor as a user leaves it (SC_Main::SettleEditor) with the focus on
+// the background, so that every popup hides. The caller then runs a couple of
+// frames.
 inline void SettleLikeAUser(SC_Main& scene) {
-    scene.drawWnd.CommitFloatingPaste();
-    scene.methodWnd.CancelBitmapTool();
-    scene.methodWnd.DropInteraction();
-    scene.ClosePaletteEditors();
+    scene.SettleEditor();
     scene.rootWnd.SetFocus();
 }
 
@@ -760,7 +754,7 @@ private:
             std::fprintf(stderr, "    box: %s\n", m_boxes.shown[m_boxesTraced].c_str());
         SC_Main& s = Scene();
         std::fprintf(stderr, "    [object %s, tool %d, busy %d, method %d, palette %d, pick %d, focus %p]\n",
-                     s.objectWnd.currentObject.GetText(), int(s.BitmapToolState), int(m_dialog->BusyCount),
+                     s.objectWnd.currentObject.GetText(), int(s.GetBitmapTool()), int(m_dialog->BusyCount),
                      int(s.methodWnd.Interaction), int(s.paletteWnd.IsShown()), int(s.objectPickRequester != nullptr),
                      static_cast<void*>(s.wndMgr.GetFocusWindow()));
     }

@@ -23,24 +23,9 @@ namespace {
 
 // The seeds that show faults not mended yet, with the fault each shows: the
 // check is expected to fail on them (a pass is reported, so that the entry
-// is taken out once the fault is mended).
-const std::map<std::string, std::string> kKnownFaults = {
-    {"known-paste-then-resize-bitmap",
-     "the bitmap given another size by the object dialog while a paste floats keeps pixels undo does not take back"},
-    {"known-paste-cancelled-drag-paint",
-     "a Ctrl-drag over a floating paste, cancelled, leaves the paste's pixels under the paint's journal records"},
-    {"known-drop-image-undo-redo",
-     "an image dropped on the window becomes an object that no journal record takes back"},
-    {"known-pens-bitmap-to-recipe-save-undo",
-     "a save drops the pens of a bitmap turned into a recipe, and undo does not bring them back"},
-    {"known-palette-editor-ramp-of-one",
-     "the palette editor opened on a ramp entry of length 1 rewrites the entry when closed without a change"},
-    {"found-palette-editor-open-at-new",
-     "the colour editor the palette editor was opened from commits the reference it hands back on closing into "
-     "the next document"},
-    {"found-redo-paint-on-recreated-bitmap",
-     "a pixel record redone on a bitmap that redo has just re-created finds its image not decoded and is dropped"},
-};
+// is taken out once the fault is mended). Every seed named after a fault
+// ("known-", "found-") now passes and stays as a guard against its return.
+const std::map<std::string, std::string> kKnownFaults = {};
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
