@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string report = g_soak->Run(data, size);
     if (!report.empty()) {
         std::fprintf(stderr, "editor_soak_fuzz: %s", report.c_str());
+        // The abort skips the session's end, which would take its folder away.
+        std::error_code ignored;
+        std::filesystem::remove_all(g_soak->Folder(), ignored);
         std::abort();
     }
     return 0;
