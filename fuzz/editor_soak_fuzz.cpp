@@ -11,16 +11,25 @@
 //
 // The dialog and the editor are built once per process. Every file the run
 // writes lies in a temporary folder of the process; the user's settings are
-// not read. The faults that EditorSoak.h lists as known are stepped over so
-// that a run finds the others; OC_SOAK_STRICT=1 makes them count too.
+// not read. The known fault that inputs meet all the time (an image dropped
+// on the window is not journalled; see EditorSoak.h) is stepped over, so that
+// a run finds the others; OC_SOAK_STRICT=1 makes it count too.
 //
-//   build-fuzz/fuzz/editor_soak_fuzz -max_total_time=1200 CORPUS fuzz/corpus/editor_soak
+//   mkdir -p CORPUS FINDINGS && cp fuzz/corpus/editor_soak/* CORPUS/
+//   build-fuzz/fuzz/editor_soak_fuzz -fork=3 -ignore_crashes=1 -timeout=60
+//       -max_total_time=1200 -artifact_prefix=FINDINGS/ CORPUS
 //
-// (CORPUS a scratch folder: libFuzzer adds what it finds to the first one.)
+// (CORPUS a scratch copy: libFuzzer adds what it finds to it. The seeds
+// named known-* and found-* show faults not mended yet and fail at once;
+// leave them out of CORPUS for a run that looks for others. A find is read
+// back with python3 fuzz/editor_soak_seeds.py --show FILE and looked at step
+// by step with OC_SOAK_TRACE=1 OC_SOAK_INPUT=FILE build/tests/app_tests
+// --gtest_filter='EditorSoakTest.TheSeeds*'.)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -78,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string report = g_soak->Run(data, size);
     if (!report.empty()) {
         std::fprintf(stderr, "editor_soak_fuzz: %s", report.c_str());
+        // The abort skips the session's end, which would take its folder away.
+        std::error_code ignored;
+        std::filesystem::remove_all(g_soak->Folder(), ignored);
         std::abort();
     }
     return 0;

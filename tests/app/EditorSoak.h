@@ -384,6 +384,9 @@ public:
     void SetStrict(bool strict) { m_strict = strict; }
     const std::vector<std::string>& Tolerated() const { return m_tolerated; }
 
+    // The session's temporary folder.
+    const std::string& Folder() const { return m_folder; }
+
     // Why the session cannot run inputs ("" when it can).
     const std::string& Broken() const { return m_broken; }
     SC_Main& Scene() { return m_dialog->GetEditorScene(); }
