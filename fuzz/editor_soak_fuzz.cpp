@@ -11,17 +11,14 @@
 //
 // The dialog and the editor are built once per process. Every file the run
 // writes lies in a temporary folder of the process; the user's settings are
-// not read. The known fault that inputs meet all the time (an image dropped
-// on the window is not journalled; see EditorSoak.h) is stepped over, so that
-// a run finds the others; OC_SOAK_STRICT=1 makes it count too.
+// not read.
 //
 //   mkdir -p CORPUS FINDINGS && cp fuzz/corpus/editor_soak/* CORPUS/
 //   build-fuzz/fuzz/editor_soak_fuzz -fork=3 -ignore_crashes=1 -timeout=60
 //       -max_total_time=1200 -artifact_prefix=FINDINGS/ CORPUS
 //
 // (CORPUS a scratch copy: libFuzzer adds what it finds to it. The seeds
-// named known-* and found-* show faults not mended yet and fail at once;
-// leave them out of CORPUS for a run that looks for others. A find is read
+// named known-* and found-* repeat faults the soak once met. A find is read
 // back with python3 fuzz/editor_soak_seeds.py --show FILE and looked at step
 // by step with OC_SOAK_TRACE=1 OC_SOAK_INPUT=FILE build/tests/app_tests
 // --gtest_filter='EditorSoakTest.TheSeeds*'.)
@@ -68,7 +65,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     NoLeakCheckPerInput(argc, argv);
     editor_soak::StartApplication(*argc, *argv);
     g_soak = new editor_soak::Soak(OC_SOURCE_DIR "/tests/app/data/soak-document.qdx");
-    g_soak->SetStrict(std::getenv("OC_SOAK_STRICT") != nullptr);
     // The session ends before the process does (and before the leak check
     // that follows), as the test's does: whatever it still holds then was
     // lost, not kept.

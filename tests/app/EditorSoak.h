@@ -50,9 +50,8 @@
 // along when their bitmap is deleted or renamed). The metadata text itself is
 // the settings as the last save wrote them.
 //
-// Unless the session is strict (SetStrict), the known faults listed near the
-// end of the class are stepped over: their traces are taken out of the texts
-// before they are compared, so that a long run finds the others.
+// Every difference counts: the faults the soak once met are mended, and their
+// seeds (fuzz/corpus/editor_soak/known-*, found-*) guard against their return.
 //
 // What one input leaves to the next: the document, the files, the clipboards,
 // the answers, the keys and buttons and the cursor start afresh; the editor's
@@ -377,13 +376,6 @@ public:
     Soak(const Soak&) = delete;
     Soak& operator=(const Soak&) = delete;
 
-    // Strict: every fault counts. Otherwise the known faults below are
-    // stepped over (their traces taken out of the texts before comparing),
-    // so that a long run finds the others; Tolerated() names the ones the
-    // last input met.
-    void SetStrict(bool strict) { m_strict = strict; }
-    const std::vector<std::string>& Tolerated() const { return m_tolerated; }
-
     // The session's temporary folder.
     const std::string& Folder() const { return m_folder; }
 
@@ -394,8 +386,6 @@ public:
     // Runs one input; "" when every check held, else the report.
     std::string Run(const uint8_t* data, size_t size) {
         if (!m_broken.empty()) return "the session is broken: " + m_broken;
-        m_tolerated.clear();
-        m_droppedNames.clear();
         if (!Open()) return m_broken;
         SC_Main& scene = Scene();
         std::string report;
@@ -453,7 +443,7 @@ public:
             report += "after redoing everything (" + std::to_string(redone) +
                       " steps) the Redo item is still enabled: redo refused a record\n";
         }
-        report += CompareDocuments("the document after redoing everything", endText, DocumentText(), startText);
+        report += FirstDifference("the document after redoing everything", endText, DocumentText());
         report += FirstDifference("the settings after redoing everything", Filtered(endSettings, endSettings),
                                   Filtered(SettingsText(), endSettings));
         if (!report.empty()) return report;
@@ -950,8 +940,6 @@ private:
             for (File file : files) paths.push_back(Path(file));
             std::vector<platform::DroppedFile> dropped;
             for (const std::string& path : paths) dropped.push_back(platform::DroppedFile{path.c_str(), true});
-            for (File file : files)
-                if (file == kImage || file == kImage2) m_droppedNames.push_back(file == kImage ? "drop" : "second");
             Trace("drop %zu files\n", dropped.size());
             platform::WindowMessage message;
             message.code = platform::WM_DROPFILES;
@@ -1174,44 +1162,10 @@ private:
         std::string report;
         if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo))
             report += when + " the Undo item is still enabled: undo refused a record\n";
-        report += CompareDocuments("the document " + when, startText, DocumentText(), startText);
+        report += FirstDifference("the document " + when, startText, DocumentText());
         report += FirstDifference("the settings " + when, Filtered(startSettings, startSettings),
                                   Filtered(SettingsText(), startSettings));
         return report;
-    }
-
-    // FirstDifference of two document texts; unless strict, with the known
-    // faults' traces (relative to the input's start) taken out of both first.
-    std::string CompareDocuments(const std::string& what, const std::string& expected, const std::string& actual,
-                                 const std::string& start) {
-        const std::string report = FirstDifference(what, expected, actual);
-        if (m_strict || report.empty()) return report;
-        const std::string stepped =
-            FirstDifference(what, WithoutDroppedObjects(expected, start), WithoutDroppedObjects(actual, start));
-        if (stepped.empty()) m_tolerated.push_back(kUnjournalledDrop);
-        return stepped;
-    }
-
-    // ---- known faults, stepped over unless strict; an entry goes when its
-    // fault is mended ----
-
-    static constexpr const char* kUnjournalledDrop =
-        "an image dropped on the window becomes an object that no journal record takes back";
-
-    // The text without the objects of the images dropped during the input
-    // that `start` does not have.
-    std::string WithoutDroppedObjects(const std::string& text, const std::string& start) const {
-        std::string out;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            bool dropped = false;
-            for (const std::string& name : m_droppedNames) {
-                const std::string head = name + "=";
-                if (line.rfind(head, 0) == 0 && start.find("\n" + head) == std::string::npos) dropped = true;
-            }
-            if (!dropped) out += line + "\n";
-        }
-        return out;
     }
 
     // The settings text without the view state (see the top of this file);
@@ -1278,10 +1232,6 @@ private:
     std::optional<std::string> m_oldData;
     bool m_trace = false;
     size_t m_boxesTraced = 0;
-    bool m_strict = false;
-    std::vector<std::string> m_tolerated;
-    // The object names of the images dropped during the input.
-    std::vector<std::string> m_droppedNames;
     std::string m_shot;
 
     SoakMenuBar m_menu;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,12 +19,6 @@
 
 namespace editor_soak_test {
 namespace {
-
-// The seeds that show faults not mended yet, with the fault each shows: the
-// check is expected to fail on them (a pass is reported, so that the entry
-// is taken out once the fault is mended). Every seed named after a fault
-// ("known-", "found-") now passes and stays as a guard against its return.
-const std::map<std::string, std::string> kKnownFaults = {};
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,8 +44,6 @@ editor_soak::Soak* EditorSoakTest::s_soak = nullptr;
 // instead (to look at a run with OC_SOAK_TRACE and OC_SOAK_SHOT).
 TEST_F(EditorSoakTest, TheSeedsGiveBackTheStart) {
     ASSERT_EQ(s_soak->Broken(), "");
-    // Every fault counts: the seeds of the known ones are listed above.
-    s_soak->SetStrict(true);
     std::vector<std::filesystem::path> inputs;
     const char* chosen = std::getenv("OC_SOAK_INPUT");
     const std::filesystem::path from = chosen != nullptr ? chosen : OC_SOURCE_DIR "/fuzz/corpus/editor_soak";
@@ -67,13 +58,9 @@ TEST_F(EditorSoakTest, TheSeedsGiveBackTheStart) {
     for (const std::filesystem::path& path : inputs) {
         const std::vector<uint8_t> bytes = ReadBytes(path);
         const std::string report = s_soak->Run(bytes.data(), bytes.size());
-        const auto known = kKnownFaults.find(path.filename().string());
-        if (known == kKnownFaults.end()) {
-            EXPECT_EQ(report, "") << path.filename();
-        } else {
-            EXPECT_NE(report, "") << path.filename() << " passes: " << known->second
-                                  << " is mended; take it off the list of known faults";
-        }
+        // A seed named after a fault ("known-", "found-") repeats a fault
+        // the soak once met: it guards against its return.
+        EXPECT_EQ(report, "") << path.filename();
         ASSERT_EQ(s_soak->Broken(), "") << path.filename();
     }
 }
@@ -81,9 +68,6 @@ TEST_F(EditorSoakTest, TheSeedsGiveBackTheStart) {
 // Pseudo-random inputs from a fixed generator: the same every run.
 TEST_F(EditorSoakTest, RandomInputsGiveBackTheStart) {
     ASSERT_EQ(s_soak->Broken(), "");
-    // The known faults that inputs meet often are stepped over (see
-    // EditorSoak.h); the others fail.
-    s_soak->SetStrict(false);
     std::mt19937 random(20240611u);
     constexpr int32_t kInputs = 200;
     for (int32_t i = 0; i < kInputs; ++i) {
