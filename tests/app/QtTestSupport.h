@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -52,6 +54,19 @@ bool RunUntil(Done&& done, int ms) {
     clock.start();
     while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// Starts `guard` so that a modal dialog still open after `ms` fails the test
+// and ends, instead of hanging the suite.
+inline void FailAStrayModalDialogAfter(QTimer& guard, int ms) {
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the dialog was still open";
+            dialog->done(-99);
+        }
+    });
+    guard.start(ms);
 }
 
 }  // namespace app_test

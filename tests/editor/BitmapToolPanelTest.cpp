@@ -13,6 +13,7 @@
 
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/editor/BitmapPanelTestSupport.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Sanitizers.h"
 
 namespace editortest {
@@ -305,16 +306,7 @@ TEST_F(BitmapToolPanelTest, APasteTooLargeToHoldKeepsTheImageAndSaysSo) {
     ASSERT_EQ(pasted.size(), 400u);
     const auto resizeBeyondMemory = [&]() -> int {
         const size_t boxes = Boxes().size();
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        if (pages <= 0) return 3;
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20);
-        if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        if (!testsupport::LimitAddressSpaceToCurrentPlus(uint64_t{64} << 20)) return 3;
         // The size field's new values, as a user's typing leaves them.
         s.SelectionWidth = 10000;
         s.SelectionHeight = 10000;

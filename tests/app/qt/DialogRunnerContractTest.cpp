@@ -127,14 +127,7 @@ public:
         // A dialog that stays open ends after a while, so that a fault cannot
         // hang the suite.
         QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "the dialog was still open";
-                dialog->done(-99);
-            }
-        });
-        guard.start(5000);
+        app_test::FailAStrayModalDialogAfter(guard, 5000);
         QtDialogRunner runner(nullptr);
         return runner.RunModal(kTemplate, handler);
     }

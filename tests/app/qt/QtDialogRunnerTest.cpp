@@ -89,14 +89,7 @@ int32_t RunDialog(Handler& handler, std::function<void(QDialog&)> act, const Dia
         act(*dialog);
     });
     QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "the dialog was still open";
-            dialog->done(-99);
-        }
-    });
-    guard.start(5000);
+    app_test::FailAStrayModalDialogAfter(guard, 5000);
     QtDialogRunner runner(nullptr);
     return runner.RunModal(dialog, handler);
 }

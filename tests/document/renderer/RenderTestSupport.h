@@ -27,6 +27,7 @@
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Sanitizers.h"
 
 namespace rendertest {
@@ -265,16 +266,7 @@ inline int RenderSecondFactorWithoutMemory(CQDXCtrl& doc, QDXObject& object) {
     CStr_base<64> error;
     call.ErrorText = &error;
 
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    if (pages <= 0) return 3;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{512} << 10);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    if (!testsupport::LimitAddressSpaceToCurrentPlus(uint64_t{512} << 10)) return 3;
     void* held = nullptr;  // the blocks taken, chained through their first word
     while (void* block = std::malloc(65536)) {
         *static_cast<void**>(block) = held;

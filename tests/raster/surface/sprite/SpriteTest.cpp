@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Sanitizers.h"
 
 namespace {
@@ -207,16 +208,7 @@ int ResizeUnderMemoryLimit() {
     for (int32_t i = 0; i < 64 * 64; ++i) s.GetPixels()[i] = static_cast<uint32_t>(i) * 2654435761u;
     const uint32_t* before = s.GetPixels();
     // Room for what the process has plus 64 MiB, far less than the 1 GiB asked for.
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    if (pages <= 0) return 3;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    if (!testsupport::LimitAddressSpaceToCurrentPlus(uint64_t{64} << 20)) return 3;
     bool threw = false;
     try {
         s.ResizeUncleared(16000, 16000);
