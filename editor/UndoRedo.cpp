@@ -666,9 +666,11 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
 
 bool JournalStep::Undo() {
     if (Refused(Undos())) return false;
-    std::vector<Entry> group;
-    if (!ReadGroup(Undos(), false, group)) return false;
+    // Settling may itself journal what a popup still held: the group is read
+    // after it.
     Prepare();
+    std::vector<Entry> group;
+    if (Undos().IsEmpty() || !ReadGroup(Undos(), false, group)) return false;
     const size_t base = group.size() - 1;
     std::vector<View> views(group.size());
     // The value or definition a chained record's undo replaced.
@@ -755,9 +757,11 @@ bool JournalStep::Undo() {
 
 bool JournalStep::Redo() {
     if (Refused(Redos())) return false;
-    std::vector<Entry> group;
-    if (!ReadGroup(Redos(), true, group)) return false;
+    // Settling may journal what a popup still held, which forgets what could
+    // be redone: the group is read after it.
     Prepare();
+    std::vector<Entry> group;
+    if (Redos().IsEmpty() || !ReadGroup(Redos(), true, group)) return false;
     const size_t base = group.size() - 1;
     std::vector<View> views(group.size());
 
