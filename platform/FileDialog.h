@@ -20,6 +20,9 @@ struct FileDialogRequest {
     const char* defaultExtension = "";
     // The file name shown at first (code page 932).
     const char* initialName = "";
+    // The folder the dialog starts in, as the file system names it (UTF-8);
+    // empty: the desktop's choice (the process's working folder).
+    const char* initialFolder = "";
     uint32_t flags = 0;
     // Pairs of a shown name and its patterns, each part ended by "|", the
     // whole ended by "||" ("Text(*.txt)|*.txt|All(*.*)|*.*||"), code page 932.

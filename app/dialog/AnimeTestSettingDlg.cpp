@@ -450,7 +450,7 @@ void CAnimeTestSettingDlg::OnBnClickedSaveAnimation() {
     request.filter = anime_test_dlg::kAnimationFilter;
     request.title = anime_test_dlg::kAnimationFileTitle;
     std::string path;
-    switch (services.fileDialogs->Run(request, path)) {
+    switch (m_owner.RunFileDialog(request, path)) {
         case platform::FileDialogResult::Chosen: break;
         case platform::FileDialogResult::NotRepresentable:
             // No program text names that file: it cannot be created.

@@ -161,7 +161,7 @@ bool ChooseFile(COutlinecrafterDlg& owner, const char* filter, std::string& path
     request.initialName = "";
     request.flags = platform::OFN_FILEMUSTEXIST | platform::OFN_HIDEREADONLY;
     request.filter = filter;
-    switch (files->Run(request, path)) {
+    switch (owner.RunFileDialog(request, path)) {
         case platform::FileDialogResult::Chosen:
             return true;
         case platform::FileDialogResult::NotRepresentable:

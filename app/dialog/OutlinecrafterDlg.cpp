@@ -1,5 +1,6 @@
 #include "app/dialog/OutlinecrafterDlg.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -29,6 +30,26 @@ namespace {
 
 using platform::FileDialogRequest;
 using platform::FileDialogResult;
+
+// The folder last chosen in a file dialog (program text), our own key beside
+// the editor's settings.
+constexpr char kLastFolderKey[] = "/QDXEditor/LastFolder";
+constexpr char kLastFolderSection[] = "QDXEditor";
+
+// The folder of a path (program text, "\\" or "/" between folders, relative to
+// the working folder), absolute and with "/" between folders; false when no
+// full path can be made.
+bool FolderOfPath(const char* path, CStr_base<64>& folder) {
+    CStr_base<64> full;
+    if (!MakeFullPath(path, full)) return false;
+    // "/" is never the second byte of a two-byte character.
+    const char* text = full.GetText();
+    const char* slash = std::strrchr(text, '/');
+    if (slash == nullptr) return false;
+    const int32_t length = slash == text ? 1 : int32_t(slash - text);
+    folder.AssignN(text, length);
+    return true;
+}
 
 // The system-menu id of the About item.
 constexpr uint32_t kSysCommandAbout = 0x0010;
@@ -352,7 +373,7 @@ void COutlinecrafterDlg::OnFileOpen() {
     request.flags = platform::OFN_FILEMUSTEXIST | platform::OFN_HIDEREADONLY;
     request.filter = dialog_text::kDocumentFilter;
     std::string path;
-    switch (m_services.fileDialogs->Run(request, path)) {
+    switch (RunFileDialog(request, path)) {
         case FileDialogResult::Chosen:
             LoadDocument(path.c_str());
             break;
@@ -408,6 +429,29 @@ bool COutlinecrafterDlg::SaveDocument(const char* path) {
     return true;
 }
 
+FileDialogResult COutlinecrafterDlg::RunFileDialog(FileDialogRequest request, std::string& path) {
+    if (m_services.fileDialogs == nullptr) return FileDialogResult::Cancelled;
+    CIniExCtrl_base<32, 32, 64>& settings = GetSettings();
+    std::string start;
+    CStr_base<64> folder;
+    if (!DocumentPath.IsEmpty() && FolderOfPath(DocumentPath.GetText(), folder)) {
+        PathToSystem(folder.GetText(), start);
+    } else if (const auto* last = settings.FindValue(kLastFolderKey); last != nullptr && !last->IsEmpty()) {
+        PathToSystem(last->GetText(), start);
+    } else if (const char* home = std::getenv("HOME"); home != nullptr) {
+        start = home;
+    }
+    request.initialFolder = start.c_str();
+    const FileDialogResult result = m_services.fileDialogs->Run(request, path);
+    if (result == FileDialogResult::Chosen && FolderOfPath(path.c_str(), folder)) {
+        settings.ChangeSection("/");
+        settings.AddSection(kLastFolderSection);
+        settings.ChangeSection("/");
+        settings.SetString(kLastFolderKey, folder.GetText());
+    }
+    return result;
+}
+
 bool COutlinecrafterDlg::SaveDocumentAs() {
     if (m_services.fileDialogs == nullptr) return false;
     FileDialogRequest request;
@@ -417,7 +461,7 @@ bool COutlinecrafterDlg::SaveDocumentAs() {
     request.flags = platform::OFN_HIDEREADONLY | platform::OFN_OVERWRITEPROMPT;
     request.filter = dialog_text::kDocumentFilter;
     std::string path;
-    switch (m_services.fileDialogs->Run(request, path)) {
+    switch (RunFileDialog(request, path)) {
         case FileDialogResult::Chosen:
             return SaveDocument(path.c_str());
         case FileDialogResult::NotRepresentable:

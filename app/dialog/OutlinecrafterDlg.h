@@ -15,6 +15,7 @@
 // document commands work on the scene's document, settings and panels.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "app/dialog/ClipboardBitmap.h"
@@ -150,6 +151,13 @@ public:
         void (*run)(COutlinecrafterDlg& dialog);
     };
     static std::span<const CommandRow> CommandTable();
+
+    // Runs the desktop's file dialog for `request`, started where the user
+    // works: in the document's folder; for a document never saved, in the
+    // folder last chosen in a file dialog (kept in the settings), else in the
+    // home folder. A chosen file's folder becomes the folder last chosen.
+    // Cancelled when there are no file dialogs.
+    platform::FileDialogResult RunFileDialog(platform::FileDialogRequest request, std::string& path);
 
     const platform::DesktopServices& Services() const noexcept { return m_services; }
     SC_Startup& GetStartupScene() noexcept { return m_startup; }

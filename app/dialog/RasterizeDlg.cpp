@@ -241,7 +241,7 @@ bool CRasterizeDlg::AskForPath(const char* extension, const char* initialName, c
     request.filter = filter;
     request.title = title;
     std::string chosen;
-    switch (files->Run(request, chosen)) {
+    switch (Owner->RunFileDialog(request, chosen)) {
         case platform::FileDialogResult::Chosen:
         case platform::FileDialogResult::NotRepresentable:
             // An export only names its file: the escapes of characters code

@@ -1,6 +1,8 @@
 #include "app/main/Program.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <clocale>
 #include <new>
@@ -52,6 +54,12 @@ private:
 
 }  // namespace
 
+bool InstallToolkitTranslations(QTranslator& translator) {
+    if (!translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
     // The trigonometric and sphere tables of the transforms take about a tenth
     // of a second to build: built on a thread of their own while the toolkit
@@ -73,8 +81,12 @@ int RunProgram(int argc, char** argv, IProgramHooks* hooks) {
     // The toolkit takes the user's locale; numbers in documents and settings
     // must not: a decimal comma would be written and misread.
     std::setlocale(LC_NUMERIC, "C");
+    // The toolkit's own dialogs (file and font dialogs, standard buttons) in
+    // the program's language; without the translation file they stay English.
+    QTranslator toolkitTexts;
+    InstallToolkitTranslations(toolkitTexts);
 
-    platform::QtMessageBoxPresenter toolkitBoxes;
+    platform::QtMessageBoxPresenter toolkitBoxes(kProgramTitle);
     platform::IMessageBoxPresenter* boxes = hooks != nullptr ? hooks->MessageBoxes() : nullptr;
     platform::SetMessageBoxPresenter(boxes != nullptr ? boxes : &toolkitBoxes);
 

@@ -4,6 +4,8 @@
 // dialog and its modal loop. main() runs it as it is; a driver runs the same
 // program with hooks through which it answers the desktop's questions and
 // feeds input frame by frame, as a user at the window would.
+class QTranslator;
+
 namespace platform {
 class IDialogRunner;
 class IFileDialogs;
@@ -56,3 +58,12 @@ public:
 // Runs the program with its command line; null hooks: the plain program.
 // Returns the process's exit status.
 int RunProgram(int argc, char** argv, IProgramHooks* hooks);
+
+// The program's title, the caption of its message boxes.
+inline constexpr char16_t kProgramTitle[] = u"Tarn Outline Crafter Tool";
+
+// Loads the toolkit's own Japanese texts (the buttons and labels of its file,
+// font and message dialogs) into `translator` and installs it in the running
+// application; false, nothing installed, when the translation file is not
+// there. The translator leaves the application when it is destroyed.
+bool InstallToolkitTranslations(QTranslator& translator);

@@ -47,6 +47,9 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExtension != nullptr ? QStringFromCp932(request.defaultExtension)
                                                                 : QString());
+    // The folder first: the initial name is taken inside it.
+    if (request.initialFolder != nullptr && request.initialFolder[0] != 0)
+        dialog.setDirectory(QString::fromUtf8(request.initialFolder));
     if (request.initialName != nullptr && request.initialName[0] != 0)
         dialog.selectFile(QStringFromCp932(request.initialName));
     if (request.title != nullptr && request.title[0] != 0) dialog.setWindowTitle(QStringFromCp932(request.title));

@@ -54,7 +54,9 @@ int32_t QtMessageBoxPresenter::Show(void* owner, const char16_t* text, const cha
     const std::vector<ButtonSpec> specs = Buttons(type);
     if (specs.empty()) return 0;
     QMessageBox box(static_cast<QWidget*>(owner));
-    box.setWindowTitle(QString::fromUtf16(caption));
+    // A box without a caption of its own carries the program's title, as a
+    // Windows program's boxes do, not the executable's name.
+    box.setWindowTitle(caption[0] != 0 ? QString::fromUtf16(caption) : QString::fromStdU16String(m_title));
     box.setText(QString::fromUtf16(text));
     box.setIcon(Icon(type));
     box.setTextFormat(Qt::PlainText);

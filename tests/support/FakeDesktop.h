@@ -117,13 +117,14 @@ public:
         bool save;
         std::string defaultExtension, initialName, filter;
         uint32_t flags;
+        std::string initialFolder;
     };
     std::deque<Answer> answers;  // taken front first; none left: cancelled
     std::vector<Request> requests;
 
     platform::FileDialogResult Run(const platform::FileDialogRequest& request, std::string& path) override {
         requests.push_back({request.save, request.defaultExtension, request.initialName, request.filter,
-                            request.flags});
+                            request.flags, request.initialFolder});
         if (answers.empty()) return platform::FileDialogResult::Cancelled;
         Answer answer = answers.front();
         answers.pop_front();

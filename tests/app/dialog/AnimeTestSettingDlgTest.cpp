@@ -552,6 +552,22 @@ TEST(AnimeTestSettingDlgTest, ExportWritesTheFramesForwardAndBack) {
     }
 }
 
+// The export's dialog starts in the document's folder; the folder chosen in
+// it is where the dialogs of a document never saved start.
+TEST(AnimeTestSettingDlgTest, TheExportDialogStartsInTheDocumentsFolder) {
+    ScriptedBoxes boxes;
+    ExportDialog d;
+    std::filesystem::create_directories(d.folder / "out");
+    d.dialog.DocumentPath.Assign((d.folder / "doc.qdx").c_str());
+    d.Export(d.folder / "out/walk.webp");
+    d.dialog.DocumentPath.Assign("");
+    d.Export("");
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(d.files.requests.size(), 2u);
+    EXPECT_EQ(d.files.requests[0].initialFolder, d.folder.path);
+    EXPECT_EQ(d.files.requests[1].initialFolder, d.folder / "out");
+}
+
 TEST(AnimeTestSettingDlgTest, ExportUsesTheFieldsAsTheyStand) {
     ScriptedBoxes boxes;
     ExportDialog d;

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -821,6 +823,156 @@ TEST(DocumentCommandsTest, AnEmptyCommandLineStartsANewDocumentAndAModifiedOneAs
     EXPECT_TRUE(ran);
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{kPrompt, kPrompt}));
     EXPECT_TRUE(d.dialog.IsClosing());
+}
+
+// ---------------------------------------------------------------------------
+// Where the file dialogs start: in the document's folder; for a document that
+// was never saved, in the folder last chosen in one of them (kept in the
+// settings), else in the home folder.
+
+constexpr char kLastFolderKey[] = "/QDXEditor/LastFolder";
+
+// HOME for the span of a test.
+class ScopedHome {
+public:
+    explicit ScopedHome(const char* home) {
+        if (const char* old = std::getenv("HOME"); old != nullptr) m_old = old;
+        if (home != nullptr) setenv("HOME", home, 1);
+        else unsetenv("HOME");
+    }
+    ~ScopedHome() {
+        if (m_old) setenv("HOME", m_old->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// The folder the open dialog starts in (the dialog cancelled).
+std::string OpenDialogFolder(EditorDialog& d) {
+    const size_t before = d.files.requests.size();
+    d.Command(32779);
+    if (d.files.requests.size() != before + 1) {
+        ADD_FAILURE() << "no open dialog";
+        return "(no dialog)";
+    }
+    return d.files.requests.back().initialFolder;
+}
+
+std::string LastFolder(EditorDialog& d) {
+    const auto* value = d.dialog.GetSettings().FindValue(kLastFolderKey);
+    return value != nullptr ? value->GetText() : "(none)";
+}
+
+TEST(DocumentCommandsTest, TheFileDialogsStartInTheDocumentsFolderElseTheLastChosenElseHome) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    ScopedHome home((folder / "home").c_str());
+    EditorDialog d;
+    d.Command(32778);
+    EXPECT_EQ(OpenDialogFolder(d), folder / "home") << "nothing chosen yet";
+    EXPECT_EQ(LastFolder(d), "(none)") << "a cancelled dialog chose nothing";
+
+    // Opened: the document's folder, which is also the last chosen.
+    std::filesystem::create_directories(folder / "docs");
+    WriteFile(folder / "docs/a.qdx", Document("Master=Render(4,4,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", ""));
+    d.files.answers.push_back({FileDialogResult::Chosen, folder / "docs/a.qdx"});
+    d.Command(32779);
+    ASSERT_STREQ(d.dialog.DocumentTitle.GetText(), "a");
+    EXPECT_EQ(LastFolder(d), folder / "docs");
+    EXPECT_FALSE(d.dialog.OnFileSaveAs());
+    EXPECT_EQ(d.files.requests.back().initialFolder, folder / "docs");
+
+    // Saved under another folder: that folder from now on.
+    std::filesystem::create_directories(folder / "out");
+    d.files.answers.push_back({FileDialogResult::Chosen, folder / "out/b.qdx"});
+    ASSERT_TRUE(d.dialog.OnFileSaveAs());
+    EXPECT_EQ(OpenDialogFolder(d), folder / "out");
+
+    // A new document: the folder last chosen, as the settings hold it (what
+    // the settings file gave at start) ...
+    d.Command(32778);
+    EXPECT_EQ(OpenDialogFolder(d), folder / "out");
+    d.dialog.GetSettings().SetString(kLastFolderKey, (folder / "kept").c_str());
+    EXPECT_EQ(OpenDialogFolder(d), folder / "kept");
+    // ... else home, else the desktop's choice.
+    d.dialog.GetSettings().SetString(kLastFolderKey, "");
+    EXPECT_EQ(OpenDialogFolder(d), folder / "home");
+    {
+        ScopedHome noHome(nullptr);
+        EXPECT_EQ(OpenDialogFolder(d), "");
+    }
+
+    // A name no program text can hold is refused and not remembered.
+    d.files.answers.push_back({FileDialogResult::NotRepresentable, folder / "x/%u[1F600].qdx"});
+    d.Command(32779);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(LastFolder(d), "");
+}
+
+// The document's path is program text (code page 932, "\" or "/" between
+// folders, relative to the working folder when the command line named it so);
+// the dialog is given the folder as the file system names it.
+TEST(DocumentCommandsTest, TheDocumentsFolderReachesTheFileDialogsAsTheFileSystemNamesIt) {
+    ScriptedBoxes boxes;
+    ScopedHome home("/home/nobody");
+    EditorDialog d;
+    const std::string cwd = std::filesystem::current_path().string();
+    const struct {
+        const char* document;
+        std::string folder;
+    } cases[] = {
+        {"/home/u/old.qdx", "/home/u"},
+        {"/old.qdx", "/"},
+        {"rel.qdx", cwd},
+        {"sub\\deeper/rel.qdx", cwd + "/sub/deeper"},
+        {"/tmp/../srv/./a.qdx", "/srv"},
+        // 資料/絵.qdx
+        {"/\x8E\x91\x97\xBF/\x8A\x47.qdx", "/資料"},
+        // 表: its second byte is the code of "\", which separates nothing here.
+        {"/x/\x95\x5C.qdx", "/x"},
+        {"/\x95\x5C/a.qdx", "/表"},
+    };
+    for (const auto& c : cases) {
+        d.dialog.DocumentPath.Assign(c.document);
+        EXPECT_EQ(OpenDialogFolder(d), c.folder) << c.document;
+    }
+    EXPECT_EQ(LastFolder(d), "(none)");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The folder last chosen outlives the program: written into the settings file
+// at quit and read from it by the next run.
+TEST(DocumentCommandsTest, TheFolderLastChosenIsKeptInTheSettingsFileForTheNextRun) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    ScopedHome home("/home/nobody");
+    app_test::Application();  // the test's own settings folder first
+    std::string settingsPath;
+    ASSERT_TRUE(SettingsFilePath(settingsPath));
+    std::filesystem::remove(settingsPath);
+    WriteFile(folder / "a.qdx", Document("Master=Render(4,4,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", ""));
+    {
+        EditorDialog d;
+        const bool ran = RunInEditor(d, [&] {
+            d.files.answers.push_back({FileDialogResult::Chosen, folder / "a.qdx"});
+            d.Command(32779);
+            EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "a");
+        });
+        EXPECT_TRUE(ran);
+    }
+    const std::string settings = ReadFile(settingsPath);
+    EXPECT_NE(settings.find("\tLastFolder=" + folder.path + "\n"), std::string::npos) << settings;
+    {
+        EditorDialog d;
+        const bool ran = RunInEditor(d, [&] { EXPECT_EQ(OpenDialogFolder(d), folder.path); });
+        EXPECT_TRUE(ran);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    std::filesystem::remove(settingsPath);  // the next test starts from the defaults again
 }
 
 }  // namespace

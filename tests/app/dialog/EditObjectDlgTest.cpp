@@ -227,6 +227,10 @@ TEST(EditObjectDlgTest, BrowseImageWritesTheChosenPathAndACancelLeavesTheField) 
     EXPECT_EQ(f.files.requests[0].defaultExtension, "");
     EXPECT_EQ(f.files.requests[0].filter.rfind("\x91\xCE\x89\x9E\x82\xB7\x82\xE9", 0), 0u);  // 対応する
     EXPECT_NE(f.files.requests[0].filter.find("|*.jpg;*.jpeg;*.png;*.bmp;*.webp|"), std::string::npos);
+    // The document was never saved: the next browse starts where the last
+    // one chose.
+    EXPECT_EQ(f.files.requests[1].initialFolder, "/pics");
+    EXPECT_EQ(f.files.requests[2].initialFolder, "/pics");
 }
 
 TEST(EditObjectDlgTest, BrowseDocumentChoosesAnObjectAndACancelLeavesTheField) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <optional>
 #include <string>
@@ -47,6 +49,7 @@ public:
         bool save;
         std::string extension, initialName, filter, title;
         uint32_t flags;
+        std::string initialFolder;
     };
     std::deque<std::optional<std::string>> answers;
     // The chosen names code page 932 cannot hold (their paths carry escapes).
@@ -54,7 +57,7 @@ public:
     std::vector<Request> requests;
     FileDialogResult Run(const FileDialogRequest& request, std::string& path) override {
         requests.push_back({request.save, request.defaultExtension, request.initialName, request.filter,
-                            request.title, request.flags});
+                            request.title, request.flags, request.initialFolder});
         if (answers.empty()) return FileDialogResult::Cancelled;
         std::optional<std::string> answer = answers.front();
         answers.pop_front();
@@ -386,6 +389,26 @@ TEST_F(RasterizeDlgTest, EveryFormatWritesItsKindOfFile) {
     EXPECT_GT(q100, q75);
     EXPECT_GT(q75, q40);
     EXPECT_GT(q40, q0);
+}
+
+// Both save dialogs start in the document's folder; for a document never
+// saved, the first in the home folder and the mask's where the image just went.
+TEST_F(RasterizeDlgTest, TheSaveDialogsStartInTheDocumentsFolderElseWhereTheLastFileWent) {
+    Boxes boxes;
+    std::filesystem::create_directories(Path("out"));
+    const char* home = std::getenv("HOME");
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "never saved");
+        RasterizeDialog d;
+        d.Bitmap("img", 1, 1, {0xFF000000u});
+        d.dialog.DocumentPath.Assign(saved ? Path("doc.qdx").c_str() : "");
+        d.files.answers = {Path("out/img.png"), Path("out/mask.bmp")};
+        d.Rasterize([](FakeDialog& dlg) { ASSERT_TRUE(ChooseAndPress(dlg, "img", 0, true)); });
+        EXPECT_TRUE(boxes.shown.empty());
+        ASSERT_EQ(d.files.requests.size(), 2u);
+        EXPECT_EQ(d.files.requests[0].initialFolder, saved ? m_folder : std::string(home != nullptr ? home : ""));
+        EXPECT_EQ(d.files.requests[1].initialFolder, saved ? m_folder : Path("out"));
+    }
 }
 
 // The mask: every pixel's alpha in all four bytes of a 32-bit bottom-up BMP.

@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/qt/QtWaitCursor.h"
 #include "tests/app/QtTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -88,6 +90,33 @@ TEST(QtFileDialogsTest, RequestsSetTheModeFlagsExtensionAndName) {
         QFileDialog plain;
         plain.setAcceptMode(QFileDialog::AcceptSave);
         EXPECT_EQ(dialog.windowTitle(), plain.windowTitle());  // the desktop's own
+    }
+}
+
+// The dialog starts in the folder asked for (the file system's UTF-8 name),
+// the initial name inside it; without one, where the toolkit would start.
+class QtFileDialogsFolderTest : public testsupport::TempFolderTest {};
+
+TEST_F(QtFileDialogsFolderTest, TheDialogStartsInTheFolderAskedFor) {
+    app_test::Application();
+    const std::string folder = Path("資料");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    {
+        QFileDialog dialog;
+        FileDialogRequest save;
+        save.save = true;
+        save.initialFolder = folder.c_str();
+        save.initialName = "\x8A\x47";  // 絵
+        ConfigureFileDialog(dialog, save);
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder);
+        ASSERT_EQ(dialog.selectedFiles().size(), 1);
+        EXPECT_EQ(dialog.selectedFiles()[0].toStdString(), folder + "/絵");
+    }
+    {
+        QFileDialog dialog;
+        ConfigureFileDialog(dialog, FileDialogRequest{});
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(),
+                  QFileDialog().directory().absolutePath().toStdString());
     }
 }
 
