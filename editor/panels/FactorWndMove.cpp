@@ -220,9 +220,7 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
         m_scene.drawWnd.repredictRequest = 1;
     }
 
-    // The move began with the left button and ends when it is no longer down:
-    // a click released before the move's first frame ends it there.
-    if (!hasFocus || input.TakeReleased(kInputLeftButton) || !input.IsHeld(kInputLeftButton)) EndMove(true);
+    if (!hasFocus || input.TakeReleased(kInputLeftButton)) EndMove(true);
 }
 
 void QRKWFactorWnd::EndMove(bool record) {
