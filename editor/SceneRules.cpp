@@ -32,6 +32,9 @@ void SC_Main::SettleEditor() {
     for (QRKWColorWnd& editor : methodWnd.ColorWndPool) editor.EndFieldInteractions();
     for (QRKWHSVLWnd& editor : methodWnd.HSVLWndPool) editor.EndFieldInteractions();
 
+    // The factor list's move ends as its release does, its popup closes.
+    factorWnd.SettleInteraction();
+
     // The popups that edit a factor or an object commit what they hold, as
     // leaving them does, and close; so do the palette editors.
     methodWnd.ColorMatrixEditor.CloseEditor();

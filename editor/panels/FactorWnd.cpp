@@ -113,6 +113,11 @@ bool QRKWFactorWnd::AttachObject(QDXObject* object) {
     return true;
 }
 
+void QRKWFactorWnd::SettleInteraction() {
+    if (mode == kMoveByMouse || mode == kMoveByKeys) EndMove(true);
+    DropInteraction();
+}
+
 void QRKWFactorWnd::DropInteraction() {
     if (mode == kMoveByMouse || mode == kMoveByKeys) EndMove(false);
     if (mode == kListPopup || mode == kMultiSelect) {

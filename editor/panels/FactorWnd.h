@@ -196,6 +196,13 @@ private:
     // Ends a popup or a move without touching the object.
     void DropInteraction();
 
+public:
+    // Brings the list to rest as the user leaves it: a move under way ends as
+    // its release does (what it moved is journalled), a popup closes.
+    void SettleInteraction();
+
+private:
+
     SC_Main& m_scene;
     platform::CursorPin m_pin;
     platform::ICursor* m_cursor = nullptr;

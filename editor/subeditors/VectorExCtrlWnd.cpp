@@ -153,6 +153,13 @@ bool QRKWVectorExCtrlWnd::Open(QDXFactor* edited) {
     return true;
 }
 
+void QRKWVectorExCtrlWnd::CloseEditor() {
+    if (open == 0) return;
+    ReferenceField.EndInteraction();
+    for (QRKWEditWnd1* field : {&AngleField1, &ScaleField1, &AngleField2, &ScaleField2}) field->EndInteraction();
+    CloseSteps();
+}
+
 int32_t QRKWVectorExCtrlWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                      bool drawFrame) {
     const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);

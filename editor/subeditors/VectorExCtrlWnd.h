@@ -32,6 +32,7 @@ public:
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    void CloseEditor() override;
 
     // Labels, units, steps, ranges and bindings of the five fields; called
     // once by the method editor before the popup is created. True.

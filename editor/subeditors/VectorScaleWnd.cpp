@@ -90,6 +90,9 @@ void QRKWVectorScaleWnd::Journal() {
 
 void QRKWVectorScaleWnd::CloseEditor() {
     if (open == 0) return;
+    // A drag or typing in a field ends first: what it changed is journalled
+    // with the rest.
+    for (QRKWEditWnd1* field : {&CoordinateField, &YScaleField, &ThicknessField}) field->EndInteraction();
     if (TakeFieldChanges()) Journal();
     CloseSteps();
 }
