@@ -190,11 +190,13 @@ public:
     // journalled edit), the sub-editor popups close, the object pick ends and
     // the bitmap tools go idle. Safe to call at any time.
     void SettleEditor();
-    // The one way to let go of an object that is about to go away: the
-    // method editor's binding, the factor list and the object window (moved
-    // to "Master" when they show it), the editor preview's edited factor and
-    // affected set, the temporary edit and the paste source all stop
-    // pointing into it. Null does nothing.
+    // The one way to let go of an object that is about to go away or be read
+    // anew: the method editor's binding (with its sub-editor popups and the
+    // bitmap tools), the object-scale popup, the editor preview's edited
+    // factor and affected set, the draw area's shown object, temporary edit
+    // and single-factor preview, and the factor information window all stop
+    // pointing into it. The view stays where it is (LetGoOfObject moves it).
+    // Null does nothing.
     void ForgetObject(const QDXObject* object);
     // ForgetObject, and when the factor list shows the object the view goes
     // to "Master" (none when the object is "Master" itself): before an
@@ -380,6 +382,9 @@ private:
     };
 
     void SetUpInputs();
+    // The method editor's sub-editor popups close as leaving them does
+    // (each commits only into the factor still bound).
+    void CloseSubEditorPopups();
     void BuildSkin();
     void CreateWindows(int32_t width, int32_t height);
     void TakeCommandLine();

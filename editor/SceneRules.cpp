@@ -37,11 +37,7 @@ void SC_Main::SettleEditor() {
 
     // The popups that edit a factor or an object commit what they hold, as
     // leaving them does, and close; so do the palette editors.
-    methodWnd.ColorMatrixEditor.CloseEditor();
-    methodWnd.XYMatrixEditor.CloseEditor();
-    methodWnd.RAMatrixEditor.CloseEditor();
-    methodWnd.DisplacementEditor.CloseEditor();
-    methodWnd.ExCtrl.CloseEditor();
+    CloseSubEditorPopups();
     vectorScaleWnd.CloseEditor();
     ClosePaletteEditors();
 
@@ -60,16 +56,11 @@ void SC_Main::ForgetObject(const QDXObject* object) {
     drawWnd.ForgetObject(object);
     // The bitmap tools and the popups belong to the bound object: they end
     // with the binding, which goes first so that no popup commits into it.
-    const bool bound = methodWnd.m_object == object;
-    if (bound) {
+    if (methodWnd.m_object == object) {
         m_bitmapTool = BitmapTool::kIdle;
         Unbind();
+        CloseSubEditorPopups();
     }
-    if (HoldsFactor(*object, methodWnd.XYMatrixEditor.factor)) methodWnd.XYMatrixEditor.CloseEditor();
-    if (HoldsFactor(*object, methodWnd.RAMatrixEditor.factor)) methodWnd.RAMatrixEditor.CloseEditor();
-    if (HoldsFactor(*object, methodWnd.ColorMatrixEditor.factor)) methodWnd.ColorMatrixEditor.CloseEditor();
-    if (HoldsFactor(*object, methodWnd.DisplacementEditor.factor)) methodWnd.DisplacementEditor.CloseEditor();
-    if (HoldsFactor(*object, methodWnd.ExCtrl.factor)) methodWnd.ExCtrl.CloseEditor();
     if (vectorScaleWnd.object == object) vectorScaleWnd.CloseEditor();
 
     // The editor preview's cache: the edited factor and the objects its
@@ -108,6 +99,14 @@ void SC_Main::LetGoOfDocument() {
     factorInfoWnd.object = nullptr;
     if (factorInfoWnd.IsShown()) factorInfoWnd.ShowWindow(false);
     factorWnd.AttachObject(nullptr);
+}
+
+void SC_Main::CloseSubEditorPopups() {
+    methodWnd.ColorMatrixEditor.CloseEditor();
+    methodWnd.XYMatrixEditor.CloseEditor();
+    methodWnd.RAMatrixEditor.CloseEditor();
+    methodWnd.DisplacementEditor.CloseEditor();
+    methodWnd.ExCtrl.CloseEditor();
 }
 
 bool SC_Main::Bind(QDXObject* object, int32_t index) { return methodWnd.SetFactor(object, index); }

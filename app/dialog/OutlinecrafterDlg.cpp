@@ -663,9 +663,8 @@ bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
 void COutlinecrafterDlg::ResetEditorView() {
     SC_Main& editor = m_editor;
     CQDXCtrl& document = editor.document;
-    // Nothing of the old content may be reached any more: the preview's set
-    // of affected objects and the method editor's binding pointed into it.
-    editor.LetGoOfDocument();
+    // The editor let go of the old content before it was replaced
+    // (StartNewDocument, ReadDocumentFile).
 
     editor.objectWnd.SetCurrentObject(SC_Main::kMasterName);
     editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));

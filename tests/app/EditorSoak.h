@@ -159,6 +159,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/ScriptedBoxes.h"
 
 namespace editor_soak {
@@ -544,14 +545,7 @@ private:
     static std::string Png(int32_t width, int32_t height, uint32_t colour) {
         std::vector<uint32_t> pixels(size_t(width) * size_t(height));
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i % 3) == 0 ? colour : (colour ^ 0x00FFFFFFu);
-        platform::PixelRows rows;
-        rows.firstRow = pixels.data();
-        rows.stride = width * 4;
-        rows.width = width;
-        rows.height = height;
-        std::vector<uint8_t> bytes;
-        if (!platform::EncodePng(rows, 1, bytes)) return "";
-        return std::string(bytes.begin(), bytes.end());
+        return testsupport::PngBytes(pixels.data(), width, height, width, 1);
     }
 
     static void SaveEnvironment(const char* name, std::optional<std::string>& slot) {
@@ -1116,15 +1110,9 @@ private:
 
     void WriteShot(const std::string& path) {
         CSpriteView& buffer = m_dialog->GetBackBuffer();
-        platform::PixelRows rows;
-        rows.firstRow = buffer.GetPixels();
-        rows.stride = ptrdiff_t(buffer.GetStride()) * 4;
-        rows.width = buffer.GetWidth();
-        rows.height = buffer.GetHeight();
-        std::vector<uint8_t> bytes;
-        if (platform::EncodePng(rows, 1, bytes))
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const std::string bytes =
+            testsupport::PngBytes(buffer.GetPixels(), buffer.GetWidth(), buffer.GetHeight(), buffer.GetStride(), 1);
+        if (!bytes.empty()) std::ofstream(path, std::ios::binary) << bytes;
     }
 
     // ---- the checks ----

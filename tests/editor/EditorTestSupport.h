@@ -21,6 +21,7 @@
 #include "tests/host/HostFixture.h"
 #include "tests/host/text/TileFontTestSupport.h"
 #include "tests/support/FakeDesktop.h"
+#include "tests/support/PngBytes.h"
 
 namespace editortest {
 
@@ -165,14 +166,9 @@ protected:
     const std::vector<std::u16string>& Boxes() const { return presenter.texts; }
 
     static std::string Png(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
-        platform::PixelRows rows;
-        rows.firstRow = pixels.data();
-        rows.stride = width * 4;
-        rows.width = width;
-        rows.height = height;
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(platform::EncodePng(rows, 6, bytes));
-        return std::string(bytes.begin(), bytes.end());
+        const std::string bytes = testsupport::PngBytes(pixels.data(), width, height, width, 6);
+        EXPECT_FALSE(bytes.empty());
+        return bytes;
     }
 
     // "frames": three 16 x 16 tiles of one colour each; "parts": 48 x 32.
