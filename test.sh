@@ -50,7 +50,7 @@ release_built=$SECONDS
 # runs twice as many tests at a time as there are processors, for the same
 # reason.
 release_log=build/test-suite.log
-ctest --test-dir build -j "$jobs" --timeout 300 >"$release_log" 2>&1 &
+ctest --test-dir build -j "$jobs" --timeout 1800 >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill "$release_pid" 2>/dev/null || true' EXIT
 
@@ -60,7 +60,7 @@ built=$SECONDS
 echo "== Test suite with AddressSanitizer + UndefinedBehaviorSanitizer =="
 asan_status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$((2 * jobs))" --timeout 600 || asan_status=$?
+  ctest --test-dir build-asan -j "$((2 * jobs))" --timeout 1800 || asan_status=$?
 
 release_status=0
 wait "$release_pid" || release_status=$?

@@ -47,9 +47,14 @@ inline QApplication& Application() {
     return *app;
 }
 
+// How long a wait for something that must happen may last before the test
+// fails: a passing test never waits this long, loaded machine or not, so the
+// bound only ends a test whose condition will never hold.
+constexpr int kHangMs = 60000;
+
 // Runs the event loop until `done` holds or `ms` pass; returns `done`.
 template <typename Done>
-bool RunUntil(Done&& done, int ms) {
+bool RunUntil(Done&& done, int ms = kHangMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -58,7 +63,7 @@ bool RunUntil(Done&& done, int ms) {
 
 // Starts `guard` so that a modal dialog still open after `ms` fails the test
 // and ends, instead of hanging the suite.
-inline void FailAStrayModalDialogAfter(QTimer& guard, int ms) {
+inline void FailAStrayModalDialogAfter(QTimer& guard, int ms = kHangMs) {
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

@@ -56,10 +56,16 @@
 #   --wait-exit      after the last photograph, wait for the program to end
 #                    by itself and fail unless it ends with 0; otherwise the
 #                    harness ends it
-#   --timeout S      everything done within S seconds (default 60), times
+#   --timeout S      each step done within S seconds (default 60), times
 #                    OC_TEST_TIME_SCALE when that is set (a whole number: the
-#                    test runner's allowance for a loaded or sanitized build)
+#                    allowance for a sanitized build). A step is the display
+#                    (and window manager) coming up, the program reaching its
+#                    window or its next checkpoint, and its end: every step
+#                    made renews the allowance, so that a long script on a
+#                    loaded machine, which only goes slower, never runs out of
+#                    time, and only a program that stops making progress does
 #   --retake S       how long --match-shots retakes an unlike photograph
+#                    (times OC_TEST_TIME_SCALE)
 #   --data-home DIR  the programs' data folder (XDG_DATA_HOME: model lists);
 #                    default: one in the harness's folder, gone at the end
 #   --keep-settings FILE
@@ -125,6 +131,7 @@ if ! [[ "$scale" =~ ^[1-9][0-9]?$ ]] || ! [[ "$timeout_s" =~ ^[0-9]+$ ]] || ! [[
   exit 2
 fi
 timeout_s=$((timeout_s * scale))
+retake_s=$((retake_s * scale))
 
 tools=(Xvfb xauth import xwininfo xprop setsid timeout)
 [ "$wm" -eq 0 ] || tools+=(openbox)
@@ -141,6 +148,8 @@ work="$(realpath "$out")/.harness"
 rm -rf "$work"
 mkdir "$work"
 deadline=$((SECONDS + timeout_s))
+# A step made: the next one has the whole allowance.
+progressed() { deadline=$((SECONDS + timeout_s)); }
 
 # --- Processes: each in a group of its own, ended with it -------------------
 
@@ -227,8 +236,9 @@ start_server() {
   display=""
   local part
   # A server that has not reported within 20 s (seen once on a machine
-  # loaded with two test suites) is ended and another started.
-  local limit=$((SECONDS + 20))
+  # loaded with two test suites; times the allowance's scale) is ended and
+  # another started.
+  local limit=$((SECONDS + 20 * scale))
   # The number and its line end may come in two writes: a read that times
   # out between them keeps what it read in `part`.
   until IFS= read -r -t 0.5 -u "$displayfd" part; do
@@ -239,7 +249,7 @@ start_server() {
     fi
     expired && fail "Xvfb reported no display within ${timeout_s} s"
     if [ "$SECONDS" -ge "$limit" ]; then
-      echo "xvfb-harness: Xvfb reported no display within 20 s ($(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')); starting another"
+      echo "xvfb-harness: Xvfb reported no display within $((20 * scale)) s ($(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')); starting another"
       kill -TERM -- "-$server" 2>/dev/null || true
       wait "$server" 2>/dev/null || true
       exec {displayfd}<&-
@@ -259,7 +269,7 @@ for attempt in 1 2 3; do
     continue
   fi
   xauth -q -f "$XAUTHORITY" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
-  if timeout 10 xprop -display ":$display" -root >/dev/null 2>"$work/check.log"; then
+  if timeout $((10 * scale)) xprop -display ":$display" -root >/dev/null 2>"$work/check.log"; then
     break
   fi
   echo "xvfb-harness: display :$display is not this harness's ($(head -n1 "$work/check.log")); starting again"
@@ -269,6 +279,7 @@ for attempt in 1 2 3; do
 done
 export DISPLAY=":$display"
 echo "xvfb-harness: display $DISPLAY"
+progressed
 
 # Settings, data and run-time files of everything on the display stay in the
 # harness's folder (the data where the caller asked).
@@ -283,11 +294,12 @@ XDG_DATA_HOME=$(realpath "$data_home")
 if [ "$wm" -eq 1 ]; then
   start openbox --sm-disable
   # Ready once it has claimed the screen.
-  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  until timeout $((5 * scale)) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "${groups[-1]}" 2>/dev/null || fail "openbox did not start"
     expired && fail "openbox did not start within ${timeout_s} s"
     sleep 0.1
   done
+  progressed
 fi
 
 # --- The program ---------------------------------------------------------------
@@ -309,7 +321,7 @@ find_window() {
     return 0
   fi
   [ -n "$window" ] && return 0
-  window=$(timeout 5 xwininfo -root -tree 2>/dev/null | grep -E -- "$title" | awk 'NR == 1 { print $1 }' || true)
+  window=$(timeout $((5 * scale)) xwininfo -root -tree 2>/dev/null | grep -E -- "$title" | awk 'NR == 1 { print $1 }' || true)
   [ -n "$window" ]
 }
 
@@ -317,13 +329,13 @@ find_window() {
 photograph() {
   local name=$1 info
   sleep "$settle"
-  timeout 20 import -window root "$out/$name.png" || fail "could not photograph $name"
-  info=$(timeout 5 xwininfo -id "$window") || fail "the window $window is gone at $name"
+  timeout $((20 * scale)) import -window root "$out/$name.png" || fail "could not photograph $name"
+  info=$(timeout $((5 * scale)) xwininfo -id "$window") || fail "the window $window is gone at $name"
   awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
        END { printf "%dx%d%+d%+d\n", w, h, x, y }' <<<"$info" >"$out/$name.geometry"
   if [ "$crop" -eq 1 ]; then
-    timeout 20 convert "$out/$name.png" -crop "$(cat "$out/$name.geometry")" +repage "$out/$name.png" ||
+    timeout $((20 * scale)) convert "$out/$name.png" -crop "$(cat "$out/$name.geometry")" +repage "$out/$name.png" ||
       fail "could not cut the window out of $name"
   fi
   echo "xvfb-harness: $name: window $(cat "$out/$name.geometry"), photograph $out/$name.png"
@@ -336,6 +348,7 @@ if [ ${#shots[@]} -eq 0 ]; then
     sleep 0.1
   done
   photograph window
+  progressed
   if [ -n "$match_reference" ]; then
     until bash "$(dirname "$0")/compare-photo.sh" "$out/window.png" "$match_reference" "$match_allowed" >/dev/null; do
       check_program "it settled into the reviewed picture"
@@ -369,6 +382,7 @@ else
       done
     fi
     : >"$work/checkpoints/$name.done"
+    progressed
   done
 fi
 

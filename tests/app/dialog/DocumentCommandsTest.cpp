@@ -647,7 +647,7 @@ bool RunInEditor(EditorDialog& d, const std::function<void()>& body) {
         d.dialog.Quit();
     });
     poll.start();
-    QTimer::singleShot(10000, &d.window, [&] { d.window.EndDialog(-1); });  // never hang the suite
+    QTimer::singleShot(app_test::kHangMs, &d.window, [&] { d.window.EndDialog(-1); });  // never hang the suite
     d.dialog.DoModal();
     return ran;
 }

@@ -67,7 +67,7 @@ TEST(OutlinecrafterDlgTest, TheProgramRunsShowsItsRateAndQuitsCleanly) {
         window.close();  // the close box: WM_CLOSE, the cancel path, Quit
     });
     poll.start();
-    QTimer::singleShot(10000, &window, [&] { window.EndDialog(-1); });  // never hang the suite
+    QTimer::singleShot(app_test::kHangMs, &window, [&] { window.EndDialog(-1); });  // never hang the suite
 
     const int32_t result = dialog.DoModal();
     g_teardown = nullptr;

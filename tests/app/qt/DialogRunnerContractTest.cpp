@@ -127,7 +127,7 @@ public:
         // A dialog that stays open ends after a while, so that a fault cannot
         // hang the suite.
         QTimer guard;
-        app_test::FailAStrayModalDialogAfter(guard, 5000);
+        app_test::FailAStrayModalDialogAfter(guard);
         QtDialogRunner runner(nullptr);
         return runner.RunModal(kTemplate, handler);
     }

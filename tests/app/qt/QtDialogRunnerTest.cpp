@@ -89,7 +89,7 @@ int32_t RunDialog(Handler& handler, std::function<void(QDialog&)> act, const Dia
         act(*dialog);
     });
     QTimer guard;
-    app_test::FailAStrayModalDialogAfter(guard, 5000);
+    app_test::FailAStrayModalDialogAfter(guard);
     QtDialogRunner runner(nullptr);
     return runner.RunModal(dialog, handler);
 }
@@ -401,7 +401,7 @@ TEST(QtDialogRunnerTest, RadioButtonRunsAreExclusiveAndTheirClicksReported) {
             // The arrow moves the focus through the run and checks.
             d.activateWindow();
             b->setFocus();
-            ASSERT_TRUE(app_test::RunUntil([&] { return QApplication::focusWidget() == b; }, 2000));
+            ASSERT_TRUE(app_test::RunUntil([&] { return QApplication::focusWidget() == b; }));
             PressKey(b, Qt::Key_Down);
             EXPECT_TRUE(c->isChecked());
             EXPECT_FALSE(b->isChecked());

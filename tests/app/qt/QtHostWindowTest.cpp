@@ -215,7 +215,7 @@ TEST_F(QtHostWindowTest, TicksFollowTheClockAcrossAStall) {
     EXPECT_EQ(window->StartTimer(4), 0u);  // one tick source at a time
     // The GUI thread is busy for 100 ms: the ticks of that time come late, not never.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(app_test::RunUntil([&] { return client.ticks >= 25; }, 2000));
+    EXPECT_TRUE(app_test::RunUntil([&] { return client.ticks >= 25; }));
     EXPECT_EQ(static_cast<uint64_t>(client.ticks), window->TicksDelivered());
     window->KillTimer(id);
     const int32_t after = client.ticks;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ TEST(StrRegexMatch, GreedyRemakesRecordsWithTheirCaptures) {
 }
 
 TEST(StrRegexMatch, RunawayPatternsEndQuickly) {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = testsupport::ProcessCpuSeconds();
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "%(";
     std::string chain;
@@ -346,7 +347,7 @@ TEST(StrRegexMatch, RunawayPatternsEndQuickly) {
         {"capture number two billion", "%2000000000t", "a", "s", 0, "", ""},
     };
     for (const Row& r : rows) Check(r);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_LT(testsupport::ProcessCpuSeconds() - started, 30.0);
 }
 
 std::string Repeated(const char* piece, int times) {

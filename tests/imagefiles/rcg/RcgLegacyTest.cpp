@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "tests/imagefiles/rcg/RcgTestSupport.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -475,13 +475,13 @@ TEST_F(RcgLegacyTest, ClaimedLengthsAreNotAllocatedAhead) {
     d[0] = {1, 2, 0xFFFFFFF0u};  // two bytes of 16-bit tokens claiming 4 GB
     d[1] = {0, 1, 0xFFFFFFF0u};
     const std::vector<uint8_t> container = RawContainer(6, 0, 0xFFFFFFF0u, d, 3);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::ProcessCpuSeconds();
     CMemoryBlock<unsigned char> out;
     EXPECT_NE(RcgUnpackStreamsLegacy(out, container.data(), static_cast<uint32_t>(container.size())), 0);
     EXPECT_EQ(out.GetBuffer(), nullptr);
     CSprite s;
     EXPECT_NE(Decode(s, container), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(testsupport::ProcessCpuSeconds() - start, 2.0);
 }
 
 TEST_F(RcgLegacyTest, RebuildChecks) {

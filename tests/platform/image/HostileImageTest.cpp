@@ -13,6 +13,7 @@
 
 #include "platform/image/ImageCodec.h"
 #include "tests/platform/image/ChildMemory.h"
+#include "tests/platform/image/MagickFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -258,15 +259,7 @@ TEST(HostileImages, RunLengthStreamsBackTheRowsTheyCover) {
     }
 }
 
-bool HaveConvert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
-
-class LargeRealImages : public testsupport::TempFolderTest {
-protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        if (!HaveConvert()) GTEST_SKIP() << "ImageMagick convert is not installed";
-    }
-};
+class LargeRealImages : public testsupport::TempFolderTest {};
 
 TEST_F(LargeRealImages, LoadUpToTheirSize) {
     struct Case {
@@ -274,26 +267,30 @@ TEST_F(LargeRealImages, LoadUpToTheirSize) {
         const char* command;  // convert's arguments before the output name
         int32_t width, height;
         bool flat;
+        magick_fixtures::Keep keep;
     };
+    using enum magick_fixtures::Keep;
     const Case cases[] = {
         // A flat 1-bit PNG inflates at nearly deflate's best ratio.
-        {"flat.png", "-size 4096x4096 xc:black -define png:color-type=0 -define png:bit-depth=1", 4096, 4096, true},
+        {"flat.png", "-size 4096x4096 xc:black -define png:color-type=0 -define png:bit-depth=1", 4096, 4096, true, kKept},
         {"flat-rgba.png", "-size 4000x4000 xc:'rgba(10,200,30,0.5)' -define png:compression-level=9 PNG32:", 4000,
-         4000, true},
-        {"flat-interlaced.png", "-size 3000x3000 xc:'#204080' -interlace PNG", 3000, 3000, true},
-        {"noise.jpg", "-size 2600x2000 xc: +noise Random -quality 90", 2600, 2000, false},
-        {"flat-progressive.jpg", "-size 4000x3000 xc:'#336699' -interlace JPEG", 4000, 3000, true},
-        {"flat-grey.jpg", "-size 4096x4096 xc:gray50 -colorspace gray", 4096, 4096, true},
-        {"flat-444.jpg", "-size 4096x4096 xc:'#336699' -sampling-factor 1x1 -quality 100", 4096, 4096, true},
-        {"flat-rle8.bmp", "-size 2100x2100 xc:red -type palette -compress RLE BMP3:", 2100, 2100, true},
+         4000, true, kKept},
+        {"flat-interlaced.png", "-size 3000x3000 xc:'#204080' -interlace PNG", 3000, 3000, true, kKept},
+        {"noise.jpg", "-size 2600x2000 xc: +noise Random -quality 90", 2600, 2000, false, kMadeEachRun},
+        {"flat-progressive.jpg", "-size 4000x3000 xc:'#336699' -interlace JPEG", 4000, 3000, true, kKept},
+        {"flat-grey.jpg", "-size 4096x4096 xc:gray50 -colorspace gray", 4096, 4096, true, kKept},
+        {"flat-444.jpg", "-size 4096x4096 xc:'#336699' -sampling-factor 1x1 -quality 100", 4096, 4096, true, kKept},
+        {"flat-rle8.bmp", "-size 2100x2100 xc:red -type palette -compress RLE BMP3:", 2100, 2100, true, kKept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Path(c.name);
-        const std::string command = std::string("convert ") + c.command +
-                                    (std::string(c.command).back() == ':' ? "" : " ") + "'" + path + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = ReadText(path);
+        const std::string name = c.name;
+        const std::string command =
+            std::string("convert ") + c.command + (std::string(c.command).back() == ':' ? "" : " ") + "{out}";
+        const auto made = magick_fixtures::Result(m_folder, command, "", "", name.substr(name.rfind('.')).c_str(),
+                                                  c.keep);
+        if (!made) continue;  // skipped: made on every run, and no ImageMagick here
+        const std::string& bytes = *made;
         DecodedPixels image;
         ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), image));
         ASSERT_EQ(image.width, c.width);

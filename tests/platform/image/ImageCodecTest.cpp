@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/image/MagickFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -21,26 +22,19 @@ using platform::DecodeImage;
 using testsupport::ReadText;
 using testsupport::WriteText;
 
-bool HaveTool(const char* name) {
-    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-bool RunCommand(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-// The pixels ImageMagick reads from the file, as 0xAARRGGBB.
-std::vector<uint32_t> ReferencePixels(const std::string& path) {
+// The pixels ImageMagick reads from the file, as 0xAARRGGBB (kept: see
+// MagickFixtures.h; empty when they cannot be had, which has failed the test).
+std::vector<uint32_t> ReferencePixels(const std::string& scratch, const std::string& path) {
     std::vector<uint32_t> pixels;
-    const std::string command = "convert " + Quote(path) + " -depth 8 rgba:- 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return pixels;
-    unsigned char p[4];
-    while (std::fread(p, 1, 4, pipe) == 4) {
+    const size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+    const auto raw = magick_fixtures::Result(scratch, "convert {in} -depth 8 rgba:{out}", ReadText(path),
+                                             extension.c_str(), ".rgba");
+    if (!raw) return pixels;
+    for (size_t i = 0; i + 4 <= raw->size(); i += 4) {
+        const auto* p = reinterpret_cast<const unsigned char*>(raw->data() + i);
         pixels.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
     }
-    pclose(pipe);
     return pixels;
 }
 
@@ -137,33 +131,32 @@ std::string RawSource16(bool grey, bool alpha, int width, int height) {
 
 class ImageCodecTest : public testsupport::TempFolderTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
-    }
-
-    // Makes `name` from a source with ImageMagick.
+    // Makes `name` from a source with ImageMagick (or takes it from the kept
+    // results); its extension, or a trailing "FORMAT:" in `options`, chooses
+    // the format.
     std::string Make(const std::string& name, Source kind, const std::string& options, int w = 37, int h = 23) {
-        const std::string raw = Path("source.rgba");
-        WriteText(raw, RawSource(kind, w, h));
-        const std::string out = Path(name);
-        // A trailing "FORMAT:" prefixes the output name.
         const std::string gap = !options.empty() && options.back() == ':' ? "" : " ";
-        EXPECT_TRUE(RunCommand("convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgba:" +
-                        Quote(raw) + " " + options + gap + Quote(out)))
-            << name;
-        return out;
+        return Kept(name, "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgba:{in} " +
+                              options + gap + "{out}",
+                    RawSource(kind, w, h));
     }
     std::string Make16(const std::string& name, bool grey, bool alpha, const std::string& options, int w = 29,
                        int h = 17) {
-        const std::string raw = Path("source16.rgba");
-        WriteText(raw, RawSource16(grey, alpha, w, h));
+        return Kept(name,
+                    "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 16 -endian MSB rgba:{in} " +
+                        options + " {out}",
+                    RawSource16(grey, alpha, w, h));
+    }
+    std::string Kept(const std::string& name, const std::string& command, const std::string& raw) {
+        const size_t dot = name.rfind('.');
+        const std::string extension = name.substr(dot);
         const std::string out = Path(name);
-        EXPECT_TRUE(RunCommand("convert -size " + std::to_string(w) + "x" + std::to_string(h) +
-                        " -depth 16 -endian MSB rgba:" + Quote(raw) + " " + options + " " + Quote(out)))
-            << name;
+        const auto bytes = magick_fixtures::Result(m_folder, command, raw, ".rgba", extension.c_str());
+        EXPECT_TRUE(bytes.has_value()) << name;
+        WriteText(out, bytes.value_or(std::string()));
         return out;
     }
+    std::vector<uint32_t> ReferencePixels(const std::string& path) { return ::ReferencePixels(m_folder, path); }
 
     // Decodes the file from memory and from the file, and compares with ImageMagick.
     void ExpectLikeReference(const std::string& path, int tolerance) {
@@ -335,10 +328,7 @@ TEST_F(ImageCodecTest, BmpWrittenByImageMagickMatchesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string raw = Path("source.rgba");
-        WriteText(raw, RawSource(c.source, 37, 23));
-        const std::string out = Path("case.bmp");
-        ASSERT_TRUE(RunCommand("convert -size 37x23 -depth 8 rgba:" + Quote(raw) + " " + c.options + Quote(out)));
+        const std::string out = Make("case.bmp", c.source, c.options);
         const std::string bytes = ReadText(out);
         ASSERT_GE(bytes.size(), 54u);
         ASSERT_EQ(uint8_t(bytes[28]), c.bits);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -19,6 +18,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -478,9 +478,9 @@ TEST_F(MappingKernelTest, TilingWrapsIntoTheClippedSource) {
     src.SetClipRect(0, 0, 100, 50);
     const auto far = Xy18(0x10000, 0, 0x7FFFFFF0, -0x7FFFFFF0);
     CSprite dst = raster_test::Filled(256, 256, 0);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::ProcessCpuSeconds();
     dst.XYMap18PosToScratchTiling(0, 0, 256, 256, 0, 0, src, 0, 0, 100, 50, -1000000, 1000000, far.data());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(testsupport::ProcessCpuSeconds() - start, 5.0);
     const int64_t x0 = -1000000 + (int64_t{0x7FFFFFF0} / 16 >> 12);
     const int64_t y0 = 1000000 + ((int64_t{-0x7FFFFFF0} / 16) >> 12);
     EXPECT_EQ(*dst.PixelAt(0, 0), Code(int32_t(FloorMod(x0, 100)), int32_t(FloorMod(y0, 50))));
