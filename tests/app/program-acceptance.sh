@@ -30,10 +30,11 @@
 #                     "key=value" line each, sorted (repeatable);
 #                     the file itself is kept as settings.ini in the run's
 #                     folder
-#   --timeout S       the whole run within S seconds (default 90)
+#   --timeout S       each step of the run (to a photograph, to the end)
+#                     within S seconds (default 90; the harness's --timeout)
 #   --retake S        how long an unlike photograph is retaken before it
-#                     counts (default 20 s: a loaded X server can show a
-#                     state late)
+#                     counts (default 20 s, times the harness's scale: a
+#                     loaded X server can show a state late)
 #   --wm              a window manager (openbox) on the display, for scripts
 #                     that change the window's geometry (full screen)
 #
