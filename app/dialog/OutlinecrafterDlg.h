@@ -174,6 +174,7 @@ private:
         CQRKWindowCtrl& GetHost() override { return m_dialog; }
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
         platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }
+        platform::IWaitCursor* GetWaitCursor() override { return m_dialog.m_services.waitCursor; }
         platform::IFontDialog* GetFontDialog() override { return m_dialog.m_services.fontDialog; }
         IClipboardBitmap* GetClipboardBitmap() override { return &m_clipboard; }
         int32_t& BusyCount() override { return m_dialog.BusyCount; }
