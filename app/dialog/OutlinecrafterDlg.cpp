@@ -290,6 +290,8 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
 
 void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
     if (files == nullptr || !ReadyForCommand(true)) return;
+    // Reading the files (a large image takes seconds) is a wait.
+    platform::ScopedWaitCursor wait(m_services.waitCursor);
     for (int32_t i = 0; i < count; ++i) {
         const platform::DroppedFile& file = files[i];
         if (file.path == nullptr || std::strlen(file.path) < 4) continue;
@@ -311,7 +313,7 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
         }
         CStr_base<64> path;
         if (!MakeFullPath(file.path, path)) continue;
-        if (IsImageFile(path.GetText())) {
+        if (CSprite image; ReadImageFile(path.GetText(), image)) {
             CStr_base<64> name;
             ExtractFileTitle(path.GetText(), name);
             CStr_base<64> text;
@@ -322,7 +324,7 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
             }
             CStr_base<64> definition;
             if (!MakeLinkPathDefinition(path.GetText(), definition) ||
-                !AddLinkObject(name.GetText(), definition.GetText())) {
+                !AddLinkObject(name.GetText(), definition.GetText(), std::move(image))) {
                 text.Format(dialog_text::kRegisterFailed, name.GetText());
                 Message(text.GetText(), platform::MB_OK);
             }
@@ -571,14 +573,16 @@ bool COutlinecrafterDlg::ReadyForCommand(bool takeFocus) {
 
 void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus(); }
 
-bool COutlinecrafterDlg::IsImageFile(const char* path) { return IsReadableImageFile(path); }
+bool COutlinecrafterDlg::ReadImageFile(const char* path, CSprite& image) { return LoadImageFile(path, image); }
 
 bool COutlinecrafterDlg::ObjectExists(const char* name) {
     return m_editor.document.FindObject(name, nullptr, "_PrevObject") != nullptr;
 }
 
-bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition) {
+bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition, CSprite&& image) {
     if (!m_editor.document.AddObjectFromText(name, definition)) return false;
+    if (QDXObject* object = m_editor.document.FindObject(name, nullptr, "_PrevObject"); object != nullptr)
+        object->TakeLinkedImage(std::move(image));
     // One undo step takes the object away again (the record marks the
     // document changed).
     m_editor.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
