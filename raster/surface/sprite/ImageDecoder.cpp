@@ -55,10 +55,12 @@ public:
         try {
             if (!m_sprite.ResizeUncleared(width, height) || m_sprite.GetStride() != width) return nullptr;
         } catch (const std::bad_alloc&) {
+            outOfMemory = true;
             return nullptr;
         }
         return m_sprite.GetPixels();
     }
+    bool outOfMemory = false;
 
 private:
     CSprite& m_sprite;
@@ -66,7 +68,7 @@ private:
 
 }  // namespace
 
-bool CSprite::LoadFromGdiPlus(const char16_t* path) {
+bool CSprite::LoadFromGdiPlus(const char16_t* path, bool* outOfMemory) {
     if (HasImage() || path == nullptr || path[0] == 0) return false;
     std::string utf8;
     try {
@@ -78,5 +80,6 @@ bool CSprite::LoadFromGdiPlus(const char16_t* path) {
     if (platform::DecodeImageFile(utf8.c_str(), destination)) return true;
     // Rows a failed decode left half written are not an image.
     Release();
+    if (outOfMemory != nullptr && destination.outOfMemory) *outOfMemory = true;
     return false;
 }
