@@ -580,14 +580,8 @@ bool COutlinecrafterDlg::ObjectExists(const char* name) {
 }
 
 bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition, CSprite&& image) {
-    if (!m_editor.document.AddObjectFromText(name, definition)) return false;
-    if (QDXObject* object = m_editor.document.FindObject(name, nullptr, "_PrevObject"); object != nullptr)
-        object->TakeLinkedImage(std::move(image));
-    // One undo step takes the object away again (the record marks the
-    // document changed).
-    m_editor.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+    if (!m_editor.AddDroppedImage(name, definition, std::move(image))) return false;
     Modified = 1;
-    m_editor.BuildObjectList();
     return true;
 }
 
