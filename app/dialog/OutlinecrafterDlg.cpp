@@ -290,8 +290,6 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
 
 void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
     if (files == nullptr || !ReadyForCommand(true)) return;
-    // Reading the files (a large image takes seconds) is a wait.
-    platform::ScopedWaitCursor wait(m_services.waitCursor);
     for (int32_t i = 0; i < count; ++i) {
         const platform::DroppedFile& file = files[i];
         if (file.path == nullptr || std::strlen(file.path) < 4) continue;
@@ -313,7 +311,15 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
         }
         CStr_base<64> path;
         if (!MakeFullPath(file.path, path)) continue;
-        if (CSprite image; ReadImageFile(path.GetText(), image)) {
+        CSprite image;
+        bool readAsImage = false;
+        {
+            // Reading a file (a large image takes seconds) is a wait; the
+            // boxes that follow are not.
+            platform::ScopedWaitCursor wait(m_services.waitCursor);
+            readAsImage = ReadImageFile(path.GetText(), image);
+        }
+        if (readAsImage) {
             CStr_base<64> name;
             ExtractFileTitle(path.GetText(), name);
             CStr_base<64> text;
