@@ -14,6 +14,7 @@
 #include "tests/platform/image/ChildMemory.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -255,6 +256,9 @@ TEST_F(ExternalReferencesTest, NoFullPathFailsAsAFileThatCannotBeLoaded) {
 // Measured in a child process whose address space leaves 16 MiB for a
 // 4096 x 2048 picture of 32 MiB.
 TEST_F(ExternalReferencesTest, AnImageTooLargeForTheMemoryLeftSaysSo) {
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
+#endif
     constexpr int32_t kWidth = 4096, kHeight = 2048;
     const std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0xFF336699u);
     const std::string path = Path("large.png");
