@@ -290,6 +290,16 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
 
 void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
     if (files == nullptr || !ReadyForCommand(true)) return;
+    // Only the last image of the drop keeps the picture the drop read, so that
+    // a drop of many large images does not hold them all; the others read
+    // their files again when they are drawn.
+    CStr_base<64> keptPicture;
+    const auto forgetKeptPicture = [&] {
+        if (keptPicture.IsEmpty()) return;
+        if (QDXObject* kept = m_editor.document.FindObject(keptPicture.GetText(), nullptr, "_PrevObject"))
+            kept->ForgetLinkedImage();
+        keptPicture.Assign("");
+    };
     for (int32_t i = 0; i < count; ++i) {
         const platform::DroppedFile& file = files[i];
         if (file.path == nullptr || std::strlen(file.path) < 4) continue;
@@ -313,6 +323,7 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
         if (!MakeFullPath(file.path, path)) continue;
         CSprite image;
         bool readAsImage = false;
+        forgetKeptPicture();
         {
             // Reading a file (a large image takes seconds) is a wait; the
             // boxes that follow are not.
@@ -333,6 +344,8 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
                 !AddLinkObject(name.GetText(), definition.GetText(), std::move(image))) {
                 text.Format(dialog_text::kRegisterFailed, name.GetText());
                 Message(text.GetText(), platform::MB_OK);
+            } else {
+                keptPicture.AssignString(name);
             }
             continue;
         }

@@ -146,6 +146,10 @@ public:
     // that the first draw does not read it again. False, nothing changed, for
     // another kind of object or an empty picture.
     bool TakeLinkedImage(CSprite&& image);
+    // An image link's picture read ahead of need goes again: the object is
+    // as a new link is (no canvas, size 0, not drawn) and reads its file when
+    // it is next drawn. Nothing for another kind of object.
+    void ForgetLinkedImage();
 
     // Closes the active mask: a mask canvas has SavedRegion merged back through it
     // over the clip rectangle (so what was drawn survives only where the mask is

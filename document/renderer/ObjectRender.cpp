@@ -181,6 +181,14 @@ bool QDXObject::TakeLinkedImage(CSprite&& image) {
     return true;
 }
 
+void QDXObject::ForgetLinkedImage() {
+    if (Kind != kImageLink) return;
+    Canvas.Release();
+    Width = 0;
+    Height = 0;
+    RenderState = kNotDrawn;
+}
+
 bool RecreateObjectCanvas(CSprite& canvas, int32_t width, int32_t height, CStr_base<64>* errorText) {
     bool made = false;
     try {

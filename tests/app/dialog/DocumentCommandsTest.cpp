@@ -552,6 +552,25 @@ TEST(DocumentCommandsTest, ADropReadsUnderTheBusyCursorAndAnImageOnce) {
     EXPECT_EQ(*object->Canvas.PixelAt(3, 2), 0xFF3366CCu);
     EXPECT_EQ(object->Width, 4);
     EXPECT_EQ(object->Height, 3);
+
+    // Of several images dropped together only the last keeps its picture, so
+    // that a drop of many large images does not hold them all; the others
+    // are read when they are drawn.
+    d.Command(32778);
+    WritePng(folder / "c.png");
+    WritePng(folder / "e.png");
+    const std::string c = folder / "c.png", e = folder / "e.png";
+    const DroppedFile two[] = {{c.c_str(), true}, {e.c_str(), true}};
+    d.dialog.OnDropFiles(two, 2);
+    QDXObject* first = d.Find("c");
+    QDXObject* last = d.Find("e");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->RenderState, QDXObject::kImageReady);
+    EXPECT_EQ(first->RenderState, QDXObject::kNotDrawn);
+    EXPECT_FALSE(first->Canvas.HasImage());
+    ASSERT_TRUE(first->Render(false, &error)) << error.GetText();
+    EXPECT_EQ(*first->Canvas.PixelAt(3, 2), 0xFF3366CCu);
 }
 
 // A dropped image becomes a link object in one undo step: undo takes it
