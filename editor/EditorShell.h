@@ -27,6 +27,7 @@ namespace platform {
 class ICursor;
 class IFontDialog;
 class IMenuBar;
+class IWaitCursor;
 }
 
 class IEditorShell {
@@ -40,6 +41,9 @@ public:
     // The mouse cursor that value drags hide and pin; null when there is none
     // (a drag then moves by the arrow keys only).
     virtual platform::ICursor* GetCursor() = 0;
+    // The busy cursor, shown while the draw area loads or renders an object
+    // the user waits for; null when there is none.
+    virtual platform::IWaitCursor* GetWaitCursor() { return nullptr; }
     // The font dialog of the text factors' font row; null when there is none
     // (the row then does nothing).
     virtual platform::IFontDialog* GetFontDialog() { return nullptr; }

@@ -130,6 +130,12 @@ public:
     // first row, the groups, then the recipes, bitmaps and other objects
     // (and at the top the built-ins), each sorted; nothing selected.
     void BuildObjectList();
+    // A dropped image: the image-link object `name` made from its definition,
+    // with `image` (the file as the drop read it to know it is an image) as
+    // its picture, so the file is read once; one "NewObject" record (the
+    // document marked modified) and the object list rebuilt. False, nothing
+    // changed, when the object cannot be made.
+    bool AddDroppedImage(const char* name, const char* definition, CSprite&& image);
     // The name of the row under the object-list popup's cursor, with the group
     // path (the object being looked at while picking); false when none.
     bool GetHighlightedObjectName(CStr_base<64>& out);

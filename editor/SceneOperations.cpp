@@ -39,6 +39,15 @@ bool SC_Main::RedrawObject(const char* name, int32_t index) {
     return true;
 }
 
+bool SC_Main::AddDroppedImage(const char* name, const char* definition, CSprite&& image) {
+    if (!document.AddObjectFromText(name, definition)) return false;
+    if (QDXObject* object = FindLiteral(document, name); object != nullptr) object->TakeLinkedImage(std::move(image));
+    // One undo step takes the object away again.
+    RecordEdit(kJournalNewObject, name, 0, "", nullptr);
+    BuildObjectList();
+    return true;
+}
+
 bool SC_Main::RenderCopiedImageObject(QDXObject* object, bool, CStr_base<64>* message) {
     if (object == nullptr || object->CallbackContext == nullptr) return false;
     const SC_Main& scene = *static_cast<const SC_Main*>(object->CallbackContext);

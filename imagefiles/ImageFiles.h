@@ -35,6 +35,10 @@ class CSprite;
 // opaque (colours kept). False when nothing could read the file; the sprite is
 // then empty, or holds what a failing WebP animation or RCG record had drawn.
 bool LoadImageFile(const char* path, CSprite& sprite);
+// The same, telling a failure for want of memory (the file holds a picture
+// that no memory could be had for: *outOfMemory set) from a file that cannot
+// be read.
+bool LoadImageFile(const char* path, CSprite& sprite, bool* outOfMemory);
 
 // Reads the whole file and decodes it with DecodeWebP. False as DecodeWebP, and
 // for a file that cannot be read whole or is 4 GiB or larger.

@@ -55,13 +55,13 @@ void MakeOpaqueIfTransparent(CSprite& sprite) {
     }
 }
 
-bool LoadThroughDecoder(const char* path, CSprite& sprite) {
+bool LoadThroughDecoder(const char* path, CSprite& sprite, bool* outOfMemory) {
     CUStr_base<64> wide;
     if (!wide.FromCP932(path, false)) return false;
     // Names with characters that code page 932 cannot hold arrive as escapes.
     wide.DecodeEscapes();
     if (!IsRasterReady()) return false;
-    return sprite.LoadFromGdiPlus(wide.GetText());
+    return sprite.LoadFromGdiPlus(wide.GetText(), outOfMemory);
 }
 
 bool LoadRcg(const char* path, CSprite& sprite) {
@@ -71,7 +71,7 @@ bool LoadRcg(const char* path, CSprite& sprite) {
     return DecodeRcg(sprite, record.GetBuffer(), record.GetCount()) == 0;
 }
 
-bool LoadByKind(const char* path, CSprite& sprite, ImageFileKind kind) {
+bool LoadByKind(const char* path, CSprite& sprite, ImageFileKind kind, bool* outOfMemory) {
     switch (kind) {
         case ImageFileKind::WebP:
             return LoadWebPFile(sprite, path);
@@ -81,10 +81,10 @@ bool LoadByKind(const char* path, CSprite& sprite, ImageFileKind kind) {
         case ImageFileKind::Bmp:
             if (IsRasterReady() && sprite.LoadBMP(path)) break;
             sprite.Release();
-            if (!LoadThroughDecoder(path, sprite)) return false;
+            if (!LoadThroughDecoder(path, sprite, outOfMemory)) return false;
             break;
         default:
-            if (!LoadThroughDecoder(path, sprite)) return false;
+            if (!LoadThroughDecoder(path, sprite, outOfMemory)) return false;
             break;
     }
     MakeOpaqueIfTransparent(sprite);
@@ -149,7 +149,9 @@ ImageFileKind ImageFileKindFromContent(const uint8_t* bytes, size_t size) {
     }
 }
 
-bool LoadImageFile(const char* path, CSprite& sprite) {
+bool LoadImageFile(const char* path, CSprite& sprite) { return LoadImageFile(path, sprite, nullptr); }
+
+bool LoadImageFile(const char* path, CSprite& sprite, bool* outOfMemory) {
     sprite.Release();
     if (path == nullptr) return false;
     try {
@@ -158,7 +160,11 @@ bool LoadImageFile(const char* path, CSprite& sprite) {
         if (got < 0) return false;
         ImageFileKind kind = ImageFileKindFromContent(head, size_t(got));
         if (kind == ImageFileKind::Unknown) kind = ImageFileKindFromPath(path);
-        return LoadByKind(path, sprite, kind);
+        return LoadByKind(path, sprite, kind, outOfMemory);
+    } catch (const std::bad_alloc&) {
+        sprite.Release();
+        if (outOfMemory != nullptr) *outOfMemory = true;
+        return false;
     } catch (...) {
         // Short memory (or a read buffer that cannot be had) in any reader:
         // nothing was loaded.

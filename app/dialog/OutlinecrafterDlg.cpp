@@ -290,6 +290,16 @@ void COutlinecrafterDlg::OnSizing(uint32_t edge, platform::Rect& rect) {
 
 void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t count) {
     if (files == nullptr || !ReadyForCommand(true)) return;
+    // Only the last image of the drop keeps the picture the drop read, so that
+    // a drop of many large images does not hold them all; the others read
+    // their files again when they are drawn.
+    CStr_base<64> keptPicture;
+    const auto forgetKeptPicture = [&] {
+        if (keptPicture.IsEmpty()) return;
+        if (QDXObject* kept = m_editor.document.FindObject(keptPicture.GetText(), nullptr, "_PrevObject"))
+            kept->ForgetLinkedImage();
+        keptPicture.Assign("");
+    };
     for (int32_t i = 0; i < count; ++i) {
         const platform::DroppedFile& file = files[i];
         if (file.path == nullptr || std::strlen(file.path) < 4) continue;
@@ -311,7 +321,16 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
         }
         CStr_base<64> path;
         if (!MakeFullPath(file.path, path)) continue;
-        if (IsImageFile(path.GetText())) {
+        CSprite image;
+        bool readAsImage = false;
+        forgetKeptPicture();
+        {
+            // Reading a file (a large image takes seconds) is a wait; the
+            // boxes that follow are not.
+            platform::ScopedWaitCursor wait(m_services.waitCursor);
+            readAsImage = ReadImageFile(path.GetText(), image);
+        }
+        if (readAsImage) {
             CStr_base<64> name;
             ExtractFileTitle(path.GetText(), name);
             CStr_base<64> text;
@@ -322,9 +341,11 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
             }
             CStr_base<64> definition;
             if (!MakeLinkPathDefinition(path.GetText(), definition) ||
-                !AddLinkObject(name.GetText(), definition.GetText())) {
+                !AddLinkObject(name.GetText(), definition.GetText(), std::move(image))) {
                 text.Format(dialog_text::kRegisterFailed, name.GetText());
                 Message(text.GetText(), platform::MB_OK);
+            } else {
+                keptPicture.AssignString(name);
             }
             continue;
         }
@@ -571,19 +592,15 @@ bool COutlinecrafterDlg::ReadyForCommand(bool takeFocus) {
 
 void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus(); }
 
-bool COutlinecrafterDlg::IsImageFile(const char* path) { return IsReadableImageFile(path); }
+bool COutlinecrafterDlg::ReadImageFile(const char* path, CSprite& image) { return LoadImageFile(path, image); }
 
 bool COutlinecrafterDlg::ObjectExists(const char* name) {
     return m_editor.document.FindObject(name, nullptr, "_PrevObject") != nullptr;
 }
 
-bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition) {
-    if (!m_editor.document.AddObjectFromText(name, definition)) return false;
-    // One undo step takes the object away again (the record marks the
-    // document changed).
-    m_editor.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition, CSprite&& image) {
+    if (!m_editor.AddDroppedImage(name, definition, std::move(image))) return false;
     Modified = 1;
-    m_editor.BuildObjectList();
     return true;
 }
 

@@ -174,6 +174,7 @@ private:
         CQRKWindowCtrl& GetHost() override { return m_dialog; }
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
         platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }
+        platform::IWaitCursor* GetWaitCursor() override { return m_dialog.m_services.waitCursor; }
         platform::IFontDialog* GetFontDialog() override { return m_dialog.m_services.fontDialog; }
         IClipboardBitmap* GetClipboardBitmap() override { return &m_clipboard; }
         int32_t& BusyCount() override { return m_dialog.BusyCount; }
@@ -209,13 +210,14 @@ private:
     bool ReadyForCommand(bool takeFocus);
     // The editor's background window takes the focus from text fields.
     void TakeFocusFromTextFields();
-    // Drops: whether the file loads as an image (its pixels released at
-    // once); whether the document has an object of that name; creating the
-    // image-link object from its definition, recording the "NewObject" edit
-    // and rebuilding the object list (false when it cannot be created).
-    bool IsImageFile(const char* path);
+    // Drops: whether the file loads as an image (read into `image`);
+    // whether the document has an object of that name; creating the
+    // image-link object from its definition with the image read as its
+    // picture (the file is read once), recording the "NewObject" edit and
+    // rebuilding the object list (false when it cannot be created).
+    bool ReadImageFile(const char* path, CSprite& image);
     bool ObjectExists(const char* name);
-    bool AddLinkObject(const char* name, const char* definition);
+    bool AddLinkObject(const char* name, const char* definition, CSprite&& image);
     // New: the document cleared with its settings, "Master" created, the
     // editor view reset, the trace settings at their defaults.
     void StartNewDocument();

@@ -15,6 +15,7 @@
 #include "foundation/strings/UStr.h"
 #include "foundation/util/Utilities.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 namespace rename_drop_dlg {
 
@@ -261,6 +262,8 @@ void CRenameDropDlg::OnCommand(platform::IDialogControls& controls, int32_t id, 
 }
 
 void CRenameDropDlg::OnDropFiles(platform::IDialogControls& controls, std::span<const platform::DroppedFile> files) {
+    // Each image is read to know it is one (a large one takes seconds).
+    platform::ScopedWaitCursor wait(Owner != nullptr ? Owner->Services().waitCursor : nullptr);
     for (const platform::DroppedFile& file : files) {
         // A name code page 932 cannot hold names no file the program can read.
         if (file.path == nullptr || !file.representable) continue;

@@ -173,8 +173,11 @@ bool CQDXCtrl::ResolveExternalPath(const char* name, CStr_base<64>& fullPath, CS
 bool CQDXCtrl::LoadExternalImage(const char* name, CSprite& canvas, CStr_base<64>* errorText) {
     CStr_base<64> fullPath;
     if (!ResolveExternalPath(name, fullPath, errorText)) return false;
-    if (LoadImageFile(fullPath.GetText(), canvas)) return true;
+    bool outOfMemory = false;
+    if (LoadImageFile(fullPath.GetText(), canvas, &outOfMemory)) return true;
     AppendCannotLoad(errorText, fullPath.GetText());
+    // A picture no memory could be had for is not a broken file: say why.
+    if (outOfMemory && errorText != nullptr) errorText->Append(kNoMemory);
     return false;
 }
 

@@ -140,6 +140,17 @@ public:
     // callback and is drawn (state 2) when that returns true.
     bool Render(bool fast, CStr_base<64>* errorText);
 
+    // The picture of an image link read by its caller (a drop that read the
+    // file to know it is an image): the canvas takes it, and the object is
+    // ready (state 3) at its size as after a render that read the file, so
+    // that the first draw does not read it again. False, nothing changed, for
+    // another kind of object or an empty picture.
+    bool TakeLinkedImage(CSprite&& image);
+    // An image link's picture read ahead of need goes again: the object is
+    // as a new link is (no canvas, size 0, not drawn) and reads its file when
+    // it is next drawn. Nothing for another kind of object.
+    void ForgetLinkedImage();
+
     // Closes the active mask: a mask canvas has SavedRegion merged back through it
     // over the clip rectangle (so what was drawn survives only where the mask is
     // opaque); the rectangle-only marker merges nothing; then the clip rectangle

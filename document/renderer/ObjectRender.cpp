@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "document/model/QDXCtrl.h"
 #include "document/renderer/FactorFrame.h"
@@ -129,16 +130,21 @@ bool RenderBitmap(QDXObject& object, CStr_base<64>* errorText) {
     return true;
 }
 
+// A link whose canvas holds its picture: ready at the picture's size.
+void SetLinkReady(QDXObject& object) {
+    object.RenderState = QDXObject::kImageReady;
+    object.Canvas.BuildOpacityMask();
+    object.Width = object.Canvas.GetWidth();
+    object.Height = object.Canvas.GetHeight();
+}
+
 bool RenderLink(QDXObject& object, CStr_base<64>* errorText) {
     CQDXCtrl& document = *object.Owner;
     const bool loaded = object.Kind == QDXObject::kImageLink
                             ? document.LoadExternalImage(object.LinkPath.GetText(), object.Canvas, errorText)
                             : document.RenderExternalObject(object.LinkPath.GetText(), object.Canvas, errorText);
     if (!loaded) return false;
-    object.RenderState = QDXObject::kImageReady;
-    object.Canvas.BuildOpacityMask();
-    object.Width = object.Canvas.GetWidth();
-    object.Height = object.Canvas.GetHeight();
+    SetLinkReady(object);
     return true;
 }
 
@@ -167,6 +173,21 @@ bool SaveMaskedRegion(QDXObject& object, bool recreate, const char* factorName, 
 }
 
 }  // namespace
+
+bool QDXObject::TakeLinkedImage(CSprite&& image) {
+    if (Kind != kImageLink || !image.HasImage()) return false;
+    Canvas = std::move(image);
+    SetLinkReady(*this);
+    return true;
+}
+
+void QDXObject::ForgetLinkedImage() {
+    if (Kind != kImageLink) return;
+    Canvas.Release();
+    Width = 0;
+    Height = 0;
+    RenderState = kNotDrawn;
+}
 
 bool RecreateObjectCanvas(CSprite& canvas, int32_t width, int32_t height, CStr_base<64>* errorText) {
     bool made = false;

@@ -11,6 +11,7 @@
 #include "editor/panels/DrawView.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
+#include "platform/WaitCursor.h"
 #include "raster/surface/sprite/DrawMode.h"
 
 namespace {
@@ -385,6 +386,10 @@ void QRKWDrawWnd::RenderOnDemand(QDXObject* object) {
 void QRKWDrawWnd::RenderNow(QDXObject* object, bool provisional) {
     SC_Main& scene = m_scene;
     redrawRequest = 1;
+    // The first render of an object just chosen (an image file read, a large
+    // recipe drawn) is one the user waits for; the renders that follow the
+    // edits of the object shown run every few frames and do not flash it.
+    platform::ScopedWaitCursor wait(object != m_shownObject ? scene.Shell().GetWaitCursor() : nullptr);
     object->RenderEditable(scene.document.AffectedObjects, provisional, &errorText);
     if (object == scene.GetCurrentObject()) errorText.AppendString(sideErrorText);
     // A failed object is drawn again after the next change; a bitmap keeps

@@ -48,8 +48,19 @@ ImageFormat SniffImageFormat(const void* data, size_t size) noexcept {
     return ImageFormat::Unknown;
 }
 
-bool DecodeImage(const void* data, size_t size, DecodedPixels& out) noexcept {
+namespace {
+
+// Empties `out`, keeping the destination it was given.
+void Clear(DecodedPixels& out) noexcept {
+    IPixelDestination* destination = out.destination;
     out = DecodedPixels();
+    out.destination = destination;
+}
+
+}  // namespace
+
+bool DecodeImage(const void* data, size_t size, DecodedPixels& out) noexcept {
+    Clear(out);
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     bool ok = false;
     switch (SniffImageFormat(data, size)) {
@@ -58,12 +69,12 @@ bool DecodeImage(const void* data, size_t size, DecodedPixels& out) noexcept {
         case ImageFormat::Bmp: ok = image_detail::DecodeBmp(bytes, size, out); break;
         case ImageFormat::Unknown: break;
     }
-    if (!ok) out = DecodedPixels();
+    if (!ok) Clear(out);
     return ok;
 }
 
 bool DecodeImageFile(const char* path, DecodedPixels& out) noexcept {
-    out = DecodedPixels();
+    Clear(out);
     if (path == nullptr) return false;
     FileOpenRequest request;
     request.shareRead = true;
@@ -81,12 +92,23 @@ bool DecodeImageFile(const char* path, DecodedPixels& out) noexcept {
     return ok && DecodeImage(bytes.get(), size_t(size), out);
 }
 
+bool DecodeImageFile(const char* path, IPixelDestination& destination) noexcept {
+    DecodedPixels out;
+    out.destination = &destination;
+    return DecodeImageFile(path, out);
+}
+
 namespace image_detail {
 
 bool AllocatePixels(DecodedPixels& out, uint64_t width, uint64_t height) noexcept {
-    out = DecodedPixels();
+    Clear(out);
     if (!IsDecodedSizeAllowed(width, height)) return false;
-    out.pixels.reset(new (std::nothrow) uint32_t[size_t(width * height)]);
+    if (out.destination != nullptr) {
+        out.pixels = std::unique_ptr<uint32_t[], DecodedPixelsRelease>(
+            out.destination->PixelsFor(int32_t(width), int32_t(height)), DecodedPixelsRelease{false});
+    } else {
+        out.pixels.reset(new (std::nothrow) uint32_t[size_t(width * height)]);
+    }
     if (out.pixels == nullptr) return false;
     out.width = int32_t(width);
     out.height = int32_t(height);

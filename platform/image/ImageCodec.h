@@ -45,11 +45,34 @@ constexpr bool IsDecodedSizeAllowed(uint64_t width, uint64_t height) noexcept {
 // is refused before anything is allocated.
 constexpr uint64_t kUnbackedPixels = uint64_t(1) << 22;
 
-// A decoded image: width x height pixels, rows packed, top row first.
+// Where a decode may put its pixels instead of a block of its own, so that a
+// large image is not held twice while it is handed on: asked once, when the
+// size is known and accepted, for width x height packed words (null: memory
+// is short, and the decode fails). The block stays the destination's; after a
+// failed decode its contents are undefined.
+class IPixelDestination {
+public:
+    virtual uint32_t* PixelsFor(int32_t width, int32_t height) noexcept = 0;
+
+protected:
+    ~IPixelDestination() = default;
+};
+
+// Frees a block the decode allocated itself; leaves a destination's alone.
+struct DecodedPixelsRelease {
+    bool owned = true;
+    void operator()(uint32_t* block) const noexcept {
+        if (owned) delete[] block;
+    }
+};
+
+// A decoded image: width x height pixels, rows packed, top row first. With a
+// destination set before the decode, the pixels are the destination's block.
 struct DecodedPixels {
     int32_t width = 0;
     int32_t height = 0;
-    std::unique_ptr<uint32_t[]> pixels;
+    std::unique_ptr<uint32_t[], DecodedPixelsRelease> pixels;
+    IPixelDestination* destination = nullptr;
 
     uint32_t* Row(int32_t y) noexcept { return pixels.get() + size_t(y) * size_t(width); }
     const uint32_t* Row(int32_t y) const noexcept {
@@ -78,6 +101,8 @@ bool DecodeImage(const void* data, size_t size, DecodedPixels& out) noexcept;
 // Reads the file (a UTF-8 file-system path) whole and decodes it. Files of 2 GiB
 // or more are refused.
 bool DecodeImageFile(const char* path, DecodedPixels& out) noexcept;
+// The same, the pixels written into the destination's block.
+bool DecodeImageFile(const char* path, IPixelDestination& destination) noexcept;
 
 // Pixel rows handed to an encoder.
 enum class PixelLayout {

@@ -24,9 +24,10 @@ public:
     struct Call {
         std::string name;
         bool fast;
+        int32_t waitDepth;  // the busy cursor's shows in force during the render
     };
     bool Render(QDXObject& object, bool fast, CStr_base<64>* errorText) override {
-        calls.push_back(Call{object.Name.GetText(), fast});
+        calls.push_back(Call{object.Name.GetText(), fast, waitCursor != nullptr ? waitCursor->depth : -1});
         if (failWith != nullptr && object.Name == failName.c_str()) {
             if (errorText != nullptr) errorText->Append(failWith);
             return false;
@@ -37,6 +38,7 @@ public:
         return true;
     }
     std::vector<Call> calls;
+    const testsupport::FakeWaitCursor* waitCursor = nullptr;
     bool makeCanvas = true;
     const char* failWith = nullptr;
     std::string failName;
@@ -401,6 +403,58 @@ TEST_F(DrawWndTest, FastDrawRendersProvisionallyThenOnceInFullQuality) {
             EXPECT_FALSE(renderer.calls[1].fast);
         }
         s.document.SetObjectRenderer(nullptr);
+    }
+}
+
+// The first render of an object the user picked (an image file read, a large
+// recipe drawn) runs under the busy cursor, released when it ends; the renders
+// that follow the edits of the object shown do not flash it.
+TEST_F(DrawWndTest, TheFirstRenderOfAPickedObjectShowsTheBusyCursor) {
+    struct Case {
+        const char* name;
+        const char* definition;
+    };
+    const Case cases[] = {
+        {"an image link", "LinkPath(\"picture.png\")"},
+        {"a recipe", "Render(64,48,0,array(Fill(0,0,1,1,0,255))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterWithDrawArea();
+        SC_Main& s = *scene;
+        Frames(2);
+        RecordingRenderer renderer;
+        renderer.waitCursor = &shell.waitCursor;
+        s.document.SetObjectRenderer(&renderer);
+        ASSERT_TRUE(s.document.AddObjectFromText("P", c.definition));
+        QDXObject* picked = s.document.FindObject("P", nullptr, "_PrevObject");
+        ASSERT_NE(picked, nullptr);
+        s.factorWnd.AttachObject(picked);
+        picked->CacheActive = false;
+        picked->RenderState = QDXObject::kNotDrawn;
+        renderer.calls.clear();
+        Frames(1);
+        ASSERT_EQ(s.drawWnd.GetShownObject(), picked);
+        ASSERT_FALSE(renderer.calls.empty());
+        EXPECT_EQ(renderer.calls[0].name, "P");
+        EXPECT_EQ(renderer.calls[0].waitDepth, 1) << "the busy cursor shows while the picked object renders";
+        EXPECT_EQ(shell.waitCursor.depth, 0) << "and is released after it";
+
+        // An edit of the object shown: drawn again without the busy cursor.
+        renderer.calls.clear();
+        const int32_t shows = shell.waitCursor.shows;
+        picked->RenderState = QDXObject::kNotDrawn;
+        s.methodWnd.CommitNotice = true;
+        Frames(1);
+        ASSERT_FALSE(renderer.calls.empty());
+        EXPECT_EQ(renderer.calls[0].waitDepth, 0);
+        EXPECT_EQ(shell.waitCursor.shows, shows);
+        s.document.SetObjectRenderer(nullptr);
+        scene.reset();
+        host.reset();
+        host = std::make_unique<CQRKWindowCtrl>(window);
+        host->SetSecondsClock(hosttest::TestClock);
+        shell.host = host.get();
     }
 }
 

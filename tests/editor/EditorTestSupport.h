@@ -34,6 +34,7 @@ public:
     testsupport::FakeCursor cursor;
     bool withCursor = true;
     testsupport::FakeFontDialog fontDialog;
+    testsupport::FakeWaitCursor waitCursor;
     int32_t busy = 0;
     bool modified = false;
     std::vector<uint32_t> commands;
@@ -57,6 +58,7 @@ public:
     platform::IMenuBar* GetMenuBar() override { return hasMenu ? &menu : nullptr; }
     platform::ICursor* GetCursor() override { return withCursor ? &cursor : nullptr; }
     platform::IFontDialog* GetFontDialog() override { return &fontDialog; }
+    platform::IWaitCursor* GetWaitCursor() override { return &waitCursor; }
     IClipboardBitmap* GetClipboardBitmap() override { return clipboard; }
     bool RunObjectDialog(QDXObject* object, CStr_base<64>& name) override {
         objectDialogRuns.push_back(object);

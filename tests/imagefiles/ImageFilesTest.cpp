@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "imagefiles/rcg/RcgContainer.h"
 #include "imagefiles/rcg/RcgRecord.h"
 #include "tests/imagefiles/ImageFilesTestSupport.h"
+#include "tests/platform/image/ChildMemory.h"
+#include "tests/support/PngBytes.h"
 
 namespace {
 
@@ -188,6 +191,28 @@ TEST_F(ImageFilesTest, ContentDecidesWhenTheNameLies) {
         ASSERT_TRUE(LoadImageFile(path.c_str(), s)) << c.as;
         EXPECT_EQ(Pixels(s), expected) << c.as;
     }
+}
+
+// A large image is held once while it loads: the codec writes its rows
+// straight into the sprite, not into a block of its own that is then copied
+// (which doubled the memory of a 12000 x 12000 picture to over a gigabyte).
+// Measured in a child process on a 2048 x 4096 picture of 32 MiB.
+TEST_F(ImageFilesTest, ALargeImageIsHeldOnceWhileItLoads) {
+    constexpr int32_t kWidth = 2048, kHeight = 4096;
+    constexpr int64_t kImageKb = int64_t{kWidth} * kHeight * 4 / 1024;
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        std::fill_n(pixels.begin() + ptrdiff_t(y) * kWidth, kWidth, 0xFF000000u | uint32_t(y / 512) * 0x203040u);
+    const std::string path = Path("large.png");
+    WriteText(path, testsupport::PngBytes(pixels.data(), kWidth, kHeight, kWidth, 1));
+    const testsupport::ChildOutcome outcome = testsupport::RunInChild([&] {
+        CSprite s;
+        return LoadImageFile(path.c_str(), s) && s.GetWidth() == kWidth && s.GetHeight() == kHeight &&
+               *s.PixelAt(7, 4095) == pixels[size_t(4095) * kWidth + 7] && *s.PixelAt(2047, 0) == pixels[2047];
+    });
+    ASSERT_TRUE(outcome.finished) << "the loading child died";
+    EXPECT_TRUE(outcome.result);
+    EXPECT_LT(outcome.peakGrowthKb, kImageKb + kImageKb / 4);
 }
 
 TEST_F(ImageFilesTest, RcgRecordsLoadAndRgbRecordsBecomeOpaque) {

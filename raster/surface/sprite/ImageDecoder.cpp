@@ -43,16 +43,43 @@ bool GDIPLoaderBitmap::LoadFromMemory(const void* data, size_t size) {
     return platform::DecodeImage(data, size, m_image);
 }
 
-bool CSprite::LoadFromGdiPlus(const char16_t* path) {
-    if (HasImage()) return false;
-    GDIPLoaderBitmap bitmap;
-    if (!bitmap.LoadFromFile(path)) return false;
-    const int32_t width = bitmap.GetWidth();
-    const int32_t height = bitmap.GetHeight();
-    if (!Create(width, height, true)) return false;
-    // The codecs hand over packed rows and never an empty image.
-    const uint32_t* row = static_cast<const uint32_t*>(bitmap.GetFirstRow());
-    const size_t rowBytes = size_t(width) * 4;
-    for (int32_t y = 0; y < height; ++y, row += width) std::memcpy(PixelAt(0, y), row, rowBytes);
-    return true;
+namespace {
+
+// The codecs write the rows straight into the sprite's block (a sprite's rows
+// are packed, as the codecs write them): a large image is held once, and each
+// of its words is written once.
+class SpriteDestination final : public platform::IPixelDestination {
+public:
+    explicit SpriteDestination(CSprite& sprite) noexcept : m_sprite(sprite) {}
+    uint32_t* PixelsFor(int32_t width, int32_t height) noexcept override {
+        try {
+            if (!m_sprite.ResizeUncleared(width, height) || m_sprite.GetStride() != width) return nullptr;
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return nullptr;
+        }
+        return m_sprite.GetPixels();
+    }
+    bool outOfMemory = false;
+
+private:
+    CSprite& m_sprite;
+};
+
+}  // namespace
+
+bool CSprite::LoadFromGdiPlus(const char16_t* path, bool* outOfMemory) {
+    if (HasImage() || path == nullptr || path[0] == 0) return false;
+    std::string utf8;
+    try {
+        if (!SystemPath(path, utf8)) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    SpriteDestination destination(*this);
+    if (platform::DecodeImageFile(utf8.c_str(), destination)) return true;
+    // Rows a failed decode left half written are not an image.
+    Release();
+    if (outOfMemory != nullptr && destination.outOfMemory) *outOfMemory = true;
+    return false;
 }

@@ -503,6 +503,76 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     EXPECT_EQ(d.UserObjects(), (std::vector<std::string>{"Master", "fromdoc"}));
 }
 
+// A drop reads each file once, under the busy cursor: the image read to see
+// that it is one becomes the new object's picture (the view's first draw
+// reads nothing again), and a dropped document is opened as File > Open
+// opens it.
+TEST(DocumentCommandsTest, ADropReadsUnderTheBusyCursorAndAnImageOnce) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(32778);
+    WritePng(folder / "a.png");
+    WriteFile(folder / "doc.qdx", Document("fromdoc=Render(10,10,ffffffff,1,1,1,0,array())\n", ""));
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"an image", folder / "a.png", "a"},
+        {"a document", folder / "doc.qdx", "fromdoc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.answers = {IDNO};
+        const int32_t shows = d.cursor.shows;
+        const DroppedFile drop[] = {{c.path.c_str(), true}};
+        d.dialog.OnDropFiles(drop, 1);
+        ASSERT_NE(d.Find(c.object), nullptr);
+        EXPECT_GT(d.cursor.shows, shows);
+        EXPECT_EQ(d.cursor.depth, 0);
+    }
+
+    // The image's object holds the picture already: gone from the disk, it
+    // still draws.
+    d.Command(32778);
+    WritePng(folder / "b.png");
+    const std::string b = folder / "b.png";
+    const DroppedFile drop[] = {{b.c_str(), true}};
+    d.dialog.OnDropFiles(drop, 1);
+    QDXObject* object = d.Find("b");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->RenderState, QDXObject::kImageReady);
+    std::filesystem::remove(b);
+    CStr_base<64> error;
+    ASSERT_TRUE(object->Render(false, &error)) << error.GetText();
+    ASSERT_EQ(object->Canvas.GetWidth(), 4);
+    ASSERT_EQ(object->Canvas.GetHeight(), 3);
+    EXPECT_EQ(*object->Canvas.PixelAt(3, 2), 0xFF3366CCu);
+    EXPECT_EQ(object->Width, 4);
+    EXPECT_EQ(object->Height, 3);
+
+    // Of several images dropped together only the last keeps its picture, so
+    // that a drop of many large images does not hold them all; the others
+    // are read when they are drawn.
+    d.Command(32778);
+    WritePng(folder / "c.png");
+    WritePng(folder / "e.png");
+    const std::string c = folder / "c.png", e = folder / "e.png";
+    const DroppedFile two[] = {{c.c_str(), true}, {e.c_str(), true}};
+    d.dialog.OnDropFiles(two, 2);
+    QDXObject* first = d.Find("c");
+    QDXObject* last = d.Find("e");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->RenderState, QDXObject::kImageReady);
+    EXPECT_EQ(first->RenderState, QDXObject::kNotDrawn);
+    EXPECT_FALSE(first->Canvas.HasImage());
+    ASSERT_TRUE(first->Render(false, &error)) << error.GetText();
+    EXPECT_EQ(*first->Canvas.PixelAt(3, 2), 0xFF3366CCu);
+}
+
 // A dropped image becomes a link object in one undo step: undo takes it
 // away, redo brings it back, and the drop forgets what could be redone.
 TEST(DocumentCommandsTest, ADroppedImageIsOneUndoStep) {

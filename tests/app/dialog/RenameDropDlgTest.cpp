@@ -299,6 +299,9 @@ TEST(RenameDropDlgTest, DropsListDocumentsAndReadableImagesOnly) {
     dialog.OnDropFiles(d, files);
     EXPECT_EQ(d.controls.at(kList).items, (std::vector<std::string>{Full(upper), Full(png), Full(upper)}));
     EXPECT_TRUE(f.boxes.shown.empty());
+    // The images are read to know they are images: a wait.
+    EXPECT_EQ(f.cursor.shows, 1);
+    EXPECT_EQ(f.cursor.depth, 0);
     EXPECT_TRUE(CRenameDropDlg::IsDocumentPath("a.Qdx"));
     EXPECT_FALSE(CRenameDropDlg::IsDocumentPath("a.qdx.png"));
 }

@@ -11,6 +11,10 @@
 #include "document/model/QDXCtrl.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/platform/image/ChildMemory.h"
+#include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/PngBytes.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -245,6 +249,31 @@ TEST_F(ExternalReferencesTest, NoFullPathFailsAsAFileThatCannotBeLoaded) {
     error.SetLength(0);
     EXPECT_FALSE(doc.RenderExternalObject((name + "?A").c_str(), canvas, &error));
     EXPECT_TRUE(std::string(error.GetText()) == CannotLoad(name, name));  // the file part is the one resolved
+}
+
+// A picture the memory cannot hold is not a file that cannot be read: the
+// message says that memory is short, after the file it could not load.
+// Measured in a child process whose address space leaves 16 MiB for a
+// 4096 x 2048 picture of 32 MiB.
+TEST_F(ExternalReferencesTest, AnImageTooLargeForTheMemoryLeftSaysSo) {
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
+#endif
+    constexpr int32_t kWidth = 4096, kHeight = 2048;
+    const std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0xFF336699u);
+    const std::string path = Path("large.png");
+    testsupport::WriteText(path, testsupport::PngBytes(pixels.data(), kWidth, kHeight, kWidth, 1));
+    const std::string expected = CannotLoad("large.png", path) + kNoMemory;
+    const testsupport::ChildOutcome outcome = testsupport::RunInChild([&] {
+        if (!testsupport::LimitAddressSpaceToCurrentPlus(uint64_t{16} << 20)) return false;
+        CQDXCtrl doc;
+        doc.BaseFolder.Assign(m_folder.c_str());
+        CSprite canvas;
+        CStr_base<64> error;
+        return !doc.LoadExternalImage("large.png", canvas, &error) && std::string(error.GetText()) == expected;
+    });
+    ASSERT_TRUE(outcome.finished) << "the loading child died";
+    EXPECT_TRUE(outcome.result);
 }
 
 TEST_F(ExternalReferencesTest, ImageLinksFromTheDocumentFolderAndFromTheProgramFolder) {
