@@ -79,9 +79,7 @@ bool WriteDocument(const std::string& path) {
 void Reset(SC_Main& scene, testsupport::FakeDialog& dialog) {
     scene.document.AffectedObjects.RemoveAll();
     scene.document.EditedFactor = nullptr;
-    scene.methodWnd.Object = nullptr;
-    scene.methodWnd.Factor = nullptr;
-    scene.factorWnd.AttachObject(nullptr);
+    scene.LetGoOfDocument();
     scene.document.Clear();
     scene.ClearJournals();
     dialog.ended = false;

@@ -103,7 +103,7 @@ void BM_PreviewApply(benchmark::State& state) {
     }
     s.objectWnd.SetCurrentObject("All");
     s.factorWnd.AttachObject(object);
-    s.methodWnd.FactorIndex = 199;
+    s.Bind(object, 199);
     QRKWPalettePreviewEditWnd2& preview = s.palettePreviewWnd2;
     preview.OpenWithModel(0x80050000u, 0);
     for (int32_t i = 0; i < 4; ++i) s.Update();

@@ -126,7 +126,7 @@ void BM_HelpBarStatusLine(benchmark::State& state) {
     editor.ok &= object != nullptr;
     if (object != nullptr) {
         s.factorWnd.AttachObject(object);
-        s.methodWnd.Factor = object->Factors.GetAt(0);
+        s.Bind(object, 0);
         s.methodWnd.SelectedRow = 9;  // a CircleCurve after a Return
     }
     s.drawWnd.markOn = true;
