@@ -308,7 +308,7 @@ bool CQRKInputMgr::Update() {
 
     for (qrk_internal::QRKInputMgr_struct* in : m_inputs) {
         const bool wasHeld = in->held;
-        bool anyPressed = false, anyHeld = false, anyReleased = false, anyDouble = false;
+        bool anyPressed = false, anyHeld = false, anyDown = false, anyReleased = false, anyDouble = false;
         // 64 bits: axis values added up cannot overflow; the frame's value
         // saturates.
         int64_t sum = 0;
@@ -332,7 +332,13 @@ bool CQRKInputMgr::Update() {
                 const int32_t state = m_devices[device]->GetButtonState(code);
                 anyPressed |= (state & kQRKButtonWentDown) != 0;
                 anyReleased |= (state & kQRKButtonWentUp) != 0;
-                anyHeld |= (state & kQRKButtonDown) != 0;
+                anyDown |= (state & kQRKButtonDown) != 0;
+                // A button that went down since the last frame is held for
+                // this frame even when it is up again: a tap or a scripted
+                // click (down and up between two frames) must reach every
+                // reader that asks whether the button is down, or the pen
+                // and the fill see no click at all.
+                anyHeld |= (state & (kQRKButtonDown | kQRKButtonWentDown | kQRKButtonDoubleClicked)) != 0;
                 anyDouble |= (state & kQRKButtonDoubleClicked) != 0;
                 // A held pulse binding presses and releases its input every frame.
                 if ((w & kQRKBindPulse) != 0 && wasHeld && (state & kQRKButtonWentUp) == 0)
@@ -351,7 +357,9 @@ bool CQRKInputMgr::Update() {
             in->held = false;
         }
         if (anyDouble) in->doubleClicked = true;
-        if (anyReleased && !anyHeld) in->released = true;
+        // Released when it went up and nothing is down now; a tap is pressed,
+        // held and released in the one frame.
+        if (anyReleased && !anyDown) in->released = true;
         sum += in->analog;
         in->analog = static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
         if (in->holdCount >= kRepeatDelay && (in->holdCount - kRepeatDelay) % kRepeatPeriod == 0) in->repeat = true;
