@@ -307,7 +307,7 @@ bool CQRKInputMgr::Update() {
     if (m_frozen) return false;
 
     for (qrk_internal::QRKInputMgr_struct* in : m_inputs) {
-        const bool wasHeld = in->held;
+        const bool wasDown = in->down;
         bool anyPressed = false, anyHeld = false, anyDown = false, anyReleased = false, anyDouble = false;
         // 64 bits: axis values added up cannot overflow; the frame's value
         // saturates.
@@ -341,14 +341,15 @@ bool CQRKInputMgr::Update() {
                 anyHeld |= (state & (kQRKButtonDown | kQRKButtonWentDown | kQRKButtonDoubleClicked)) != 0;
                 anyDouble |= (state & kQRKButtonDoubleClicked) != 0;
                 // A held pulse binding presses and releases its input every frame.
-                if ((w & kQRKBindPulse) != 0 && wasHeld && (state & kQRKButtonWentUp) == 0)
+                if ((w & kQRKBindPulse) != 0 && wasDown && (state & kQRKButtonWentUp) == 0)
                     in->pressed = in->released = true;
                 break;
             }
             }
         }
         // A second binding going down while the input is held does not press again.
-        if (anyPressed && !wasHeld) in->pressed = true;
+        if (anyPressed && !wasDown) in->pressed = true;
+        in->down = anyDown;
         if (anyHeld) {
             ++in->holdCount;
             in->held = true;

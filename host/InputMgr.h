@@ -148,6 +148,10 @@ struct QRKInputMgr_struct {
     int32_t analog = 0;
     // Frames in a row the input has been held.
     uint32_t holdCount = 0;
+    // Some button binding was down at the last poll. Unlike held, not set by
+    // a tap: a tap's one frame of holding must not hold back the press of a
+    // tap in the next frame.
+    bool down = false;
 };
 
 }  // namespace qrk_internal

@@ -203,7 +203,7 @@ TEST_F(InputMgrTest, AHeldPulseBindingPressesAndReleasesEveryFrame) {
     input.AddBinding(0, QRKBinding(kQRKDeviceKeyboard, vkP, kQRKBindPulse));
     struct Step {
         const char* name;
-        int key;  // +1 goes down, -1 goes up, 0 stays
+        int key;  // +1 goes down, -1 goes up, 2 down and up between two frames, 0 stays
         bool pressed, released, held;
     };
     const Step steps[] = {
@@ -212,11 +212,13 @@ TEST_F(InputMgrTest, AHeldPulseBindingPressesAndReleasesEveryFrame) {
         {"still held", 0, true, true, true},
         {"goes up", -1, false, true, false},
         {"idle", 0, false, false, false},
+        {"tapped", 2, true, true, true},
+        {"idle after the tap", 0, false, false, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         if (s.key > 0) KeyDown(vkP);
-        if (s.key < 0) KeyUp(vkP);
+        if (s.key < 0 || s.key == 2) KeyUp(vkP);
         Frame();
         EXPECT_EQ(input.PeekPressed(0), s.pressed);
         EXPECT_EQ(input.PeekReleased(0), s.released);
@@ -278,6 +280,16 @@ TEST_F(InputMgrTest, ADownAndUpBetweenTwoFramesIsHeldForThatFrame) {
         EXPECT_FALSE(input.PeekReleased(c.input));
         EXPECT_EQ(input.GetInput(c.input)->holdCount, 0u);
     }
+
+    // Taps in frames one after another are as many presses: the one frame
+    // that a tap holds does not swallow the next tap's press.
+    for (int tap = 0; tap < 3; ++tap) {
+        tables.mouse[0].pressed = tables.mouse[0].released = 1;
+        Frame();
+        EXPECT_TRUE(input.TakePressed(kLeft)) << "tap " << tap;
+        EXPECT_TRUE(input.IsHeld(kLeft)) << "tap " << tap;
+    }
+    Frame();
 
     // A press that stays down across the frame still releases only when it
     // goes up.
