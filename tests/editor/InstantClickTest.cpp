@@ -2,7 +2,8 @@
 // (a touchpad tap, a scripted click, a quick finger) does what a click held
 // across a frame does: the pen paints its pixel, the fill fills, a row of the
 // factor popup switches or picks, the factor list's add button adds, a field's
-// knob and value box begin their drag or edit.
+// knob and value box begin their drag or edit, and a drag begun by such a
+// click ends instead of following the pointer with no button down.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -127,7 +128,7 @@ public:
         EXPECT_TRUE(object->Factors.GetAt(2)->Enabled);
     }
 
-    // --- the factor list's add button ---
+    // --- the factor list's add button and its move handle ---
     void PrepareAdd() {
         EnterScene();
         object = Attach("T", "Fill(0,0,1,1,0,255),Fill(0,0,2,2,0,255)");
@@ -137,6 +138,29 @@ public:
         EXPECT_EQ(object->Factors.GetCount(), 3u);
         EXPECT_EQ(scene->factorWnd.GetSelectedIndex(), 2);
     }
+    void PrepareHandle() {
+        EnterScene();
+        object = Attach("T", "Diagram(0,0,0,qdxpath(Line(1,1)))");
+        SaveCursor();
+        target = tagPOINT{kX + kHandleX, kY + kButtonY};
+    }
+    void CheckHandle() {
+        EXPECT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kIdle) << "the move ended with the click";
+        CheckCursorGivenBack();
+    }
+
+    // --- the method editor's drag box ---
+    void PrepareDragBox() {
+        EnterScene();
+        Bind("C", "Circle(320,512,160,ff0000,255)");
+        SaveCursor();
+        target = tagPOINT{kMethodX + 185, kMethodY + 15};
+    }
+    void CheckDragBox() {
+        EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle) << "the drag ended with the click";
+        CheckCursorGivenBack();
+    }
+
     // --- a numeric field: its knob and its value box ---
     void PrepareField(bool knob) {
         EnterScene();
@@ -188,6 +212,8 @@ const Case kCases[] = {
     {"PopupIconColumn", &InstantClickTest::PrepareIconColumn, &InstantClickTest::CheckIconColumn},
     {"PopupRowText", &InstantClickTest::PrepareRowText, &InstantClickTest::CheckRowText},
     {"AddButton", &InstantClickTest::PrepareAdd, &InstantClickTest::CheckAdd},
+    {"MoveHandle", &InstantClickTest::PrepareHandle, &InstantClickTest::CheckHandle},
+    {"MethodDragBox", &InstantClickTest::PrepareDragBox, &InstantClickTest::CheckDragBox},
     {"FieldKnob", &InstantClickTest::PrepareKnob, &InstantClickTest::CheckKnob},
     {"FieldValueBox", &InstantClickTest::PrepareValueBox, &InstantClickTest::CheckValueBox},
 };
