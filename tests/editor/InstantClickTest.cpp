@@ -55,8 +55,8 @@ public:
         MethodSceneTest::TearDown();
     }
 
-    // The click at `target` in the style of the case, then one more frame for
-    // what follows it.
+    // The click at `target` in the style of the case: the frame that sees the
+    // release, then one more for what follows it (a drag's end).
     void ClickTarget(Style style) {
         ScreenMouseAt(target.x, target.y);
         const uintptr_t at = (uintptr_t(target.y) << 16) | uintptr_t(target.x);
