@@ -1,9 +1,11 @@
 // A click whose press and release both reach the host before the next frame
 // (a touchpad tap, a scripted click, a quick finger) does what a click held
 // across a frame does: the pen paints its pixel, the fill fills, a row of the
-// factor popup switches or picks, the factor list's add button adds, a field's
-// knob and value box begin their drag or edit, and a drag begun by such a
-// click ends instead of following the pointer with no button down.
+// factor popup switches or picks, a step's row in the method editor switches
+// from its icon column, the factor list's add button adds, a field's knob and
+// value box begin their drag or edit, a field picks the point clicked in the
+// draw area while its pick key is held, and a drag begun by such a click ends
+// instead of following the pointer with no button down.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,6 +54,7 @@ class InstantClickTest : public MethodSceneTest, public ::testing::WithParamInte
 public:
     void TearDown() override {
         field.reset();
+        pair.reset();
         MethodSceneTest::TearDown();
     }
 
@@ -128,6 +131,56 @@ public:
         EXPECT_TRUE(object->Factors.GetAt(2)->Enabled);
     }
 
+    // --- the method editor's rows of a path's steps: the icon column ---
+    void PrepareStepSwitch() {
+        EnterScene();
+        Bind("P", "DiagramA(0,0,qdxpath(Line(16,0),Line(32,0),Line(32,16)))");
+        SelectElement(0);
+        Frames(1);
+        QRKWSpriteIconList& list = M().RowList.GetList();
+        ASSERT_EQ(list.GetRowCount(), 3);
+        ASSERT_TRUE(list.GetScreenPos(&target));
+        target.x = kMethodX + 15;
+        target.y += list.GetAt(1)->GetTop() + list.GetAt(1)->GetHeight() / 2 - list.scrollPos;
+        object = scene->GetCurrentObject();
+        records = Records();
+    }
+    void CheckStepSwitch() {
+        const QDXFactor& f = F();
+        EXPECT_FALSE(f.Path.GetAt(1)->Enabled) << "the row's step is switched off";
+        EXPECT_TRUE(f.Path.GetAt(0)->Enabled);
+        EXPECT_TRUE(f.Path.GetAt(2)->Enabled);
+        EXPECT_EQ(Records(), records + 1);
+    }
+
+    // --- a point field picking from the draw area while its pick key (S) is
+    // held ---
+    void PreparePick() {
+        EnterScene();
+        object = Attach("T", "Fill(0,0,1,1,0,255)");
+        pair = std::make_unique<QRKWEditWnd2>(*scene);
+        pair->SetUnit(3);
+        ASSERT_TRUE(pair->NewWindow(kFieldX, kFieldY, kFieldWidth, 48, &scene->wndMgr, nullptr, kQRKLinkTopLevel,
+                                    draw_mode::Code(draw_mode::kCopy), 0, true, 128));
+        pair->BoundInt1 = &picked.x;
+        pair->BoundInt2 = &picked.y;
+        pair->PickInput = 43;
+        ASSERT_TRUE(scene->drawWnd.GetScreenPos(&area));
+        // A held click in the draw area gives it the focus.
+        ScreenMouseAt(area.x + 300, area.y + 400);
+        Down();
+        Up();
+        ASSERT_TRUE(scene->drawWnd.HasFocus());
+        pair->Changed = 0;
+        KeyDown('S');
+        target = tagPOINT{area.x + 40, area.y + 30};
+    }
+    void CheckPick() {
+        EXPECT_EQ(pair->Changed, 1);
+        EXPECT_EQ(picked.x, (scene->drawWnd.GetScrollX() + 40) * 16);
+        EXPECT_EQ(picked.y, (scene->drawWnd.GetScrollY() + 30) * 16);
+    }
+
     // --- the factor list's add button and its move handle ---
     void PrepareAdd() {
         EnterScene();
@@ -201,6 +254,8 @@ public:
 
     QDXObject* object = nullptr;
     std::unique_ptr<QRKWEditWnd1> field;
+    std::unique_ptr<QRKWEditWnd2> pair;
+    tagPOINT picked{-1, -1};
     tagPOINT area{};
     tagPOINT target{};
     uint32_t records = 0;
@@ -211,11 +266,13 @@ const Case kCases[] = {
     {"Fill", &InstantClickTest::PrepareFill, &InstantClickTest::CheckFill},
     {"PopupIconColumn", &InstantClickTest::PrepareIconColumn, &InstantClickTest::CheckIconColumn},
     {"PopupRowText", &InstantClickTest::PrepareRowText, &InstantClickTest::CheckRowText},
+    {"MethodStepSwitch", &InstantClickTest::PrepareStepSwitch, &InstantClickTest::CheckStepSwitch},
     {"AddButton", &InstantClickTest::PrepareAdd, &InstantClickTest::CheckAdd},
     {"MoveHandle", &InstantClickTest::PrepareHandle, &InstantClickTest::CheckHandle},
     {"MethodDragBox", &InstantClickTest::PrepareDragBox, &InstantClickTest::CheckDragBox},
     {"FieldKnob", &InstantClickTest::PrepareKnob, &InstantClickTest::CheckKnob},
     {"FieldValueBox", &InstantClickTest::PrepareValueBox, &InstantClickTest::CheckValueBox},
+    {"FieldPick", &InstantClickTest::PreparePick, &InstantClickTest::CheckPick},
 };
 
 TEST_P(InstantClickTest, DoesWhatAHeldClickDoes) {
