@@ -4,14 +4,16 @@ readable form, one step a line, in the input format of
 tests/app/EditorSoak.h:
 
     wait N                      N frames (1..8)
-    key K [ctrl] [shift]        K: a letter, a digit, or one of the names below
+    key K [ctrl] [shift] [quick]    K: a letter, a digit, or one of the names below;
+                                quick: down and up before one frame
     keydown K, keyup K
     move X Y                    client coordinates (800 x 625)
-    click X Y [ctrl] [shift]
+    click X Y [ctrl] [shift] [quick]
     rclick X Y, dblclick X Y
     drag X1 Y1 X2 Y2 N [ctrl] [shift]    moved in N frames (1..8)
     hold X Y N                  the left button held N frames (1..16)
-    buttondown X Y [right], buttonup [right]
+    buttondown X Y [right] [quick], buttonup [right]
+                                quick: up again before one frame (a tap)
     wheel X Y N [ctrl] [shift]  N notches (-3..3, not 0)
     type T                      T: the text's index in kTexts
     nudge DX DY                 the value-drag cursor moved from its pin
@@ -67,8 +69,11 @@ def point(x, y):
     return struct.pack("<BHH", ANYWHERE, int(x), int(y))
 
 
+QUICK = 0x80
+
+
 def modifiers(words):
-    return (1 if "ctrl" in words else 0) | (2 if "shift" in words else 0)
+    return (1 if "ctrl" in words else 0) | (2 if "shift" in words else 0) | (QUICK if "quick" in words else 0)
 
 
 def encode_step(line):
@@ -90,7 +95,7 @@ def encode_step(line):
     elif op == "hold":
         out += point(args[0], args[1]) + bytes([int(args[2]) - 1])
     elif op == "buttondown":
-        out += point(args[0], args[1]) + bytes([1 if "right" in args[2:] else 0])
+        out += point(args[0], args[1]) + bytes([(1 if "right" in args[2:] else 0) | (QUICK if "quick" in args[2:] else 0)])
     elif op == "buttonup":
         out += bytes([1 if "right" in args else 0])
     elif op == "wheel":
@@ -357,6 +362,32 @@ SEEDS = {
         click 400 300
     """,
 
+    # Quick presses, down and up before one frame as a touchpad tap or a
+    # scripted click gives them: the pen, the fill tool and the fill in a
+    # bitmap, a right-button tap in the draw area, undo and redo by quick
+    # keys; a path's step picked and switched from the icon column, a value
+    # drag begun by a quick press, the factor list's add and down buttons.
+    "tour-quick": """
+        pick 7
+        click 550 500           # the draw area takes the focus
+        click 5 40 quick        # the pen's pixel
+        click 650 460 quick
+        click 20 50 quick       # the fill
+        click 620 460 quick
+        buttondown 10 45 right quick
+        key Z ctrl quick
+        key Y ctrl quick
+        pick 1
+        pick 1
+        pick 1                  # shapes!more!path
+        click 651 343 quick     # its third step
+        click 610 343 quick     # switched off from the icon column
+        buttondown 786 454 quick    # 起点X's drag box tapped
+        click 621 77 quick      # a factor added
+        click 762 77 quick      # and moved down
+        key Z ctrl quick
+    """,
+
     # Found by the soak: the palette editor open while New replaces the
     # document; the colour editor it was opened from takes the reference it
     # hands back on the next frame and commits it into the new document.
@@ -423,9 +454,10 @@ def decode(data, max_steps=96):
         vk = KEYS[u8() % len(KEYS)]
         return KEY_NAMES.get(vk, chr(vk))
 
-    def mods():
-        m = u8() & 3
-        return ("" if not m & 1 else " ctrl") + ("" if not m & 2 else " shift")
+    def mods(quick=False):
+        m = u8()
+        return ("" if not m & 1 else " ctrl") + ("" if not m & 2 else " shift") + \
+            (" quick" if quick and m & QUICK else "")
 
     lines = []
     while at < len(data) and len(lines) < max_steps:
@@ -434,14 +466,14 @@ def decode(data, max_steps=96):
             lines.append("wait %d" % (u8() % 8 + 1))
         elif op == "key":
             k = key()
-            lines.append("key " + k + mods())
+            lines.append("key " + k + mods(True))
         elif op in ("keydown", "keyup"):
             lines.append(op + " " + key())
         elif op in ("move", "rclick", "dblclick"):
             lines.append(op + " " + pt())
         elif op == "click":
             p = pt()
-            lines.append("click " + p + mods())
+            lines.append("click " + p + mods(True))
         elif op == "drag":
             a, b = pt(), pt()
             n = u8() % 8 + 1
@@ -451,7 +483,8 @@ def decode(data, max_steps=96):
             lines.append("hold %s %d" % (p, u8() % 16 + 1))
         elif op == "buttondown":
             p = pt()
-            lines.append("buttondown " + p + (" right" if u8() & 1 else ""))
+            b = u8()
+            lines.append("buttondown " + p + (" right" if b & 1 else "") + (" quick" if b & QUICK else ""))
         elif op == "buttonup":
             lines.append("buttonup" + (" right" if u8() & 1 else ""))
         elif op == "wheel":

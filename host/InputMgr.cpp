@@ -307,8 +307,8 @@ bool CQRKInputMgr::Update() {
     if (m_frozen) return false;
 
     for (qrk_internal::QRKInputMgr_struct* in : m_inputs) {
-        const bool wasHeld = in->held;
-        bool anyPressed = false, anyHeld = false, anyReleased = false, anyDouble = false;
+        const bool wasDown = in->down;
+        bool anyPressed = false, anyHeld = false, anyDown = false, anyReleased = false, anyDouble = false;
         // 64 bits: axis values added up cannot overflow; the frame's value
         // saturates.
         int64_t sum = 0;
@@ -332,17 +332,24 @@ bool CQRKInputMgr::Update() {
                 const int32_t state = m_devices[device]->GetButtonState(code);
                 anyPressed |= (state & kQRKButtonWentDown) != 0;
                 anyReleased |= (state & kQRKButtonWentUp) != 0;
-                anyHeld |= (state & kQRKButtonDown) != 0;
+                anyDown |= (state & kQRKButtonDown) != 0;
+                // A button that went down since the last frame is held for
+                // this frame even when it is up again: a tap or a scripted
+                // click (down and up between two frames) must reach every
+                // reader that asks whether the button is down, or the pen
+                // and the fill see no click at all.
+                anyHeld |= (state & (kQRKButtonDown | kQRKButtonWentDown | kQRKButtonDoubleClicked)) != 0;
                 anyDouble |= (state & kQRKButtonDoubleClicked) != 0;
                 // A held pulse binding presses and releases its input every frame.
-                if ((w & kQRKBindPulse) != 0 && wasHeld && (state & kQRKButtonWentUp) == 0)
+                if ((w & kQRKBindPulse) != 0 && wasDown && (state & kQRKButtonWentUp) == 0)
                     in->pressed = in->released = true;
                 break;
             }
             }
         }
         // A second binding going down while the input is held does not press again.
-        if (anyPressed && !wasHeld) in->pressed = true;
+        if (anyPressed && !wasDown) in->pressed = true;
+        in->down = anyDown;
         if (anyHeld) {
             ++in->holdCount;
             in->held = true;
@@ -351,7 +358,9 @@ bool CQRKInputMgr::Update() {
             in->held = false;
         }
         if (anyDouble) in->doubleClicked = true;
-        if (anyReleased && !anyHeld) in->released = true;
+        // Released when it went up and nothing is down now; a tap is pressed,
+        // held and released in the one frame.
+        if (anyReleased && !anyDown) in->released = true;
         sum += in->analog;
         in->analog = static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
         if (in->holdCount >= kRepeatDelay && (in->holdCount - kRepeatDelay) % kRepeatPeriod == 0) in->repeat = true;

@@ -8,7 +8,9 @@
 // per-frame flags (pressed, held, released, double-clicked, key repeat) and an
 // analog value. Once per frame the owner clears the one-frame flags and calls
 // Update, which polls the devices and folds every input's bindings into its
-// flags. Reads take (read and clear) or peek.
+// flags. Reads take (read and clear) or peek. A button that goes down and up
+// again between two frames is pressed, held and released in the next frame,
+// so that no click is lost to a reader that asks whether it is held.
 //
 // A read of an input that does not exist, or a binding naming a device that
 // does not exist, is reported to the published host's error queue and reads
@@ -138,6 +140,7 @@ namespace qrk_internal {
 struct QRKInputMgr_struct {
     CArrayAuto<uint32_t> bindings;
     bool pressed = false;
+    // Some button binding is down, or went down since the last frame.
     bool held = false;
     bool released = false;
     bool doubleClicked = false;
@@ -145,6 +148,10 @@ struct QRKInputMgr_struct {
     int32_t analog = 0;
     // Frames in a row the input has been held.
     uint32_t holdCount = 0;
+    // Some button binding was down at the last poll. Unlike held, not set by
+    // a tap: a tap's one frame of holding must not hold back the press of a
+    // tap in the next frame.
+    bool down = false;
 };
 
 }  // namespace qrk_internal

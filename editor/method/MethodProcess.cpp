@@ -537,7 +537,9 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
         m_redraw = true;
     }
 
-    if (!hasFocus || input.TakeReleased(in::kLeftButton)) EndValueDrag();
+    // The drag began with the left button and ends when it is no longer down:
+    // a click released before the drag's first frame ends it there.
+    if (!hasFocus || input.TakeReleased(in::kLeftButton) || !input.IsHeld(in::kLeftButton)) EndValueDrag();
 }
 
 void QRKWFactorMethodWnd::EndValueDrag() {

@@ -220,7 +220,9 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
         m_scene.drawWnd.repredictRequest = 1;
     }
 
-    if (!hasFocus || input.TakeReleased(kInputLeftButton)) EndMove(true);
+    // The move began with the left button and ends when it is no longer down:
+    // a click released before the move's first frame ends it there.
+    if (!hasFocus || input.TakeReleased(kInputLeftButton) || !input.IsHeld(kInputLeftButton)) EndMove(true);
 }
 
 void QRKWFactorWnd::EndMove(bool record) {

@@ -76,7 +76,10 @@
 //           10    anywhere         (0, 0) 800 x 625
 //           11    near the last point: x and y moved by (offset % 33) - 16
 //
-// The client area is 800 x 625. Modifiers M: bit 0 Ctrl, bit 1 Shift.
+// The client area is 800 x 625. Modifiers M: bit 0 Ctrl, bit 1 Shift; for
+// key and click, bit 7 quick: the key's or the button's press and release
+// reach the window before one frame, as a touchpad tap or a scripted click
+// does (a key's modifiers go down and up with it).
 //
 //   op  name        arguments    what the user does
 //   0   wait        n            n % 8 + 1 frames pass
@@ -91,7 +94,9 @@
 //   8   drag        P P n M      left button down at the first point, moved
 //                                to the second in n % 8 + 1 frames, up
 //   9   hold        P n          left button held at P for n % 16 + 1 frames
-//   10  buttondown  P b          button (b bit 0: right) down at P, stays down
+//   10  buttondown  P b          button (b bit 0: right) down at P, stays down;
+//                                b bit 7 quick: it comes up again before
+//                                the frame, a tap of the button
 //   11  buttonup    b            that button comes up where the pointer is
 //   12  wheel       P n M        (int8 n) % 4 notches (0: one towards the user)
 //   13  type        t            kTexts[t % size] typed, one character a frame
@@ -166,6 +171,8 @@ namespace editor_soak {
 
 inline constexpr size_t kMaxSteps = 96;
 inline constexpr uint8_t kOpCount = 24;
+// The bit of a modifier or button byte that makes a press quick.
+inline constexpr uint8_t kQuick = 0x80;
 inline constexpr int32_t kClientWidth = 800;
 inline constexpr int32_t kClientHeight = 625;
 
@@ -697,11 +704,12 @@ private:
         const uint32_t code = codes[button][doubleClick ? 2 : down ? 1 : 0];
         Deliver(code, MouseKeys(), Pack(m_cursorX, m_cursorY));
     }
-    void Click(Point p, int32_t button = 0) {
+    // quick: the release follows the press before a frame passes.
+    void Click(Point p, int32_t button = 0, bool quick = false) {
         MoveTo(p);
         Frames(1);
         Button(button, true);
-        Frames(1);
+        if (!quick) Frames(1);
         Button(button, false);
         Frames(1);
     }
@@ -757,11 +765,13 @@ private:
         }
         case kKey: {
             const uint8_t vk = kKeys[in.U8() % sizeof kKeys];
-            const uint8_t m = in.U8() & 3;
-            Trace("key 0x%02x%s%s\n", vk, (m & 1) ? " ctrl" : "", (m & 2) ? " shift" : "");
+            const uint8_t mq = in.U8();
+            const uint8_t m = mq & 3;
+            const bool quick = (mq & kQuick) != 0;
+            Trace("key 0x%02x%s%s%s\n", vk, (m & 1) ? " ctrl" : "", (m & 2) ? " shift" : "", quick ? " quick" : "");
             Modifiers(m, true);
             Key(vk, true);
-            Frames(1);
+            if (!quick) Frames(1);
             Key(vk, false);
             Modifiers(m, false);
             Frames(1);
@@ -784,10 +794,13 @@ private:
         }
         case kClick: {
             const Point p = ReadPoint(in);
-            const uint8_t m = in.U8() & 3;
-            Trace("click %d %d%s%s\n", p.x, p.y, (m & 1) ? " ctrl" : "", (m & 2) ? " shift" : "");
+            const uint8_t mq = in.U8();
+            const uint8_t m = mq & 3;
+            const bool quick = (mq & kQuick) != 0;
+            Trace("click %d %d%s%s%s\n", p.x, p.y, (m & 1) ? " ctrl" : "", (m & 2) ? " shift" : "",
+                  quick ? " quick" : "");
             Modifiers(m, true);
-            Click(p);
+            Click(p, 0, quick);
             Modifiers(m, false);
             if (m != 0) Frames(1);
             break;
@@ -844,8 +857,14 @@ private:
         }
         case kButtonDown: {
             const Point p = ReadPoint(in);
-            const int32_t button = in.U8() & 1;
-            Trace("buttondown %d at %d %d\n", button, p.x, p.y);
+            const uint8_t b = in.U8();
+            const int32_t button = b & 1;
+            const bool quick = (b & kQuick) != 0;
+            Trace("buttondown %d at %d %d%s\n", button, p.x, p.y, quick ? " quick" : "");
+            if (quick) {
+                Click(p, button, true);
+                break;
+            }
             MoveTo(p);
             Frames(1);
             Button(button, true);

@@ -203,7 +203,7 @@ TEST_F(InputMgrTest, AHeldPulseBindingPressesAndReleasesEveryFrame) {
     input.AddBinding(0, QRKBinding(kQRKDeviceKeyboard, vkP, kQRKBindPulse));
     struct Step {
         const char* name;
-        int key;  // +1 goes down, -1 goes up, 0 stays
+        int key;  // +1 goes down, -1 goes up, 2 down and up between two frames, 0 stays
         bool pressed, released, held;
     };
     const Step steps[] = {
@@ -212,16 +212,99 @@ TEST_F(InputMgrTest, AHeldPulseBindingPressesAndReleasesEveryFrame) {
         {"still held", 0, true, true, true},
         {"goes up", -1, false, true, false},
         {"idle", 0, false, false, false},
+        {"tapped", 2, true, true, true},
+        {"idle after the tap", 0, false, false, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         if (s.key > 0) KeyDown(vkP);
-        if (s.key < 0) KeyUp(vkP);
+        if (s.key < 0 || s.key == 2) KeyUp(vkP);
         Frame();
         EXPECT_EQ(input.PeekPressed(0), s.pressed);
         EXPECT_EQ(input.PeekReleased(0), s.released);
         EXPECT_EQ(input.IsHeld(0), s.held);
     }
+}
+
+// A button or key that goes down and up again between two frames (a tap, a
+// scripted click) is held for that one frame, with its press and its
+// release, so that a reader asking whether it is down sees the click; the
+// frame after it is not held.
+TEST_F(InputMgrTest, ADownAndUpBetweenTwoFramesIsHeldForThatFrame) {
+    struct Case {
+        const char* name;
+        void (*happen)(QRKHostInputTables&);
+        uint32_t input;
+        bool doubleClicked;
+    };
+    const Case cases[] = {
+        {"left button",
+         [](QRKHostInputTables& t) {
+             t.mouse[0].pressed = 1;
+             t.mouse[0].released = 1;
+         },
+         kLeft, false},
+        {"right button on the any-button input",
+         [](QRKHostInputTables& t) {
+             t.mouse[1].pressed = 1;
+             t.mouse[1].released = 1;
+         },
+         kAnyButton, false},
+        {"the second click of a double click",
+         [](QRKHostInputTables& t) {
+             t.mouse[0].doubleClicked = 1;
+             t.mouse[0].released = 1;
+         },
+         kLeft, true},
+        {"a key",
+         [](QRKHostInputTables& t) {
+             t.keyPressed[VK_ESCAPE] = 1;
+             t.keyReleased[VK_ESCAPE] = 1;
+         },
+         kCancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame();
+        c.happen(tables);
+        Frame();
+        EXPECT_TRUE(input.IsHeld(c.input));
+        EXPECT_EQ(input.PeekPressed(c.input), !c.doubleClicked);
+        EXPECT_EQ(input.PeekDouble(c.input), c.doubleClicked);
+        EXPECT_TRUE(input.PeekReleased(c.input));
+        EXPECT_EQ(input.GetInput(c.input)->holdCount, 1u);
+        EXPECT_FALSE(input.IsHeld(kCursorLeft)) << "no other input";
+        Frame();
+        EXPECT_FALSE(input.IsHeld(c.input)) << "the frame after";
+        EXPECT_FALSE(input.PeekPressedOrDouble(c.input));
+        EXPECT_FALSE(input.PeekReleased(c.input));
+        EXPECT_EQ(input.GetInput(c.input)->holdCount, 0u);
+    }
+
+    // Taps in frames one after another are as many presses: the one frame
+    // that a tap holds does not swallow the next tap's press.
+    for (int tap = 0; tap < 3; ++tap) {
+        tables.mouse[0].pressed = tables.mouse[0].released = 1;
+        Frame();
+        EXPECT_TRUE(input.TakePressed(kLeft)) << "tap " << tap;
+        EXPECT_TRUE(input.IsHeld(kLeft)) << "tap " << tap;
+    }
+    Frame();
+
+    // A press that stays down across the frame still releases only when it
+    // goes up.
+    tables.mouse[0].pressed = tables.mouse[0].down = 1;
+    Frame();
+    EXPECT_TRUE(input.TakePressed(kLeft));
+    EXPECT_FALSE(input.PeekReleased(kLeft));
+    Frame();
+    EXPECT_TRUE(input.IsHeld(kLeft));
+    EXPECT_FALSE(input.PeekPressed(kLeft));
+    tables.mouse[0].down = 0;
+    tables.mouse[0].released = 1;
+    Frame();
+    EXPECT_FALSE(input.IsHeld(kLeft));
+    EXPECT_TRUE(input.PeekReleased(kLeft));
 }
 
 TEST(InputDevices, NamesForTools) {
