@@ -212,7 +212,10 @@ TEST_F(ImageFilesTest, ALargeImageIsHeldOnceWhileItLoads) {
     });
     ASSERT_TRUE(outcome.finished) << "the loading child died";
     EXPECT_TRUE(outcome.result);
-    EXPECT_LT(outcome.peakGrowthKb, kImageKb + kImageKb / 4);
+    // Half the picture again for the codec's own buffers, the heap's rounding
+    // (huge pages behind it, as the program and the suite run) and the
+    // child's copy-on-write pages; a second block of the picture is twice.
+    EXPECT_LT(outcome.peakGrowthKb, kImageKb + kImageKb / 2);
 }
 
 TEST_F(ImageFilesTest, RcgRecordsLoadAndRgbRecordsBecomeOpaque) {
