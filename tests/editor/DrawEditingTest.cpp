@@ -75,16 +75,7 @@ protected:
     void SetUpView(int32_t w = 40, int32_t h = 30, uint32_t fill = kWhite) {
         Enter("", 800, 570);
         ASSERT_EQ(scene->drawWnd.GetWidth(), 600);
-        object = MakeBitmapObject(*scene, "B", w, h, [fill](int32_t, int32_t) { return fill; });
-        scene->objectWnd.SetCurrentObject("B");
-        scene->factorWnd.AttachObject(object);
-        scene->UpdateFactorWndVisibility();
-        ASSERT_TRUE(scene->modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
-        QRKWFactorMethodWnd& m = scene->methodWnd;
-        m.PenColors[3] = kPen;
-        m.CurrentPen = 3;
-        m.DrawTool = QRKWFactorMethodWnd::kToolPen;
-        m.ProcessAlpha = true;
+        object = ShowBitmapToPaint(*scene, "B", w, h, fill, kPen, QRKWFactorMethodWnd::kToolPen);
         Frames(2);
         ASSERT_EQ(scene->drawWnd.GetShownObject(), object);
         // A click outside the image gives the draw area the focus.

@@ -211,6 +211,24 @@ QDXObject* MakeBitmapObject(SC_Main& s, const char* name, int32_t w, int32_t h, 
     return object;
 }
 
+// A new bitmap `name`, w x h of `fill`, made the current object and shown in
+// the selected-object display mode, ready to be painted with `tool` and pen
+// 3 of colour `pen`, alpha processed (the caller runs the frames that show it).
+inline QDXObject* ShowBitmapToPaint(SC_Main& s, const char* name, int32_t w, int32_t h, uint32_t fill, uint32_t pen,
+                                    int32_t tool) {
+    QDXObject* object = MakeBitmapObject(s, name, w, h, [fill](int32_t, int32_t) { return fill; });
+    s.objectWnd.SetCurrentObject(name);
+    s.factorWnd.AttachObject(object);
+    s.UpdateFactorWndVisibility();
+    EXPECT_TRUE(s.modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
+    QRKWFactorMethodWnd& m = s.methodWnd;
+    m.PenColors[3] = pen;
+    m.CurrentPen = 3;
+    m.DrawTool = tool;
+    m.ProcessAlpha = true;
+    return object;
+}
+
 inline tagRECT RectOf(IQRKWnd& window) {
     tagRECT r{};
     window.GetRect(&r);

@@ -73,16 +73,7 @@ public:
     // left, the draw area focused ---
     void PrepareBitmap(int32_t tool) {
         EnterScene();
-        object = MakeBitmapObject(*scene, "B", 40, 30, [](int32_t, int32_t) { return kWhite; });
-        scene->objectWnd.SetCurrentObject("B");
-        scene->factorWnd.AttachObject(object);
-        scene->UpdateFactorWndVisibility();
-        ASSERT_TRUE(scene->modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
-        QRKWFactorMethodWnd& m = scene->methodWnd;
-        m.PenColors[3] = kPen;
-        m.CurrentPen = 3;
-        m.DrawTool = tool;
-        m.ProcessAlpha = true;
+        object = ShowBitmapToPaint(*scene, "B", 40, 30, kWhite, kPen, tool);
         Frames(2);
         ASSERT_EQ(scene->drawWnd.GetShownObject(), object);
         ASSERT_TRUE(scene->drawWnd.GetScreenPos(&area));
