@@ -50,6 +50,8 @@ release_built=$SECONDS
 # runs twice as many tests at a time as there are processors, for the same
 # reason.
 release_log=build/test-suite.log
+# Half an hour per test only ends a test that hangs: no passing run, however
+# loaded the machine, comes near it.
 ctest --test-dir build -j "$jobs" --timeout 1800 >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill "$release_pid" 2>/dev/null || true' EXIT

@@ -72,6 +72,18 @@ void SC_Main::ReadSettings() {
     helpWnd.redraw = 1;
 }
 
+const char* SC_Main::LastFolder() {
+    CStr_base<64> path;
+    const char* text = FindEditorValue(Host().GetSettings(), "LastFolder", path);
+    return text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+void SC_Main::SetLastFolder(const char* folder) {
+    Settings& ini = Host().GetSettings();
+    MakeSection(ini);
+    ini.SetString("/QDXEditor/LastFolder", folder);
+}
+
 void SC_Main::WriteSettings() {
     Settings& ini = Host().GetSettings();
     MakeSection(ini);

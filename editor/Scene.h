@@ -100,6 +100,10 @@ public:
     // Writes the switches, the display mode, the colours and the main window's
     // restored placement into the settings tree (not the file).
     void WriteSettings();
+    // The folder last chosen in a file dialog ("LastFolder", program text),
+    // where the file dialogs of a document never saved start; null when none.
+    const char* LastFolder();
+    void SetLastFolder(const char* folder);
 
     // ---- shared operations ----
     // Renders an object for the editors up to a factor, and with it the trace

@@ -34,11 +34,9 @@ class CSprite;
 // result whose every pixel has alpha 0 is taken to carry no alpha and becomes
 // opaque (colours kept). False when nothing could read the file; the sprite is
 // then empty, or holds what a failing WebP animation or RCG record had drawn.
-bool LoadImageFile(const char* path, CSprite& sprite);
-// The same, telling a failure for want of memory (the file holds a picture
-// that no memory could be had for: *outOfMemory set) from a file that cannot
-// be read.
-bool LoadImageFile(const char* path, CSprite& sprite, bool* outOfMemory);
+// A failure for want of memory (the file holds a picture that no memory could
+// be had for) sets *outOfMemory, when given, unlike a file that cannot be read.
+bool LoadImageFile(const char* path, CSprite& sprite, bool* outOfMemory = nullptr);
 
 // Reads the whole file and decodes it with DecodeWebP. False as DecodeWebP, and
 // for a file that cannot be read whole or is 4 GiB or larger.

@@ -149,8 +149,6 @@ ImageFileKind ImageFileKindFromContent(const uint8_t* bytes, size_t size) {
     }
 }
 
-bool LoadImageFile(const char* path, CSprite& sprite) { return LoadImageFile(path, sprite, nullptr); }
-
 bool LoadImageFile(const char* path, CSprite& sprite, bool* outOfMemory) {
     sprite.Release();
     if (path == nullptr) return false;

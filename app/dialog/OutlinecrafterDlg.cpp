@@ -31,11 +31,6 @@ namespace {
 using platform::FileDialogRequest;
 using platform::FileDialogResult;
 
-// The folder last chosen in a file dialog (program text), our own key beside
-// the editor's settings.
-constexpr char kLastFolderKey[] = "/QDXEditor/LastFolder";
-constexpr char kLastFolderSection[] = "QDXEditor";
-
 // The folder of a path (program text, "\\" or "/" between folders, relative to
 // the working folder), absolute and with "/" between folders; false when no
 // full path can be made.
@@ -452,24 +447,18 @@ bool COutlinecrafterDlg::SaveDocument(const char* path) {
 
 FileDialogResult COutlinecrafterDlg::RunFileDialog(FileDialogRequest request, std::string& path) {
     if (m_services.fileDialogs == nullptr) return FileDialogResult::Cancelled;
-    CIniExCtrl_base<32, 32, 64>& settings = GetSettings();
     std::string start;
     CStr_base<64> folder;
     if (!DocumentPath.IsEmpty() && FolderOfPath(DocumentPath.GetText(), folder)) {
         PathToSystem(folder.GetText(), start);
-    } else if (const auto* last = settings.FindValue(kLastFolderKey); last != nullptr && !last->IsEmpty()) {
-        PathToSystem(last->GetText(), start);
+    } else if (const char* last = m_editor.LastFolder(); last != nullptr) {
+        PathToSystem(last, start);
     } else if (const char* home = std::getenv("HOME"); home != nullptr) {
         start = home;
     }
     request.initialFolder = start.c_str();
     const FileDialogResult result = m_services.fileDialogs->Run(request, path);
-    if (result == FileDialogResult::Chosen && FolderOfPath(path.c_str(), folder)) {
-        settings.ChangeSection("/");
-        settings.AddSection(kLastFolderSection);
-        settings.ChangeSection("/");
-        settings.SetString(kLastFolderKey, folder.GetText());
-    }
+    if (result == FileDialogResult::Chosen && FolderOfPath(path.c_str(), folder)) m_editor.SetLastFolder(folder.GetText());
     return result;
 }
 

@@ -130,6 +130,10 @@ public:
     int32_t GetSavedCursorX() const noexcept { return m_pin.SavedX(); }
     int32_t GetSavedCursorY() const noexcept { return m_pin.SavedY(); }
 
+    // Brings the list to rest as the user leaves it: a move under way ends as
+    // its release does (what it moved is journalled), a popup closes.
+    void SettleInteraction();
+
     // ---- state, in the panel's order ----
     // 0 collapsed (200 x 60), 1 expanded (200 x 530).
     int32_t expanded = 0;
@@ -195,13 +199,6 @@ private:
     void ConsumeCursorMotion(int32_t step, int64_t& dx, int64_t& dy);
     // Ends a popup or a move without touching the object.
     void DropInteraction();
-
-public:
-    // Brings the list to rest as the user leaves it: a move under way ends as
-    // its release does (what it moved is journalled), a popup closes.
-    void SettleInteraction();
-
-private:
 
     SC_Main& m_scene;
     platform::CursorPin m_pin;

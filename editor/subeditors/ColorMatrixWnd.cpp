@@ -76,7 +76,7 @@ void QRKWColorMatrixWnd::CommitChanges() {
 
 void QRKWColorMatrixWnd::CloseEditor() {
     if (open == 0) return;
-    for (uint32_t i = 0; i < FieldCount(); ++i) FieldArray()[i].EndInteraction();
+    EndFieldInteractions();
     if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
     CloseSteps();
 }

@@ -52,3 +52,8 @@ bool QRKWMatrixPopup::TakeFieldChanges() noexcept {
     }
     return any;
 }
+
+void QRKWMatrixPopup::EndFieldInteractions() {
+    QRKWEditWnd1* fields = FieldArray();
+    for (uint32_t i = 0; i < FieldCount(); ++i) fields[i].EndInteraction();
+}

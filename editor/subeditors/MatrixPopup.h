@@ -50,6 +50,9 @@ protected:
     // Takes and clears every field's change flag; true when any was set (the
     // frame's changes then make one commit).
     bool TakeFieldChanges() noexcept;
+    // Ends a drag or typing in any field, so that what it changed is taken
+    // with the rest.
+    void EndFieldInteractions();
 };
 
 namespace subeditor {

@@ -152,7 +152,7 @@ void QRKWMappingMatrixWnd::CommitChanges() {
 
 void QRKWMappingMatrixWnd::CloseEditor() {
     if (open == 0) return;
-    for (uint32_t i = 0; i < FieldCount(); ++i) FieldArray()[i].EndInteraction();
+    EndFieldInteractions();
     if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
     CloseSteps();
 }

@@ -17,6 +17,7 @@
 #include "platform/image/ImageCodec.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,14 +43,9 @@ const uint32_t kFramesPixels[4 * 2] = {
 };
 
 std::string AssetPng(const uint32_t* pixels, int32_t width, int32_t height) {
-    platform::PixelRows rows;
-    rows.firstRow = pixels;
-    rows.stride = width * 4;
-    rows.width = width;
-    rows.height = height;
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(platform::EncodePng(rows, 6, bytes));
-    return std::string(bytes.begin(), bytes.end());
+    std::string bytes = testsupport::PngBytes(pixels, width, height, width, 6);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
 }
 
 std::string AssetJpeg(uint32_t colour, int32_t width, int32_t height) {
