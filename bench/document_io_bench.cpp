@@ -95,7 +95,7 @@ std::string SmallObjectsDocument(int count) {
         }
         source += "))";
         if (!scratch.AddObjectFromText(name.c_str(), source.c_str())) return std::string();
-        const bool written = scratch.FindObject(name.c_str(), nullptr, "_PrevObject")->WriteText(definition);
+        const bool written = scratch.FindObject(name.c_str())->WriteText(definition);
         scratch.DeleteObject(name.c_str());
         if (!written) return std::string();
         text += name;

@@ -82,7 +82,7 @@ constexpr int64_t kWholeRecordBytes = int64_t{kSide} * kSide * 4 * 8 / 7;
 // current); null when it cannot be had.
 QDXObject* AddBitmapObject(SC_Main& s, const char* name, int32_t w, int32_t h, uint32_t colour) {
     if (!s.document.AddObjectFromText(name, "Render(8,8,0,array(Fill(0,0,1,1,0,255))")) return nullptr;
-    QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject(name);
     if (object == nullptr) return nullptr;
     object->Kind = QDXObject::kBitmap;
     object->Factors.RemoveAll();
@@ -402,7 +402,7 @@ void BM_AnalysePixel(benchmark::State& state) {
     const std::string text = bench::Object(rng, 200);
     QDXObject* object = nullptr;
     if (editor.ok && s.document.AddObjectFromText("Many", text.c_str()))
-        object = s.document.FindObject("Many", nullptr, "_PrevObject");
+        object = s.document.FindObject("Many");
     if (object == nullptr || object->Factors.GetCount() != 200 || !object->Render(false, nullptr)) {
         state.SkipWithError("set-up failed");
         return;

@@ -85,7 +85,7 @@ void BM_BuildParameterRows(benchmark::State& state) {
     const std::string text = editortest::ShapeSampleText(kind, Path20());
     editor.ok &= !text.empty();
     editor.ok &= s.document.AddObjectFromText("Rows", ("Render(640,480,0,array(" + text + "))").c_str());
-    QDXObject* object = s.document.FindObject("Rows", nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject("Rows");
     editor.ok &= object != nullptr && s.Bind(object, 0);
     QRKWFactorMethodWnd& method = s.methodWnd;
     editor.ok &= method.Factor() != nullptr && method.Factor()->Kind == kind;
@@ -154,7 +154,7 @@ bool LoadMix(CQDXCtrl& doc, const std::string& object) {
 // selected, as a pick in the object list and the factor list does.
 QDXObject* MakeCurrent(Editor& editor, const char* name, int32_t index) {
     SC_Main& s = *editor.scene;
-    QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject(name);
     if (object == nullptr) return nullptr;
     s.objectWnd.SetCurrentObject(name);
     s.factorWnd.AttachObject(object);

@@ -34,7 +34,7 @@ struct Editor : benchsupport::Editor {
     void ShowLargeBitmap() {
         SC_Main& s = *scene;
         ok &= s.document.AddObjectFromText("Large", "Render(8,8,0,array(Fill(0,0,1,1,0,255))");
-        QDXObject* object = s.document.FindObject("Large", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("Large");
         if (object == nullptr) {
             ok = false;
             return;

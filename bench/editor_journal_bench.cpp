@@ -113,7 +113,7 @@ struct Journalled {
         CStr_base<1024> previous;
         for (int32_t r = 0; r < kRecords; ++r) {
             const std::string name = Name(r % kObjects);
-            QDXObject* object = s.document.FindObject(name.c_str(), nullptr, "_PrevObject");
+            QDXObject* object = s.document.FindObject(name.c_str());
             if (r % 50 == 0) {
                 s.RecordEdit(SC_Main::kJournalModObject, name.c_str(), 0, large.c_str(), nullptr);
                 continue;
@@ -126,7 +126,7 @@ struct Journalled {
         // The newest record's object is the current one, its factor selected.
         const std::string newest = Name((kRecords - 1) % kObjects);
         s.objectWnd.SetCurrentObject(newest.c_str());
-        s.factorWnd.AttachObject(s.document.FindObject(newest.c_str(), nullptr, "_PrevObject"));
+        s.factorWnd.AttachObject(s.document.FindObject(newest.c_str()));
         s.factorWnd.SelectFactor(0);
     }
 };
@@ -181,7 +181,7 @@ void BM_GhostReferrers(benchmark::State& state) {
                                                   : "Fill(0,0,1,1,0,255),GhostFactor(\"other\",1,0)";
         ok &= s.document.AddObjectFromText(Name(i).c_str(), ("Render(8,8,0,array(" + factors + "))").c_str());
     }
-    const QDXObject* source = s.document.FindObject("source", nullptr, "_PrevObject");
+    const QDXObject* source = s.document.FindObject("source");
     if (!ok || source == nullptr) state.SkipWithError("set-up failed");
     double seconds = 0;
     int64_t n = 0;
@@ -221,7 +221,7 @@ QRKWFactorWnd& ShowLongList(Editor& editor) {
         }
     }
     editor.ok &= s.document.AddObjectFromText("Long", ("Render(64,64,0,array(" + factors + "))").c_str());
-    QDXObject* object = s.document.FindObject("Long", nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject("Long");
     editor.ok &= object != nullptr && object->Factors.GetCount() == uint32_t(kFactors);
     QRKWFactorWnd& panel = s.factorWnd;
     panel.AttachObject(object);

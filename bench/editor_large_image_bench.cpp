@@ -113,7 +113,7 @@ void BM_DropAndFirstDraw(benchmark::State& state) {
         state,
         [&] {
             // Untimed: the previous drop's object goes, the view back on "Master".
-            if (QDXObject* old = scene.document.FindObject("Large", nullptr, "_PrevObject"); old != nullptr) {
+            if (QDXObject* old = scene.document.FindObject("Large"); old != nullptr) {
                 scene.LetGoOfObject(old);
                 scene.document.DeleteObject("Large");
                 scene.Update();
@@ -127,7 +127,7 @@ void BM_DropAndFirstDraw(benchmark::State& state) {
             CSprite image;
             shown &= LoadImageFile(picture.path.c_str(), image);
             shown &= scene.AddDroppedImage("Large", definition.c_str(), std::move(image));
-            QDXObject* object = scene.document.FindObject("Large", nullptr, "_PrevObject");
+            QDXObject* object = scene.document.FindObject("Large");
             shown &= object != nullptr;
             if (object == nullptr) return;
             scene.factorWnd.AttachObject(object);

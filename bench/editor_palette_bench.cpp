@@ -96,7 +96,7 @@ void BM_PreviewApply(benchmark::State& state) {
     }
     all += "))";
     ok = ok && s.document.AddObjectFromText("All", all.c_str());
-    QDXObject* object = ok ? s.document.FindObject("All", nullptr, "_PrevObject") : nullptr;
+    QDXObject* object = ok ? s.document.FindObject("All") : nullptr;
     if (object == nullptr || object->Factors.GetCount() != 200) {
         state.SkipWithError("set-up failed");
         return;

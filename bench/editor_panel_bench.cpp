@@ -114,7 +114,7 @@ struct PanelBench {
     PanelBench() {
         SC_Main& s = *editor.scene;
         editor.ok &= s.document.AddObjectFromText("Panel", "Render(640,480,0,array(Fill(0,0,1,1,0,255)))");
-        QDXObject* object = s.document.FindObject("Panel", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("Panel");
         editor.ok &= object != nullptr && s.Bind(object, 0);
         method = &s.methodWnd;
         editor.ok &= method->Factor() != nullptr;
@@ -270,7 +270,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
     s.fastDraw = state.range(0) != 0 ? 1 : 0;
     editor.ok &= s.document.AddObjectFromText("Sprite", kMatrixSprite);
     editor.ok &= s.document.AddObjectFromText("Frame", objectText.c_str());
-    QDXObject* object = s.document.FindObject("Frame", nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject("Frame");
     editor.ok &= object != nullptr;
     if (object != nullptr) {
         // Made current and its matrix factor selected, as picks in the object

@@ -122,7 +122,7 @@ void BM_HelpBarStatusLine(benchmark::State& state) {
     }
     path += "))))";
     editor.ok &= s.document.AddObjectFromText("Path", path.c_str());
-    QDXObject* object = s.document.FindObject("Path", nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject("Path");
     editor.ok &= object != nullptr;
     if (object != nullptr) {
         s.factorWnd.AttachObject(object);

@@ -74,7 +74,7 @@ void BM_AddModelAndSave(benchmark::State& state) {
         state.SkipWithError("no factor");
         return;
     }
-    const QDXFactor& factor = *document.FindObject("v", nullptr, "_PrevObject")->Factors.GetAt(0);
+    const QDXFactor& factor = *document.FindObject("v")->Factors.GetAt(0);
 
     double addSeconds = 0.0, saveSeconds = 0.0;
     int64_t runs = 0;

@@ -68,7 +68,7 @@ bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const 
 
     const char* current = objectWnd.currentObject.GetText();
     int32_t row = 0;
-    if (const QDXObject* object = journal::FindLiteral(*this, current);
+    if (const QDXObject* object = document.FindObject(current);
         object != nullptr && object->Kind == QDXObject::kVector)
         row = journal::FirstSelectedFactorRow(*this);
 

@@ -25,9 +25,4 @@ inline void SelectOnlyFactorRow(SC_Main& scene, int32_t row) {
     scene.factorWnd.SelectOnlyRow(row);
 }
 
-// The object of that name, looked up literally; null when none.
-inline QDXObject* FindLiteral(SC_Main& scene, const char* name) {
-    return scene.document.FindObject(name, nullptr, "_PrevObject");
-}
-
 }  // namespace journal

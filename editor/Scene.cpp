@@ -122,7 +122,7 @@ void SC_Main::Enter() {
     document.AddObjectFromText(kMasterName, kMasterDefinition);
     document.CreateBuiltInObject(kCopiedImageName, &SC_Main::RenderCopiedImageObject, this);
     objectWnd.SetCurrentObject(kMasterName);
-    factorWnd.AttachObject(document.FindObject(kMasterName, nullptr, "_PrevObject"));
+    factorWnd.AttachObject(document.FindObject(kMasterName));
     BuildObjectList();
 
     ReadSettings();

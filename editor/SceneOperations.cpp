@@ -18,7 +18,6 @@ constexpr char kOutOfMemory[] =
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
 // A literal look-up: no template names, and "_PrevObject" finds the built-in.
-QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 // The sprite becomes one transparent pixel (its block kept when large
 // enough). False when the raster library is not ready.
@@ -41,7 +40,7 @@ bool SC_Main::RedrawObject(const char* name, int32_t index) {
 
 bool SC_Main::AddDroppedImage(const char* name, const char* definition, CSprite&& image) {
     if (!document.AddObjectFromText(name, definition)) return false;
-    if (QDXObject* object = FindLiteral(document, name); object != nullptr) object->TakeLinkedImage(std::move(image));
+    if (QDXObject* object = document.FindObject(name); object != nullptr) object->TakeLinkedImage(std::move(image));
     // One undo step takes the object away again.
     RecordEdit(kJournalNewObject, name, 0, "", nullptr);
     BuildObjectList();
@@ -86,7 +85,7 @@ bool SC_Main::RenderCopiedImageObject(QDXObject* object, bool, CStr_base<64>* me
 }
 
 bool SC_Main::RefreshCopiedImage() {
-    QDXObject* source = FindLiteral(document, PasteSourceName.GetText());
+    QDXObject* source = document.FindObject(PasteSourceName.GetText());
     if (source != nullptr && source->Render(false, nullptr)) {
         int32_t width = SelectionWidth;
         int32_t height = SelectionHeight;

@@ -81,7 +81,7 @@ void SC_Main::LetGoOfObject(QDXObject* object) {
     if (object == nullptr) return;
     ForgetObject(object);
     if (factorWnd.GetAttachedObject() != object) return;
-    QDXObject* master = document.FindObject(kMasterName, nullptr, "_PrevObject");
+    QDXObject* master = document.FindObject(kMasterName);
     if (master == object) master = nullptr;
     objectWnd.SetCurrentObject(master != nullptr ? kMasterName : "");
     factorWnd.AttachObject(master);

@@ -261,7 +261,7 @@ private:
         return view;
     }
     bool IsCurrent(const char* name) { return s.objectWnd.currentObject == name; }
-    QDXObject* Find(const char* name) { return journal::FindLiteral(s, name); }
+    QDXObject* Find(const char* name) { return s.document.FindObject(name); }
     void Invalidate(const char* name) { s.document.InvalidateDependents(name); }
     void MethodRedraw() { s.methodWnd.RebuildRows = true; }
     // A bitmap read anew from its text by the step before (a redone

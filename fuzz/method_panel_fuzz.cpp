@@ -26,7 +26,7 @@ struct PanelFuzzEditor {
         SC_Main& s = *editor.scene;
         editor.ok &= s.document.AddObjectFromText("Panel", "Render(640,480,0,array(Fill(0,0,1,1,0,255)))");
         editor.ok &= s.document.AddObjectFromText("Sprite", "Render(64,48,0,array(Fill(0,0,1,1,ff,255)))");
-        object = s.document.FindObject("Panel", nullptr, "_PrevObject");
+        object = s.document.FindObject("Panel");
         editor.ok &= object != nullptr;
     }
 };

@@ -211,7 +211,7 @@ bool Load(CQDXCtrl& doc, const std::string& text) {
 // the object of the second document holds the copy.
 bool CopyObject(QDXObject& object, CQDXCtrl& into, const char* name, const char* prefix) {
     object.MakeLinkPathAbsolute();
-    QDXObject* existing = into.FindObject(name, nullptr, "_PrevObject");
+    QDXObject* existing = into.FindObject(name);
     if (existing != nullptr && existing->Kind == QDXObject::kBuiltIn) return false;
     CStr_base<16384> definition;
     const bool linked = object.Kind == QDXObject::kImageLink || object.Kind == QDXObject::kDocumentLink;
@@ -219,7 +219,7 @@ bool CopyObject(QDXObject& object, CQDXCtrl& into, const char* name, const char*
     if (!object.WriteText(definition)) return false;
     if (existing == nullptr) {
         if (!into.AddObjectFromText(name, definition.GetText())) return false;
-        QDXObject* added = into.FindObject(name, nullptr, "_PrevObject");
+        QDXObject* added = into.FindObject(name);
         if (added == nullptr) Fail("an added object not found", name);
         added->PrefixReferences(prefix);
         into.InvalidateDependents(name);
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::set<std::string> copies;
     for (const std::string& sourceName : ObjectNames(source)) {
-        QDXObject* object = source.FindObject(sourceName.c_str(), nullptr, "_PrevObject");
+        QDXObject* object = source.FindObject(sourceName.c_str());
         if (object == nullptr || object->Kind == QDXObject::kBuiltIn) continue;
         const std::string name = prefix + sourceName;
         if (CopyObject(*object, into, name.c_str(), prefix.c_str())) copies.insert(name);

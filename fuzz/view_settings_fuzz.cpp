@@ -24,7 +24,7 @@ struct ViewFuzzEditor {
     ViewFuzzEditor() {
         SC_Main& s = *editor.scene;
         editor.ok &= s.document.AddObjectFromText("Sheet", "Render(200,120,0,array(Fill(0,0,1,1,ff8040,255)))");
-        QDXObject* sheet = s.document.FindObject("Sheet", nullptr, "_PrevObject");
+        QDXObject* sheet = s.document.FindObject("Sheet");
         editor.ok &= sheet != nullptr;
         if (!editor.ok) return;
         s.factorWnd.AttachObject(sheet);

@@ -274,7 +274,7 @@ bool Change::BlankSource() {
     m_document.InvalidateObjects(false);
     if (!bitmap || !drawn) {
         CStr_base<64> error;
-        QDXObject* self = m_document.FindObject(m_object.Name.GetText(), nullptr, "_PrevObject");
+        QDXObject* self = m_document.FindObject(m_object.Name.GetText());
         if (self == nullptr || !self->Render(false, &error)) {
             CStr_base<64> message(kCannotDrawBecause);
             message.AppendString(error);
@@ -308,7 +308,7 @@ bool Change::ObjectSource() {
         m_based = true;
         return true;
     }
-    QDXObject* found = m_document.FindObject(source.c_str(), nullptr, "_PrevObject");
+    QDXObject* found = m_document.FindObject(source.c_str());
     if (found == nullptr) {
         Show(kNoAccess);
         return false;
@@ -317,7 +317,7 @@ bool Change::ObjectSource() {
     if (palette == platform::IDCANCEL) return false;
     m_document.InvalidateObjects(false);
     CStr_base<64> error;
-    found = m_document.FindObject(source.c_str(), nullptr, "_PrevObject");
+    found = m_document.FindObject(source.c_str());
     if (found == nullptr || !found->Render(false, &error)) {
         CStr_base<64> message(kCannotDrawBecause);
         message.AppendString(error);
@@ -341,12 +341,12 @@ bool Change::DocumentSource() {
         m_dialog.OpenReferencedDocument(m_controls, CEditObjectDlg::kSourceDocumentReference, sourceName);
     if (document == nullptr) return false;
     CQDXCtrl& other = *document;
-    QDXObject* found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
+    QDXObject* found = other.FindObject(sourceName.GetText());
     if (found == nullptr || !found->Render(false, nullptr)) {
         Show(kCannotDrawSource);
         return false;
     }
-    found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
+    found = other.FindObject(sourceName.GetText());
     if (found == nullptr) {
         Show(kNoAccess);
         return false;
@@ -418,7 +418,7 @@ bool Change::DocumentLink() {
 // ---- 5: copy of an object of this document ----
 bool Change::CopyObject() {
     const std::string source = CEditObjectDlg::SelectedEntry(m_controls, CEditObjectDlg::kCopyObjectList);
-    QDXObject* found = m_document.FindObject(source.c_str(), nullptr, "_PrevObject");
+    QDXObject* found = m_document.FindObject(source.c_str());
     if (found == nullptr) {
         Show(kNoAccess);
         return false;
@@ -435,7 +435,7 @@ bool Change::CopyOtherDocument() {
         m_dialog.OpenReferencedDocument(m_controls, CEditObjectDlg::kCopyDocumentReference, sourceName);
     if (document == nullptr) return false;
     CQDXCtrl& other = *document;
-    QDXObject* found = other.FindObject(sourceName.GetText(), nullptr, "_PrevObject");
+    QDXObject* found = other.FindObject(sourceName.GetText());
     if (found == nullptr) {
         Show(kCannotReadObject);
         return false;
@@ -452,7 +452,7 @@ bool Change::Finish(const char* name) {
     m_document.InvalidateDependents(oldName.GetText());
     if (oldName != name) {
         m_document.InvalidateDependents(name);
-        if (m_document.FindObject(name, nullptr, "_PrevObject") != nullptr) {
+        if (m_document.FindObject(name) != nullptr) {
             if (m_recorded) Revert();
             Show(kNameTaken);
             return false;

@@ -60,7 +60,6 @@ int32_t ReadInteger(platform::IDialogControls& controls, int32_t id) {
     return value > INT32_MAX ? 0 : static_cast<int32_t>(value);
 }
 
-QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 
 // The settings another document carries, read as an opened document's are:
@@ -81,7 +80,7 @@ QDXObject* CreateRecorded(SC_Main& scene, const char* name, const char* definiti
         Show(kAddFailed);
         return nullptr;
     }
-    QDXObject* object = FindLiteral(scene.document, name);
+    QDXObject* object = scene.document.FindObject(name);
     if (object == nullptr) {
         Show(kAddFailed);
         return nullptr;
@@ -155,7 +154,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
         // would draw now.
         document.InvalidateObjects(false);
         const std::string sourceName = D::SelectedEntry(controls, D::kSourceObjectList);
-        QDXObject* source = sourceName.empty() ? nullptr : FindLiteral(document, sourceName.c_str());
+        QDXObject* source = sourceName.empty() ? nullptr : document.FindObject(sourceName.c_str());
         CStr_base<64> error;
         if (source == nullptr || !source->Render(false, &error)) {
             CStr_base<64> message(kCannotDrawBecause);
@@ -168,7 +167,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
         definition.Format(kSizedDefinition, source->Canvas.GetWidth(), source->Canvas.GetHeight());
         if ((created = CreateRecorded(scene, name, definition.GetText())) == nullptr) return nullptr;
         // Found again: the insertion may have moved the document's objects.
-        source = FindLiteral(document, sourceName.c_str());
+        source = document.FindObject(sourceName.c_str());
         if (source == nullptr || !TakePicture(*created, source->Canvas)) {
             dialog.Revert();
             Show(kNoMemory);
@@ -189,7 +188,7 @@ QDXObject* CreateBitmap(CEditObjectDlg& dialog, platform::IDialogControls& contr
         const std::unique_ptr<CQDXCtrl> other =
             dialog.OpenReferencedDocument(controls, D::kSourceDocumentReference, sourceName);
         if (other == nullptr) return nullptr;
-        QDXObject* source = FindLiteral(*other, sourceName.GetText());
+        QDXObject* source = other->FindObject(sourceName.GetText());
         if (source == nullptr || !source->Render(false, nullptr)) {
             Show(kCannotDrawSource);
             return nullptr;
@@ -377,7 +376,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
                 Show(kAddFailed);
                 return false;
             }
-            created = FindLiteral(document, name);
+            created = document.FindObject(name);
             if (created == nullptr) return false;
             created->FastDraw = !controls.IsChecked(kHighQuality);
             scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
@@ -405,7 +404,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
                 Show(kAddFailed);
                 return false;
             }
-            created = FindLiteral(document, name);
+            created = document.FindObject(name);
             if (created == nullptr || !LoadLinkedImage(path.c_str(), created->Canvas)) {
                 document.DeleteObject(name);
                 Show(kCannotRead);
@@ -430,7 +429,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
                 Show(kCannotRead);
                 return false;
             }
-            created = FindLiteral(document, name);
+            created = document.FindObject(name);
             if (created == nullptr) return false;
             scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
             created->RenderState = QDXObject::kImageReady;
@@ -438,7 +437,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
         }
         case Operation::CopyObject: {
             const std::string sourceName = SelectedEntry(controls, kCopyObjectList);
-            QDXObject* source = sourceName.empty() ? nullptr : FindLiteral(document, sourceName.c_str());
+            QDXObject* source = sourceName.empty() ? nullptr : document.FindObject(sourceName.c_str());
             if (source == nullptr) {
                 Show(kChooseSource);
                 return false;
@@ -453,7 +452,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             const std::unique_ptr<CQDXCtrl> other =
                 OpenReferencedDocument(controls, kCopyDocumentReference, sourceName);
             if (other == nullptr) return false;
-            QDXObject* source = FindLiteral(*other, sourceName.GetText());
+            QDXObject* source = other->FindObject(sourceName.GetText());
             if (source == nullptr) {
                 Show(kCannotReadObject);
                 return false;
@@ -468,7 +467,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             return false;
     }
 
-    Object = FindLiteral(document, name);
+    Object = document.FindObject(name);
     document.InvalidateDependents(name);
     scene.BuildObjectList();
     return true;

@@ -189,7 +189,7 @@ CQDXCtrl& CEditObjectDlg::Document() { return Scene().document; }
 
 void CEditObjectDlg::ProposeName(CQDXCtrl& document, const char* current, CStr_base<64>& out) {
     out.Assign(current).Append("-2");
-    for (int32_t n = 3; document.FindObject(out.GetText(), nullptr, "_PrevObject") != nullptr; ++n)
+    for (int32_t n = 3; document.FindObject(out.GetText()) != nullptr; ++n)
         out.Format("%s-%d", current, n);
 }
 
@@ -338,7 +338,7 @@ void CEditObjectDlg::OnBnClickedOk(platform::IDialogControls& controls) {
         return;
     }
     const CStr_base<64> name(trimmed.c_str());
-    if (Object == nullptr && Document().FindObject(name.GetText(), nullptr, "_PrevObject") != nullptr) {
+    if (Object == nullptr && Document().FindObject(name.GetText()) != nullptr) {
         Show(kNameTaken);
         return;
     }

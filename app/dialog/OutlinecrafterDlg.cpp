@@ -291,7 +291,7 @@ void COutlinecrafterDlg::OnDropFiles(const platform::DroppedFile* files, int32_t
     CStr_base<64> keptPicture;
     const auto forgetKeptPicture = [&] {
         if (keptPicture.IsEmpty()) return;
-        if (QDXObject* kept = m_editor.document.FindObject(keptPicture.GetText(), nullptr, "_PrevObject"))
+        if (QDXObject* kept = m_editor.document.FindObject(keptPicture.GetText()))
             kept->ForgetLinkedImage();
         keptPicture.Assign("");
     };
@@ -584,7 +584,7 @@ void COutlinecrafterDlg::TakeFocusFromTextFields() { m_editor.rootWnd.SetFocus()
 bool COutlinecrafterDlg::ReadImageFile(const char* path, CSprite& image) { return LoadImageFile(path, image); }
 
 bool COutlinecrafterDlg::ObjectExists(const char* name) {
-    return m_editor.document.FindObject(name, nullptr, "_PrevObject") != nullptr;
+    return m_editor.document.FindObject(name) != nullptr;
 }
 
 bool COutlinecrafterDlg::AddLinkObject(const char* name, const char* definition, CSprite&& image) {
@@ -645,7 +645,7 @@ void COutlinecrafterDlg::AfterDocumentRead(bool) {
 bool COutlinecrafterDlg::WriteDocumentFile(const char* path) {
     SC_Main& editor = m_editor;
     editor.SettleEditor();
-    const QDXObject* current = editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
+    const QDXObject* current = editor.document.FindObject(editor.objectWnd.currentObject.GetText());
     if (current != nullptr && current->Kind == QDXObject::kBitmap) StoreBitmapPalette();
 
     // The file leaves out the pens of names that are no bitmap now; the
@@ -673,7 +673,7 @@ void COutlinecrafterDlg::ResetEditorView() {
     // (StartNewDocument, ReadDocumentFile).
 
     editor.objectWnd.SetCurrentObject(SC_Main::kMasterName);
-    editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));
+    editor.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName));
     editor.factorWnd.RebuildList();
     editor.factorWnd.SelectFactor(0);
     editor.BuildObjectList();
@@ -734,7 +734,7 @@ void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
     const uint8_t shown[3] = {editor.predict1, editor.predict2, editor.predict3};
     if (shown[number - 1] == 0 || editor.predictor.CandidateCount < number) return;
     const QDXObject* current =
-        editor.document.FindObject(editor.objectWnd.currentObject.GetText(), nullptr, "_PrevObject");
+        editor.document.FindObject(editor.objectWnd.currentObject.GetText());
     QRKWFactorMethodWnd& method = editor.methodWnd;
     if (current == nullptr || current->Kind != QDXObject::kVector || method.Factor() == nullptr) return;
 

@@ -304,7 +304,7 @@ void CRasterizeDlg::OnBnClickedOk(platform::IDialogControls& controls) {
             return;
         }
         // Looked up again: the object is where the render left it.
-        QDXObject* object = document.FindObject(name.GetText(), nullptr, "_PrevObject");
+        QDXObject* object = document.FindObject(name.GetText());
         CSprite mask;
         if (object == nullptr || !MakeAlphaMask(object->Canvas, mask)) {
             Show(kNoMemory);

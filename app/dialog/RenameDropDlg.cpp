@@ -127,7 +127,7 @@ private:
     }
     bool RegisterFailed(const char* name) { return GoOn(dialog_text::kRegisterFailed, name); }
 
-    QDXObject* Find(const char* name) { return m_document.FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return m_document.FindObject(name); }
     Decision ForTakenName(const char* name, const QDXObject& existing);
     bool AddNew(const char* name, const char* definition, const char* prefix);
     bool Overwrite(QDXObject& object, const char* definition, const char* prefix);
@@ -211,7 +211,7 @@ bool BulkRun::DocumentRow(const char* path, int32_t number) {
     const uint32_t count = names.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const char* sourceName = names.GetAt(i)->GetText();
-        QDXObject* object = source->FindObject(sourceName, nullptr, "_PrevObject");
+        QDXObject* object = source->FindObject(sourceName);
         if (object == nullptr || object->Kind == QDXObject::kBuiltIn) continue;
         CStr_base<64> name(prefix);
         name.Append(sourceName);

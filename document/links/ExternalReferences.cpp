@@ -228,7 +228,7 @@ bool CQDXCtrl::RenderExternalObject(const char* reference, CSprite& canvas, CStr
     CQDXCtrl& other = *file->document;
 
     // A literal lookup: "_PrevObject" finds the other document's built-in.
-    QDXObject* object = other.FindObject(objectName.GetText(), nullptr, "_PrevObject");
+    QDXObject* object = other.FindObject(objectName.GetText());
     if (object == nullptr) {
         if (errorText != nullptr) {
             AppendInside(*errorText, fullPath, objectName);

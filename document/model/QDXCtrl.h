@@ -66,6 +66,9 @@ public:
     // literal lookup (no template names, previousName "_PrevObject") finds the
     // built-ins themselves.
     QDXObject* FindObject(const char* name, const CStr_base<64>* templateNames, const char* previousName);
+    // The object of exactly that name (a built-in's too), or null: the lookup
+    // every editing command makes, where no factor's context applies.
+    QDXObject* FindObject(const char* name) { return FindObject(name, nullptr, "_PrevObject"); }
 
     // Removes one object with everything it holds (its active mask ended first).
     // False for a missing object or a built-in. Invalidating the objects that

@@ -334,7 +334,7 @@ void QRKWFactorMethodWnd::ClickBitmapPenPanel(int32_t x, int32_t y) {
         s.drawWnd.redrawRequest = 1;
     }
     if (bpp::Inside(x, y, 5, 405, 194, 434)) {
-        if (QDXObject* source = s.document.FindObject(StampSourceName.GetText(), nullptr, "_PrevObject");
+        if (QDXObject* source = s.document.FindObject(StampSourceName.GetText());
             source != nullptr) {
             // The hidden pair field is bound to StampCellX and StampCellY.
             s.gridSelectWnd.Open(source, &EditWnd2Pool[1], StampWidth, StampHeight);

@@ -359,7 +359,7 @@ bool QRKWFactorMethodWnd::CopySelection() {
         EndBitmapTool();
         return true;
     }
-    if (QDXObject* copied = s.document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject");
+    if (QDXObject* copied = s.document.FindObject(SC_Main::kCopiedImageName);
         copied != nullptr) {
         copied->Invalidate();
         s.document.InvalidateDependents(SC_Main::kCopiedImageName);

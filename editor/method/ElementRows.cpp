@@ -82,7 +82,7 @@ void ForEachSnapFactor(CQDXCtrl& document, QDXObject& object, Visit visit) {
     for (QDXFactor* factor : object.Factors) {
         const QDXFactor* f = factor;
         if (f->Kind == QDXFactor::kGhostFactor) {
-            QDXObject* source = document.FindObject(f->SourceName.GetText(), nullptr, "_PrevObject");
+            QDXObject* source = document.FindObject(f->SourceName.GetText());
             if (source == nullptr || f->RefNumber1 < 0 || uint32_t(f->RefNumber1) >= source->Factors.GetCount())
                 continue;
             f = source->Factors.GetAt(uint32_t(f->RefNumber1));

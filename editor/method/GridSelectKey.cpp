@@ -28,7 +28,7 @@ void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr& input) {
     if (!IsObjectReferencingFactorType(f) || GridSelectKindIn(k, 1101, 1104) || GridSelectKindIn(k, 1107, 1199))
         return;
     if (input.IsHeld(editor_input::kCtrl) || !input.PeekPressed(editor_input::kZ)) return;
-    QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText(), nullptr, "_PrevObject");
+    QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText());
     if (source == nullptr) return;
     const QRKWEditWnd2& size = EditWnd2Pool[GridSelectSizeFromSourcePair(k) ? 3 : 2];
     const int32_t cellWidth = size.BoundInt1 != nullptr ? *size.BoundInt1 : 0;

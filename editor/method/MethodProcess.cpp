@@ -92,7 +92,6 @@ void ScaleGeometryDown(QDXFactor& f) {
     ForGeometry(f, [](auto& v) { v = int32_t(v) / 16; });
 }
 
-QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 }  // namespace
 
@@ -231,7 +230,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     }
     const bool referencing = IsObjectReferencingFactorType(f);
     if (referencing && input.PeekPressed(in::kN)) {
-        if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
+        if (const QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kN);
             if (setPair(EditWnd2Pool[2], source->Width, source->Height)) CommitFactorEdit("fitsize2", false);
             m_redraw = true;
@@ -241,7 +240,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     const bool fitsCells = InRange(k, 231, 299) || InRange(k, 331, 389) || InRange(k, 431, 499) || k == 1105 ||
                            k == 1106 || InRange(k, 1301, 1399) || k == 5007;
     if (fitsCells && input.PeekPressed(in::kB)) {
-        if (const QDXObject* source = FindLiteral(m_scene.document, f.SourceName.GetText()); source != nullptr) {
+        if (const QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kB);
             const bool start = setPair(EditWnd2Pool[1], 0, 0);
             const bool size = setPair(EditWnd2Pool[3], source->Width, source->Height);

@@ -284,7 +284,7 @@ void QRKWDrawWnd::DrawAnimationBox() {
     using namespace draw_animation;
     SC_Main& scene = m_scene;
     const AnimationSettings& a = animation;
-    QDXObject* preview = scene.document.FindObject(a.objectName.GetText(), nullptr, "_PrevObject");
+    QDXObject* preview = scene.document.FindObject(a.objectName.GetText());
     if (preview == nullptr || !m_cache.HasImage()) return;
     preview->RenderEditable(scene.document.AffectedObjects, m_shownObject != nullptr && m_shownObject->DrawnFast,
                             nullptr);

@@ -342,7 +342,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
         // the image copied last stays and is pasted.
         if (IClipboardBitmap* clipboard = scene.Shell().GetClipboardBitmap(); clipboard != nullptr)
             LoadFromClipboard(scene.CopyBuffer, *clipboard);
-        if (QDXObject* copied = scene.document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject"))
+        if (QDXObject* copied = scene.document.FindObject(SC_Main::kCopiedImageName))
             copied->Invalidate();
         scene.document.InvalidateDependents(SC_Main::kCopiedImageName);
     }
@@ -414,7 +414,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
 
     // The animation preview box and the 3 pixels before it are not painted
     // through.
-    if (animation.on && m_scene.document.FindObject(animation.objectName.GetText(), nullptr, "_PrevObject") != nullptr) {
+    if (animation.on && m_scene.document.FindObject(animation.objectName.GetText()) != nullptr) {
         const int64_t boxX = int64_t{m_width} - animation.outputWidth - (m_vBar.IsVisible() ? kBarThickness : 0);
         const int64_t boxY = int64_t{m_height} - animation.outputHeight - (m_hBar.IsVisible() ? kBarThickness : 0);
         if (point.x >= boxX - kBoxMargin && point.y >= boxY - kBoxMargin) {

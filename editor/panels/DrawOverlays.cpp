@@ -190,7 +190,7 @@ QDXFactor* SelectedFactor(SC_Main& scene, QDXObject& object) {
     if (row < 0 || uint32_t(row) >= object.Factors.GetCount()) return nullptr;
     QDXFactor* factor = object.Factors.GetAt(uint32_t(row));
     if (factor->Kind == QDXFactor::kGhostFactor) {
-        QDXObject* source = scene.document.FindObject(factor->SourceName.GetText(), nullptr, "_PrevObject");
+        QDXObject* source = scene.document.FindObject(factor->SourceName.GetText());
         if (source != nullptr && factor->RefNumber1 >= 0 && uint32_t(factor->RefNumber1) < source->Factors.GetCount())
             factor = source->Factors.GetAt(uint32_t(factor->RefNumber1));
     }
@@ -240,7 +240,7 @@ void QRKWDrawWnd::DrawPredictedFrames() {
     if (row < 0 || uint32_t(row) >= current->Factors.GetCount() ||
         !IsPathKind(current->Factors.GetAt(uint32_t(row))->Kind))
         return;
-    QDXObject* predict = scene.scratchDocument.FindObject(SC_Main::kPredictObjectName, nullptr, "_PrevObject");
+    QDXObject* predict = scene.scratchDocument.FindObject(SC_Main::kPredictObjectName);
     if (predict == nullptr || predict->Factors.GetCount() == 0) return;
     QDXFactor& slot = *predict->Factors.GetAt(0);
     const uint8_t shown[3] = {scene.predict1, scene.predict2, scene.predict3};
@@ -325,7 +325,7 @@ bool WorksOnPixelsBelow(uint32_t kind) noexcept {
 // valid), else the factor itself.
 QDXFactor* ThroughGhost(CQDXCtrl& document, QDXFactor* factor) {
     if (factor->Kind != QDXFactor::kGhostFactor) return factor;
-    QDXObject* source = document.FindObject(factor->SourceName.GetText(), nullptr, "_PrevObject");
+    QDXObject* source = document.FindObject(factor->SourceName.GetText());
     if (source == nullptr || factor->RefNumber1 < 0 || uint32_t(factor->RefNumber1) >= source->Factors.GetCount())
         return factor;
     return source->Factors.GetAt(uint32_t(factor->RefNumber1));

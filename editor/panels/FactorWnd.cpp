@@ -173,7 +173,7 @@ bool QRKWFactorWnd::FormatRowText(QRKWDRFontInfo& text, const QDXFactor& factor)
     // category stays its own.
     const QDXFactor* coloured = &factor;
     if (factor.Kind == QDXFactor::kGhostFactor) {
-        QDXObject* source = m_scene.document.FindObject(factor.SourceName.GetText(), nullptr, "_PrevObject");
+        QDXObject* source = m_scene.document.FindObject(factor.SourceName.GetText());
         if (source != nullptr && factor.RefNumber1 >= 0 && uint32_t(factor.RefNumber1) < source->Factors.GetCount())
             coloured = source->Factors.GetAt(uint32_t(factor.RefNumber1));
     }

@@ -48,7 +48,6 @@ constexpr int32_t kNameRight = 154;
 constexpr int32_t kButtonLeft = 155;
 constexpr int32_t kButtonRight = 194;
 
-QDXObject* FindLiteral(CQDXCtrl& document, const char* name) { return document.FindObject(name, nullptr, "_PrevObject"); }
 
 }  // namespace
 
@@ -116,8 +115,8 @@ void QRKWObjectWnd::FollowObjectList() {
         if (scene.GetSelectedObjectName(&picked) && picked != currentObject.GetText()) {
             // A name that no longer names an object (the document changed
             // under the open list) changes nothing.
-            if (QDXObject* object = FindLiteral(scene.document, picked.GetText()); object != nullptr) {
-                const QDXObject* current = FindLiteral(scene.document, currentObject.GetText());
+            if (QDXObject* object = scene.document.FindObject(picked.GetText()); object != nullptr) {
+                const QDXObject* current = scene.document.FindObject(currentObject.GetText());
                 if (current != nullptr && current->Kind == QDXObject::kBitmap) scene.methodWnd.SaveBitmapPalette();
                 scene.factorWnd.AttachObject(object);
                 SetCurrentObject(picked.GetText());
@@ -135,7 +134,7 @@ void QRKWObjectWnd::FollowMenu() {
     QRKWSpriteIconList& list = menuWnd.GetList();
     if (list.decided) {
         list.decided = false;
-        const QDXObject* current = FindLiteral(m_scene.document, currentObject.GetText());
+        const QDXObject* current = m_scene.document.FindObject(currentObject.GetText());
         if (current != nullptr && current->Kind == QDXObject::kBitmap) m_scene.methodWnd.SaveBitmapPalette();
         switch (menuWnd.GetFirstSelected()) {
             case kMenuAdd: AddObject(); break;
@@ -177,7 +176,7 @@ bool QRKWObjectWnd::AddObject() {
     scene.SettleEditor();
     CStr_base<64> name;
     if (!scene.Shell().RunObjectDialog(nullptr, name)) return false;
-    QDXObject* object = FindLiteral(scene.document, name.GetText());
+    QDXObject* object = scene.document.FindObject(name.GetText());
     if (object == nullptr) return false;
     Show(*object);
     return true;
@@ -185,7 +184,7 @@ bool QRKWObjectWnd::AddObject() {
 
 bool QRKWObjectWnd::ChangeCurrentObject() {
     SC_Main& scene = m_scene;
-    QDXObject* object = FindLiteral(scene.document, currentObject.GetText());
+    QDXObject* object = scene.document.FindObject(currentObject.GetText());
     if (object == nullptr) return false;
     if (object->Kind == QDXObject::kBuiltIn) {
         ShowMessageBox(kObjectNotChangeable, platform::MB_OK);
@@ -199,7 +198,7 @@ bool QRKWObjectWnd::ChangeCurrentObject() {
     const CStr_base<64> before(currentObject);
     CStr_base<64> name;
     if (!scene.Shell().RunObjectDialog(object, name)) return false;
-    object = FindLiteral(scene.document, name.GetText());
+    object = scene.document.FindObject(name.GetText());
     if (object == nullptr) return false;
     if (object->Kind == QDXObject::kBitmap && before != name.GetText()) MoveBitmapPalette(before.GetText(), name.GetText());
     Show(*object);
@@ -208,7 +207,7 @@ bool QRKWObjectWnd::ChangeCurrentObject() {
 }
 
 bool QRKWObjectWnd::ShowDependencies() {
-    QDXObject* object = FindLiteral(m_scene.document, currentObject.GetText());
+    QDXObject* object = m_scene.document.FindObject(currentObject.GetText());
     if (object == nullptr) return false;
     m_scene.Shell().RunDependencyDialog(*object);
     return true;
@@ -252,7 +251,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
         ShowMessageBox(kMasterNotDeletable, platform::MB_OK);
         return false;
     }
-    QDXObject* object = FindLiteral(document, name.GetText());
+    QDXObject* object = document.FindObject(name.GetText());
     if (object == nullptr) return false;
     if (object->Kind == QDXObject::kBuiltIn) {
         ShowMessageBox(kObjectNotDeletable, platform::MB_OK);
@@ -290,7 +289,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
 
     scene.BuildObjectList();
     SetCurrentObject(SC_Main::kMasterName);
-    scene.factorWnd.AttachObject(FindLiteral(document, SC_Main::kMasterName));
+    scene.factorWnd.AttachObject(document.FindObject(SC_Main::kMasterName));
     scene.UpdateFactorWndVisibility();
     scene.drawWnd.redrawRequest = 1;
     return true;

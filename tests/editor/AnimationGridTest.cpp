@@ -61,7 +61,7 @@ protected:
     }
     // A sheet of 20 scenes, each 10 pixels wide, previewed 1:1.
     void PrepareSheet(int32_t scenes, int32_t frames, bool roundTrip) {
-        if (scene->document.FindObject("Sheet", nullptr, "_PrevObject") == nullptr)
+        if (scene->document.FindObject("Sheet") == nullptr)
             MakeBitmapObject(*scene, "Sheet", 200, 40, SheetPixel);
         Anim& a = scene->drawWnd.animation;
         a.objectName.Assign("Sheet");

@@ -54,7 +54,7 @@ protected:
         const std::string definition = std::string("Render(640,480,0,array(") + factorText + "))";
         const std::string name = "P" + std::to_string(++m_objects);
         EXPECT_TRUE(scene->document.AddObjectFromText(name.c_str(), definition.c_str()));
-        QDXObject* object = scene->document.FindObject(name.c_str(), nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name.c_str());
         EXPECT_NE(object, nullptr);
         if (object == nullptr) return nullptr;
         object->ScaleX = object->ScaleY = scale;

@@ -39,7 +39,7 @@ protected:
     QDXObject* Attach(const char* name, const std::string& factors) {
         const std::string definition = "Render(64,64,0,array(" + factors + "))";
         EXPECT_TRUE(scene->document.AddObjectFromText(name, definition.c_str())) << definition.substr(0, 80);
-        QDXObject* object = scene->document.FindObject(name, nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name);
         scene->objectWnd.SetCurrentObject(name);
         scene->factorWnd.AttachObject(object);
         scene->UpdateFactorWndVisibility();

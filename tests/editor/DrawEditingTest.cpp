@@ -579,7 +579,7 @@ TEST_F(DrawEditingTest, TheTemporaryEditRestoresOnlyAChangedCanvas) {
     SetUpView();
     QRKWDrawWnd& d = scene->drawWnd;
     EXPECT_THROW(d.ReleaseTemporaryObject(), int);
-    EXPECT_THROW(d.BeginTemporaryObject(scene->document.FindObject("Master", nullptr, "_PrevObject")), int);
+    EXPECT_THROW(d.BeginTemporaryObject(scene->document.FindObject("Master")), int);
     ASSERT_TRUE(d.BeginTemporaryObject(object));
     EXPECT_THROW(d.BeginTemporaryObject(object), int) << "one at a time";
     // Pixels written during an unmodified edit are not the edit's: they stay.
@@ -670,7 +670,7 @@ TEST_F(DrawEditingTest, TheObjectDialogKeepsItsChangeOfABitmapWithAFloatingPaste
 
     // Undo gives back B as it was before the paste, never with the paste.
     ASSERT_TRUE(scene->Undo());
-    object = scene->document.FindObject("B", nullptr, "_PrevObject");
+    object = scene->document.FindObject("B");
     ASSERT_NE(object, nullptr);
     if (object->RenderState != QDXObject::kImageReady) object->Render(false, nullptr);
     ASSERT_EQ(object->Canvas.GetWidth(), 40);

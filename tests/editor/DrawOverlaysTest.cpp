@@ -38,7 +38,7 @@ protected:
         s.document.SetObjectRenderer(&renderer);
         std::string definition = "Render(8,8,0,array(" + std::string(factor) + "))";
         EXPECT_TRUE(s.document.AddObjectFromText("v", definition.c_str()));
-        QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("v");
         object->Width = width;
         object->Height = height;
         s.factorWnd.AttachObject(object);

@@ -283,7 +283,7 @@ TEST_F(DrawWndTest, ZoomKeepsTheCentreIn64Bits) {
     renderer.makeCanvas = false;
     s.document.SetObjectRenderer(&renderer);
     ASSERT_TRUE(s.document.AddObjectFromText("W", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-    QDXObject* strip = s.document.FindObject("W", nullptr, "_PrevObject");
+    QDXObject* strip = s.document.FindObject("W");
     strip->Width = 500000;
     strip->Height = 256;
     s.factorWnd.AttachObject(strip);
@@ -427,7 +427,7 @@ TEST_F(DrawWndTest, TheFirstRenderOfAPickedObjectShowsTheBusyCursor) {
         renderer.waitCursor = &shell.waitCursor;
         s.document.SetObjectRenderer(&renderer);
         ASSERT_TRUE(s.document.AddObjectFromText("P", c.definition));
-        QDXObject* picked = s.document.FindObject("P", nullptr, "_PrevObject");
+        QDXObject* picked = s.document.FindObject("P");
         ASSERT_NE(picked, nullptr);
         s.factorWnd.AttachObject(picked);
         picked->CacheActive = false;
@@ -574,7 +574,7 @@ TEST_F(DrawWndTest, ATraceImageThatFailsIsTriedOncePerRedraw) {
 TEST_F(DrawWndTest, FactorInformationPageChoosesTheObject) {
     EnterWithDrawArea();
     SC_Main& s = *scene;
-    QDXObject* master = s.document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject");
+    QDXObject* master = s.document.FindObject(SC_Main::kMasterName);
     QDXObject* trace = MakePlaceObject("T", 50, 50);
     QDXObject* current = MakePlaceObject("R", 64, 64);
     s.factorInfoWnd.ShowWindow(true);
@@ -685,7 +685,7 @@ TEST_F(DrawWndTest, BrowsingThePickKeepsTheScrollPositionAndRestoresIt) {
     };
     list.cursor = rowOf("A");
     Frames(1);
-    EXPECT_EQ(d.GetShownObject(), s.document.FindObject("A", nullptr, "_PrevObject"));
+    EXPECT_EQ(d.GetShownObject(), s.document.FindObject("A"));
     EXPECT_EQ(s.savedScrollX, d.GetHorizontalBar().GetPos());
     EXPECT_EQ(s.savedScrollY, 900);
     list.cursor = rowOf("B");

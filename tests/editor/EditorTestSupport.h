@@ -199,7 +199,7 @@ private:
 template <class Pixel>
 QDXObject* MakeBitmapObject(SC_Main& s, const char* name, int32_t w, int32_t h, Pixel pixel) {
     EXPECT_TRUE(s.document.AddObjectFromText(name, "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-    QDXObject* object = s.document.FindObject(name, nullptr, "_PrevObject");
+    QDXObject* object = s.document.FindObject(name);
     object->Kind = QDXObject::kBitmap;
     object->Factors.RemoveAll();
     EXPECT_TRUE(object->Canvas.RecreateIfReady(w, h));

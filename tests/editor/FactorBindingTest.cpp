@@ -72,7 +72,7 @@ TEST_F(FactorBindingTest, RecipeBindingKeepsTheFactorItsUnitAndItsText) {
     SC_Main& s = *scene;
     ASSERT_TRUE(s.document.AddObjectFromText(
         "r", "Render(64,64,0,array(Fill(0,0,1,1,0,255),Diagram(0,0,0,qdxpath(Line(16,16))))"));
-    QDXObject* r = s.document.FindObject("r", nullptr, "_PrevObject");
+    QDXObject* r = s.document.FindObject("r");
     QRKWFactorMethodWnd& m = s.methodWnd;
     struct Case {
         int32_t index;
@@ -116,7 +116,7 @@ TEST_F(FactorBindingTest, OtherKindsBindTheObjectAlone) {
     EnterScene();
     SC_Main& s = *scene;
     QRKWFactorMethodWnd& m = s.methodWnd;
-    QDXObject* builtIn = s.document.FindObject("_PrevObject", nullptr, "_PrevObject");
+    QDXObject* builtIn = s.document.FindObject("_PrevObject");
     ASSERT_NE(builtIn, nullptr);
     QDXObject* bitmap = Bitmap("bm");
     for (QDXObject* object : {builtIn, bitmap}) {
@@ -248,7 +248,7 @@ TEST_F(FactorBindingTest, StoringDropsDefaultPens) {
     EXPECT_EQ(Stored("b\tm"), PenFields({{49, "P40310000|00"}}) + "3,7,9");
 
     // Only a bound bitmap stores anything.
-    ASSERT_TRUE(s.Bind(s.document.FindObject("Master", nullptr, "_PrevObject"), 0));
+    ASSERT_TRUE(s.Bind(s.document.FindObject("Master"), 0));
     ASSERT_TRUE(m.SaveBitmapPalette());
     EXPECT_EQ(Stored("Master"), "<absent>");
 }

@@ -108,7 +108,7 @@ TEST_F(FactorCommitTest, AChangeIsJournalledWithTheTextFromBeforeIt) {
 
 TEST_F(FactorCommitTest, TheObjectAndItsDependantsAreDrawnAgain) {
     ASSERT_TRUE(scene->document.AddObjectFromText("User", "Render(8,8,0,array(Copy(0,0,8,8,\"Master\",0,0)))"));
-    QDXObject* user = scene->document.FindObject("User", nullptr, "_PrevObject");
+    QDXObject* user = scene->document.FindObject("User");
     ASSERT_NE(user, nullptr);
     Bind(master, 0);
 

@@ -41,7 +41,7 @@ protected:
         for (const std::string& f : factors) list += (list.empty() ? "" : ",") + f;
         const std::string name = "v" + std::to_string(m_objects++);
         EXPECT_TRUE(s.document.AddObjectFromText(name.c_str(), ("Render(40,40,0,array(" + list + "))").c_str()));
-        QDXObject* object = s.document.FindObject(name.c_str(), nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject(name.c_str());
         s.factorWnd.AttachObject(object);
         s.factorWnd.SelectFactor(current);
         s.trackFrame = s.guide = s.predict1 = s.predict2 = s.predict3 = 0;

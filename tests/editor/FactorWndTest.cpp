@@ -498,7 +498,7 @@ TEST_F(FactorWndTest, MouseMoveStepsAndTheNonWholePixelMove) {
         const std::string user = "U" + std::to_string(n);
         const std::string copy = "Copy(0,0,8,8,\"" + name + "\",0,0)";
         ASSERT_TRUE(scene->document.AddObjectFromText(user.c_str(), ("Render(8,8,0,array(" + copy + "))").c_str()));
-        QDXObject* dependent = scene->document.FindObject(user.c_str(), nullptr, "_PrevObject");
+        QDXObject* dependent = scene->document.FindObject(user.c_str());
         scene->zoom = c.zoom;
         scene->detailCtrl = c.quarter ? 1 : 0;
         QDXFactor* path = object->Factors.GetLast();
@@ -654,7 +654,7 @@ TEST_F(FactorWndTest, ScalePopupModeFollowsThePopup) {
     QDXObject* object = Attach("T", kPath);
     const std::string user = "Copy(0,0,8,8,\"T\",0,0)";
     ASSERT_TRUE(scene->document.AddObjectFromText("U", ("Render(8,8,0,array(" + user + "))").c_str()));
-    QDXObject* dependent = scene->document.FindObject("U", nullptr, "_PrevObject");
+    QDXObject* dependent = scene->document.FindObject("U");
     QRKWFactorWnd& panel = scene->factorWnd;
     QRKWVectorScaleWnd& popup = scene->vectorScaleWnd;
 

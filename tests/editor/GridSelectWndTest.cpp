@@ -31,7 +31,7 @@ protected:
         MakeBitmapObject(*scene, "Small", 100, 80, GridPixel);
     }
     QRKWGridSelectWnd& G() { return scene->gridSelectWnd; }
-    QDXObject* Find(const char* name) { return scene->document.FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return scene->document.FindObject(name); }
     void Close() {
         G().ShowWindow(false);
         Frames(1);

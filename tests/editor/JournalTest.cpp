@@ -30,7 +30,7 @@ TEST_F(JournalTest, EveryKindIsWrittenWithItsViewLines) {
     Enter();
     SC_Main& s = *scene;
     // The current object "Master" is a vector object with row 2 selected.
-    QDXObject* master = s.document.FindObject("Master", nullptr, "_PrevObject");
+    QDXObject* master = s.document.FindObject("Master");
     ASSERT_TRUE(master->AppendFactor("Fill(0,0,1,1,0,1)") && master->AppendFactor("Fill(0,0,1,1,0,2)"));
     s.factorWnd.RebuildList();
     s.factorWnd.SelectOnlyRow(2);
@@ -195,10 +195,10 @@ TEST_F(JournalTest, GhostReferrersGetOneRecordEach) {
     AddVector("three", "GhostFactor(\"src\",0,0),GhostFactor(\"src\",1,0),GhostFactor(\"src\",0,0)");
     AddVector("one", "Fill(0,0,1,1,0,255),GhostFactor(\"src\",1,0)");
     AddVector("other", "GhostFactor(\"lonely\",0,0)");
-    QDXObject* src = s.document.FindObject("src", nullptr, "_PrevObject");
-    QDXObject* lonely = s.document.FindObject("lonely", nullptr, "_PrevObject");
+    QDXObject* src = s.document.FindObject("src");
+    QDXObject* lonely = s.document.FindObject("lonely");
 
-    EXPECT_EQ(s.RecordGhostReferrers(s.document.FindObject("Master", nullptr, "_PrevObject"), true), 0);
+    EXPECT_EQ(s.RecordGhostReferrers(s.document.FindObject("Master"), true), 0);
     EXPECT_TRUE(s.UndoJournal().IsEmpty());
 
     s.RecordEdit(SC_Main::kJournalModObject, "src", 0, "before", nullptr);
@@ -215,7 +215,7 @@ TEST_F(JournalTest, GhostReferrersGetOneRecordEach) {
     EXPECT_EQ(names, (std::vector<std::string>{"one", "three"}));
     // The record holds the referrer's definition as the document writes it.
     CStr_base<16384> definition;
-    ASSERT_TRUE(s.document.FindObject("three", nullptr, "_PrevObject")->WriteText(definition));
+    ASSERT_TRUE(s.document.FindObject("three")->WriteText(definition));
     bool found = false;
     for (uint32_t back = 0; back < 2; ++back)
         found = found || std::string(s.UndoJournal().PeekFromNewest(back)->GetText()) ==

@@ -36,7 +36,7 @@ protected:
     void AddRecipe(const char* name) { ASSERT_TRUE(scene->document.AddObjectFromText(name, kRecipe)); }
     void AddOfKind(const char* name, int32_t kind) {
         AddRecipe(name);
-        QDXObject* object = scene->document.FindObject(name, nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name);
         object->Kind = kind;
         object->Factors.RemoveAll();
     }

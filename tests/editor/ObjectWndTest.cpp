@@ -40,7 +40,7 @@ protected:
         window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(y) << 16) | uintptr_t(x));
         Frames(1);
     }
-    QDXObject* Find(const char* name) { return scene->document.FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return scene->document.FindObject(name); }
     // Makes the named object current as a pick does (the factor list and the
     // method editor bound to it).
     void MakeCurrent(const char* name) {

@@ -433,7 +433,7 @@ TEST_F(PaletteWndTest, ClosingWithTheDocumentRecordsTheChangeAndClosesThePreview
 // entry is used by a factor after the edited one, which the editor's preview
 // keeps drawn in a layer of its own.
 TEST_F(PaletteWndTest, TheCurrentObjectIsDrawnAgainAfterTheCloseAndAfterItsUndo) {
-    QDXObject* master = scene->document.FindObject("Master", nullptr, "_PrevObject");
+    QDXObject* master = scene->document.FindObject("Master");
     ASSERT_NE(master, nullptr);
     ASSERT_TRUE(master->ParseText("Render(4,4,0,1,1,1,0,array(Fill(0,0,1,1,ffffff,255),Square(16,16,48,48,P40030000,255)))"));
     scene->RedrawObject("Master", 0);

@@ -94,7 +94,7 @@ protected:
         const std::string name = "V" + std::to_string(m_objects++);
         EXPECT_TRUE(scene->document.AddObjectFromText(name.c_str(), ("Render(64,64,0,array(" + text + "))").c_str()))
             << text;
-        QDXObject* object = scene->document.FindObject(name.c_str(), nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name.c_str());
         EXPECT_NE(object, nullptr);
         EXPECT_TRUE(scene->Bind(object, 0)) << text;
         method().SelectedRow = selectedRow;

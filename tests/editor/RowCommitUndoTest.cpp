@@ -28,7 +28,7 @@ protected:
     // the commit, its undo and its redo.
     void RoundTrip(const rowtables::KindRows& kr, uint32_t& exercised);
     std::string ObjectFactorText(const char* name) {
-        QDXObject* object = scene->document.FindObject(name, nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name);
         EXPECT_NE(object, nullptr) << name;
         if (object == nullptr || object->Factors.GetCount() == 0) return "";
         CStr_base<1024> text;

@@ -18,7 +18,7 @@ constexpr char kOutOfMemory[] =
 
 class SceneOperationsTest : public EditorSceneTest {
 protected:
-    QDXObject* Copied() { return scene->document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject"); }
+    QDXObject* Copied() { return scene->document.FindObject(SC_Main::kCopiedImageName); }
     // A w x h bitmap named `name` whose pixel (x, y) is 0xFF000000 | x << 8 | y.
     QDXObject* MakeSource(const char* name, int32_t w, int32_t h) { return MakeBitmapObject(*scene, name, w, h, Source); }
     static uint32_t Source(int32_t x, int32_t y) { return 0xFF000000u | (uint32_t(x) << 8) | uint32_t(y); }
@@ -171,7 +171,7 @@ TEST_F(SceneOperationsTest, SelectedObjectNameIsTheGroupPathAndTheRow) {
 TEST_F(SceneOperationsTest, RedrawObjectPreparesTheEditorsRender) {
     Enter();
     SC_Main& s = *scene;
-    QDXObject* master = s.document.FindObject("Master", nullptr, "_PrevObject");
+    QDXObject* master = s.document.FindObject("Master");
     EXPECT_TRUE(s.RedrawObject("Master", 0));
     EXPECT_EQ(s.document.EditedFactor, master->Factors.GetAt(0));
     EXPECT_TRUE(master->CacheActive);

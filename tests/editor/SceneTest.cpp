@@ -81,16 +81,16 @@ TEST_F(EditorSceneTest, EnterCreatesEveryWindowAtItsPlace) {
 TEST_F(EditorSceneTest, EnterMakesTheDefaultObjectsAndState) {
     Enter();
     SC_Main& s = *scene;
-    QDXObject* master = s.document.FindObject("Master", nullptr, "_PrevObject");
+    QDXObject* master = s.document.FindObject("Master");
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(master->Kind, QDXObject::kVector);
     EXPECT_EQ(master->Width, 640);
     EXPECT_EQ(master->Height, 480);
-    QDXObject* copied = s.document.FindObject(SC_Main::kCopiedImageName, nullptr, "_PrevObject");
+    QDXObject* copied = s.document.FindObject(SC_Main::kCopiedImageName);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Kind, QDXObject::kBuiltIn);
     EXPECT_EQ(copied->CallbackContext, &s);
-    ASSERT_NE(s.scratchDocument.FindObject("Predict", nullptr, "_PrevObject"), nullptr);
+    ASSERT_NE(s.scratchDocument.FindObject("Predict"), nullptr);
     EXPECT_STREQ(s.objectWnd.currentObject.GetText(), "Master");
     EXPECT_EQ(s.objectWnd.redraw, 1);
     EXPECT_EQ(s.GetCurrentObject(), master);
@@ -207,7 +207,7 @@ TEST_F(EditorSceneTest, ShortcutsRunTheDialogsCommands) {
     QDXObject* master = s.GetCurrentObject();
     ASSERT_NE(master, nullptr);
     ASSERT_TRUE(s.document.AddObjectFromText("B", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-    QDXObject* bitmap = s.document.FindObject("B", nullptr, "_PrevObject");
+    QDXObject* bitmap = s.document.FindObject("B");
     bitmap->Kind = QDXObject::kBitmap;
 
     struct Case {
@@ -451,7 +451,7 @@ TEST_F(EditorSceneTest, AMethodEditorThatCannotBeMadeIsReportedAndLeftAlone) {
     s.factorWnd.AttachObject(bitmap);
     Frames(2);
     s.objectWnd.SetCurrentObject(SC_Main::kMasterName);
-    s.factorWnd.AttachObject(s.document.FindObject(SC_Main::kMasterName, nullptr, "_PrevObject"));
+    s.factorWnd.AttachObject(s.document.FindObject(SC_Main::kMasterName));
     Frames(2);
 }
 

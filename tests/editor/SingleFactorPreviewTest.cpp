@@ -26,7 +26,7 @@ protected:
         Enter("", 800, 570);
         SC_Main& s = *scene;
         EXPECT_TRUE(s.document.AddObjectFromText("v", ("Render(40,40,0,array(" + factors + "))").c_str()));
-        QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("v");
         s.factorWnd.AttachObject(object);
         s.trackFrame = s.guide = s.predict1 = s.predict2 = s.predict3 = 0;
         s.modeWnd.bgColor = 0xFFFFFF;
@@ -175,7 +175,7 @@ TEST_F(SingleFactorPreviewTest, ThePreviewIsLaidOutAsTheNormalView) {
         const std::string definition = "Render(" + std::to_string(c.width) + "," + std::to_string(c.height) +
                                        ",0,array(" + kTwoHalves + "))";
         ASSERT_TRUE(s.document.AddObjectFromText(name.c_str(), definition.c_str()));
-        s.factorWnd.AttachObject(s.document.FindObject(name.c_str(), nullptr, "_PrevObject"));
+        s.factorWnd.AttachObject(s.document.FindObject(name.c_str()));
         s.zoom = c.zoom;
         d.redrawRequest = 1;
         Frames(2);

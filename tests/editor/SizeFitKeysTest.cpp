@@ -44,7 +44,7 @@ protected:
         const std::string definition =
             "Render(" + std::to_string(kWidth) + "," + std::to_string(kHeight) + ",0,array(" + factor + "))";
         EXPECT_TRUE(scene->document.AddObjectFromText(name.c_str(), definition.c_str())) << factor;
-        QDXObject* object = scene->document.FindObject(name.c_str(), nullptr, "_PrevObject");
+        QDXObject* object = scene->document.FindObject(name.c_str());
         scene->objectWnd.SetCurrentObject(name.c_str());
         scene->factorWnd.AttachObject(object);
         scene->UpdateFactorWndVisibility();

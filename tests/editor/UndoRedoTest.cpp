@@ -27,7 +27,7 @@ protected:
         Enter();
     }
     SC_Main& S() { return *scene; }
-    QDXObject* Find(const char* name) { return S().document.FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return S().document.FindObject(name); }
     void AddVector(const char* name, const char* factors) {
         ASSERT_TRUE(S().document.AddObjectFromText(name, (std::string("Render(8,8,0,array(") + factors + "))").c_str()));
     }
@@ -77,12 +77,12 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
     };
     const auto factorText = [](SC_Main& s, const char* name, uint32_t i) {
         CStr_base<1024> text;
-        s.document.FindObject(name, nullptr, "_PrevObject")->Factors.GetAt(i)->WriteText(text);
+        s.document.FindObject(name)->Factors.GetAt(i)->WriteText(text);
         return std::string(text.GetText());
     };
     const auto definition = [](SC_Main& s, const char* name) {
         CStr_base<16384> text;
-        s.document.FindObject(name, nullptr, "_PrevObject")->WriteText(text);
+        s.document.FindObject(name)->WriteText(text);
         return std::string(text.GetText());
     };
     const auto threeFactors = [this](SC_Main&) {
@@ -103,7 +103,7 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
          1},
         {"NewFactor", threeFactors,
          [](SC_Main& s) {
-             s.document.FindObject("m", nullptr, "_PrevObject")->InsertFactor(1, "Fill(0,0,1,1,0,7)");
+             s.document.FindObject("m")->InsertFactor(1, "Fill(0,0,1,1,0,7)");
              s.RecordEdit(SC_Main::kJournalNewFactor, "m", 1, "", nullptr);
          },
          1},
@@ -116,31 +116,31 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         {"DelFactor", threeFactors,
          [&](SC_Main& s) {
              s.RecordEdit(SC_Main::kJournalDelFactor, "m", 1, definition(s, "m").c_str(), nullptr);
-             s.document.FindObject("m", nullptr, "_PrevObject")->DeleteFactor(1);
+             s.document.FindObject("m")->DeleteFactor(1);
          },
          1},
         {"ModObject", threeFactors,
          [&](SC_Main& s) {
              s.RecordEdit(SC_Main::kJournalModObject, "m", 0, definition(s, "m").c_str(), "objmove");
-             s.document.FindObject("m", nullptr, "_PrevObject")->ParseText("Render(20,10,0,array(Fill(0,0,1,1,0,1))");
+             s.document.FindObject("m")->ParseText("Render(20,10,0,array(Fill(0,0,1,1,0,1))");
          },
          1},
         {"ModFactor", threeFactors,
          [&](SC_Main& s) {
              s.RecordEdit(SC_Main::kJournalModFactor, "m", 2, factorText(s, "m", 2).c_str(), "pred1");
-             s.document.FindObject("m", nullptr, "_PrevObject")->ReplaceFactorText(2, "!Fill(0,0,1,1,0,33)");
+             s.document.FindObject("m")->ReplaceFactorText(2, "!Fill(0,0,1,1,0,33)");
          },
          1},
         {"MoveFactor UP", threeFactors,
          [](SC_Main& s) {
              s.RecordEdit(SC_Main::kJournalMoveFactor, "m", 2, "UP", nullptr);
-             s.document.FindObject("m", nullptr, "_PrevObject")->SwapFactorWithPrevious(2);
+             s.document.FindObject("m")->SwapFactorWithPrevious(2);
          },
          1},
         {"MoveFactor DOWN", threeFactors,
          [](SC_Main& s) {
              s.RecordEdit(SC_Main::kJournalMoveFactor, "m", 0, "DOWN", nullptr);
-             s.document.FindObject("m", nullptr, "_PrevObject")->SwapFactorWithNext(0);
+             s.document.FindObject("m")->SwapFactorWithNext(0);
          },
          1},
         {"RenameObject with references", referrers,
@@ -161,7 +161,7 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
          1},
         {"ModBitmap inside", bitmap,
          [](SC_Main& s) {
-             QDXObject* object = s.document.FindObject("bmp", nullptr, "_PrevObject");
+             QDXObject* object = s.document.FindObject("bmp");
              char previous[64];
              std::snprintf(previous, sizeof previous, "1,2,%x", *object->Canvas.PixelAt(1, 2));
              s.RecordEdit(SC_Main::kJournalModBitmap, "bmp", 0, previous, nullptr);
@@ -171,7 +171,7 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
          1},
         {"ModBitmapArea", bitmap,
          [](SC_Main& s) {
-             QDXObject* object = s.document.FindObject("bmp", nullptr, "_PrevObject");
+             QDXObject* object = s.document.FindObject("bmp");
              // (1, 1) to (2, 3) inclusive: 2 x 3 pixels, rows top to bottom.
              std::vector<uint32_t> previous;
              for (int32_t y = 1; y < 4; ++y)
@@ -203,7 +203,7 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
          2},
         {"ModObject with two SyncGhostEditNR", referrers,
          [&](SC_Main& s) {
-             QDXObject* src = s.document.FindObject("src", nullptr, "_PrevObject");
+             QDXObject* src = s.document.FindObject("src");
              s.RecordEdit(SC_Main::kJournalModObject, "src", 0, definition(s, "src").c_str(), nullptr);
              ASSERT_EQ(s.RecordGhostReferrers(src, true), 2);
              // A factor inserted before the ghosted ones renumbers the ghosts.

@@ -85,7 +85,7 @@ struct EditorDialog {
     template <class Pixel>
     void AddBitmap(const char* name, int32_t w, int32_t h, Pixel pixel) {
         Add(name);
-        QDXObject* object = Doc().FindObject(name, nullptr, "_PrevObject");
+        QDXObject* object = Doc().FindObject(name);
         object->Kind = QDXObject::kBitmap;
         object->Factors.RemoveAll();
         ASSERT_TRUE(object->Canvas.RecreateIfReady(w, h));
@@ -156,7 +156,7 @@ TEST(AnimeTestSettingDlgTest, SourceListGroupsVectorsBitmapsAndTheRestEachInByte
     d.Add("a");
     d.AddBitmap("c", 2, 2, [](int32_t, int32_t) { return 0xFF000000u; });
     d.Add("d", "LinkPath(\"/nowhere/d.png\")");
-    ASSERT_EQ(d.Doc().FindObject("d", nullptr, "_PrevObject")->Kind, QDXObject::kImageLink);
+    ASSERT_EQ(d.Doc().FindObject("d")->Kind, QDXObject::kImageLink);
     const std::vector<std::string> expected = {"Master",     "a",          "b",          "c",          "_PrevObject",
                                                "_Template1", "_Template2", "_Template3", "_Template4", "d"};
     struct Row {

@@ -48,7 +48,7 @@ struct ApplyDialog {
         EXPECT_TRUE(s.CreateJournals());
         const std::string definition = std::string("Render(64,64,0,array(") + kFactor + "))";
         EXPECT_TRUE(s.document.AddObjectFromText("v", definition.c_str()));
-        QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("v");
         s.objectWnd.SetCurrentObject("v");
         EXPECT_TRUE(s.Bind(object, 0));
         s.predict1 = s.predict2 = s.predict3 = 1;
@@ -59,7 +59,7 @@ struct ApplyDialog {
     }
 
     SC_Main& Scene() { return dialog.GetEditorScene(); }
-    QDXFactor& Factor() { return *Scene().document.FindObject("v", nullptr, "_PrevObject")->Factors.GetAt(0); }
+    QDXFactor& Factor() { return *Scene().document.FindObject("v")->Factors.GetAt(0); }
     std::string FactorText() {
         CStr_base<1024> text;
         EXPECT_TRUE(Factor().WriteText(text));

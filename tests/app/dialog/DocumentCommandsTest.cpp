@@ -104,7 +104,7 @@ struct EditorDialog {
 
     SC_Main& Scene() { return dialog.GetEditorScene(); }
     CQDXCtrl& Doc() { return dialog.GetEditorScene().document; }
-    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return Doc().FindObject(name); }
     void Command(uint32_t id) { window.Deliver(WindowMessage{WM_COMMAND, id, 0, nullptr, nullptr, 0}); }
 
     // The objects a document file holds (the built-ins left out), sorted.

@@ -28,7 +28,7 @@ struct EditDialog {
     COutlinecrafterDlg dialog{window, DesktopServices{&menu, &files, &cursor}};
 
     SC_Main& Scene() { return dialog.GetEditorScene(); }
-    bool Has(const char* name) { return Scene().document.FindObject(name, nullptr, "_PrevObject") != nullptr; }
+    bool Has(const char* name) { return Scene().document.FindObject(name) != nullptr; }
     void Command(uint32_t id) { window.Deliver(WindowMessage{WM_COMMAND, id, 0, nullptr, nullptr, 0}); }
 };
 

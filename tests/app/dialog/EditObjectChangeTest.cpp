@@ -51,7 +51,7 @@ Pixels PixelsOf(const CSprite& sprite) {
 // keeps it exactly).
 void MakeBitmap(CQDXCtrl& document, const char* name, int32_t w, int32_t h) {
     ASSERT_TRUE(document.AddObjectFromText(name, object_dialog_test::kRecipe));
-    QDXObject* object = document.FindObject(name, nullptr, "_PrevObject");
+    QDXObject* object = document.FindObject(name);
     object->Kind = QDXObject::kBitmap;
     object->Factors.RemoveAll();
     ASSERT_TRUE(object->Canvas.RecreateIfReady(w, h));

@@ -100,7 +100,7 @@ struct Create : object_dialog_test::ObjectDialogFixtureWith<StoppingMenuBar> {
         CQDXCtrl other;
         EXPECT_TRUE(other.AddObjectFromText("Star", "Render(5,4,0,array(Fill(0,0,1,1,0,255))"));
         EXPECT_TRUE(other.AddObjectFromText("Pic", object_dialog_test::kRecipe));
-        QDXObject* pic = other.FindObject("Pic", nullptr, "_PrevObject");
+        QDXObject* pic = other.FindObject("Pic");
         pic->Kind = QDXObject::kBitmap;
         pic->Factors.RemoveAll();
         EXPECT_TRUE(pic->CreateSurface(2, 1));
@@ -430,8 +430,8 @@ TEST(EditObjectCreateTest, CopiesTakeTheDefinitionAndABitmapsPens) {
     CQDXCtrl otherDocument;
     ASSERT_EQ(otherDocument.LoadFile(other.c_str()), 0);
     CStr_base<16384> otherStar, otherPic;
-    ASSERT_TRUE(otherDocument.FindObject("Star", nullptr, "_PrevObject")->WriteText(otherStar));
-    ASSERT_TRUE(otherDocument.FindObject("Pic", nullptr, "_PrevObject")->WriteText(otherPic));
+    ASSERT_TRUE(otherDocument.FindObject("Star")->WriteText(otherStar));
+    ASSERT_TRUE(otherDocument.FindObject("Pic")->WriteText(otherPic));
     const std::string star = f.Definition("Star"), pic = f.Definition("Pic");
     const Case cases[] = {
         {"StarCopy", D::kCopyObject, "Star", star.c_str(), "(none)"},

@@ -98,7 +98,7 @@ struct ModelDialog {
         EXPECT_EQ(s.predictor.DataBase.Models.GetCount(), 1u);
 
         EXPECT_TRUE(s.document.AddObjectFromText("v", "Render(64,64,0,array(Frame(16,16,24,ff0000,qdxpath(Line(160,16)))))"));
-        QDXObject* object = s.document.FindObject("v", nullptr, "_PrevObject");
+        QDXObject* object = s.document.FindObject("v");
         s.objectWnd.SetCurrentObject("v");
         s.factorWnd.AttachObject(object);
         EXPECT_TRUE(s.Bind(object, 0));
@@ -149,7 +149,7 @@ TEST(ModelCommandsTest, RefusalsChangeNothing) {
          [](ModelDialog& d) {
              SC_Main& s = d.Scene();
              EXPECT_TRUE(s.document.AddObjectFromText("b", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
-             QDXObject* bitmap = s.document.FindObject("b", nullptr, "_PrevObject");
+             QDXObject* bitmap = s.document.FindObject("b");
              bitmap->Kind = QDXObject::kBitmap;
              s.factorWnd.AttachObject(bitmap);
          },
@@ -167,7 +167,7 @@ TEST(ModelCommandsTest, RefusalsChangeNothing) {
          [](ModelDialog& d) {
              SC_Main& s = d.Scene();
              EXPECT_TRUE(s.document.AddObjectFromText("f", "Render(8,8,0,array(Fill(0,0,1,1,0,255)))"));
-             QDXObject* object = s.document.FindObject("f", nullptr, "_PrevObject");
+             QDXObject* object = s.document.FindObject("f");
              s.factorWnd.AttachObject(object);
              EXPECT_TRUE(s.Bind(object, 0));
          },

@@ -51,7 +51,7 @@ struct ObjectDialogFixtureWith {
 
     SC_Main& Scene() { return dialog.GetEditorScene(); }
     CQDXCtrl& Doc() { return Scene().document; }
-    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return Doc().FindObject(name); }
 
     void Add(const char* name, const char* definition = kRecipe) {
         ASSERT_TRUE(Doc().AddObjectFromText(name, definition)) << name;

@@ -85,7 +85,7 @@ struct RasterizeDialog {
 
     SC_Main& Scene() { return dialog.GetEditorScene(); }
     CQDXCtrl& Doc() { return Scene().document; }
-    QDXObject* Find(const char* name) { return Doc().FindObject(name, nullptr, "_PrevObject"); }
+    QDXObject* Find(const char* name) { return Doc().FindObject(name); }
     void Command(uint32_t id) { window.Deliver(WindowMessage{WM_COMMAND, id, 0, nullptr, nullptr, 0}); }
 
     void Add(const char* name, const char* definition) {

@@ -103,7 +103,7 @@ private:
         for (uint32_t i = 0; i < o.Factors.GetCount(); ++i) {
             const QDXFactor& f = *o.Factors.GetAt(i);
             if (f.SourceName.IsEmpty()) continue;  // only the Copy factors of these tests name one
-            QDXObject* source = o.Owner->FindObject(f.SourceName.GetText(), nullptr, "_PrevObject");
+            QDXObject* source = o.Owner->FindObject(f.SourceName.GetText());
             if (source == nullptr || !Render(*source, false, errorText)) {
                 if (strictSources) return false;
                 continue;

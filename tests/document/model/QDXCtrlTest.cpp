@@ -187,13 +187,13 @@ TEST(QDXCtrlTest, CreateBuiltInObjectRefusesBadOrTakenNames) {
     RasterState state(true);
     CQDXCtrl doc;
     EXPECT_FALSE(doc.CreateBuiltInObject("_PrevObject", OtherCallback, &doc)) << "taken";
-    EXPECT_EQ(doc.FindObject("_PrevObject", nullptr, "_PrevObject")->RenderCallback, &BuiltInObjectRender);
+    EXPECT_EQ(doc.FindObject("_PrevObject")->RenderCallback, &BuiltInObjectRender);
     EXPECT_FALSE(doc.CreateBuiltInObject("a/b", OtherCallback, &doc)) << "refused character";
     EXPECT_EQ(Keys(doc), kBuiltInSet);
 
     int context = 0;
     ASSERT_TRUE(doc.CreateBuiltInObject("Extra", OtherCallback, &context));
-    QDXObject* o = doc.FindObject("Extra", nullptr, "_PrevObject");
+    QDXObject* o = doc.FindObject("Extra");
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Kind, QDXObject::kBuiltIn);
     EXPECT_EQ(o->RenderCallback, &OtherCallback);
@@ -251,14 +251,14 @@ TEST(QDXCtrlTest, RemoveAllObjectsKeepsTheBuiltInsAsTheyAre) {
     CQDXCtrl doc;
     // Enough objects for long chains and the map's lookup table.
     for (int i = 0; i < 700; ++i) AddBusyObject(doc, ("Object" + std::to_string(i)).c_str());
-    QDXObject* template1 = doc.FindObject("_Template1", nullptr, "_PrevObject");
+    QDXObject* template1 = doc.FindObject("_Template1");
     template1->RenderState = QDXObject::kDrawn;
     template1->CacheActive = true;
 
     doc.RemoveAllObjects();
     EXPECT_EQ(Keys(doc), kBuiltInSet);
     EXPECT_EQ(doc.Objects.GetCount(), 5u);
-    EXPECT_EQ(doc.FindObject("_Template1", nullptr, "_PrevObject"), template1);
+    EXPECT_EQ(doc.FindObject("_Template1"), template1);
     EXPECT_EQ(template1->RenderState, QDXObject::kDrawn);
     EXPECT_TRUE(template1->CacheActive);
 
@@ -316,7 +316,7 @@ TEST(QDXCtrlTest, FreeCachedSpritesCoversEveryObject) {
     RasterState state(true);
     CQDXCtrl doc;
     AddBusyObject(doc, "Body");
-    QDXObject* prev = doc.FindObject("_PrevObject", nullptr, "_PrevObject");
+    QDXObject* prev = doc.FindObject("_PrevObject");
     prev->CacheSprites.AddNew()->CreateWithinLimits(3, 3, false);
     prev->CacheActive = true;
     prev->CacheStartIndex = prev->CacheEditIndex = 2;
@@ -324,13 +324,13 @@ TEST(QDXCtrlTest, FreeCachedSpritesCoversEveryObject) {
     doc.FreeCachedSprites();
     for (const char* name : {"Body", "_PrevObject", "_Template2"}) {
         SCOPED_TRACE(name);
-        const QDXObject* o = doc.FindObject(name, nullptr, "_PrevObject");
+        const QDXObject* o = doc.FindObject(name);
         EXPECT_EQ(o->CacheSprites.GetReserved(), 0u);
         EXPECT_FALSE(o->CacheActive);
         EXPECT_EQ(o->CacheStartIndex, -1);
         EXPECT_EQ(o->CacheEditIndex, -1);
     }
-    EXPECT_TRUE(doc.FindObject("Body", nullptr, "_PrevObject")->Canvas.HasImage()) << "only the caches go";
+    EXPECT_TRUE(doc.FindObject("Body")->Canvas.HasImage()) << "only the caches go";
 }
 
 // --- names ---
@@ -456,7 +456,7 @@ TEST(QDXCtrlTest, PrefixReferenceNameSkipsReservedNames) {
 
 TEST(QDXCtrlTest, BuiltInObjectRenderDependsOnTheRasterLibrary) {
     CQDXCtrl doc;
-    QDXObject* o = doc.FindObject("_Template2", nullptr, "_PrevObject");
+    QDXObject* o = doc.FindObject("_Template2");
     {
         SCOPED_TRACE("not started, with an error text");
         RasterState state(false);
@@ -535,7 +535,7 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
     }
     {
         SCOPED_TRACE("built-ins draw through their callback");
-        QDXObject* prev = doc.FindObject("_PrevObject", nullptr, "_PrevObject");
+        QDXObject* prev = doc.FindObject("_PrevObject");
         EXPECT_TRUE(doc.RenderObject("_PrevObject", &canvas, false, nullptr));
         EXPECT_EQ(canvas, &prev->Canvas);
         EXPECT_EQ(prev->RenderState, QDXObject::kDrawn);
@@ -544,7 +544,7 @@ TEST(QDXCtrlTest, RenderObjectFindsLiterallyAndHandsOutTheCanvas) {
     {
         SCOPED_TRACE("library stopped: the built-in's callback answers");
         RasterState state(false);
-        QDXObject* t1 = doc.FindObject("_Template1", nullptr, "_PrevObject");
+        QDXObject* t1 = doc.FindObject("_Template1");
         EXPECT_FALSE(doc.RenderObject("_Template1", nullptr, false, &error));
         EXPECT_EQ(std::string(error.GetText()), kOutOfMemory);
         EXPECT_EQ(t1->RenderState, QDXObject::kNotDrawn);
