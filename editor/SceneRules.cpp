@@ -99,6 +99,9 @@ void SC_Main::LetGoOfDocument() {
     factorInfoWnd.object = nullptr;
     if (factorInfoWnd.IsShown()) factorInfoWnd.ShowWindow(false);
     factorWnd.AttachObject(nullptr);
+    // A click or key that reached the host in this frame was aimed at the
+    // document that goes: it must not act on the one that follows.
+    inputMgr.ForgetPresses();
 }
 
 void SC_Main::CloseSubEditorPopups() {

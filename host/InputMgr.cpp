@@ -1,5 +1,6 @@
 #include "host/InputMgr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -185,6 +186,7 @@ CQRKInputMgr::CQRKInputMgr() {
 CQRKInputMgr::~CQRKInputMgr() = default;
 
 void CQRKInputMgr::SetHostTables(QRKHostInputTables* tables) {
+    m_tables = tables;
     m_keyboard.SetHostTables(tables);
     m_mouse.SetHostTables(tables);
 }
@@ -298,6 +300,14 @@ void CQRKInputMgr::ClearFrameFlags() {
         in->pressed = in->released = in->doubleClicked = in->repeat = false;
         in->analog = 0;
     }
+}
+
+void CQRKInputMgr::ForgetPresses() {
+    if (m_tables != nullptr) {
+        for (QRKHostInputTables::Button& button : m_tables->mouse) button.pressed = button.doubleClicked = 0;
+        std::fill(std::begin(m_tables->keyPressed), std::end(m_tables->keyPressed), uint8_t{0});
+    }
+    for (qrk_internal::QRKInputMgr_struct* in : m_inputs) in->pressed = in->doubleClicked = in->repeat = false;
 }
 
 bool CQRKInputMgr::Update() {

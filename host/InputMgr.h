@@ -190,6 +190,11 @@ public:
     // Polls the enabled devices and folds the bindings into the inputs' flags;
     // false (nothing changed) while frozen. Only ever sets one-frame flags.
     bool Update();
+    // Forgets every press, double click and repeat that has reached the host
+    // or the inputs and that no reader has taken yet: they were aimed at what
+    // the owner has just let go of. Keys and buttons still down stay held,
+    // without a press, so nothing begins from them.
+    void ForgetPresses();
 
     // Reads: take clears what it answers (unless frozen), peek clears nothing.
     // An input index at or beyond the count is reported and reads false.
@@ -228,5 +233,6 @@ private:
     CQRKInputDevice_Mouse m_mouse;
     CQRKInputDevice_Player m_player;
     CQRKInputDevice_GamePad m_gamePads[16];
+    QRKHostInputTables* m_tables = nullptr;
     bool m_frozen = false;
 };

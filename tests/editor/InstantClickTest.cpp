@@ -284,3 +284,76 @@ INSTANTIATE_TEST_SUITE_P(Clicks, InstantClickTest,
 
 }  // namespace instant_click_test
 }  // namespace editortest
+
+namespace editortest {
+namespace instant_click_test {
+
+// A press that reaches the host in the frame a document is let go of (a drop
+// or an open replacing it before the next frame) was aimed at the document
+// that went: it must not paint into, or pick a point into, the one that
+// follows. A button still held afterwards is held without a press.
+class PressBeforeDocumentGoesTest : public MethodSceneTest {
+public:
+    // The left button down at (x, y) of the screen with no frame after it
+    // (and up again too, for a click within the frame), then the document
+    // replaced by one bitmap of `name` shown to paint.
+    QDXObject* PressThenReplaceDocument(int32_t x, int32_t y, const char* name, Style style) {
+        const uintptr_t at = (uintptr_t(y) << 16) | uintptr_t(x);
+        window.cursorX = x;
+        window.cursorY = y;
+        window.Send(platform::WM_LBUTTONDOWN, 1, at);
+        if (style == Style::kInstant) window.Send(platform::WM_LBUTTONUP, 0, at);
+        scene->LetGoOfDocument();
+        scene->document.Clear();
+        QDXObject* replacement = ShowBitmapToPaint(*scene, name, 40, 30, kWhite, kPen, QRKWFactorMethodWnd::kToolPen);
+        Frames(2);
+        if (style == Style::kHeld) window.Send(platform::WM_LBUTTONUP, 0, at);
+        Frames(2);
+        return replacement;
+    }
+};
+
+TEST_F(PressBeforeDocumentGoesTest, PaintsNothingIntoTheNextDocument) {
+    EnterScene();
+    ShowBitmapToPaint(*scene, "B", 40, 30, kWhite, kPen, QRKWFactorMethodWnd::kToolPen);
+    Frames(2);
+    tagPOINT area{};
+    ASSERT_TRUE(scene->drawWnd.GetScreenPos(&area));
+    for (const Style style : {Style::kInstant, Style::kHeld}) {
+        SCOPED_TRACE(style == Style::kHeld ? "held" : "instant");
+        QDXObject* next = PressThenReplaceDocument(area.x + 5, area.y + 5, "C", style);
+        ASSERT_EQ(scene->drawWnd.GetShownObject(), next);
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(*next->Canvas.PixelAt(x, y), kWhite) << x << "," << y;
+        EXPECT_EQ(scene->UndoJournal().GetCount(), 0u);
+    }
+}
+
+TEST_F(PressBeforeDocumentGoesTest, PicksNoPointWhileThePickKeyStaysHeld) {
+    EnterScene();
+    Attach("T", "Fill(0,0,1,1,0,255)");
+    QRKWEditWnd2 pair(*scene);
+    pair.SetUnit(3);
+    ASSERT_TRUE(pair.NewWindow(kFieldX, kFieldY, kFieldWidth, 48, &scene->wndMgr, nullptr, kQRKLinkTopLevel,
+                               draw_mode::Code(draw_mode::kCopy), 0, true, 128));
+    tagPOINT picked{-1, -1};
+    pair.BoundInt1 = &picked.x;
+    pair.BoundInt2 = &picked.y;
+    pair.PickInput = 43;
+    tagPOINT area{};
+    ASSERT_TRUE(scene->drawWnd.GetScreenPos(&area));
+    ScreenMouseAt(area.x + 300, area.y + 400);
+    Down();
+    Up();
+    ASSERT_TRUE(scene->drawWnd.HasFocus());
+    pair.Changed = 0;
+    KeyDown('S');
+    PressThenReplaceDocument(area.x + 40, area.y + 30, "C", Style::kInstant);
+    EXPECT_EQ(pair.Changed, 0);
+    EXPECT_EQ(picked.x, -1);
+    EXPECT_EQ(picked.y, -1);
+    KeyUp('S');
+}
+
+}  // namespace instant_click_test
+}  // namespace editortest

@@ -307,6 +307,32 @@ TEST_F(InputMgrTest, ADownAndUpBetweenTwoFramesIsHeldForThatFrame) {
     EXPECT_TRUE(input.PeekReleased(kLeft));
 }
 
+// What the owner lets go of takes the presses aimed at it along: a press, a
+// tap or a double click that reached the host, or an input's press no reader
+// has taken, is gone; what is still down stays held, without a press.
+TEST_F(InputMgrTest, ForgottenPressesNeitherPressNorHold) {
+    Frame();
+    tables.mouse[0].pressed = tables.mouse[0].released = 1;  // a tap
+    tables.mouse[1].doubleClicked = tables.mouse[1].down = 1;
+    tables.keyPressed[VK_ESCAPE] = tables.keyDown[VK_ESCAPE] = 1;
+    input.ForgetPresses();
+    Frame();
+    EXPECT_FALSE(input.IsHeld(kLeft)) << "the tap";
+    EXPECT_FALSE(input.PeekPressedOrDouble(kLeft));
+    EXPECT_FALSE(input.PeekDouble(kAnyButton));
+    EXPECT_TRUE(input.IsHeld(kAnyButton)) << "the right button is still down";
+    EXPECT_FALSE(input.PeekPressed(kCancel));
+    EXPECT_TRUE(input.IsHeld(kCancel)) << "the key is still down";
+
+    // A press already folded into the inputs but not taken.
+    tables.mouse[0].pressed = tables.mouse[0].down = 1;
+    Frame();
+    ASSERT_TRUE(input.PeekPressed(kLeft));
+    input.ForgetPresses();
+    EXPECT_FALSE(input.PeekPressed(kLeft));
+    EXPECT_TRUE(input.IsHeld(kLeft));
+}
+
 TEST(InputDevices, NamesForTools) {
     CQRKInputMgr input;
     const IQRKInputDevice* keyboard = input.GetDevice(kQRKDeviceKeyboard);
