@@ -17,6 +17,8 @@ inline constexpr uint32_t kDown = 8;
 inline constexpr uint32_t kDecide = 9;
 inline constexpr uint32_t kCtrl = 15;
 inline constexpr uint32_t kShift = 16;
+// The digits 0 to 9, main row or keypad, are kDigit0 + n.
+inline constexpr uint32_t kDigit0 = 17;
 inline constexpr uint32_t kSpace = 38;
 
 // The editor's keys.
@@ -34,6 +36,8 @@ inline constexpr uint32_t kComma = 57;
 inline constexpr uint32_t kPeriod = 58;
 inline constexpr uint32_t kB = 59;
 inline constexpr uint32_t kSlash = 60;
+inline constexpr uint32_t kE = 61;
+inline constexpr uint32_t kR = 62;
 inline constexpr uint32_t kC = 64;
 inline constexpr uint32_t kH = 65;
 inline constexpr uint32_t kX = 66;

@@ -7,6 +7,7 @@
 #include "document/text/NumberScan.h"
 #include "editor/Scene.h"
 #include "editor/SceneTables.h"
+#include "foundation/util/Saturate.h"
 #include "host/WindowCtrl.h"
 #include "platform/HostWindow.h"
 #include "platform/MenuBar.h"
@@ -32,8 +33,6 @@ const char* FindEditorValue(Settings& ini, const char* key, CStr_base<64>& path)
     const Settings::Value* value = ini.FindValue(path.GetText());
     return value != nullptr ? value->GetText() : nullptr;
 }
-
-int32_t ToInt32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -116,8 +115,8 @@ void SC_Main::WriteSettings() {
         int32_t value;
     } placement[] = {{"/WndX", normal.left},
                      {"/WndY", normal.top},
-                     {"/WndSize", ToInt32(clientWidth)},
-                     {"/WndSizeY", ToInt32(clientHeight)}};
+                     {"/WndSize", SaturateToInt32(clientWidth)},
+                     {"/WndSizeY", SaturateToInt32(clientHeight)}};
     for (const auto& item : placement) {
         text.Format("%d", item.value);
         ini.SetString(item.key, text.GetText());

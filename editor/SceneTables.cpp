@@ -4,6 +4,7 @@
 
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
+#include "foundation/util/Saturate.h"
 
 using namespace editor_cmd;
 
@@ -61,12 +62,12 @@ SceneLayout ComputeSceneLayout(int32_t width, int32_t height) noexcept {
     const auto size = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
     const int64_t w = width, h = height;
     const int32_t column = SC_Main::kColumnWidth, bar = SC_Main::kBarHeight;
-    const int32_t columnX = static_cast<int32_t>(std::clamp<int64_t>(w - column, INT32_MIN, INT32_MAX));
+    const int32_t columnX = SaturateToInt32(w - column);
     SceneLayout layout{};
     layout.root = {0, 0, size(w), size(h)};
     layout.drawArea = {0, bar, size(w - column), size(h - 2 * bar)};
     layout.modeBar = {0, 0, size(w - column), bar};
-    layout.helpBar = {0, static_cast<int32_t>(std::clamp<int64_t>(h - bar, INT32_MIN, INT32_MAX)), size(w - column),
+    layout.helpBar = {0, SaturateToInt32(h - bar), size(w - column),
                       bar};
     layout.methodEditor = {columnX, 95, column, size(h - 95)};
     layout.factorList = {columnX, bar, column, 60};

@@ -10,16 +10,13 @@
 
 #include <algorithm>
 
+#include "foundation/util/Saturate.h"
 #include "windows/WndMgr.h"
 
 namespace {
 
-int32_t ClampToInt32(int64_t v) noexcept {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 tagPOINT Offset(tagPOINT p, int32_t dx, int32_t dy) noexcept {
-    return {ClampToInt32(int64_t(p.x) + dx), ClampToInt32(int64_t(p.y) + dy)};
+    return {SaturateToInt32(int64_t(p.x) + dx), SaturateToInt32(int64_t(p.y) + dy)};
 }
 
 IQRKWnd* TailOf(IQRKWnd* w) noexcept {
@@ -142,7 +139,7 @@ bool IQRKWnd::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height
     if (m_manager == nullptr) return false;
     const int64_t right = int64_t(x) + width, bottom = int64_t(y) + height;
     if (right < 1 || bottom < 1 || x >= m_width || y >= m_height) return false;
-    *m_dirty.AddNew() = {std::max(x, 0), std::max(y, 0), ClampToInt32(right), ClampToInt32(bottom)};
+    *m_dirty.AddNew() = {std::max(x, 0), std::max(y, 0), SaturateToInt32(right), SaturateToInt32(bottom)};
     return true;
 }
 
@@ -197,8 +194,8 @@ void IQRKWnd::InvalidateScreenRect(int32_t x, int32_t y, int32_t width, int32_t 
     }
     const int32_t type = GetLinkType();
     if (type == kQRKLinkChild || type == kQRKLinkOwned) {
-        x = ClampToInt32(int64_t(x) + m_parent->m_x);
-        y = ClampToInt32(int64_t(y) + m_parent->m_y);
+        x = SaturateToInt32(int64_t(x) + m_parent->m_x);
+        y = SaturateToInt32(int64_t(y) + m_parent->m_y);
     }
     m_parent->InvalidateScreenRect(x, y, width, height);
 }
@@ -432,8 +429,8 @@ bool IQRKWnd::GetScreenPosQuietly(tagPOINT* point) const {
         }
         w = p;
     }
-    point->x = ClampToInt32(x);
-    point->y = ClampToInt32(y);
+    point->x = SaturateToInt32(x);
+    point->y = SaturateToInt32(y);
     return m_manager != nullptr;
 }
 
@@ -522,10 +519,10 @@ bool IQRKWnd::MoveWindow(int32_t x, int32_t y) {
 
 bool IQRKWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (m_manager == nullptr) return false;
-    int32_t rc[4] = {x, y, ClampToInt32(int64_t(x) + width), ClampToInt32(int64_t(y) + height)};
+    int32_t rc[4] = {x, y, SaturateToInt32(int64_t(x) + width), SaturateToInt32(int64_t(y) + height)};
     if (m_parent != nullptr && m_parent->OnMessage(this, kQRKMsgResizeQuery, 0, 0, rc) == 0) return false;
     const int32_t nx = rc[0], ny = rc[1];
-    const int32_t nw = ClampToInt32(int64_t(rc[2]) - rc[0]), nh = ClampToInt32(int64_t(rc[3]) - rc[1]);
+    const int32_t nw = SaturateToInt32(int64_t(rc[2]) - rc[0]), nh = SaturateToInt32(int64_t(rc[3]) - rc[1]);
     if (nx == m_x && ny == m_y && nw == m_width && nh == m_height) return true;
     InvalidateOwnScreenArea();
     InvalidateDependentScreenAreas(false);
@@ -612,7 +609,7 @@ int32_t IQRKWnd::GetHeight() { return m_height; }
 
 bool IQRKWnd::GetRect(tagRECT* rect) {
     if (m_manager == nullptr) return false;
-    *rect = {m_x, m_y, ClampToInt32(int64_t(m_x) + m_width), ClampToInt32(int64_t(m_y) + m_height)};
+    *rect = {m_x, m_y, SaturateToInt32(int64_t(m_x) + m_width), SaturateToInt32(int64_t(m_y) + m_height)};
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/util/Saturate.h"
 #include "windows/Window.h"
 
 namespace {
@@ -10,15 +11,9 @@ bool ValidTiming(int32_t frames, uint32_t endMode) noexcept {
     return frames >= 1 && frames <= kAnimationMaxFrames && endMode <= kAnimationMaxEndMode;
 }
 
-int32_t ClampToInt32(int64_t v) noexcept {
-    if (v < INT32_MIN) return INT32_MIN;
-    if (v > INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-
 // start + n x delta / F, truncated toward zero, in 64 bits.
 int32_t Step(int32_t start, int64_t delta, int32_t n, int32_t frames) noexcept {
-    return ClampToInt32(int64_t{start} + (delta * n) / frames);
+    return SaturateToInt32(int64_t{start} + (delta * n) / frames);
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ bool QRKWColorAnimation::Start(const QRKWColorParams& current, const QRKWColorPa
         m_start[i] = starts[i];
         // Factors are int32 fields a caller may have set far out of range:
         // the difference is clamped rather than allowed to wrap.
-        m_delta[i] = ClampToInt32(int64_t{targets[i]} - starts[i]);
+        m_delta[i] = SaturateToInt32(int64_t{targets[i]} - starts[i]);
     }
     m_counter = 0;
     m_frames = frames;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "foundation/util/Saturate.h"
 #include "host/ErrorQueue.h"
 #include "host/HostContext.h"
 #include "host/InputMgr.h"
@@ -55,14 +56,11 @@ void CQRKWndMgr::ReleaseScreen() noexcept {
 
 void CQRKWndMgr::AddScreenDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     // Right and bottom saturate: a far-off window must not wrap onto the screen.
-    const auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
     tagRECT* rect = m_screenDirty.AddNew();
     rect->left = x;
     rect->top = y;
-    rect->right = clamp(int64_t{x} + width);
-    rect->bottom = clamp(int64_t{y} + height);
+    rect->right = SaturateToInt32(int64_t{x} + width);
+    rect->bottom = SaturateToInt32(int64_t{y} + height);
 }
 
 QRKCellMap CQRKWndMgr::GetCellMap() noexcept {

@@ -30,7 +30,6 @@ constexpr const char* kStripYLabel = "\x8f\x63\x8d\xc0\x95\x57";  // 縦座標
 // "[パレット選択]%c色:%d番"
 constexpr const char* kPaletteLineFormat = "[\x83\x70\x83\x8c\x83\x62\x83\x67\x91\x49\x91\xf0]%c\x90\x46:%d\x94\xd4";
 
-constexpr uint32_t kBackground = 0xFFC3C3C3u;
 constexpr uint32_t kPaletteLineColour = 0xE0E0E0u;
 
 // The mode button under (x, y) of the editor's own coordinates: 1 RGB, 2 HSV,
@@ -42,28 +41,16 @@ int32_t ButtonAt(tagPOINT p) noexcept {
 
 }  // namespace
 
-QRKWColorWnd::QRKWColorWnd(SC_Main& scene)
-    : Fields{QRKWEditWnd1(scene), QRKWEditWnd1(scene), QRKWEditWnd1(scene), QRKWEditWnd1(scene)}, m_scene(scene) {}
-
-QRKWColorWnd::~QRKWColorWnd() = default;
+QRKWColorWnd::QRKWColorWnd(SC_Main& scene) : QRKWColourFieldsWnd(scene) {}
 
 bool QRKWColorWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
                              IQRKWnd* relative, int32_t linkType, uint32_t drawMode, uint32_t focusRouting,
                              bool visible, uint8_t level) {
-    if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
+    if (!QRKWColourFieldsWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting,
+                                        visible, level))
         return false;
-    if (!CreateStackedFields(Fields, *this, width, manager, ShowAlpha)) {
-        Close();
-        return false;
-    }
-    Redraw = true;
     HoverButton = 0;
     return true;
-}
-
-void QRKWColorWnd::Refresh() {
-    CQRKWnd::Refresh();
-    Redraw = true;
 }
 
 bool QRKWColorWnd::SetColor(uint32_t colour) {
@@ -87,19 +74,6 @@ bool QRKWColorWnd::SetPaletteReference(uint32_t code, const QDXPalette& palette)
     Mode = kModePalette;
     SavedColor = 0;
     Redraw = true;
-    return true;
-}
-
-bool QRKWColorWnd::SetLabel(const char* text) {
-    Label.Assign(text != nullptr ? text : "");
-    Redraw = true;
-    return true;
-}
-
-bool QRKWColorWnd::ShowAlphaField(bool show) {
-    if (show == ShowAlpha) return true;
-    Fields[3].ShowWindow(show);
-    ShowAlpha = show;
     return true;
 }
 
@@ -461,13 +435,4 @@ void QRKWColorWnd::DrawCache() {
     CStr_base<64> caption;
     editfield::DoublePercents(Label.GetText(), caption);
     font.DrawRichTextA(caption.GetText(), m_cache, o + 116, o, w - 2 * o - 116, 23, 1, nullptr, nullptr, 128);
-}
-
-bool QRKWColorWnd::ShowWindow(bool shown) {
-    if (!shown) EndFieldInteractions();
-    return CQRKWnd::ShowWindow(shown);
-}
-
-void QRKWColorWnd::EndFieldInteractions() {
-    for (QRKWEditWnd1& field : Fields) field.EndInteraction();
 }

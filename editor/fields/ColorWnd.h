@@ -19,35 +19,23 @@
 // In palette mode row 1 is the palette line naming the entry.
 #include <cstdint>
 
-#include "editor/fields/EditWnd.h"
-#include "foundation/strings/Str.h"
-#include "windows/Window.h"
+#include "editor/fields/ColourFieldsWnd.h"
 
 class SC_Main;
 struct QDXPalette;
 
-class QRKWColorWnd : public CQRKWnd {
+class QRKWColorWnd : public QRKWColourFieldsWnd {
 public:
     enum : int32_t { kModeRGB = 0, kModeHSV = 1, kModeHSL = 2, kModePalette = 3 };
     static constexpr uint32_t kDefaultReference = 0x40000000u;  // Palette1, entry 0
 
     explicit QRKWColorWnd(SC_Main& scene);
-    ~QRKWColorWnd() override;
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
-    // Hidden, the editor first ends any edit or drag of its fields (they are
-    // not processed while it is hidden).
-    bool ShowWindow(bool shown) override;
-    // Ends the text edits and drags of its fields at once (an editor whose
-    // parent is hidden is not processed either).
-    void EndFieldInteractions();
-    // The base, then the four fields as shown children (row 4 only with
-    // ShowAlpha), all without zoom-scaled drags and sensitivity switches. A
-    // failed creation closes the editor; false.
+    // The base, then the mode buttons' hover cleared.
     bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
                    int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
-    void Refresh() override;
 
     // ---- setters: shown, not committed (nothing written to the bound
     // pointers, Changed untouched) ----
@@ -57,9 +45,6 @@ public:
     // be a palette reference and AllowPalette set, else false and nothing
     // changed. A reference enters palette mode with its resolved colour.
     bool SetPaletteReference(uint32_t code, const QDXPalette& palette);
-    bool SetLabel(const char* text);
-    // Shows or hides row 4 (the alpha); nothing when it is already so. True.
-    bool ShowAlphaField(bool show);
 
     // ---- members ----
     // Used in palette mode and offered when it is entered; a 0 becomes
@@ -72,18 +57,9 @@ public:
     int32_t Mode = kModeRGB;
     // Mode button under the mouse: 0 none, 1 RGB, 2 HSV, 3 HSL, 4 palette.
     int32_t HoverButton = 0;
-    QRKWEditWnd1 Fields[4];
     // What the fields are bound to: three components, then the alpha.
     int32_t Components[4] = {};
-    bool ShowAlpha = true;
     bool AllowPalette = true;
-    bool Redraw = true;
-    bool Changed = false;
-    bool IsPopup = false;
-    uint32_t* BoundColor = nullptr;
-    uint32_t* BoundRef = nullptr;
-    // Drawn literally.
-    CStr_base<64> Label;
 
 private:
     // The steps of a frame, in order. Those answering bool say whether the
@@ -112,8 +88,4 @@ private:
     uint32_t Resolve(uint32_t reference) const;
     // The mouse in the editor's own coordinates (the popup's inset removed).
     tagPOINT LocalMouse(tagPOINT mouse);
-
-    SC_Main& m_scene;
-    // The cache is to be drawn on the next drawing frame.
-    bool m_drawPending = true;
 };

@@ -6,6 +6,7 @@
 #include "document/text/NumberScan.h"
 #include "editor/EditorInputs.h"
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
 #include "host/text/TileFont.h"
@@ -154,7 +155,6 @@ constexpr int32_t kRowHeight = 23;
 constexpr int32_t kRow2Top = 25;
 constexpr int32_t kKnob = 16;
 constexpr uint32_t kFieldBackground = 0xC3C3C3;
-constexpr uint32_t kValueBackground = 0xF0F0F0;
 // Knob cells of "parts": columns normal, hovered, pressed; rows of the
 // single knob (and the top one), the bottom and the middle knob.
 constexpr int32_t kKnobNormal = 48;
@@ -431,7 +431,7 @@ void QRKWEditWnd1::DrawCache() {
     const bool ready = IsRasterReady();
     if (ready) cache.FillRectC(0, 0, m_width, m_height, kFieldBackground);
     FieldText(m_scene, Label.GetText(), cache, 0, 0, LabelWidth, kRowHeight);
-    if (ready) cache.FillRectC(LabelWidth, 0, tw, kRowHeight, kValueBackground);
+    if (ready) cache.FillRectC(LabelWidth, 0, tw, kRowHeight, bar_paint::kFieldFace);
     editfield::BuildDisplayText(ValueText.GetText(), Suffix.GetText(), Unit != 0, ShowPlusSign, m_scratch);
     FieldText(m_scene, m_scratch.GetText(), cache, LabelWidth, 0, tw, kRowHeight);
     if (ready && Unit != 0) {
@@ -667,7 +667,7 @@ void QRKWEditWnd2::DrawCache() {
         const int32_t y = row == 0 ? 0 : kRow2Top;
         editfield::DoublePercents(labels[row]->GetText(), m_scratch);
         FieldText(m_scene, m_scratch.GetText(), cache, 0, y, LabelWidth, kRowHeight);
-        if (ready) cache.FillRectC(LabelWidth, y, tw, kRowHeight, kValueBackground);
+        if (ready) cache.FillRectC(LabelWidth, y, tw, kRowHeight, bar_paint::kFieldFace);
         editfield::BuildDisplayText(values[row]->GetText(), "", Unit != 0, false, m_scratch);
         FieldText(m_scene, m_scratch.GetText(), cache, LabelWidth, y, tw, kRowHeight);
     }

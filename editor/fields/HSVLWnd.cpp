@@ -15,8 +15,6 @@ constexpr const char* kSaturationLabels[3] = {"S(\x8d\xca)", "S(\x91\x4e)", "S(\
 constexpr const char* kLevelLabels[3] = {"V(\x96\xbe)", "L(\x8b\x50)", "Y(\x8b\x50)"};
 constexpr const char* kAlphaLabel = "A(\x94\x5a)";
 
-constexpr uint32_t kBackground = 0xFFC3C3C3u;
-
 int32_t ModelIndex(int32_t model) noexcept { return model == 1 || model == 2 ? model : 0; }
 
 }  // namespace
@@ -28,28 +26,7 @@ void UnpackColorSpaceValue(uint32_t code, int32_t* hue, uint16_t* saturation, ui
     if (level != nullptr) *level = uint16_t(c.third);
 }
 
-QRKWHSVLWnd::QRKWHSVLWnd(SC_Main& scene)
-    : Fields{QRKWEditWnd1(scene), QRKWEditWnd1(scene), QRKWEditWnd1(scene), QRKWEditWnd1(scene)}, m_scene(scene) {}
-
-QRKWHSVLWnd::~QRKWHSVLWnd() = default;
-
-bool QRKWHSVLWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
-                            IQRKWnd* relative, int32_t linkType, uint32_t drawMode, uint32_t focusRouting,
-                            bool visible, uint8_t level) {
-    if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
-        return false;
-    if (!CreateStackedFields(Fields, *this, width, manager, ShowAlpha)) {
-        Close();
-        return false;
-    }
-    Redraw = true;
-    return true;
-}
-
-void QRKWHSVLWnd::Refresh() {
-    CQRKWnd::Refresh();
-    Redraw = true;
-}
+QRKWHSVLWnd::QRKWHSVLWnd(SC_Main& scene) : QRKWColourFieldsWnd(scene) {}
 
 bool QRKWHSVLWnd::SetValues(int32_t hue, uint16_t saturation, uint16_t level, int32_t alpha) {
     Fields[0].SetIntValue(hue);
@@ -61,19 +38,6 @@ bool QRKWHSVLWnd::SetValues(int32_t hue, uint16_t saturation, uint16_t level, in
     Level = level;
     Alpha = alpha & 0xFF;
     Redraw = true;
-    return true;
-}
-
-bool QRKWHSVLWnd::SetLabel(const char* text) {
-    Label.Assign(text != nullptr ? text : "");
-    Redraw = true;
-    return true;
-}
-
-bool QRKWHSVLWnd::ShowAlphaField(bool show) {
-    if (show == ShowAlpha) return true;
-    Fields[3].ShowWindow(show);
-    ShowAlpha = show;
     return true;
 }
 
@@ -167,13 +131,4 @@ void QRKWHSVLWnd::DrawCache() {
     editfield::DoublePercents(Label.GetText(), caption);
     m_scene.Host().GetTileFont().DrawRichTextA(caption.GetText(), m_cache, o + 116, o, w - 2 * o - 116, 23, 1, nullptr,
                                                nullptr, 128);
-}
-
-bool QRKWHSVLWnd::ShowWindow(bool shown) {
-    if (!shown) EndFieldInteractions();
-    return CQRKWnd::ShowWindow(shown);
-}
-
-void QRKWHSVLWnd::EndFieldInteractions() {
-    for (QRKWEditWnd1& field : Fields) field.EndInteraction();
 }

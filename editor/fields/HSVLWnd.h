@@ -13,9 +13,7 @@
 // ranges keep the parts from overlapping.
 #include <cstdint>
 
-#include "editor/fields/EditWnd.h"
-#include "foundation/strings/Str.h"
-#include "windows/Window.h"
+#include "editor/fields/ColourFieldsWnd.h"
 
 class SC_Main;
 
@@ -24,27 +22,14 @@ class SC_Main;
 // each capped at 256.
 void UnpackColorSpaceValue(uint32_t code, int32_t* hue, uint16_t* saturation, uint16_t* level);
 
-class QRKWHSVLWnd : public CQRKWnd {
+class QRKWHSVLWnd : public QRKWColourFieldsWnd {
 public:
     enum : int32_t { kModelHSV = 0, kModelHSL = 1, kModelHSY = 2 };
 
     explicit QRKWHSVLWnd(SC_Main& scene);
-    ~QRKWHSVLWnd() override;
 
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
-    // Hidden, the editor first ends any edit or drag of its fields (they are
-    // not processed while it is hidden).
-    bool ShowWindow(bool shown) override;
-    // Ends the text edits and drags of its fields at once (an editor whose
-    // parent is hidden is not processed either).
-    void EndFieldInteractions();
-    // The base, then the four fields as shown children (row 4 only with
-    // ShowAlpha), all without zoom-scaled drags and sensitivity switches. A
-    // failed creation closes the editor; false.
-    bool NewWindow(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* relative,
-                   int32_t linkType, uint32_t drawMode, uint32_t focusRouting, bool visible, uint8_t level) override;
-    void Refresh() override;
     // The editor is as opaque as the colour it edits.
     uint8_t GetOpacity() override { return uint8_t(Alpha); }
 
@@ -52,9 +37,6 @@ public:
     // The four values (alpha: its low 8 bits); Color follows at the next
     // layout. True.
     bool SetValues(int32_t hue, uint16_t saturation, uint16_t level, int32_t alpha);
-    bool SetLabel(const char* text);
-    // Shows or hides row 4 (the alpha); nothing when it is already so. True.
-    bool ShowAlphaField(bool show);
 
     // The code of the components in the current model.
     uint32_t PackedCode() const noexcept;
@@ -62,28 +44,15 @@ public:
     // ---- members ----
     uint32_t Color = 0;
     int32_t Model = kModelHSV;
-    QRKWEditWnd1 Fields[4];
     int32_t Hue = 0;
     int32_t Saturation = 256;
     int32_t Level = 256;
     int32_t Alpha = 255;
-    bool ShowAlpha = true;
-    bool Redraw = true;
-    bool Changed = false;
-    bool IsPopup = false;
-    uint32_t* BoundColor = nullptr;
     uint32_t* BoundCode = nullptr;
-    uint32_t* BoundRef = nullptr;
     uint8_t* BoundAlpha = nullptr;
-    // Drawn literally.
-    CStr_base<64> Label;
 
 private:
     uint32_t ModelColor() const noexcept;
     void Layout();
     void DrawCache();
-
-    SC_Main& m_scene;
-    // The cache is to be drawn on the next drawing frame.
-    bool m_drawPending = true;
 };

@@ -17,6 +17,7 @@
 #include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
+#include "editor/method/PenGrid.h"
 #include "editor/panels/BarPainting.h"
 #include "editor/panels/FrameRect.h"
 #include "host/InputMgr.h"
@@ -27,21 +28,8 @@ namespace bitmap_pen_panel {
 
 namespace in = editor_input;
 
-// Keys of the pen panel besides the named ones: E and R step between the
-// pairs of rows, 1 to 3 choose the draw tool.
-constexpr uint32_t kKeyE = 61;
-constexpr uint32_t kKeyR = 62;
-constexpr uint32_t kKeyDigit1 = 18;
-
 // The letters that pick pen n of the current pair of rows.
 constexpr uint32_t kPenLetters[10] = {in::kA, in::kS, in::kD, in::kF, in::kG, in::kZ, in::kX, in::kC, in::kV, in::kB};
-
-// The pen grid: cells of 32 pixels, five to a row from x 10; pairs of rows
-// 64 pixels tall starting 68 pixels apart from y 9.
-constexpr int32_t kGridLeft = 10;
-constexpr int32_t kGridTop = 9;
-constexpr int32_t kCell = 32;
-constexpr int32_t kPairPitch = 68;
 
 // ---- texts (code page 932) ----
 constexpr char kAlphaLabel[] = "A\x92l\x82\xF0\x8F\x88\x97\x9D";  // A値を処理
@@ -52,32 +40,19 @@ constexpr char kCellFormat[] = "%%lc\x91I\x91\xF0 (%d,%d)";       // %%lc選択 
 constexpr int32_t kToolIconSize = 30;
 constexpr int32_t kToolIconSourceX[3] = {119, 149, 179};
 constexpr int32_t kToolIconChosenY = 60, kToolIconHoverY = 30, kToolIconIdleY = 0;
-constexpr int32_t kCheckSize = 16, kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
-constexpr uint32_t kFieldFace = 0xF0F0F0u;
 constexpr uint32_t kCellBoxFace = 0xE0E0E0u;
 
 bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
     return x >= left && x <= right && y >= top && y <= bottom;
 }
 
-// The cell of pen i.
-int32_t PenCellX(int32_t i) noexcept { return kGridLeft + kCell * (i % 5); }
-int32_t PenCellY(int32_t i) noexcept { return kGridTop + kPairPitch * (i / 10) + kCell * ((i % 10) / 5); }
-
 }  // namespace bitmap_pen_panel
 
 namespace bpp = bitmap_pen_panel;
 
-int32_t QRKWFactorMethodWnd::PenAt(int32_t x, int32_t y) noexcept {
-    const int32_t dx = x - bpp::kGridLeft;
-    if (dx < 0 || dx > 5 * bpp::kCell - 1) return -1;
-    const int32_t dy = y - bpp::kGridTop;
-    if (dy < 0) return -1;
-    const int32_t pair = dy / bpp::kPairPitch;
-    const int32_t within = dy % bpp::kPairPitch;
-    if (pair > 4 || within >= 2 * bpp::kCell) return -1;
-    return (2 * pair + within / bpp::kCell) * 5 + dx / bpp::kCell;
-}
+static_assert(pen_grid::kPens == QRKWFactorMethodWnd::kPenCount, "the grid shows every pen");
+
+int32_t QRKWFactorMethodWnd::PenAt(int32_t x, int32_t y) noexcept { return pen_grid::PenAt(x, y); }
 
 // ---------------------------------------------------------------------------
 // The pixel operations of a selection
@@ -254,16 +229,16 @@ void QRKWFactorMethodWnd::ProcessBitmapPenPanel(CQRKInputMgr& input, tagPOINT po
                 RebuildRows = true;
             }
         }
-        if (input.TakePressed(bpp::kKeyE) && CurrentPen >= 10) {
+        if (input.TakePressed(bpp::in::kE) && CurrentPen >= 10) {
             CurrentPen -= 10;
             RebuildRows = true;
         }
-        if (input.TakePressed(bpp::kKeyR) && CurrentPen < 40) {
+        if (input.TakePressed(bpp::in::kR) && CurrentPen < 40) {
             CurrentPen += 10;
             RebuildRows = true;
         }
         for (int32_t tool = 0; tool < 3; ++tool) {
-            if (!input.TakePressed(bpp::kKeyDigit1 + uint32_t(tool))) continue;
+            if (!input.TakePressed(bpp::in::kDigit0 + 1 + uint32_t(tool))) continue;
             DrawTool = tool;
             RebuildRows = true;
         }
@@ -364,14 +339,8 @@ void QRKWFactorMethodWnd::DrawBitmapPenPanel() {
     bar_paint::Background(s.defaultFrame, cache);
 
     const int32_t current = CurrentPen >= 0 && CurrentPen < kPenCount ? CurrentPen : 0;
-    s.listCursorFrame.DrawFrame(6, 5 + bpp::kPairPitch * (current / 10), cache, 168, 72);
-    if (ready) {
-        for (int32_t i = 0; i < kPenCount; ++i)
-            cache.FillRectC(bpp::PenCellX(i), bpp::PenCellY(i), bpp::kCell, bpp::kCell, PenColors[i]);
-    }
-    const int32_t cx = bpp::PenCellX(current), cy = bpp::PenCellY(current);
-    s.listCursorFrame.DrawFrame(cx, cy, cache, bpp::kCell, bpp::kCell);
-    if (ready) cache.FillRectC(cx + 4, cy + 4, bpp::kCell - 8, bpp::kCell - 8, PenColors[current]);
+    s.listCursorFrame.DrawFrame(6, 5 + pen_grid::kPairPitch * (current / 10), cache, 168, 72);
+    pen_grid::Paint(cache, s.listCursorFrame, PenColors, current, ready);
 
     if (ready) {
         for (int32_t tool = 0; tool < 3; ++tool) {
@@ -381,14 +350,13 @@ void QRKWFactorMethodWnd::DrawBitmapPenPanel() {
             cache.DrawCopy(5 + 30 * tool, 350, s.parts, bpp::kToolIconSourceX[tool], sy, bpp::kToolIconSize,
                            bpp::kToolIconSize);
         }
-        cache.DrawCopy(100, 354, s.parts, ProcessAlpha ? bpp::kCheckOnX : bpp::kCheckOffX, bpp::kCheckY,
-                       bpp::kCheckSize, bpp::kCheckSize);
+        bar_paint::CheckIcon(cache, s.parts, 100, 354, ProcessAlpha);
     }
     PaintText(bpp::kAlphaLabel, 120, 350, 72);
 
     if (DrawTool == kToolStamp) {
         PaintText(bpp::kSourceLabel, 5, 380, 50);
-        if (ready) cache.FillRectC(55, 380, 140, 23, bpp::kFieldFace);
+        if (ready) cache.FillRectC(55, 380, 140, 23, bar_paint::kFieldFace);
         CStr_base<64> name;
         bar_paint::EscapePercent(StampSourceName.GetText(), name);
         PaintText(name.GetText(), 55, 380, 140);

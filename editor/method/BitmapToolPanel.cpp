@@ -26,6 +26,7 @@
 #include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
+#include "editor/method/PenGrid.h"
 #include "editor/panels/BarPainting.h"
 #include "foundation/util/Utilities.h"
 #include "host/InputMgr.h"
@@ -59,9 +60,6 @@ constexpr char kMethodLabel[] = "\x95\xFB\x96\x40";                          // 
 constexpr uint32_t kBlack = 0x000000u;
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr uint32_t kHoverFace = 0xFFFF00u;
-constexpr uint32_t kFieldFace = 0xF0F0F0u;
-constexpr int32_t kCheckSize = 16, kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
-constexpr int32_t kCell = 32;
 
 using Tool = SC_Main::BitmapTool;
 
@@ -461,9 +459,7 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
         if (ready) cache.FillRectC(x, y, w, h, colour);
     };
     const auto check = [&](int32_t x, int32_t y, bool on) {
-        if (ready)
-            cache.DrawCopy(x, y, s.parts, on ? btp::kCheckOnX : btp::kCheckOffX, btp::kCheckY, btp::kCheckSize,
-                           btp::kCheckSize);
+        if (ready) bar_paint::CheckIcon(cache, s.parts, x, y, on);
     };
     // A 90 x 30 button: black, its face white or, for the hovered tool,
     // yellow.
@@ -507,7 +503,7 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
         buttonBar();
         PaintText(btp::kPasteCaption, 35, 152, 50);
         PaintText(btp::kSourceLabel, 5, 185, 50);
-        fill(55, 185, 140, 23, btp::kFieldFace);
+        fill(55, 185, 140, 23, bar_paint::kFieldFace);
         CStr_base<64> name;
         bar_paint::EscapePercent(s.PasteSourceName.GetText(), name);
         PaintText(name.GetText(), 55, 185, 140);
@@ -521,18 +517,11 @@ void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
         PaintText(btp::kTurnLeft, 102, 222, 41);
         PaintText(btp::kTurnRight, 147, 222, 41);
         PaintText(btp::kMethodLabel, 5, 280, 45);
-        fill(50, 280, 140, 23, btp::kFieldFace);
+        fill(50, 280, 140, 23, bar_paint::kFieldFace);
         PaintText(ListRowText(DrawTypeList, int64_t((s.PasteFlags >> 8) & 0xFFu)), 50, 280, 140);
     } else if (btp::IsPickerState(state)) {
-        for (int32_t i = 0; i < kPenCount; ++i) {
-            fill(10 + btp::kCell * (i % 5), 9 + 68 * (i / 10) + btp::kCell * ((i % 10) / 5), btp::kCell, btp::kCell,
-                 PenColors[i]);
-        }
         const int32_t picked = btp::PicksPenA(state) ? ReplacePenA : ReplacePenB;
-        const int32_t pen = picked >= 0 && picked < kPenCount ? picked : 0;
-        const int32_t x = 10 + btp::kCell * (pen % 5), y = 9 + 68 * (pen / 10) + btp::kCell * ((pen % 10) / 5);
-        s.listCursorFrame.DrawFrame(x, y, cache, btp::kCell, btp::kCell);
-        fill(x + 4, y + 4, btp::kCell - 8, btp::kCell - 8, PenColors[pen]);
+        pen_grid::Paint(cache, s.listCursorFrame, PenColors, picked >= 0 && picked < kPenCount ? picked : 0, ready);
     }
     Invalidate();
 }

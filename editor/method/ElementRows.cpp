@@ -19,6 +19,7 @@
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
+#include "editor/method/RowTables.h"
 #include "editor/panels/PanelLists.h"
 #include "foundation/util/Utilities.h"
 #include "host/InputMgr.h"
@@ -48,14 +49,10 @@ constexpr int32_t kSwitchColumnEnd = 35;
 bool IsPointGradientKind(uint32_t kind) noexcept { return kind == 504 || kind == 604 || kind == 704; }
 bool IsDrawingStep(int32_t type) noexcept { return type >= QDXPath::kLine && type <= QDXPath::kJump; }
 
-// The top of the path steps' list per path kind.
+// The top of the path steps' list: where the kind's row table puts it.
 int32_t PathListTop(uint32_t kind) noexcept {
-    switch (kind) {
-    case 1: return 80;
-    case 11: return 105;
-    case 101: return 178;
-    default: return 203;
-    }
+    const rowtables::KindRows* rows = rowtables::FindKindRows(kind);
+    return rows != nullptr ? rows->listTop : 0;
 }
 
 struct Point {

@@ -6,6 +6,7 @@
 #include "document/text/TextLexer.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
+#include "foundation/util/Saturate.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool FontTextReadInt(const char* p, int32_t& value) noexcept {
         if (v > int64_t{INT32_MAX} + 1) v = int64_t{INT32_MAX} + 1;
     }
     if (negative) v = -v;
-    value = int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    value = SaturateToInt32(v);
     return true;
 }
 

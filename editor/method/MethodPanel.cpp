@@ -72,10 +72,11 @@ constexpr char kPanelStrikeOut[] = "\x8F\xC1\x90\xFC ";       // 消線
 constexpr char kPanelInvalidFont[] = "\x96\xB3\x8C\xF8\x82\xC8\x8Ew\x92\xE8";  // 無効な指定
 
 // ---- pictures ----
-constexpr uint32_t kPanelFaceColour = 0xF0F0F0u;
+constexpr uint32_t kPanelFaceColour = bar_paint::kFieldFace;
 // The 16 x 16 pictures of the interface image "parts".
 constexpr int32_t kPanelIconSize = 16;
-constexpr int32_t kPanelCheckOnX = 64, kPanelCheckOffX = 48, kPanelCheckY = 64;
+constexpr int32_t kPanelCheckOnX = bar_paint::kCheckOnX, kPanelCheckOffX = bar_paint::kCheckOffX,
+                  kPanelCheckY = bar_paint::kCheckY;
 constexpr int32_t kPanelDragBoxDraggingX = 80, kPanelDragBoxHoverX = 64, kPanelDragBoxIdleX = 48, kPanelDragBoxY = 32;
 constexpr int32_t kPanelExtraBoxHoverX = 16, kPanelExtraBoxIdleX = 0, kPanelExtraBoxY = 103;
 // The label of a check row, right of its icon.

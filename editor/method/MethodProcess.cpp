@@ -23,6 +23,7 @@
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
+#include "foundation/util/Saturate.h"
 #include "host/InputMgr.h"
 
 namespace {
@@ -34,10 +35,6 @@ namespace in = editor_input;
 constexpr uint32_t kFirstPixelKind = 200;
 
 bool InRange(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
-
-int32_t ClampToInt32(int64_t v) noexcept {
-    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-}
 
 // What each popup state shows and what a pick in it does.
 enum class PickEffect : uint8_t { kCategory, kType, kStepType, kPointMode, kOption, kExInfoMode };
@@ -86,7 +83,7 @@ void ForGeometry(QDXFactor& f, Apply apply) {
     apply(f.X1), apply(f.X2), apply(f.X3), apply(f.X4), apply(f.Y1), apply(f.Y2), apply(f.Y3), apply(f.Y4);
 }
 void ScaleGeometryUp(QDXFactor& f) {
-    ForGeometry(f, [](auto& v) { v = ClampToInt32(int64_t{int32_t(v)} * 16); });
+    ForGeometry(f, [](auto& v) { v = SaturateToInt32(int64_t{int32_t(v)} * 16); });
 }
 void ScaleGeometryDown(QDXFactor& f) {
     ForGeometry(f, [](auto& v) { v = int32_t(v) / 16; });
@@ -490,7 +487,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
             m_dragResidualX = restX;
             m_dragResidualY = restY;
         } else if ((dx != 0 || dy != 0) && m_dragCursor != nullptr &&
-                   !m_dragCursor->SetPos(ClampToInt32(kPinX + restX), ClampToInt32(kPinY + restY))) {
+                   !m_dragCursor->SetPos(SaturateToInt32(kPinX + restX), SaturateToInt32(kPinY + restY))) {
             m_dragPin.Repin();
         }
     }
@@ -531,7 +528,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     }
 
     if (dx != 0 || dy != 0) {
-        m_factor->Translate(ClampToInt32(dx), ClampToInt32(dy));
+        m_factor->Translate(SaturateToInt32(dx), SaturateToInt32(dy));
         CommitFactorEdit("facmove", true, true);
         m_redraw = true;
     }

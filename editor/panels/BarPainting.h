@@ -1,7 +1,8 @@
 #pragma once
-// What the mode bar and the help bar paint with: the default window frame as
-// background, grey fields, colour swatches and texts in the host's tile font.
-// Texts are rich text ("%%" shows a percent sign), drawn AlphaC at level 128.
+// What the editor's bars and panels paint with: the default window frame as
+// background, grey fields, check icons, colour swatches and texts in the
+// host's tile font. Texts are rich text ("%%" shows a percent sign), drawn
+// AlphaC at level 128.
 #include <cstdint>
 
 #include "foundation/strings/Str.h"
@@ -11,7 +12,14 @@
 
 namespace bar_paint {
 
-inline constexpr uint32_t kGreyField = 0xFFF0F0F0u;
+// The face of a field, 0x00RRGGBB: filled with the cache's alpha kept
+// (FillRectC), or opaque as kGreyField.
+inline constexpr uint32_t kFieldFace = 0xF0F0F0u;
+inline constexpr uint32_t kGreyField = 0xFF000000u | kFieldFace;
+
+// The check icon: 16 x 16 pixels of the interface image "parts", at (64, 64)
+// when on and at (48, 64) when off.
+inline constexpr int32_t kCheckSize = 16, kCheckOnX = 64, kCheckOffX = 48, kCheckY = 64;
 
 // The frame over the whole cache.
 inline void Background(QRKWDRFrameInfo& frame, CSprite& cache) {
@@ -20,6 +28,10 @@ inline void Background(QRKWDRFrameInfo& frame, CSprite& cache) {
 
 inline void GreyField(CSprite& cache, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w > 0 && h > 0) cache.FillRect(x, y, w, h, kGreyField);
+}
+
+inline void CheckIcon(CSprite& cache, const CSprite& parts, int32_t x, int32_t y, bool on) {
+    cache.DrawCopy(x, y, parts, on ? kCheckOnX : kCheckOffX, kCheckY, kCheckSize, kCheckSize);
 }
 
 // A colour 0x00RRGGBB as an opaque rectangle.

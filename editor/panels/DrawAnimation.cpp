@@ -18,6 +18,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "editor/panels/DrawWnd.h"
+#include "foundation/util/Saturate.h"
 #include "platform/MenuBar.h"
 
 namespace {
@@ -87,7 +88,6 @@ void CheckViewItem(SC_Main& scene, uint32_t position, bool checked) {
         menu->CheckItem(editor_cmd::kMenuView, position, checked);
 }
 
-int32_t ClampTo32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // One axis of the source rectangle under sync scroll (image pixels): the
 // main view's centre (or its top-left corner) moved by the scene's step, the
@@ -294,11 +294,11 @@ void QRKWDrawWnd::DrawAnimationBox() {
     const int64_t bx = int64_t{m_width} - outW - (vBarShown ? m_vBar.GetWidth() : 0);
     const int64_t by = int64_t{m_height} - outH - (hBarShown ? m_hBar.GetHeight() : 0);
     // The border lies on the left and top sides only.
-    m_cache.FillRect(ClampTo32(bx - 3), ClampTo32(by - 3), 3, ClampTo32(outH + 3), 0xFF000000u);
-    m_cache.FillRect(ClampTo32(bx - 2), ClampTo32(by - 2), 1, ClampTo32(outH + 2), 0xFFFFFFFFu);
-    m_cache.FillRect(ClampTo32(bx), ClampTo32(by - 3), ClampTo32(outW), 3, 0xFF000000u);
-    m_cache.FillRect(ClampTo32(bx - 1), ClampTo32(by - 2), ClampTo32(outW + 1), 1, 0xFFFFFFFFu);
-    m_cache.FillRect(ClampTo32(bx), ClampTo32(by), ClampTo32(outW), ClampTo32(outH),
+    m_cache.FillRect(SaturateToInt32(bx - 3), SaturateToInt32(by - 3), 3, SaturateToInt32(outH + 3), 0xFF000000u);
+    m_cache.FillRect(SaturateToInt32(bx - 2), SaturateToInt32(by - 2), 1, SaturateToInt32(outH + 2), 0xFFFFFFFFu);
+    m_cache.FillRect(SaturateToInt32(bx), SaturateToInt32(by - 3), SaturateToInt32(outW), 3, 0xFF000000u);
+    m_cache.FillRect(SaturateToInt32(bx - 1), SaturateToInt32(by - 2), SaturateToInt32(outW + 1), 1, 0xFFFFFFFFu);
+    m_cache.FillRect(SaturateToInt32(bx), SaturateToInt32(by), SaturateToInt32(outW), SaturateToInt32(outH),
                      (scene.modeWnd.bgColor & 0xFFFFFFu) | 0xFF000000u);
 
     const int64_t n = std::max(a.sceneCount, 1), f = std::max(a.framesPerScene, 1);
@@ -320,7 +320,7 @@ void QRKWDrawWnd::DrawAnimationBox() {
                           int64_t{m_height} - (hBarShown ? m_hBar.GetHeight() : 0), (Z * shownH + 99) / 100,
                           m_scrollY, Z, offsetY);
     }
-    m_cache.DrawAlphaCStretched(ClampTo32(bx), ClampTo32(by), ClampTo32(outW), ClampTo32(outH), preview->Canvas,
-                                ClampTo32(sx), ClampTo32(sy), ClampTo32(sw), ClampTo32(sh));
+    m_cache.DrawAlphaCStretched(SaturateToInt32(bx), SaturateToInt32(by), SaturateToInt32(outW), SaturateToInt32(outH), preview->Canvas,
+                                SaturateToInt32(sx), SaturateToInt32(sy), SaturateToInt32(sw), SaturateToInt32(sh));
     Invalidate();
 }

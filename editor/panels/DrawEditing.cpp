@@ -17,6 +17,7 @@
 #include "document/text/Text128Codec.h"
 #include "editor/Scene.h"
 #include "editor/panels/DrawWnd.h"
+#include "foundation/util/Saturate.h"
 #include "foundation/util/Utilities.h"
 #include "host/InputMgr.h"
 #include "imagefiles/ImageFiles.h"
@@ -40,7 +41,6 @@ constexpr char kTraceLabel[] = "\x83\x67\x83\x8C\x81\x5B\x83\x58";
 // border begins.
 constexpr int32_t kBoxMargin = 3;
 
-int32_t Clamp32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 bool IsReadyBitmap(const QDXObject* object) noexcept { return object != nullptr && object->IsReadyBitmap(); }
 
@@ -201,9 +201,8 @@ void QRKWDrawWnd::ReapplyBitmapTool() {
 // Shared parts
 
 void QRKWDrawWnd::ImagePoint(tagPOINT point, int32_t& x, int32_t& y) const {
-    const int64_t Z = std::max(m_scene.zoom, 1);
-    x = Clamp32((int64_t{m_scrollX} + point.x) * 100 / Z);
-    y = Clamp32((int64_t{m_scrollY} + point.y) * 100 / Z);
+    x = draw_view::ImageCoordinate(m_scrollX, point.x, m_scene.zoom);
+    y = draw_view::ImageCoordinate(m_scrollY, point.y, m_scene.zoom);
 }
 
 void QRKWDrawWnd::RefreshMethodEditor() {
@@ -324,8 +323,8 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
             RefreshMethodEditor();
         } else {
             // The rectangle grows only to the right and down from the press.
-            const int32_t width = Clamp32(std::max<int64_t>(1, int64_t{x} - scene.SelectionX));
-            const int32_t height = Clamp32(std::max<int64_t>(1, int64_t{y} - scene.SelectionY));
+            const int32_t width = SaturateToInt32(std::max<int64_t>(1, int64_t{x} - scene.SelectionX));
+            const int32_t height = SaturateToInt32(std::max<int64_t>(1, int64_t{y} - scene.SelectionY));
             if (width != scene.SelectionWidth || height != scene.SelectionHeight) {
                 scene.SelectionWidth = width;
                 scene.SelectionHeight = height;
@@ -353,8 +352,8 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     const int64_t Z = std::max(scene.zoom, 1);
     scene.SetBitmapTool(Tool::kFloatingPaste);
     scene.PasteFlags &= ~0xCu;
-    scene.SelectionX = Clamp32(int64_t{m_scrollX} * 100 / Z);
-    scene.SelectionY = Clamp32(int64_t{m_scrollY} * 100 / Z);
+    scene.SelectionX = SaturateToInt32(int64_t{m_scrollX} * 100 / Z);
+    scene.SelectionY = SaturateToInt32(int64_t{m_scrollY} * 100 / Z);
     scene.SelectionWidth = copy.GetWidth();
     scene.SelectionHeight = copy.GetHeight();
     scene.PasteSourceName.Assign(SC_Main::kCopiedImageName);
@@ -521,8 +520,8 @@ void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha
     // The source rectangle is in pixels of the source; the stamped area is
     // what of it fits on the canvas from (x, y).
     const int32_t sx = method.StampCellX, sy = method.StampCellY;
-    const int32_t w = Clamp32(std::min<int64_t>(method.StampWidth, int64_t{object.Canvas.GetWidth()} - x));
-    const int32_t h = Clamp32(std::min<int64_t>(method.StampHeight, int64_t{object.Canvas.GetHeight()} - y));
+    const int32_t w = SaturateToInt32(std::min<int64_t>(method.StampWidth, int64_t{object.Canvas.GetWidth()} - x));
+    const int32_t h = SaturateToInt32(std::min<int64_t>(method.StampHeight, int64_t{object.Canvas.GetHeight()} - y));
     // An empty stamp changes nothing and is not journalled: its record would
     // be an empty area whose undo leaves a counterpart that blocks redo.
     if (w <= 0 || h <= 0) return;
@@ -580,11 +579,11 @@ void QRKWDrawWnd::DrawStampPreview(int32_t y, int32_t rows) {
     const int64_t Z = std::max(scene.zoom, 1);
     // The mouse snapped down to the zoomed pixel grid.
     const int64_t mx = 100 * int64_t{m_editMouse.x}, my = 100 * int64_t{m_editMouse.y};
-    const int32_t px = Clamp32((mx - mx % Z) / 100);
-    const int32_t py = Clamp32((my - my % Z) / 100);
+    const int32_t px = SaturateToInt32((mx - mx % Z) / 100);
+    const int32_t py = SaturateToInt32((my - my % Z) / 100);
     const int32_t sw = method.StampWidth, sh = method.StampHeight;
-    const int32_t dw = Clamp32(int64_t{sw} * Z / 100);
-    const int32_t dh = Clamp32(int64_t{sh} * Z / 100);
+    const int32_t dw = SaturateToInt32(int64_t{sw} * Z / 100);
+    const int32_t dh = SaturateToInt32(int64_t{sh} * Z / 100);
     // Only this band's rows: the rows below are drawn (or copied) by their
     // own bands.
     m_cache.SetClipRect(0, y, m_imageWidth, y + rows);

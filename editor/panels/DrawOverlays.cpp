@@ -24,12 +24,11 @@
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/DrawView.h"
 #include "editor/panels/DrawWnd.h"
+#include "foundation/util/Saturate.h"
 #include "platform/MenuBar.h"
 #include "raster/surface/shape/DiagramInfo.h"
 
 namespace draw_overlays {
-
-int32_t Narrow(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Far beyond any window (2^52): what a scale or a value out of all measure
 // gives, small enough that a zoom factor on top of it stays in 64 bits.
@@ -54,8 +53,8 @@ struct WindowMap {
     double scaleX;
     double scaleY;
 
-    int32_t X(int32_t v) const noexcept { return Narrow((Scaled(v, scaleX) - originX16) * zoom / 100); }
-    int32_t Y(int32_t v) const noexcept { return Narrow((Scaled(v, scaleY) - originY16) * zoom / 100); }
+    int32_t X(int32_t v) const noexcept { return SaturateToInt32((Scaled(v, scaleX) - originX16) * zoom / 100); }
+    int32_t Y(int32_t v) const noexcept { return SaturateToInt32((Scaled(v, scaleY) - originY16) * zoom / 100); }
 };
 
 // The outlines the trail and the candidate frames are converted into: made
@@ -266,9 +265,9 @@ void QRKWDrawWnd::DrawPredictedFrames() {
 // Coordinate guides
 
 void QRKWDrawWnd::DrawGuideCross(int64_t x, int64_t y, uint32_t dark, uint32_t light) {
-    const int32_t wx = Narrow(x), wy = Narrow(y);
-    m_cache.FillRect(Narrow(int64_t{wx} - 1), 0, 3, m_height, dark | 0xFF000000u);
-    m_cache.FillRect(0, Narrow(int64_t{wy} - 1), m_width, 3, dark | 0xFF000000u);
+    const int32_t wx = SaturateToInt32(x), wy = SaturateToInt32(y);
+    m_cache.FillRect(SaturateToInt32(int64_t{wx} - 1), 0, 3, m_height, dark | 0xFF000000u);
+    m_cache.FillRect(0, SaturateToInt32(int64_t{wy} - 1), m_width, 3, dark | 0xFF000000u);
     m_cache.FillRect(wx, 0, 1, m_height, light | 0xFF000000u);
     m_cache.FillRect(0, wy, m_width, 1, light | 0xFF000000u);
 }
@@ -436,19 +435,14 @@ bool QRKWDrawWnd::DrawSingleFactorPreview() {
     const draw_view::VisibleArea area =
         draw_view::AlignVisibleArea(zw, zh, Z, horizontal ? innerWidth : zw, VH,
                                     std::max(GetHorizontalBar().GetPos(), 0), std::max(GetVerticalBar().GetPos(), 0));
-    const int64_t sx = area.scrollX, sy = area.scrollY;
     const int64_t VW = std::clamp<int64_t>(area.width, 0, innerWidth);
     const int64_t VHd = std::clamp<int64_t>(area.height, 0, std::max<int64_t>(H, 0));
-    m_scrollX = Narrow(sx);
-    m_scrollY = Narrow(sy);
-    m_imageWidth = Narrow(VW);
-    m_imageHeight = Narrow(VHd);
+    const draw_view::SourceRect source = KeepView({area.scrollX, area.scrollY, VW, VHd}, Z);
+    const int32_t srcX = source.x, srcY = source.y, srcW = source.width, srcH = source.height;
     const int32_t w = m_imageWidth, h = m_imageHeight;
-    if (h < H) m_cache.FillRect(0, h, Narrow(innerWidth), Narrow(H - h), kOutsideColour);
-    if (w < innerWidth) m_cache.FillRect(w, 0, Narrow(innerWidth - w), Narrow(H), kOutsideColour);
+    if (h < H) m_cache.FillRect(0, h, SaturateToInt32(innerWidth), SaturateToInt32(H - h), kOutsideColour);
+    if (w < innerWidth) m_cache.FillRect(w, 0, SaturateToInt32(innerWidth - w), SaturateToInt32(H), kOutsideColour);
 
-    const int32_t srcX = Narrow(sx * 100 / Z), srcY = Narrow(sy * 100 / Z);
-    const int32_t srcW = Narrow(VW * 100 / Z), srcH = Narrow(VHd * 100 / Z);
     const int32_t displayMode = scene.modeWnd.GetDisplayMode();
     if (displayMode == QRKWModeWnd::kModeFinalDensity || displayMode == QRKWModeWnd::kModeSelectedDensity) {
         m_cache.DrawCopyStretched(0, 0, w, h, preview, srcX, srcY, srcW, srcH);

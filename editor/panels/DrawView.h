@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/util/Saturate.h"
+
 namespace draw_view {
 
 // The zoomed size of `size` image pixels at `zoom` percent. A partial zoomed
@@ -18,6 +20,12 @@ constexpr int64_t RoundUp(int64_t v, int64_t step) noexcept {
     if (step <= 1) return v;
     const int64_t r = v % step;
     return r == 0 ? v : v + step - r;
+}
+
+// The image coordinate shown at window position `position` of a view scrolled
+// to `scroll` zoomed pixels at `zoom` percent (a zoom below 1 counts as 1).
+constexpr int32_t ImageCoordinate(int64_t scroll, int64_t position, int64_t zoom) noexcept {
+    return SaturateToInt32((scroll + position) * 100 / std::max<int64_t>(zoom, 1));
 }
 
 // The part of the zoomed image a view shows: its scroll position (zoomed
@@ -55,6 +63,21 @@ constexpr VisibleArea AlignVisibleArea(int64_t zoomedWidth, int64_t zoomedHeight
     area.height = area.scrollY + height > zoomedHeight ? zoomedHeight - area.scrollY : height;
     if ((area.height * 100) % zoom != 0) area.height = RoundUp(area.height, step);
     return area;
+}
+
+// The image pixels a view shows: the visible area's position and size in
+// zoomed pixels times 100 / zoom, which stretched draws map onto the image
+// area.
+struct SourceRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+constexpr SourceRect SourceOf(const VisibleArea& area, int64_t zoom) noexcept {
+    return {SaturateToInt32(area.scrollX * 100 / zoom), SaturateToInt32(area.scrollY * 100 / zoom),
+            SaturateToInt32(area.width * 100 / zoom), SaturateToInt32(area.height * 100 / zoom)};
 }
 
 }  // namespace draw_view

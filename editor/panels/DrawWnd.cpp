@@ -9,6 +9,7 @@
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
 #include "editor/panels/DrawView.h"
+#include "foundation/util/Saturate.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
 #include "platform/WaitCursor.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
 constexpr int64_t kThickness = QRKWDrawWnd::kBarThickness;
 
-int32_t Clamp32(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 // A bar's range end: maximum - minimum + 1 must stay an int32.
 int32_t ClampRange(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX - 1)); }
 
@@ -62,9 +62,9 @@ void SetBarPos(QRKWScrollBar_base& bar, int64_t position) {
 // pixel (a multiple of the zoom step above 100 percent), line step the step.
 void SetScrollingBar(QRKWScrollBar_base& bar, int64_t maximum, int64_t page, int64_t step) {
     bar.SetRange(0, ClampRange(maximum));
-    bar.SetPage(Clamp32(page));
+    bar.SetPage(SaturateToInt32(page));
     const int64_t position = std::clamp<int64_t>(bar.GetPos(), 0, std::max<int64_t>(maximum - page + 1, 0));
-    bar.SetLineStep(step >= 1 ? Clamp32(step) : 1);
+    bar.SetLineStep(step >= 1 ? SaturateToInt32(step) : 1);
     SetBarPos(bar, RoundDown(position, step));
 }
 
@@ -412,7 +412,7 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     ImageSize(object, imageWidth, imageHeight);
     const int64_t zw = Zoomed(imageWidth, Z);
     const int64_t zh = Zoomed(imageHeight, Z);
-    m_zoomedHeight = Clamp32(zh);
+    m_zoomedHeight = SaturateToInt32(zh);
     const int64_t innerWidth = std::max<int64_t>(W - kThickness, 0);
 
     // Horizontal bar: shown while the image is wider than the room beside the
@@ -420,12 +420,12 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     const bool horizontal = zw > W - kThickness;
     if (horizontal) {
         m_hBar.ShowWindow(true);
-        m_hBar.ResizeWindow(0, Clamp32(H - kThickness), Clamp32(innerWidth), kBarThickness);
+        m_hBar.ResizeWindow(0, SaturateToInt32(H - kThickness), SaturateToInt32(innerWidth), kBarThickness);
         SetScrollingBar(m_hBar, zw + (Z - 1) / 100, innerWidth, step);
     } else {
         m_hBar.ShowWindow(false);
         m_hBar.SetRange(0, ClampRange(innerWidth));
-        m_hBar.SetPage(Clamp32(innerWidth));
+        m_hBar.SetPage(SaturateToInt32(innerWidth));
         SetBarPos(m_hBar, 0);
     }
     const int64_t VH = horizontal ? std::max<int64_t>(H - kThickness, 0) : std::max<int64_t>(H, 0);
@@ -434,13 +434,13 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     // Vertical bar, always shown: it scrolls on until only the top quarter of
     // the window shows the image.
     m_vBar.ShowWindow(true);
-    m_vBar.ResizeWindow(Clamp32(innerWidth), 0, kBarThickness, Clamp32(VH));
+    m_vBar.ResizeWindow(SaturateToInt32(innerWidth), 0, kBarThickness, SaturateToInt32(VH));
     const int64_t quarter = VH / 4;
     if (zh > quarter) {
         SetScrollingBar(m_vBar, zh + 3 * quarter, VH, step);
     } else {
         m_vBar.SetRange(0, ClampRange(VH));
-        m_vBar.SetPage(Clamp32(VH));
+        m_vBar.SetPage(SaturateToInt32(VH));
         m_vBar.SetLineStep(1);
         SetBarPos(m_vBar, 0);
     }
@@ -460,32 +460,31 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     }
     VW = std::max<int64_t>(VW, 0);
     VHd = std::max<int64_t>(VHd, 0);
-
-    m_scrollX = Clamp32(sx);
-    m_scrollY = Clamp32(sy);
-    m_imageWidth = Clamp32(VW);
-    m_imageHeight = Clamp32(VHd);
+    const draw_view::SourceRect source = KeepView({sx, sy, VW, VHd}, Z);
 
     // The background outside the image.
     if (horizontal) {
-        if (VHd < VH) FillOutside(0, m_imageHeight, Clamp32(innerWidth), Clamp32(VH - VHd));
-        FillOutside(Clamp32(innerWidth), Clamp32(VH), kBarThickness, Clamp32(H - VH));
+        if (VHd < VH) FillOutside(0, m_imageHeight, SaturateToInt32(innerWidth), SaturateToInt32(VH - VHd));
+        FillOutside(SaturateToInt32(innerWidth), SaturateToInt32(VH), kBarThickness, SaturateToInt32(H - VH));
     } else if (VHd < H) {
-        FillOutside(0, m_imageHeight, m_imageWidth, Clamp32(H - VHd));
+        FillOutside(0, m_imageHeight, m_imageWidth, SaturateToInt32(H - VHd));
     }
-    if (VW < innerWidth) FillOutside(m_imageWidth, 0, Clamp32(innerWidth - VW), Clamp32(H));
+    if (VW < innerWidth) FillOutside(m_imageWidth, 0, SaturateToInt32(innerWidth - VW), SaturateToInt32(H));
 
     if (!errorText.IsEmpty()) {
         DrawErrorText();
         return;
     }
 
-    // The source rectangle in image pixels.
-    const int32_t srcX = Clamp32(sx * 100 / Z);
-    const int32_t srcY = Clamp32(sy * 100 / Z);
-    const int32_t srcW = Clamp32(VW * 100 / Z);
-    const int32_t srcH = Clamp32(VHd * 100 / Z);
-    DrawLayers(choice, srcX, srcY, srcW, srcH);
+    DrawLayers(choice, source.x, source.y, source.width, source.height);
+}
+
+draw_view::SourceRect QRKWDrawWnd::KeepView(const draw_view::VisibleArea& area, int64_t zoom) {
+    m_scrollX = SaturateToInt32(area.scrollX);
+    m_scrollY = SaturateToInt32(area.scrollY);
+    m_imageWidth = SaturateToInt32(area.width);
+    m_imageHeight = SaturateToInt32(area.height);
+    return draw_view::SourceOf(area, zoom);
 }
 
 // The layers are drawn band by band. Above 100 percent, at a whole number k of
@@ -596,10 +595,10 @@ void QRKWDrawWnd::DrawErrorText() {
 
 void QRKWDrawWnd::DrawMeasuringMark() {
     const int64_t Z = std::max(m_scene.zoom, 1);
-    const int32_t x = Clamp32(Z * markX / 100 - m_scrollX);
-    const int32_t y = Clamp32(Z * markY / 100 - m_scrollY);
-    m_cache.FillRect(Clamp32(int64_t{x} - 1), 0, 3, m_height, 0xFF000000u);
-    m_cache.FillRect(0, Clamp32(int64_t{y} - 1), m_width, 3, 0xFF000000u);
+    const int32_t x = SaturateToInt32(Z * markX / 100 - m_scrollX);
+    const int32_t y = SaturateToInt32(Z * markY / 100 - m_scrollY);
+    m_cache.FillRect(SaturateToInt32(int64_t{x} - 1), 0, 3, m_height, 0xFF000000u);
+    m_cache.FillRect(0, SaturateToInt32(int64_t{y} - 1), m_width, 3, 0xFF000000u);
     m_cache.FillRect(x, 0, 1, m_height, 0xFFFFFFFFu);
     m_cache.FillRect(0, y, m_width, 1, 0xFFFFFFFFu);
 }

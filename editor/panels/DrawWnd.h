@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "editor/EditorInputs.h"
+#include "editor/panels/DrawView.h"
 #include "editor/panels/ViewSettings.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/Str.h"
@@ -199,6 +200,10 @@ private:
     void DrawErrorText();
     void DrawMeasuringMark();
     void FillOutside(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Keeps the view a redraw or the single-factor preview laid out (its
+    // scroll position and image area, which the overlays and the editing
+    // input read) and returns the image pixels it shows at `zoom` percent.
+    draw_view::SourceRect KeepView(const draw_view::VisibleArea& area, int64_t zoom);
     // True when the stamp tool's preview follows the mouse over a ready
     // bitmap (idle tool state, no palette preview shown).
     bool IsStampPreviewActive();

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
 constexpr uint32_t kAlpha = draw_mode::Code(draw_mode::kAlpha);
-constexpr uint32_t kFieldColour = 0xF0F0F0;
 
 // "ファクターの追加に失敗しました"
 constexpr char kAddFailed[] =
@@ -576,7 +575,7 @@ void QRKWFactorWnd::PaintPanel() {
         DrawFrameRectOnSprite(cache, left, top, right, bottom, 32, 0, 0, nullptr, 255);
     };
     const auto field = [&cache](int32_t x, int32_t y, int32_t w, int32_t h) {
-        cache.FillRectC(x, y, w, h, kFieldColour);
+        cache.FillRectC(x, y, w, h, bar_paint::kFieldFace);
     };
 
     // Header, and where the button row lies in the presentation.

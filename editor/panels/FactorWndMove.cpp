@@ -21,6 +21,7 @@
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/FactorWnd.h"
 #include "foundation/containers/StrArray.h"
+#include "foundation/util/Saturate.h"
 #include "foundation/util/Utilities.h"
 #include "host/InputMgr.h"
 #include "platform/MessageBox.h"
@@ -37,10 +38,6 @@ constexpr char kPasteFailed[] =
 
 // The first kind that holds whole pixels rather than sixteenths.
 constexpr uint32_t kFirstPixelKind = 200;
-
-int32_t ClampToInt32(int64_t v) noexcept {
-    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -151,7 +148,7 @@ void QRKWFactorWnd::ConsumeCursorMotion(int32_t step, int64_t& dx, int64_t& dy) 
         return;
     }
     if ((dx != 0 || dy != 0) && m_cursor != nullptr &&
-        !m_cursor->SetPos(ClampToInt32(kPinX + restX), ClampToInt32(kPinY + restY)))
+        !m_cursor->SetPos(SaturateToInt32(kPinX + restX), SaturateToInt32(kPinY + restY)))
         m_pin.Repin();  // refused now: measure from where the cursor is
 }
 
@@ -211,7 +208,7 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
         if (object.Kind == QDXObject::kVector && (wholePixels || allVector)) {
             object.RenderState = QDXObject::kNotDrawn;
             object.CacheActive = false;
-            const int32_t mx = ClampToInt32(dx), my = ClampToInt32(dy);
+            const int32_t mx = SaturateToInt32(dx), my = SaturateToInt32(dy);
             for (QDXFactor* factor : object.Factors) factor->Translate(mx, my);
         }
         ResetRenderState();

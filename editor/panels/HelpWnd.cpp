@@ -9,6 +9,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "editor/panels/BarPainting.h"
+#include "editor/panels/DrawView.h"
 #include "editor/panels/PanelLists.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
@@ -50,14 +51,6 @@ constexpr char kRelativeFormat[] =
     "\x91\x8A\x91\xCE(%d,%d,%.3f,%.2f\x81\x8B) \x90\xE2\x91\xCE";
 
 constexpr double kPi = 3.141592653589793;
-
-
-// (scroll + mouse) x 100 / zoom, in 64 bits, as an int32 (saturated).
-int32_t ImageCoordinate(int64_t scroll, int64_t mouse, int32_t zoom) noexcept {
-    const int64_t z = zoom > 0 ? zoom : 1;
-    const int64_t v = (scroll + mouse) * 100 / z;
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
 
 }  // namespace
 
@@ -208,8 +201,8 @@ void QRKWHelpWnd::BuildStatusText(CStr_base<64>& text) {
         // pixels below the top.
         const int64_t editorX = int64_t{lastMouseX} + m_x;
         const int64_t editorY = int64_t{lastMouseY} + m_y;
-        ix = ImageCoordinate(drawArea.GetScrollX(), editorX, m_scene.zoom);
-        iy = ImageCoordinate(drawArea.GetScrollY(), editorY - 35, m_scene.zoom);
+        ix = draw_view::ImageCoordinate(drawArea.GetScrollX(), editorX, m_scene.zoom);
+        iy = draw_view::ImageCoordinate(drawArea.GetScrollY(), editorY - 35, m_scene.zoom);
     }
     CStr_base<64> part;
     if (drawArea.markOn && over) {

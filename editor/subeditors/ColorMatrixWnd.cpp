@@ -2,7 +2,6 @@
 
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
-#include "editor/panels/FrameRect.h"
 #include "host/InputMgr.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
@@ -10,18 +9,14 @@ namespace {
 
 constexpr uint32_t kColorMatrixClick = 0;
 constexpr char kColorMatrixTag[] = "colormatrix";
-constexpr char kColorMatrixPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
-constexpr char kColorMatrixCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";        // %lc閉じる
+// The top of the page and close buttons.
+constexpr int32_t kColorMatrixButtonsTop = 509;
 
 // The output channel of each row and the source term of each weight column
 // ("I": the inverted channel, 255 - value); the constant's label is "X+=".
 constexpr const char* kColorMatrixRows[4] = {"R", "G", "B", "A"};
 constexpr const char* kColorMatrixTerms[8] = {"R", "IR", "G", "IG", "B", "IB", "A", "IA"};
 constexpr char kColorMatrixArrow[] = "\x81\xA9";  // ←
-
-bool ColorMatrixInBox(tagPOINT p, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
-    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
-}
 
 }  // namespace
 
@@ -110,11 +105,10 @@ int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOIN
     const bool changed = TakeFieldChanges();
 
     if (focus == this && input != nullptr && input->TakePressedOrDouble(kColorMatrixClick)) {
-        if (ColorMatrixInBox(point, 5, 509, 99, 533)) {
-            const bool firstShown = pages[0].IsVisible();
-            pages[0].ShowWindow(!firstShown);
-            pages[1].ShowWindow(firstShown);
-        } else if (ColorMatrixInBox(point, 135, 509, 189, 533)) {
+        const MatrixButton button = MatrixButtonAt(point, kColorMatrixButtonsTop);
+        if (button == MatrixButton::kPage) {
+            SwitchPages();
+        } else if (button == MatrixButton::kClose) {
             if (changed) CommitChanges();
             CloseSteps();
             return 0;
@@ -126,14 +120,8 @@ int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOIN
 }
 
 void QRKWColorMatrixWnd::PaintPopup() {
-    CSprite& cache = GetCache();
-    if (!cache.HasImage()) return;
-    PaintBackground();
-    // The page button's caption is wider than the close button's.
-    DrawFrameRectOnSprite(cache, 5 * 16, 509 * 16, 100 * 16, 534 * 16, 32, 0, 0, nullptr, 255);
-    if (IsRasterReady()) cache.FillRect(6, 510, 93, 22, 0xFFF0F0F0u);
-    PaintText(kColorMatrixPageCaption, 6, 509, 90, 23);
-    PaintButton(135, 509, 190, 534, 22, kColorMatrixCloseCaption, 509);
+    if (!GetCache().HasImage()) return;
+    PaintMatrixButtons(kColorMatrixButtonsTop);
     Invalidate();
     redraw = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
 #include "host/InputMgr.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
@@ -143,7 +144,7 @@ void QRKWDisplacementMapWnd::PaintPopup() {
         const uint32_t code = (DispWord(*factor, box.word) >> box.shift) & DispFieldMask(box.cycle);
         const char value[2] = {
             box.cycle == DispCycle::kMultiplier ? kDisplacementMultipliers[code] : kDisplacementChannels[code], '\0'};
-        if (IsRasterReady()) cache.FillRect(box.x, box.y, 30, 25, 0xFFF0F0F0u);
+        if (IsRasterReady()) cache.FillRect(box.x, box.y, 30, 25, bar_paint::kGreyField);
         PaintText(value, box.x, box.y + 2, 30, 23);
     }
     PaintButton(135, 316, 190, 339, 22, kDisplacementCloseCaption, 316);

@@ -9,6 +9,7 @@
 #include "editor/Scene.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/panels/FrameRect.h"
+#include "foundation/util/Saturate.h"
 #include "host/InputMgr.h"
 #include "host/WindowCtrl.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -26,10 +27,6 @@ int32_t GridSelectCellSize(int32_t size) noexcept {
     return static_cast<int32_t>(std::min<uint32_t>(std::max<uint32_t>(static_cast<uint32_t>(size), 8u), 512u));
 }
 
-int32_t GridSelectClamp32(int64_t v) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // A bar of `cells` cells (the image) showing `page` of them: range, page,
 // then the current cell brought near the middle. Hidden at position 0 when
 // the image fits.
@@ -44,7 +41,7 @@ void GridSelectPlaceBar(QRKWScrollBar_base& bar, bool needed, int32_t x, int32_t
     bar.SetPage(page);
     bar.SetRange(0, std::max(lastCell, 0));
     bar.SetPos(0);
-    bar.ScrollBy(GridSelectClamp32(int64_t{current} - page / 2));
+    bar.ScrollBy(SaturateToInt32(int64_t{current} - page / 2));
     bar.ShowWindow(true);
 }
 
@@ -71,11 +68,11 @@ void QRKWGridSelectWnd::Refresh() {
 }
 
 int32_t QRKWGridSelectWnd::GetOffsetX() const noexcept {
-    return m_hBar.IsVisible() ? GridSelectClamp32(int64_t{m_hBar.GetPos()} * cellWidth) : 0;
+    return m_hBar.IsVisible() ? SaturateToInt32(int64_t{m_hBar.GetPos()} * cellWidth) : 0;
 }
 
 int32_t QRKWGridSelectWnd::GetOffsetY() const noexcept {
-    return m_vBar.IsVisible() ? GridSelectClamp32(int64_t{m_vBar.GetPos()} * cellHeight) : 0;
+    return m_vBar.IsVisible() ? SaturateToInt32(int64_t{m_vBar.GetPos()} * cellHeight) : 0;
 }
 
 bool QRKWGridSelectWnd::Open(QDXObject* target, QRKWEditWnd2* field, int32_t cw, int32_t ch) {
@@ -87,8 +84,8 @@ bool QRKWGridSelectWnd::Open(QDXObject* target, QRKWEditWnd2* field, int32_t cw,
     // The cell nearest the corner the field holds now.
     const int64_t cornerX = field->BoundInt1 != nullptr ? *field->BoundInt1 : 0;
     const int64_t cornerY = field->BoundInt2 != nullptr ? *field->BoundInt2 : 0;
-    cellX = GridSelectClamp32((cellWidth / 2 + cornerX) / cellWidth);
-    cellY = GridSelectClamp32((cellHeight / 2 + cornerY) / cellHeight);
+    cellX = SaturateToInt32((cellWidth / 2 + cornerX) / cellWidth);
+    cellY = SaturateToInt32((cellHeight / 2 + cornerY) / cellHeight);
 
     const int32_t W = m_scene.Host().GetClientWidth();
     const int32_t H = m_scene.Host().GetClientHeight();
@@ -177,10 +174,10 @@ int32_t QRKWGridSelectWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT
 void QRKWGridSelectWnd::PickCell(int32_t x, int32_t y) {
     // The cell under the point in the view as drawn (hidden bars scroll
     // nothing).
-    cellX = GridSelectClamp32(int64_t{GetOffsetX() / cellWidth} + (x - kMargin) / cellWidth);
-    cellY = GridSelectClamp32(int64_t{(y - kMargin) / cellHeight} + GetOffsetY() / cellHeight);
-    const int32_t cornerX = GridSelectClamp32(int64_t{cellWidth} * cellX);
-    const int32_t cornerY = GridSelectClamp32(int64_t{cellHeight} * cellY);
+    cellX = SaturateToInt32(int64_t{GetOffsetX() / cellWidth} + (x - kMargin) / cellWidth);
+    cellY = SaturateToInt32(int64_t{(y - kMargin) / cellHeight} + GetOffsetY() / cellHeight);
+    const int32_t cornerX = SaturateToInt32(int64_t{cellWidth} * cellX);
+    const int32_t cornerY = SaturateToInt32(int64_t{cellHeight} * cellY);
     if (sourceField != nullptr) {
         sourceField->SetIntValue1(cornerX);
         sourceField->SetIntValue2(cornerY);

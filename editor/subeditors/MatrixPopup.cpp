@@ -1,6 +1,8 @@
 #include "editor/subeditors/MatrixPopup.h"
 
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
+#include "editor/panels/FrameRect.h"
 #include "raster/surface/sprite/DrawMode.h"
 
 bool QRKWMatrixPopup::CreateMatrix(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
@@ -56,4 +58,33 @@ bool QRKWMatrixPopup::TakeFieldChanges() noexcept {
 void QRKWMatrixPopup::EndFieldInteractions() {
     QRKWEditWnd1* fields = FieldArray();
     for (uint32_t i = 0; i < FieldCount(); ++i) fields[i].EndInteraction();
+}
+
+namespace {
+
+constexpr char kMatrixPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
+constexpr char kMatrixCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";        // %lc閉じる
+
+}  // namespace
+
+QRKWMatrixPopup::MatrixButton QRKWMatrixPopup::MatrixButtonAt(tagPOINT client, int32_t buttonsTop) noexcept {
+    if (client.y < buttonsTop || client.y > buttonsTop + 24) return MatrixButton::kNone;
+    if (client.x >= 5 && client.x <= 99) return MatrixButton::kPage;
+    if (client.x >= 135 && client.x <= 189) return MatrixButton::kClose;
+    return MatrixButton::kNone;
+}
+
+void QRKWMatrixPopup::SwitchPages() {
+    const bool firstShown = pages[0].IsVisible();
+    pages[0].ShowWindow(!firstShown);
+    pages[1].ShowWindow(firstShown);
+}
+
+void QRKWMatrixPopup::PaintMatrixButtons(int32_t buttonsTop) {
+    CSprite& cache = GetCache();
+    PaintBackground();
+    DrawFrameRectOnSprite(cache, 5 * 16, buttonsTop * 16, 100 * 16, (buttonsTop + 25) * 16, 32, 0, 0, nullptr, 255);
+    if (IsRasterReady()) cache.FillRect(6, buttonsTop + 1, 93, 22, bar_paint::kGreyField);
+    PaintText(kMatrixPageCaption, 6, buttonsTop, 90, 23);
+    PaintButton(135, buttonsTop, 190, buttonsTop + 25, 22, kMatrixCloseCaption, buttonsTop);
 }

@@ -53,6 +53,18 @@ protected:
     // Ends a drag or typing in any field, so that what it changed is taken
     // with the rest.
     void EndFieldInteractions();
+
+    // The two buttons under the pages, in the row of 25 pixels from
+    // `buttonsTop`: the page switch (x 5..99) and the close button (x
+    // 135..189).
+    enum class MatrixButton : uint8_t { kNone, kPage, kClose };
+    static MatrixButton MatrixButtonAt(tagPOINT client, int32_t buttonsTop) noexcept;
+    // The page switch: page 1 shown := not shown, page 2 shown := what page 1
+    // was.
+    void SwitchPages();
+    // The window background and the two buttons; the page button's caption
+    // is wider than a push button's, so it gets its own frame.
+    void PaintMatrixButtons(int32_t buttonsTop);
 };
 
 namespace subeditor {

@@ -1,6 +1,7 @@
 #include "editor/subeditors/SubEditorPopup.h"
 
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
 #include "editor/panels/FrameRect.h"
 #include "host/WindowCtrl.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -44,7 +45,7 @@ void QRKWSubEditorPopup::PaintButton(int32_t left, int32_t top, int32_t right, i
     CSprite& cache = GetCache();
     if (!cache.HasImage()) return;
     DrawFrameRectOnSprite(cache, left * 16, top * 16, right * 16, bottom * 16, 32, 0, 0, nullptr, 255);
-    if (IsRasterReady()) cache.FillRect(left + 1, top + 1, right - left - 2, insideHeight, 0xFFF0F0F0u);
+    if (IsRasterReady()) cache.FillRect(left + 1, top + 1, right - left - 2, insideHeight, bar_paint::kGreyField);
     PaintText(caption, left + 1, captionY, 50, 23);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/Scene.h"
+#include "editor/panels/BarPainting.h"
 #include "host/InputMgr.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -263,7 +264,7 @@ void QRKWVectorExCtrlWnd::PaintPopup() {
     const char* const captions[4] = {kMirrorX, kMirrorY, kMirrorX, kMirrorY};
     for (int32_t k = 0; k < 4; ++k) {
         if (IsRasterReady() && m_scene.parts.HasImage())
-            cache.DrawCopy(5, kMirrorBoxY[k], m_scene.parts, flips[k] != 0 ? 64 : 48, 64, 16, 16);
+            bar_paint::CheckIcon(cache, m_scene.parts, 5, kMirrorBoxY[k], flips[k] != 0);
         PaintText(captions[k], 23, kMirrorBoxY[k] - 5, 77, 23);
     }
     PaintText(kAfterSelected, 10, 154, 180, 23);

@@ -2,7 +2,6 @@
 
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
-#include "editor/panels/FrameRect.h"
 #include "host/InputMgr.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
@@ -102,10 +101,8 @@ constexpr const char* kRAMatrixLabels[QRKWMappingMatrixWnd::kFieldCount] = {
     "B+=B+",  // B+=B+
 };
 
-constexpr char kMappingPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
-constexpr char kMappingCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";       // %lc閉じる
-
-bool MappingInside(int32_t v, int32_t lo, int32_t hi) noexcept { return v >= lo && v <= hi; }
+// The top of the page and close buttons.
+constexpr int32_t kMappingButtonsTop = 534;
 
 }  // namespace
 
@@ -178,14 +175,11 @@ int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPO
     ParentToClient(&point);
     const bool changed = TakeFieldChanges();
 
-    if (focus == this && input != nullptr && input->TakePressedOrDouble(kMappingClickInput) &&
-        MappingInside(point.y, 534, 558)) {
-        if (MappingInside(point.x, 5, 99)) {
-            const bool first = pages[0].IsVisible();
-            pages[0].ShowWindow(!first);
-            pages[1].ShowWindow(first);
-            redraw = 1;
-        } else if (MappingInside(point.x, 135, 189)) {
+    if (focus == this && input != nullptr && input->TakePressedOrDouble(kMappingClickInput)) {
+        const MatrixButton button = MatrixButtonAt(point, kMappingButtonsTop);
+        if (button == MatrixButton::kPage) {
+            SwitchPages();
+        } else if (button == MatrixButton::kClose) {
             if (changed) CommitChanges();
             CloseSteps();
             return 0;
@@ -198,13 +192,7 @@ int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPO
 
 void QRKWMappingMatrixWnd::PaintPopup() {
     if (!GetCache().HasImage()) return;
-    PaintBackground();
-    // The page button's caption is wider than a push button's.
-    CSprite& cache = GetCache();
-    DrawFrameRectOnSprite(cache, 5 * 16, 534 * 16, 100 * 16, 559 * 16, 32, 0, 0, nullptr, 255);
-    if (IsRasterReady()) cache.FillRect(6, 535, 93, 22, 0xFFF0F0F0u);
-    PaintText(kMappingPageCaption, 6, 534, 90, 23);
-    PaintButton(135, 534, 190, 559, 22, kMappingCloseCaption, 534);
+    PaintMatrixButtons(kMappingButtonsTop);
     Invalidate();
     redraw = 0;
 }

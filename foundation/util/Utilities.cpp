@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/containers/MemoryBlock.h"
+#include "foundation/util/Saturate.h"
 
 // --- Random numbers ----------------------------------------------------------
 
@@ -142,9 +143,6 @@ uint64_t HexTextToUInt64(const char* text) noexcept {
 bool FillRectSolid(platform::IDeviceContext* dc, int32_t left, int32_t top, int32_t width, int32_t height,
                    uint32_t colorref) {
     if (dc == nullptr) return false;
-    const auto edge = [](int32_t start, int32_t extent) {
-        const int64_t e = static_cast<int64_t>(start) + extent;
-        return static_cast<int32_t>(e > INT32_MAX ? INT32_MAX : e < INT32_MIN ? INT32_MIN : e);
-    };
+    const auto edge = [](int32_t start, int32_t extent) { return SaturateToInt32(int64_t{start} + extent); };
     return dc->FillSolidRect(left, top, edge(left, width), edge(top, height), colorref);
 }

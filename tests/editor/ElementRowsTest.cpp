@@ -10,6 +10,7 @@
 #include "editor/method/ClickTargets.h"
 #include "editor/panels/PanelLists.h"
 #include "tests/editor/MethodTestSupport.h"
+#include "tests/editor/ShapeSamples.h"
 
 namespace editortest {
 namespace {
@@ -60,6 +61,25 @@ TEST_F(ElementRowsTest, WhereTheSelectedStepStarts) {
         Bind(name.c_str(), std::string("DiagramA(0,0,qdxpath(") + c.steps + "))");
         SelectElement(c.selected);
         EXPECT_EQ(M().PreviousDrawStepIndex(), c.previous) << c.steps;
+    }
+}
+
+// The buttons under a path's step list are measured from the list's bottom:
+// its height plus the fixed top of the kind's list. A button found there
+// works for every path kind.
+TEST_F(ElementRowsTest, PathButtonsFollowEachKindsListTop) {
+    const struct {
+        uint32_t kind;
+        int32_t top;
+    } kinds[] = {{1, 80}, {11, 105}, {101, 178}, {111, 203}};
+    EnterScene();
+    for (const auto& k : kinds) {
+        const std::string name = "K" + std::to_string(k.kind);
+        QDXFactor& f = Bind(name.c_str(), ShapeSampleText(k.kind, "qdxpath(Line(16,0),Line(32,0))"));
+        ASSERT_EQ(f.Kind, k.kind);
+        SelectElement(1);
+        ClickTarget(MethodTarget::kPathAppend, M().RowList.GetHeight() + k.top);
+        EXPECT_EQ(f.Path.GetCount(), 3u) << k.kind;
     }
 }
 

@@ -137,7 +137,7 @@ TEST(SceneInputs, NamedKeysAreTheKeysTheSceneBinds) {
         uint32_t input;
         uint8_t key;
     } keys[] = {{kA, 'A'}, {kS, 'S'},  {kD, 'D'},  {kF, 'F'},      {kZ, 'Z'},      {kY, 'Y'},      {kG, 'G'},
-                {kV, 'V'}, {kN, 'N'},  {kM, 'M'},  {kComma, 0xBC}, {kPeriod, 0xBE}, {kB, 'B'},     {kSlash, 0xBF},
+                {kV, 'V'}, {kN, 'N'},  {kM, 'M'},  {kComma, 0xBC}, {kPeriod, 0xBE}, {kB, 'B'},     {kSlash, 0xBF}, {kE, 'E'}, {kR, 'R'},
                 {kC, 'C'}, {kH, 'H'},  {kX, 'X'},  {kQ, 'Q'},      {kSemicolon, 0xBB}};
     for (const auto& k : keys) {
         ASSERT_GE(k.input, SC_Main::kFirstEditorInput);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/util/Saturate.h"
 #include "host/InputMgr.h"
 
 QRKWScrollBarDefaults QRKWScrollBar::s_defaults;
@@ -17,7 +18,6 @@ int32_t NaturalLength(const CQRKDRConnector& c, bool horizontal) {
     return std::max(0, horizontal ? r->GetWidth() : r->GetHeight());
 }
 
-int32_t ToInt32(int64_t v) noexcept { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -29,8 +29,8 @@ QRKWScrollBar_base::Geometry QRKWScrollBar_base::ComputeGeometry() {
     Geometry g;
     g.arrowA = NaturalLength(m_firstArrow, m_horizontal);
     const int64_t size = m_horizontal ? m_width : m_height;
-    g.trackEnd = ToInt32(size - NaturalLength(m_secondArrow, m_horizontal));
-    g.trackLength = ToInt32(int64_t{g.trackEnd} - g.arrowA);
+    g.trackEnd = SaturateToInt32(size - NaturalLength(m_secondArrow, m_horizontal));
+    g.trackLength = SaturateToInt32(int64_t{g.trackEnd} - g.arrowA);
     PlaceThumb(g);
     return g;
 }
@@ -45,8 +45,8 @@ void QRKWScrollBar_base::PlaceThumb(Geometry& g) const noexcept {
         top = (int64_t{g.trackLength} - m_minThumbLength + 1) * offset / range + g.arrowA;
     }
     if (top + length > g.trackEnd) length = g.trackEnd - top;
-    g.thumbTop = ToInt32(top);
-    g.thumbLength = ToInt32(length);
+    g.thumbTop = SaturateToInt32(top);
+    g.thumbLength = SaturateToInt32(length);
 }
 
 int32_t QRKWScrollBar_base::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
@@ -148,10 +148,10 @@ void QRKWScrollBar_base::DrawSelected(const Geometry& g, bool firstArrow, uint32
     if (firstArrow) draw(m_firstArrow, 0, g.arrowA, firstFlags);
     if (trackAndThumb) {
         // Always together, so that a moved thumb leaves no trace on the track.
-        draw(m_track, g.arrowA, ToInt32(int64_t{g.trackEnd} - g.arrowA), 0);
+        draw(m_track, g.arrowA, SaturateToInt32(int64_t{g.trackEnd} - g.arrowA), 0);
         draw(m_thumb, g.thumbTop, g.thumbLength, 0);
     }
-    if (secondArrow) draw(m_secondArrow, g.trackEnd, ToInt32(int64_t{size} - g.trackEnd), 0);
+    if (secondArrow) draw(m_secondArrow, g.trackEnd, SaturateToInt32(int64_t{size} - g.trackEnd), 0);
 }
 
 void QRKWScrollBar_base::DrawParts(int32_t arrowA, int32_t thumbTop, int32_t thumbLength, int32_t trackEnd,

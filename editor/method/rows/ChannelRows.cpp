@@ -25,24 +25,10 @@ using namespace makers;
 using namespace labels;
 
 // ---- labels (cp932) ----
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";        // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";       // 領域高
-constexpr char kSourceX[] = "\x8C\xB3\x8BNX";                    // 元起X
-constexpr char kSourceY[] = "\x8C\xB3\x8BNY";                    // 元起Y
-constexpr char kSourceWidth[] = "\x8C\xB3\x89\xE6\x95\x9D";      // 元画幅
-constexpr char kSourceHeight[] = "\x8C\xB3\x89\xE6\x8D\x82";     // 元画高
 constexpr char kAlphaStrength[] = "A\x8B\xAD\x93x";              // A強度
 constexpr char kRedStrength[] = "R\x8B\xAD\x93x";                // R強度
 constexpr char kGreenStrength[] = "G\x8B\xAD\x93x";              // G強度
 constexpr char kBlueStrength[] = "B\x8B\xAD\x93x";               // B強度
-constexpr char kRedAmount[] = "\x90\xD4\x89" "e\x8B\xBF";        // 赤影響
-constexpr char kGreenAmount[] = "\x97\xCE\x89" "e\x8B\xBF";      // 緑影響
-constexpr char kBlueAmount[] = "\x90\xC2\x89" "e\x8B\xBF";       // 青影響
-constexpr char kTargetAlpha[] = "\x91\xCE\x8F\xDB\x94Z";         // 対象濃
-constexpr char kTargetColour[] = "\x91\xCE\x8F\xDB\x90" "F";     // 対象色
-constexpr char kTargetValue[] = "\x91\xCE\x8F\xDB\x92l";         // 対象値
-constexpr char kConditionValue[] = "\x8F\xF0\x8C\x8F\x92l";      // 条件値
-constexpr char kStrength[] = "\x8B\xAD\x93x";                    // 強度
 
 // ---- the rectangle and the part of the other object ----
 constexpr Row Corner(int16_t y) { return P(0, y, kStartX, kStartY, ff::PointX[0], ff::PointY[0], -10000, 10000, 1, 1); }

@@ -28,20 +28,10 @@ using namespace makers;
 using namespace labels;
 
 // ---- labels (cp932) ----
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";        // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";       // 領域高
-constexpr char kDrawColour[] = "\x95`\x89\xE6\x90" "F";          // 描画色
-constexpr char kTargetColour[] = "\x91\xCE\x8F\xDB\x90" "F";     // 対象色
-constexpr char kTargetValue[] = "\x91\xCE\x8F\xDB\x92l";         // 対象値
-constexpr char kConditionValue[] = "\x8F\xF0\x8C\x8F\x92l";      // 条件値
 constexpr char kSetColour[] = "\x90\xDD\x92\xE8\x90" "F";        // 設定色
 constexpr char kSetValue[] = "\x90\xDD\x92\xE8\x92l";            // 設定値
 constexpr char kAlphaDensity[] = "A(\x94Z)";                     // A(濃)
-constexpr char kTargetAlpha[] = "\x91\xCE\x8F\xDB\x94Z";         // 対象濃
-constexpr char kStrength[] = "\x8B\xAD\x93x";                    // 強度
 constexpr char kTransparency[] = "\x93\xA7\x89\xDF\x93x";        // 透過度
-constexpr char kSourceX[] = "\x8C\xB3\x8BNX";                    // 元起X
-constexpr char kSourceY[] = "\x8C\xB3\x8BNY";                    // 元起Y
 constexpr char kMapX[] = "\x83}\x8BNX";                          // マ起X
 constexpr char kMapY[] = "\x83}\x8BNY";                          // マ起Y
 constexpr char kProcessX[] = "\x8F\x88\x97\x9DX";                // 処理X
@@ -53,9 +43,6 @@ constexpr char kUpperLimit[] = "\x8F\xE3\x8C\xC0\x92l";          // 上限値
 constexpr char kConstant[] = "\x92\xE8\x90\x94";                 // 定数
 constexpr char kMultiplier[] = "\x8F\xE6\x8EZ\x92l";             // 乗算値
 constexpr char kAddend[] = "\x89\xC1\x8EZ\x92l";                 // 加算値
-constexpr char kRedAmount[] = "\x90\xD4\x89" "e\x8B\xBF";        // 赤影響
-constexpr char kGreenAmount[] = "\x97\xCE\x89" "e\x8B\xBF";      // 緑影響
-constexpr char kBlueAmount[] = "\x90\xC2\x89" "e\x8B\xBF";       // 青影響
 // The formula's powers, in the numeric field's label markup (a raised digit).
 constexpr char kCube[] = "x%z[75]3";
 constexpr char kSquare[] = "x%z[75]2";

@@ -23,10 +23,6 @@ using namespace labels;
 // ---- labels (cp932) ----
 constexpr char kWorkWidth[] = "\x8F\x88\x97\x9D\x95\x9D";  // 処理幅
 constexpr char kWorkHeight[] = "\x8F\x88\x97\x9D\x8D\x82";  // 処理高
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";  // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";  // 領域高
-constexpr char kNearDistance[] = "\x8B\xDF\x8B\x97\x97\xA3";  // 近距離
-constexpr char kFarDistance[] = "\x89\x93\x8B\x97\x97\xA3";  // 遠距離
 constexpr char kNearDensity[] = "\x8B\xDF\x94Z\x93x";  // 近濃度
 constexpr char kFarDensity[] = "\x89\x93\x94Z\x93x";  // 遠濃度
 constexpr char kSpread[] = "\x8Ag\x8EU\x93x";  // 拡散度
@@ -42,21 +38,11 @@ constexpr char kMapX[] = "M\x8BNX";  // M起X
 constexpr char kMapY[] = "M\x8BNY";  // M起Y
 constexpr char kMapWidth[] = "MAP\x95\x9D";  // MAP幅
 constexpr char kMapHeight[] = "MAP\x8D\x82";  // MAP高
-constexpr char kOriginX[] = "\x8C\xB4\x93\x5FX";  // 原点X
-constexpr char kOriginY[] = "\x8C\xB4\x93\x5FY";  // 原点Y
 constexpr char kBaseColour[] = "\x8A\xEE\x96\x7B\x90" "F";  // 基本色
 constexpr char kAlphaTimes[] = "A*=";  // A*=
 constexpr char kRedTimes[] = "R*=";  // R*=
 constexpr char kGreenTimes[] = "G*=";  // G*=
 constexpr char kBlueTimes[] = "B*=";  // B*=
-constexpr char kDrawX[] = "\x95\x60\x89\xE6X";  // 描画X
-constexpr char kDrawY[] = "\x95\x60\x89\xE6Y";  // 描画Y
-constexpr char kDrawWidth[] = "\x95\x60\x89\xE6\x95\x9D";  // 描画幅
-constexpr char kDrawHeight[] = "\x95\x60\x89\xE6\x8D\x82";  // 描画高
-constexpr char kSourceX[] = "\x8C\xB3\x8BNX";  // 元起X
-constexpr char kSourceY[] = "\x8C\xB3\x8BNY";  // 元起Y
-constexpr char kSourceWidth[] = "\x8C\xB3\x89\xE6\x95\x9D";  // 元画幅
-constexpr char kSourceHeight[] = "\x8C\xB3\x89\xE6\x8D\x82";  // 元画高
 constexpr char kXTimes[] = "X*=";  // X*=
 constexpr char kYTimes[] = "Y*=";  // Y*=
 constexpr char kXPlus[] = "X+=";  // X+=
@@ -73,7 +59,6 @@ constexpr char kSaturationLow[] = "\x8D\xCA\x89\xBA\x8C\xC0";  // 彩下限
 constexpr char kSaturationHigh[] = "\x8D\xCA\x8F\xE3\x8C\xC0";  // 彩上限
 constexpr char kLuminanceLow[] = "\x8BP\x89\xBA\x8C\xC0";  // 輝下限
 constexpr char kLuminanceHigh[] = "\x8BP\x8F\xE3\x8C\xC0";  // 輝上限
-constexpr char kStrength[] = "\x8B\xAD\x93x";  // 強度
 
 // ---- the processed area ----
 constexpr Row InnerCorner() { return P(0, 55, kStartX, kStartY, ff::PointX[0], ff::PointY[0], 0, 10000, 1, 1); }

@@ -26,8 +26,6 @@ using namespace makers;
 using namespace labels;
 
 // ---- labels (cp932) ----
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";              // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";             // 領域高
 constexpr char kLeftColour[] = "\x8D\xB6\x8A\xEE\x8F\x80\x90" "F";     // 左基準色
 constexpr char kRightColour[] = "\x89" "E\x8A\xEE\x8F\x80\x90" "F";    // 右基準色
 constexpr char kTopColour[] = "\x8F\xE3\x90" "F";                      // 上色

@@ -25,23 +25,7 @@ using namespace makers;
 using namespace labels;
 
 // ---- labels (cp932) ----
-constexpr char kDrawX[] = "\x95`\x89\xE6X";                  // 描画X
-constexpr char kDrawY[] = "\x95`\x89\xE6Y";                  // 描画Y
-constexpr char kDrawWidth[] = "\x95`\x89\xE6\x95\x9D";       // 描画幅
-constexpr char kDrawHeight[] = "\x95`\x89\xE6\x8D\x82";      // 描画高
-constexpr char kSourceX[] = "\x8C\xB3\x8BNX";                // 元起X
-constexpr char kSourceY[] = "\x8C\xB3\x8BNY";                // 元起Y
-constexpr char kSourceWidth[] = "\x8C\xB3\x89\xE6\x95\x9D";  // 元画幅
-constexpr char kSourceHeight[] = "\x8C\xB3\x89\xE6\x8D\x82"; // 元画高
-constexpr char kOriginX[] = "\x8C\xB4\x93_X";                // 原点X
-constexpr char kOriginY[] = "\x8C\xB4\x93_Y";                // 原点Y
-constexpr char kAngle[] = "\x8Ap\x93x";                      // 角度
-constexpr char kScaleX[] = "\x89\xA1\x94{\x97\xA6";          // 横倍率
-constexpr char kScaleY[] = "\x8F" "c\x94{\x97\xA6";          // 縦倍率
 constexpr char kToneColour[] = "\x8F\x88\x97\x9D\x90" "F";   // 処理色
-constexpr char kRedAmount[] = "\x90\xD4\x89" "e\x8B\xBF";    // 赤影響
-constexpr char kGreenAmount[] = "\x97\xCE\x89" "e\x8B\xBF";  // 緑影響
-constexpr char kBlueAmount[] = "\x90\xC2\x89" "e\x8B\xBF";   // 青影響
 constexpr char kHue[] = "H(\x90" "F)";                       // H(色)
 constexpr char kHue1[] = "H1(\x90" "F)";                     // H1(色)
 constexpr char kHue2[] = "H2(\x90" "F)";                     // H2(色)
@@ -95,8 +79,8 @@ constexpr Row SourceSize(int16_t y) {
 constexpr Row Origin(int16_t y) { return P(4, y, kOriginX, kOriginY, ff::PointX[4], ff::PointY[4], -10000, 10000, 1, 1); }
 // The angle is kept in degrees here, not in radians as the shapes keep theirs.
 constexpr Row Angle(int16_t y) { return N(4, y, kAngle, ff::Real[0], 0, 360, 0.5, 2, kDragSensitivity); }
-constexpr Row ScaleX(int16_t y) { return N(5, y, kScaleX, ff::Real[3], -10, 10, 0.01, 2, kDragSensitivity); }
-constexpr Row ScaleY(int16_t y) { return N(6, y, kScaleY, ff::Real[4], -10, 10, 0.01, 2, kDragSensitivity); }
+constexpr Row ScaleX(int16_t y) { return N(5, y, kHorizontalScale, ff::Real[3], -10, 10, 0.01, 2, kDragSensitivity); }
+constexpr Row ScaleY(int16_t y) { return N(6, y, kVerticalScale, ff::Real[4], -10, 10, 0.01, 2, kDragSensitivity); }
 constexpr Row Density(int16_t y) { return N(0, y, kDensity, ff::Level[0], 0, 255, 1, 1); }
 
 // ---- the colour-space adjustments: signed amounts added in the model ----

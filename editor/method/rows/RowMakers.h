@@ -101,6 +101,34 @@ inline constexpr char kLeftScale[] = "\x8D\xB6\x94\x7B\x97\xA6";   // 左倍率
 inline constexpr char kTopScale[] = "\x8F\xE3\x94\x7B\x97\xA6";    // 上倍率
 inline constexpr char kRightScale[] = "\x89" "E\x94\x7B\x97\xA6";  // 右倍率
 inline constexpr char kBottomScale[] = "\x89\xBA\x94\x7B\x97\xA6"; // 下倍率
+inline constexpr char kAngle[] = "\x8Ap\x93x";  // 角度
+inline constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";  // 領域高
+inline constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";  // 領域幅
+inline constexpr char kBlueAmount[] = "\x90\xC2\x89" "e\x8B\xBF";  // 青影響
+inline constexpr char kConditionValue[] = "\x8F\xF0\x8C\x8F\x92l";  // 条件値
+inline constexpr char kDrawHeight[] = "\x95\x60\x89\xE6\x8D\x82";  // 描画高
+inline constexpr char kDrawWidth[] = "\x95\x60\x89\xE6\x95\x9D";  // 描画幅
+inline constexpr char kDrawX[] = "\x95\x60\x89\xE6X";  // 描画X
+inline constexpr char kDrawY[] = "\x95\x60\x89\xE6Y";  // 描画Y
+inline constexpr char kFarDistance[] = "\x89\x93\x8B\x97\x97\xA3";  // 遠距離
+inline constexpr char kGreenAmount[] = "\x97\xCE\x89" "e\x8B\xBF";  // 緑影響
+inline constexpr char kNearDistance[] = "\x8B\xDF\x8B\x97\x97\xA3";  // 近距離
+inline constexpr char kOriginX[] = "\x8C\xB4\x93\x5FX";  // 原点X
+inline constexpr char kOriginY[] = "\x8C\xB4\x93\x5FY";  // 原点Y
+inline constexpr char kRadius[] = "\x94\xBC\x8C" "a";  // 半径
+inline constexpr char kRedAmount[] = "\x90\xD4\x89" "e\x8B\xBF";  // 赤影響
+inline constexpr char kRefNumber[] = "\x8EQ\x8F\xC6\x94\xD4";  // 参照番
+inline constexpr char kSourceHeight[] = "\x8C\xB3\x89\xE6\x8D\x82";  // 元画高
+inline constexpr char kSourceWidth[] = "\x8C\xB3\x89\xE6\x95\x9D";  // 元画幅
+inline constexpr char kSourceX[] = "\x8C\xB3\x8BNX";  // 元起X
+inline constexpr char kSourceY[] = "\x8C\xB3\x8BNY";  // 元起Y
+inline constexpr char kStrength[] = "\x8B\xAD\x93x";  // 強度
+inline constexpr char kTargetAlpha[] = "\x91\xCE\x8F\xDB\x94Z";  // 対象濃
+inline constexpr char kTargetColour[] = "\x91\xCE\x8F\xDB\x90" "F";  // 対象色
+inline constexpr char kTargetValue[] = "\x91\xCE\x8F\xDB\x92l";  // 対象値
+inline constexpr char kDrawColour[] = "\x95\x60\x89\xE6\x90" "F";  // 描画色
+inline constexpr char kHorizontalScale[] = "\x89\xA1\x94\x7B\x97\xA6";  // 横倍率
+inline constexpr char kVerticalScale[] = "\x8F" "c\x94\x7B\x97\xA6";  // 縦倍率
 }  // namespace labels
 
 }  // namespace rowtables

@@ -22,9 +22,6 @@ constexpr char kEndY[] = "\x8FI\x93\x5FY";                  // 終点Y
 constexpr char kThickness[] = "\x91\xBE\x82\xB3";           // 太さ
 constexpr char kStartAngle[] = "\x8En\x8Ap\x93x";            // 始角度
 constexpr char kEndAngle[] = "\x8FI\x8Ap\x93x";              // 終角度
-constexpr char kRadius[] = "\x94\xBC\x8C" "a";               // 半径
-constexpr char kReference[] = "\x8EQ\x8F\xC6\x94\xD4";      // 参照番
-constexpr char kDrawColour[] = "\x95\x60\x89\xE6\x90" "F";  // 描画色
 
 // The rows the shapes share. Geometry is in sixteenths of a pixel, shown in
 // pixels (unit 3); angles in radians shown in degrees (unit 4).
@@ -39,7 +36,7 @@ constexpr Row EndAngle(int16_t y) { return N(2, y, kEndAngle, ff::Real[1], -360,
 constexpr Row Scale(uint8_t n, int16_t y, const char* label, uint8_t real) {
     return N(n, y, label, ff::Real[real], -1000, 1000, 0.01, 2, kDragSensitivity);
 }
-constexpr Row Reference(int16_t y) { return N(0, y, kReference, ff::RefNumber[0], 0, 1000, 0.1, 1); }
+constexpr Row Reference(int16_t y) { return N(0, y, kRefNumber, ff::RefNumber[0], 0, 1000, 0.1, 1); }
 // The colour editor of the colour forms, without its alpha field (98 high).
 constexpr Row DrawColour(int16_t y) { return C(0, y, kDrawColour, ff::Color[0], ff::ColorRef[0], false); }
 

@@ -25,13 +25,8 @@ using namespace makers;
 using namespace labels;
 
 // ---- labels (cp932) ----
-constexpr char kDrawX[] = "\x95\x60\x89\xE6X";  // 描画X
-constexpr char kDrawY[] = "\x95\x60\x89\xE6Y";  // 描画Y
-constexpr char kDrawWidth[] = "\x95\x60\x89\xE6\x95\x9D";  // 描画幅
-constexpr char kDrawHeight[] = "\x95\x60\x89\xE6\x8D\x82";  // 描画高
 constexpr char kTextColour[] = "\x95\xB6\x8E\x9A\x90" "F";  // 文字色
 constexpr char kShadowColour[] = "\x89" "e\x89\x8F\x90" "F";  // 影縁色
-constexpr char kRefNumber[] = "\x8EQ\x8F\xC6\x94\xD4";  // 参照番
 constexpr char kLeftDivX[] = "\x8D\xB6\x95\xAAX";  // 左分X
 constexpr char kTopDivY[] = "\x8F\xE3\x95\xAAY";  // 上分Y
 constexpr char kRightDivX[] = "\x89" "E\x95\xAAX";  // 右分X
@@ -44,30 +39,17 @@ constexpr char kBottomLeftX[] = "\x8D\xB6\x89\xBAX";  // 左下X
 constexpr char kBottomLeftY[] = "\x8D\xB6\x89\xBAY";  // 左下Y
 constexpr char kBottomRightX[] = "\x89" "E\x89\xBAX";  // 右下X
 constexpr char kBottomRightY[] = "\x89" "E\x89\xBAY";  // 右下Y
-constexpr char kSourceX[] = "\x8C\xB3\x8BNX";  // 元起X
-constexpr char kSourceY[] = "\x8C\xB3\x8BNY";  // 元起Y
-constexpr char kSourceWidth[] = "\x8C\xB3\x89\xE6\x95\x9D";  // 元画幅
-constexpr char kSourceHeight[] = "\x8C\xB3\x89\xE6\x8D\x82";  // 元画高
 constexpr char kDrawRef[] = "\x95\x60\x8EQ\x94\xD4";  // 描参番
 constexpr char kSourceRef[] = "\x8C\xB3\x8EQ\x94\xD4";  // 元参番
-constexpr char kOriginX[] = "\x8C\xB4\x93\x5FX";  // 原点X
-constexpr char kOriginY[] = "\x8C\xB4\x93\x5FY";  // 原点Y
-constexpr char kNearDistance[] = "\x8B\xDF\x8B\x97\x97\xA3";  // 近距離
-constexpr char kFarDistance[] = "\x89\x93\x8B\x97\x97\xA3";  // 遠距離
 constexpr char kStartAngle[] = "\x8F\x89\x8Ap\x93x";  // 初角度
 constexpr char kRadiusScale[] = "r\x94\x7B\x97\xA6";  // r倍率
 constexpr char kMinRadius[] = "\x8D\xC5\x8F\xAC\x8C" "a";  // 最小径
 constexpr char kMaxRadius[] = "\x8D\xC5\x91\xE5\x8C" "a";  // 最大径
 constexpr char kAreaX[] = "\x97\xCC\x88\xE6X";  // 領域X
 constexpr char kAreaY[] = "\x97\xCC\x88\xE6Y";  // 領域Y
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";  // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";  // 領域高
 constexpr char kListRef[] = "\x83\x8A\x83X\x83g";  // リスト
 constexpr char kFirstEntry[] = "\x8AJ\x8En\x94\xD4";  // 開始番
 constexpr char kLastEntry[] = "\x8FI\x97\xB9\x94\xD4";  // 終了番
-constexpr char kHorizontalScale[] = "\x89\xA1\x94\x7B\x97\xA6";  // 横倍率
-constexpr char kVerticalScale[] = "\x8F" "c\x94\x7B\x97\xA6";  // 縦倍率
-constexpr char kAngle[] = "\x8Ap\x93x";  // 角度
 constexpr char kHorizontalShear[] = "\x89\xA1\x8CX\x8E\xCE";  // 横傾斜
 constexpr char kVerticalShear[] = "\x8F" "c\x8CX\x8E\xCE";  // 縦傾斜
 constexpr char kMoveX[] = "\x88\xDA\x93\xAEX";  // 移動X
@@ -83,7 +65,6 @@ constexpr char kEyeY[] = "\x8E\x8B\x93\x5FY";  // 視点Y
 constexpr char kVanishX[] = "\x8F\xC1\x8E\xB8X";  // 消失X
 constexpr char kVanishY[] = "\x8F\xC1\x8E\xB8Y";  // 消失Y
 constexpr char kFocusZ[] = "\x8F\xC5\x93\x5FZ";  // 焦点Z
-constexpr char kRadius[] = "\x94\xBC\x8C" "a";  // 半径
 
 // ---- rows shared by several kinds ----
 constexpr Row DrawCorner(int16_t y) {
