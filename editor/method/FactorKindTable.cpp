@@ -54,7 +54,7 @@ constexpr FactorKindEditing kKindEditing[] = {
     {900, 930, KindList::kChannel, 155, KindLabel::kSourceImage, 0},
     {931, 934, KindList::kChannel, 180, KindLabel::kSourceImage, 0},
     {935, 999, KindList::kChannel, 155, KindLabel::kSourceImage, 0},
-    {1001, 1014, KindList::kText, 155, KindLabel::kSourceImage, 0},
+    {1001, 1099, KindList::kText, 155, KindLabel::kSourceImage, 0},
     {1101, 1102, KindList::kSpecial, 55, KindLabel::kProjectionSource, 0},
     {1103, 1103, KindList::kSpecial, 155, KindLabel::kSourceImage, 0},
     {1104, 1104, KindList::kSpecial, 55, KindLabel::kSourceImage, 0},
