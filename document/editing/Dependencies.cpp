@@ -72,6 +72,7 @@
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
+#include "document/vocabulary/FactorTable.h"
 
 namespace {
 
@@ -831,15 +832,12 @@ private:
 
 }  // namespace
 
+// The kind's descriptor row says so; a code without a row names no kind, and
+// no factor holds one (the parser and the editor's lists give only kinds with
+// rows).
 bool FactorKindNamesSourceObject(uint32_t kind) noexcept {
-    struct Range {
-        uint32_t first, last;
-    };
-    static constexpr Range kRanges[] = {{201, 499},   {831, 840},   {901, 999},   {1102, 1109}, {1112, 1113},
-                                        {1116, 1118}, {1201, 1387}, {1409, 1411}, {1413, 1415}, {5005, 5007}};
-    for (const Range& r : kRanges)
-        if (kind >= r.first && kind <= r.last) return true;
-    return false;
+    const vocabulary::FactorRow* row = vocabulary::FindFactorKind(kind);
+    return row != nullptr && (row->flags & vocabulary::FactorRow::kNamesSource) != 0;
 }
 
 // ---- the per-factor and per-entry steps ----

@@ -24,7 +24,7 @@ constexpr FactorField kBlendFields[] = {
 
 
 constexpr FactorRow Blend(uint32_t kind, const char* keyword) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, 9, 0, kBlendFields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, 9, 0, kBlendFields});
 }
 
 constexpr FactorRow kBlendModeRows[] = {

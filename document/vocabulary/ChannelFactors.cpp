@@ -76,17 +76,17 @@ constexpr FactorField kColourModel[] = {Int(0, F::X1),     Int(1, F::Y1),       
                                         Int(6, F::X3),     Int(7, F::Y3)};
 
 constexpr FactorRow Source(uint32_t kind, const char* keyword) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, 7, 0, kSource};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, 7, 0, kSource});
 }
 constexpr FactorRow ColourModel(uint32_t kind, const char* keyword) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, 8, 0, kColourModel};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, 8, 0, kColourModel});
 }
 
 constexpr FactorRow kChannelRows[] = {
     Source(901, "Primary("),
-    FactorRow{902, "ChannelCopy(", CountRule::kExact, 11, 0, kChannelCopy},
-    FactorRow{903, "MulSaturationBitmap(", CountRule::kCustom, 0, 0, {}, &ParseMulSaturationBitmap,
-              &WriteMulSaturationBitmap},
+    NamesSource(FactorRow{902, "ChannelCopy(", CountRule::kExact, 11, 0, kChannelCopy}),
+    NamesSource(FactorRow{903, "MulSaturationBitmap(", CountRule::kCustom, 0, 0, {}, &ParseMulSaturationBitmap,
+                          &WriteMulSaturationBitmap}),
     Source(904, "MulAddBrightnessBitmap("),
     ColourModel(931, "Hue("),
     ColourModel(932, "Saturation("),

@@ -85,10 +85,10 @@ constexpr FactorField kRange[] = {
 // ---- rows ----
 
 constexpr FactorRow Exact(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields});
 }
 constexpr FactorRow AtLeast(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields});
 }
 
 constexpr FactorRow kColourSpaceRows[] = {

@@ -42,7 +42,7 @@ constexpr FactorField kIf[] = {
     Int(6, F::Y3), Int(7, F::X4), Int(8, F::Y4), AColour(9, 1),           Alpha(10, F::Alpha)};
 
 constexpr FactorRow Row(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kExact, 11, 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kExact, 11, 0, fields});
 }
 
 constexpr FactorRow kConditionalRows[] = {

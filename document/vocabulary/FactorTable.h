@@ -165,6 +165,10 @@ struct FactorRow {
         // row with a list field is read so without the flag (ParsesWhole); a
         // row whose hook fills a list sets it.
         kAllOrNothing = 1,
+        // The kind draws or reads another object of the document, named in
+        // SourceName: the name is a reference (dependencies, renaming) and
+        // the renderer looks the object up before the factor draws.
+        kNamesSource = 2,
     };
 
     uint32_t kind;
@@ -177,6 +181,12 @@ struct FactorRow {
     WriteHook writeHook = nullptr;
     uint8_t flags = 0;
 };
+
+// A row of a kind that names a source object (FactorRow::kNamesSource).
+constexpr FactorRow NamesSource(FactorRow row) {
+    row.flags = uint8_t(row.flags | FactorRow::kNamesSource);
+    return row;
+}
 
 // Another keyword read as an existing kind: a row of its own for reading (its
 // keyword, count rule, fields and hooks; kind = the kind it reads as), never

@@ -43,13 +43,13 @@ constexpr FactorField kRotate[] = {Int(0, F::X1),     Int(1, F::Y1),     Int(2, 
                                    Alpha(14)};
 
 constexpr FactorRow Plain(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields});
 }
 constexpr FactorRow Resize(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields});
 }
 constexpr FactorRow Rotate(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields});
 }
 
 constexpr FactorRow kObjectDrawRows[] = {

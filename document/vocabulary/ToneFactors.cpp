@@ -61,13 +61,13 @@ constexpr FactorField kRotate[] = {Int(0, F::X1),         Int(1, F::Y1),        
                                    Colour(18, 1),          Alpha(19)};
 
 constexpr FactorRow Plain(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields});
 }
 constexpr FactorRow Resize(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kExact, uint8_t(fields.count), 0, fields});
 }
 constexpr FactorRow Rotate(uint32_t kind, const char* keyword, FieldList fields) {
-    return FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields};
+    return NamesSource(FactorRow{kind, keyword, CountRule::kAtLeast, uint8_t(fields.count), 0, fields});
 }
 
 constexpr FactorRow kToneRows[] = {

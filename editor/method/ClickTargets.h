@@ -130,10 +130,10 @@ enum class KindEffect : uint8_t {
     kCycleLow2,        // Options = (Options + 1) & 3
     kCycleAffineOrder, // low 16 bits: (order + 1) mod 3, bit 0x10000 kept
     kCycleCsTarget,    // bits 8-11: 0x100 -> 0x800 -> 0x400 -> 0x200 -> 0x100 (any other: 0x800); low byte kept
-    kColorModelList,   // ColorModelList at (50, top), state 14
-    kOperandModeList,  // OperandModeList at (50, top), state 15
-    kExInfoModeList,   // DrawTypeList selecting the option row, state 401
-    kTemplateName,     // the object list for template name `value` (1..4), state 110 + value
+    kColorModelList,   // ColorModelList at (50, top), kColorModelPopup
+    kOperandModeList,  // OperandModeList at (50, top), kOperandModePopup
+    kExInfoModeList,   // DrawTypeList selecting the option row, kExInfoModePopup
+    kTemplateName,     // the object list for template name `value` (1..4), kTemplateNamePick + value
     kTextEdit,         // the text edit on the factor's text at (left, top + 1), state 301
     kFontDialog,       // the font dialog on the factor's font text
     kCornerColour,     // popup colour editor of corner `value` (0..3)

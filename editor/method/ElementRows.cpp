@@ -559,7 +559,7 @@ void QRKWFactorMethodWnd::ClickTargetRows(int32_t x, int32_t y, int32_t b) {
             const QDXForeachTargetInfo& entry = *targets.GetAt(uint32_t(SelectedRow));
             m_scene.OpenObjectListAt(entry.Names[k].GetText(), -1, m_y + b + 25 * k);
             m_scene.objectPickRequester = this;
-            Interaction = 121 + k;
+            Interaction = kTargetNamePick + 1 + k;
             m_scene.objectListPopup.Popup();
             m_scene.drawWnd.redrawRequest = 1;
             break;

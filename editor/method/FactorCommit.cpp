@@ -11,6 +11,7 @@
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 
 bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly) {
@@ -44,14 +45,6 @@ bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool m
 }
 
 int32_t QRKWFactorMethodWnd::ObjectRowTop(uint32_t kind) noexcept {
-    const auto in = [kind](uint32_t lo, uint32_t hi) { return kind >= lo && kind <= hi; };
-    if (in(301, 399) || in(931, 934)) return 180;
-    if (kind == 1101 || kind == 1102 || kind == 1104) return 55;
-    if (kind == 1105 || kind == 1106) return 80;
-    if (kind == 1107 || kind == 1108 || kind == 1112) return 205;
-    if (in(1116, 1118)) return 55;
-    if (in(1201, 1299) || kind == 1301 || kind == 1351 || kind == 1381) return 180;
-    if (kind == 1302 || kind == 1352 || kind == 1382) return 253;
-    if (in(1303, 1307) || in(1353, 1357) || in(1383, 1387)) return 278;
-    return 155;
+    const FactorKindEditing* e = FindFactorKindEditing(kind);
+    return e != nullptr ? e->objectRowTop : kDefaultObjectRowTop;
 }

@@ -27,6 +27,8 @@
 #include "windows/widgets/ListWindow.h"
 
 class SC_Main;
+enum class FactorTypeList : uint8_t;
+enum class MethodTarget : uint8_t;
 class QDXObject;
 class QDXFactor;
 class CSprite;
@@ -234,21 +236,48 @@ public:
 
     // ---- the per-frame editing and the element rows ----
 public:
-    // Interaction states.
+    // Interaction states: 0 idle, a list popup (the list's state), an
+    // object-list popup, the value drag or the text edit.
     enum : int32_t {
         kIdle = 0,
-        kCategoryPopup = 1,
-        kStepTypePopup = 4,
-        kPointModePopup = 6,
-        kSourceObjectPick = 101,
+        kCategoryPopup = 1,          // CategoryList
+        kDrawTypePopup = 2,          // DrawTypeList
+        kShapeTypePopup = 3,         // ShapeTypeList
+        kStepTypePopup = 4,          // StepTypeList
+        kGradientTypePopup = 5,      // GradientTypeList
+        kPointModePopup = 6,         // PointModeList
+        kFillTypePopup = 7,          // FillTypeList
+        kEffectTypePopup = 8,        // EffectTypeList
+        kTextTypePopup = 9,          // TextTypeList
+        kBlendTypePopup = 10,        // BlendTypeList
+        kSpecialTypePopup = 11,      // SpecialTypeList
+        kColorSpaceTypePopup = 12,   // ColorSpaceTypeList
+        kChannelTypePopup = 13,      // ChannelTypeList
+        kColorModelPopup = 14,       // ColorModelList
+        kOperandModePopup = 15,      // OperandModeList
+        kColorSpaceOpTypePopup = 16, // ColorSpaceOpTypeList
+        kSourceObjectPick = 101,     // the object list for the source name
         // The pen panel waits for the grid select of the stamp cell.
         kStampCellPick = 102,
+        // The object list for template name k (1..4) of kind 1102: 110 + k.
+        kTemplateNamePick = 110,
+        // The object list for name k (1..4) of the selected target entry: 120 + k.
+        kTargetNamePick = 120,
         kValueDragByMouse = 201,
         kValueDragByKeys = 202,
         kTextEditing = 301,
-        kExInfoModePopup = 401,
-        kShapeAlphaTypePopup = 100003,
+        kExInfoModePopup = 401,         // DrawTypeList choosing the option of kind 1109
+        kShapeAlphaTypePopup = 100003,  // ShapeAlphaTypeList
     };
+    // The popup of a type list: its state, its window and the kind row's
+    // target that opens it (the popup table of MethodProcess.cpp). Null for
+    // a list without a popup.
+    struct TypeListPopup {
+        int32_t state;
+        QRKWTempListWindow<QRKWFrame> QRKWFactorMethodWnd::*list;
+        MethodTarget kindRow;
+    };
+    static const TypeListPopup* FindTypeListPopup(FactorTypeList types) noexcept;
     // Where the value drag pins the cursor (screen pixels).
     static constexpr int32_t kPinX = 320;
     static constexpr int32_t kPinY = 240;

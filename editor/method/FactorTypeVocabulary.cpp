@@ -7,7 +7,9 @@
 #include <array>
 #include <iterator>
 
+#include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/PanelLists.h"
 #include "foundation/strings/Str.h"
@@ -468,8 +470,8 @@ constexpr OptionList kOptionLists[kFactorOptionListCount] = {
 // ---- kind classes ----
 
 // One byte per kind up to the last one the classes name: the row colour sets
-// and the source-object test are read for every row of the factor list.
-enum : uint8_t { kClassAlphaScaling = 1, kClassColorOnly = 2, kClassObjectReferencing = 4 };
+// are read for every row of the factor list.
+enum : uint8_t { kClassAlphaScaling = 1, kClassColorOnly = 2 };
 constexpr uint32_t kClassedKinds = 5008;
 
 struct KindSpan {
@@ -490,12 +492,6 @@ constexpr KindSpan kColorOnlySpans[] = {
     {701, 711},   {811, 814},   {832, 832},   {836, 836},   {839, 839}, {855, 857}, {903, 904},
     {931, 934},   {1251, 1269}, {1351, 1357}, {1403, 1403}, {1410, 1410}, {1414, 1414}, {5001, 5004},
 };
-// Kinds that name a source object.
-constexpr KindSpan kObjectReferencingSpans[] = {
-    {201, 499},   {831, 840},   {901, 999},   {1102, 1109}, {1112, 1113}, {1116, 1118},
-    {1201, 1387}, {1409, 1411}, {1413, 1415}, {5005, 5007},
-};
-
 template <size_t N, size_t M>
 constexpr void MarkClass(std::array<uint8_t, kClassedKinds>& classes, const KindSpan (&spans)[N],
                          const uint8_t (&drawOps)[M], uint8_t bit) {
@@ -510,8 +506,6 @@ constexpr std::array<uint8_t, kClassedKinds> BuildKindClasses() {
     std::array<uint8_t, kClassedKinds> classes{};
     MarkClass(classes, kAlphaScalingSpans, kAlphaScalingDrawOps, kClassAlphaScaling);
     MarkClass(classes, kColorOnlySpans, kColorOnlyDrawOps, kClassColorOnly);
-    for (const KindSpan& span : kObjectReferencingSpans)
-        for (uint32_t k = span.first; k <= span.last; ++k) classes[k] |= kClassObjectReferencing;
     return classes;
 }
 constexpr std::array<uint8_t, kClassedKinds> kKindClasses = BuildKindClasses();
@@ -543,12 +537,9 @@ bool IsAlphaScalingFactorType(uint32_t kind) noexcept { return (KindClass(kind) 
 bool IsColorOnlyFactorType(uint32_t kind) noexcept { return (KindClass(kind) & kClassColorOnly) != 0; }
 
 const char* FactorTypeColorMark(uint32_t kind) noexcept {
-    // The copy operations of every draw family, the plain gradients and the
-    // inversion first: they are dark red whatever else they write.
-    const uint32_t op = kind % 100;
-    if ((kind >= 201 && kind <= 499 && (op == 1 || op == 31 || op == 61)) || (kind >= 501 && kind <= 507) ||
-        kind == 1402)
-        return "%c[AA0000]";
+    // The kinds that replace what lies below them first: they are dark red
+    // whatever else they write.
+    if (FactorKindReplacesBelow(kind)) return "%c[AA0000]";
     const uint8_t c = KindClass(kind);
     if ((c & kClassAlphaScaling) != 0) return "%c[007700]";
     if ((c & kClassColorOnly) != 0) return "%c[0000FF]";
@@ -556,7 +547,7 @@ const char* FactorTypeColorMark(uint32_t kind) noexcept {
 }
 
 bool IsObjectReferencingFactorType(const QDXFactor& factor) noexcept {
-    return (KindClass(factor.Kind) & kClassObjectReferencing) != 0;
+    return FactorKindNamesSourceObject(uint32_t(factor.Kind));
 }
 
 FactorTypeRows GetFactorTypeRows(FactorTypeList list) noexcept {

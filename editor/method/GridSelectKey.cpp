@@ -1,9 +1,12 @@
 // The Z key of the method editor: the grid select over a factor's source
-// object, choosing the source corner cell by cell.
+// object, choosing the source corner cell by cell. The cell size is the
+// source-size pair (field 3) for the kinds the kind table says, else the
+// drawn-size pair (field 2).
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "editor/EditorInputs.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "host/InputMgr.h"
@@ -11,13 +14,6 @@
 namespace {
 
 bool GridSelectKindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
-
-// The kinds whose cell size is their source-size pair (field 3); the others
-// take it from their drawn-size pair (field 2).
-bool GridSelectSizeFromSourcePair(uint32_t k) noexcept {
-    return GridSelectKindIn(k, 231, 289) || GridSelectKindIn(k, 331, 389) || GridSelectKindIn(k, 431, 489) ||
-           k == 1105 || k == 1106 || GridSelectKindIn(k, 1301, 1399) || k == 5007;
-}
 
 }  // namespace
 
@@ -30,7 +26,7 @@ void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr& input) {
     if (input.IsHeld(editor_input::kCtrl) || !input.PeekPressed(editor_input::kZ)) return;
     QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText());
     if (source == nullptr) return;
-    const QRKWEditWnd2& size = EditWnd2Pool[GridSelectSizeFromSourcePair(k) ? 3 : 2];
+    const QRKWEditWnd2& size = EditWnd2Pool[FactorKindCellSizeFromSource(k) ? 3 : 2];
     const int32_t cellWidth = size.BoundInt1 != nullptr ? *size.BoundInt1 : 0;
     const int32_t cellHeight = size.BoundInt2 != nullptr ? *size.BoundInt2 : 0;
     m_scene.gridSelectWnd.Open(source, &EditWnd2Pool[1], cellWidth, cellHeight);

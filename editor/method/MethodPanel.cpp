@@ -21,6 +21,7 @@
 #include "document/text/NumberScan.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/BarPainting.h"
@@ -32,18 +33,11 @@
 
 namespace {
 
-using M = QRKWFactorMethodWnd;
-
 // ---- texts (code page 932) ----
 constexpr char kPanelCategoryLabel[] = "\x8E\xED\x97\xDE";  // 種類
 constexpr char kPanelShapeLabel[] = "\x8C`\x8F\xF3";        // 形状
 constexpr char kPanelEffectLabel[] = "\x8C\xF8\x89\xCA";    // 効果
 constexpr char kPanelMethodLabel[] = "\x95\xFB\x96\x40";    // 方法
-constexpr char kPanelProjectionSource[] = "\x93\x8A\x89" "e\x8C\xB3";  // 投影元
-constexpr char kPanelProvisionalImage[] = "\x89\xBC\x89\xE6\x91\x9C";  // 仮画像
-constexpr char kPanelMaskLabel[] = "\x83}\x83X\x83N";                  // マスク
-constexpr char kPanelMapLabel[] = "\x83}\x83" "b\x83v";                // マップ
-constexpr char kPanelSourceImage[] = "\x8C\xB3\x89\xE6\x91\x9C";       // 元画像
 constexpr char kPanelStepLabel[] = "\x8BO\x90\xD5";                    // 軌跡
 constexpr char kPanelCloseCaption[] = "\x8Cq\x82\xAE";                 // 繋ぐ
 // ↓条件として評価する要素
@@ -90,52 +84,30 @@ bool PanelKindIn(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind
 
 int32_t PanelTargetWidth(const MethodClickTarget& t) noexcept { return t.right - t.left + 1; }
 
-// ---- the kind row of each range ----
+// ---- the kind row ----
 
-// The list whose row names a kind, its label and the target the row's click
-// opens it from (its face is painted over that target).
-struct PanelKindRow {
-    uint16_t first, last;
-    QRKWTempListWindow<QRKWFrame> M::*list;
-    FactorTypeList types;
+// The label of a type list's kind row and its width; the list itself, and
+// the target its face is painted over, are the list's popup's.
+struct PanelKindRowLabel {
     const char* label;
-    int16_t labelWidth;
-    MethodTarget face;
+    int16_t width;
 };
-
-// Kinds 201-499 choose their list by the family (the colour-space blends
-// 391-394 and their neighbours have a list of their own); see PanelKindRowList.
-constexpr PanelKindRow kPanelKindRows[] = {
-    {1, 99, &M::ShapeAlphaTypeList, FactorTypeList::kShapeAlpha, kPanelShapeLabel, 45, MethodTarget::kKindRowShape},
-    {101, 199, &M::ShapeTypeList, FactorTypeList::kShape, kPanelShapeLabel, 45, MethodTarget::kKindRowShape},
-    {201, 499, &M::DrawTypeList, FactorTypeList::kDraw, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {501, 799, &M::GradientTypeList, FactorTypeList::kGradient, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {801, 899, &M::FillTypeList, FactorTypeList::kFill, kPanelMethodLabel, 45, MethodTarget::kKindRowWide},
-    // The channel kinds open their list from the kind row's narrow click.
-    {901, 904, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {931, 934, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {961, 967, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {1001, 1099, &M::TextTypeList, FactorTypeList::kText, kPanelEffectLabel, 35, MethodTarget::kKindRowWide},
-    {1101, 1199, &M::SpecialTypeList, FactorTypeList::kSpecial, kPanelCategoryLabel, 45, MethodTarget::kKindRow},
-    {1201, 1299, &M::BlendTypeList, FactorTypeList::kBlend, kPanelMethodLabel, 45, MethodTarget::kKindRowWide},
-    {1301, 1399, &M::ChannelTypeList, FactorTypeList::kChannel, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-    {1401, 1417, &M::EffectTypeList, FactorTypeList::kEffect, kPanelEffectLabel, 45, MethodTarget::kKindRow},
-    {5001, 5007, &M::ColorSpaceOpTypeList, FactorTypeList::kColorSpaceOp, kPanelMethodLabel, 45, MethodTarget::kKindRow},
-};
-
-const PanelKindRow* FindPanelKindRow(uint32_t kind) noexcept {
-    for (const PanelKindRow& r : kPanelKindRows)
-        if (PanelKindIn(kind, r.first, r.last)) return &r;
-    return nullptr;
-}
-
-// The label of the referenced-object row.
-const char* PanelSourceRowLabel(uint32_t kind) noexcept {
-    if (kind == 1101 || kind == 1102) return kPanelProjectionSource;
-    if (kind == 1109) return kPanelProvisionalImage;
-    if (PanelKindIn(kind, 831, 833)) return kPanelMaskLabel;
-    if (PanelKindIn(kind, 835, 840) || PanelKindIn(kind, 1409, 1411) || PanelKindIn(kind, 1413, 1415)) return kPanelMapLabel;
-    return kPanelSourceImage;
+PanelKindRowLabel PanelKindRowLabelOf(FactorTypeList types) noexcept {
+    switch (types) {
+    case FactorTypeList::kShape:
+    case FactorTypeList::kShapeAlpha: return {kPanelShapeLabel, 45};
+    case FactorTypeList::kText: return {kPanelEffectLabel, 35};
+    case FactorTypeList::kEffect: return {kPanelEffectLabel, 45};
+    case FactorTypeList::kSpecial: return {kPanelCategoryLabel, 45};
+    case FactorTypeList::kDraw:
+    case FactorTypeList::kGradient:
+    case FactorTypeList::kFill:
+    case FactorTypeList::kBlend:
+    case FactorTypeList::kColorSpace:
+    case FactorTypeList::kChannel:
+    case FactorTypeList::kColorSpaceOp: break;
+    }
+    return {kPanelMethodLabel, 45};
 }
 
 // A name shown as written: every "%" doubled so that no tag of it acts. Most
@@ -253,27 +225,24 @@ void QRKWFactorMethodWnd::DrawPanel() {
         const MethodClickTarget& row = GetMethodClickTarget(MethodTarget::kSourceObjectRow);
         const int32_t y = ObjectRowTop(k) + row.top;
         const int32_t h = row.bottom - row.top + 1;
-        PaintText(PanelSourceRowLabel(k), 5, y, row.left - 5);
+        const FactorKindEditing* editing = FindFactorKindEditing(k);
+        PaintText(SourceRowLabelText(editing != nullptr ? editing->label : SourceRowLabel::kSourceImage), 5, y, row.left - 5);
         PaintFace(row.left, y, PanelTargetWidth(row), h);
         PaintText(PanelLiteralText(f.SourceName.GetText(), scratch), row.left, y, PanelTargetWidth(row));
     }
 
     // The kind row: the row of the kind's list, or for a code that no list
     // offers (AntiMoire, a code read from a document) the kind's name.
-    const PanelKindRow* kindRow = FindPanelKindRow(k);
+    const FactorKindEditing* kindEditing = FindFactorKindEditing(k);
+    const TypeListPopup* kindRow = kindEditing != nullptr ? FindTypeListPopup(kindEditing->types) : nullptr;
     const auto paintKindRow = [&] {
         if (kindRow == nullptr) return;
-        QRKWTempListWindow<QRKWFrame>* list = &(this->*kindRow->list);
-        FactorTypeList types = kindRow->types;
-        if (PanelKindIn(k, 201, 499) && k % 100 >= 91) {
-            list = &ColorSpaceTypeList;
-            types = FactorTypeList::kColorSpace;
-        }
-        const MethodClickTarget& face = GetMethodClickTarget(kindRow->face);
+        const PanelKindRowLabel label = PanelKindRowLabelOf(kindEditing->types);
+        const MethodClickTarget& face = GetMethodClickTarget(kindRow->kindRow);
         const int32_t h = face.bottom - face.top + 1;
-        PaintText(kindRow->label, 5, face.top, kindRow->labelWidth);
+        PaintText(label.label, 5, face.top, label.width);
         PaintFace(face.left, face.top, PanelTargetWidth(face), h);
-        const char* text = ListRowText(*list, FactorTypeListRow(types, k));
+        const char* text = ListRowText(this->*kindRow->list, FactorTypeListRow(kindEditing->types, k));
         if (text == nullptr && std::strcmp(FactorTypeDisplayName(k), "???") != 0) {
             scratch.Assign(FactorTypeColorMark(k));
             scratch.Append(FactorTypeDisplayName(k));

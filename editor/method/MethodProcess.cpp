@@ -21,6 +21,7 @@
 #include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "foundation/util/Saturate.h"
@@ -34,44 +35,46 @@ namespace in = editor_input;
 // Kinds below this hold sixteenths of a pixel; from it on whole pixels.
 constexpr uint32_t kFirstPixelKind = 200;
 
-bool InRange(uint32_t kind, uint32_t lo, uint32_t hi) noexcept { return kind >= lo && kind <= hi; }
-
 // What each popup state shows and what a pick in it does.
 enum class PickEffect : uint8_t { kCategory, kType, kStepType, kPointMode, kOption, kExInfoMode };
 
 struct PopupState {
-    int32_t state;
-    QRKWTempListWindow<QRKWFrame> QRKWFactorMethodWnd::*list;
+    // The state, the list and, for a type list, the kind row's target that
+    // opens it (the other lists are opened from rows of their own).
+    QRKWFactorMethodWnd::TypeListPopup popup;
     PickEffect effect;
     FactorTypeList types;  // kType
     const char* tag;
 };
 
 using M = QRKWFactorMethodWnd;
+constexpr MethodTarget kNarrow = MethodTarget::kKindRow, kWide = MethodTarget::kKindRowWide,
+                       kShapeRow = MethodTarget::kKindRowShape;
 constexpr PopupState kPopupStates[] = {
-    {M::kCategoryPopup, &M::CategoryList, PickEffect::kCategory, FactorTypeList::kDraw, "ml1"},
-    {2, &M::DrawTypeList, PickEffect::kType, FactorTypeList::kDraw, "ml2"},
-    {3, &M::ShapeTypeList, PickEffect::kType, FactorTypeList::kShape, "ml3"},
-    {M::kShapeAlphaTypePopup, &M::ShapeAlphaTypeList, PickEffect::kType, FactorTypeList::kShapeAlpha, "ml3A"},
-    {M::kStepTypePopup, &M::StepTypeList, PickEffect::kStepType, FactorTypeList::kDraw, "ml4"},
-    {5, &M::GradientTypeList, PickEffect::kType, FactorTypeList::kGradient, "ml5"},
-    {M::kPointModePopup, &M::PointModeList, PickEffect::kPointMode, FactorTypeList::kDraw, "ml6"},
-    {7, &M::FillTypeList, PickEffect::kType, FactorTypeList::kFill, "ml7"},
-    {8, &M::EffectTypeList, PickEffect::kType, FactorTypeList::kEffect, "ml8"},
-    {9, &M::TextTypeList, PickEffect::kType, FactorTypeList::kText, "ml9"},
-    {10, &M::BlendTypeList, PickEffect::kType, FactorTypeList::kBlend, "ml10"},
-    {11, &M::SpecialTypeList, PickEffect::kType, FactorTypeList::kSpecial, "ml11"},
-    {12, &M::ColorSpaceTypeList, PickEffect::kType, FactorTypeList::kColorSpace, "ml12"},
-    {13, &M::ChannelTypeList, PickEffect::kType, FactorTypeList::kChannel, "ml13"},
-    {14, &M::ColorModelList, PickEffect::kOption, FactorTypeList::kDraw, "ml14"},
-    {15, &M::OperandModeList, PickEffect::kOption, FactorTypeList::kDraw, "ml15"},
-    {16, &M::ColorSpaceOpTypeList, PickEffect::kType, FactorTypeList::kColorSpaceOp, "ml16"},
-    {M::kExInfoModePopup, &M::DrawTypeList, PickEffect::kExInfoMode, FactorTypeList::kDraw, "exinfomode"},
+    {{M::kCategoryPopup, &M::CategoryList, kNarrow}, PickEffect::kCategory, FactorTypeList::kDraw, "ml1"},
+    {{M::kDrawTypePopup, &M::DrawTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kDraw, "ml2"},
+    {{M::kShapeTypePopup, &M::ShapeTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShape, "ml3"},
+    {{M::kShapeAlphaTypePopup, &M::ShapeAlphaTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShapeAlpha, "ml3A"},
+    {{M::kStepTypePopup, &M::StepTypeList, kNarrow}, PickEffect::kStepType, FactorTypeList::kDraw, "ml4"},
+    {{M::kGradientTypePopup, &M::GradientTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kGradient, "ml5"},
+    {{M::kPointModePopup, &M::PointModeList, kNarrow}, PickEffect::kPointMode, FactorTypeList::kDraw, "ml6"},
+    {{M::kFillTypePopup, &M::FillTypeList, kWide}, PickEffect::kType, FactorTypeList::kFill, "ml7"},
+    {{M::kEffectTypePopup, &M::EffectTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kEffect, "ml8"},
+    {{M::kTextTypePopup, &M::TextTypeList, kWide}, PickEffect::kType, FactorTypeList::kText, "ml9"},
+    {{M::kBlendTypePopup, &M::BlendTypeList, kWide}, PickEffect::kType, FactorTypeList::kBlend, "ml10"},
+    {{M::kSpecialTypePopup, &M::SpecialTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kSpecial, "ml11"},
+    {{M::kColorSpaceTypePopup, &M::ColorSpaceTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kColorSpace, "ml12"},
+    {{M::kChannelTypePopup, &M::ChannelTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kChannel, "ml13"},
+    {{M::kColorModelPopup, &M::ColorModelList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, "ml14"},
+    {{M::kOperandModePopup, &M::OperandModeList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, "ml15"},
+    {{M::kColorSpaceOpTypePopup, &M::ColorSpaceOpTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kColorSpaceOp,
+     "ml16"},
+    {{M::kExInfoModePopup, &M::DrawTypeList, kNarrow}, PickEffect::kExInfoMode, FactorTypeList::kDraw, "exinfomode"},
 };
 
 const PopupState* FindPopupState(int32_t state) noexcept {
     for (const PopupState& p : kPopupStates)
-        if (p.state == state) return &p;
+        if (p.popup.state == state) return &p;
     return nullptr;
 }
 
@@ -147,8 +150,8 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
         if (hasFocus && input->TakePressedOrDouble(in::kLeftButton)) ClickIdle(point.x, point.y);
         break;
     case kSourceObjectPick:
-    case 111: case 112: case 113: case 114:
-    case 121: case 122: case 123: case 124:
+    case kTemplateNamePick + 1: case kTemplateNamePick + 2: case kTemplateNamePick + 3: case kTemplateNamePick + 4:
+    case kTargetNamePick + 1: case kTargetNamePick + 2: case kTargetNamePick + 3: case kTargetNamePick + 4:
         StepObjectListPick();
         break;
     case kValueDragByMouse:
@@ -233,10 +236,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
             m_redraw = true;
         }
     }
-    const uint32_t k = f.Kind;
-    const bool fitsCells = InRange(k, 231, 299) || InRange(k, 331, 389) || InRange(k, 431, 499) || k == 1105 ||
-                           k == 1106 || InRange(k, 1301, 1399) || k == 5007;
-    if (fitsCells && input.PeekPressed(in::kB)) {
+    if (FactorKindCellSizeFromSource(f.Kind) && input.PeekPressed(in::kB)) {
         if (const QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kB);
             const bool start = setPair(EditWnd2Pool[1], 0, 0);
@@ -265,21 +265,10 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
         m_redraw = true;
     }
 
-    if (HitsMethodTarget(MethodTarget::kKindRow, x, y)) {
-        if (InRange(k, 301, 329) || InRange(k, 391, 399))
-            OpenTypeList(12);
-        else if (InRange(k, 201, 499))
-            OpenTypeList(2);
-        else if (InRange(k, 501, 799))
-            OpenTypeList(5);
-        else if (FactorTypeCategory(k) == 3)
-            OpenTypeList(13);
-    }
-    if (HitsMethodTarget(MethodTarget::kKindRowShape, x, y)) {
-        if (InRange(k, 1, 99))
-            OpenTypeList(kShapeAlphaTypePopup);
-        else if (InRange(k, 101, 199))
-            OpenTypeList(3);
+    // The kind row opens the kind's type list (the kind table says which).
+    if (const FactorKindEditing* kind = FindFactorKindEditing(k); kind != nullptr) {
+        const TypeListPopup* popup = FindTypeListPopup(kind->types);
+        if (popup != nullptr && HitsMethodTarget(popup->kindRow, x, y)) OpenTypeList(popup->state);
     }
 
     if ((IsObjectReferencingFactorType(*m_factor) || k == QDXFactor::kGhostFactor) &&
@@ -294,16 +283,6 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
         }
     }
 
-    // The kind rows of the families whose kinds have a list of their own.
-    const bool kindRow = HitsMethodTarget(MethodTarget::kKindRow, x, y);
-    const bool kindRowWide = HitsMethodTarget(MethodTarget::kKindRowWide, x, y);
-    if (InRange(k, 1101, 1199) && kindRow) OpenTypeList(11);
-    if (InRange(k, 801, 899) && kindRowWide) OpenTypeList(7);
-    if (InRange(k, 1201, 1299) && kindRowWide) OpenTypeList(10);
-    if (InRange(k, 1401, 1417) && kindRow) OpenTypeList(8);
-    if (InRange(k, 5001, 5007) && kindRow) OpenTypeList(16);
-    if (InRange(k, 1001, 1014) && kindRowWide) OpenTypeList(9);
-
     // The switches, cycles and popups of single kinds (SingleKindTargets.cpp),
     // for every kind: the table of targets decides which kinds have any, so
     // that every row the panel draws acts.
@@ -314,6 +293,12 @@ void QRKWFactorMethodWnd::ClickIdle(int32_t x, int32_t y) {
 
 // ---------------------------------------------------------------------------
 // The lists
+
+const QRKWFactorMethodWnd::TypeListPopup* QRKWFactorMethodWnd::FindTypeListPopup(FactorTypeList types) noexcept {
+    for (const PopupState& p : kPopupStates)
+        if (p.effect == PickEffect::kType && p.types == types) return &p.popup;
+    return nullptr;
+}
 
 void QRKWFactorMethodWnd::OpenTypeList(int32_t state) {
     const PopupState* p = FindPopupState(state);
@@ -338,14 +323,14 @@ void QRKWFactorMethodWnd::OpenTypeList(int32_t state) {
                                       uint32_t(f.GradationPoints.GetBuffer()[SelectedRow].mode));
         break;
     case PickEffect::kOption:
-        row = FactorOptionListRow(state == 14 ? FactorOptionList::kColorModel : FactorOptionList::kOperandMode,
+        row = FactorOptionListRow(state == kColorModelPopup ? FactorOptionList::kColorModel : FactorOptionList::kOperandMode,
                                   f.Options);
         break;
     case PickEffect::kExInfoMode:
         row = f.Options < 10 ? int32_t(f.Options) : -1;
         break;
     }
-    QRKWTempListWindow<QRKWFrame>& list = this->*p->list;
+    QRKWTempListWindow<QRKWFrame>& list = this->*p->popup.list;
     SelectOnlyOrNone(list, row);
     list.Popup();
     Interaction = state;
@@ -358,7 +343,7 @@ void QRKWFactorMethodWnd::StepListPopup() {
         Interaction = kIdle;
         return;
     }
-    QRKWTempListWindow<QRKWFrame>& window = this->*p->list;
+    QRKWTempListWindow<QRKWFrame>& window = this->*p->popup.list;
     QRKWSpriteIconList& list = window.GetList();
     if (list.cancelled) {
         list.cancelled = false;
@@ -387,14 +372,14 @@ void QRKWFactorMethodWnd::StepListPopup() {
             ScaleGeometryDown(f);
             CoordUnit = 1;
         }
-        ApplySingleKindDefaults(p->state);
+        ApplySingleKindDefaults(p->popup.state);
         break;
     }
     case PickEffect::kType: {
         const uint32_t kind = FactorTypeListKind(p->types, row, f.Kind);
         if (kind == 0) return;
         f.Kind = kind;
-        ApplySingleKindDefaults(p->state);
+        ApplySingleKindDefaults(p->popup.state);
         break;
     }
     case PickEffect::kStepType: {
@@ -434,12 +419,12 @@ void QRKWFactorMethodWnd::StepObjectListPick() {
             if (Interaction == kSourceObjectPick) {
                 f.SourceName.AssignString(picked);
                 std::snprintf(tag, sizeof tag, "f-ol");
-            } else if (Interaction >= 111 && Interaction <= 114) {
-                const int32_t k = Interaction - 110;
+            } else if (Interaction > kTemplateNamePick && Interaction <= kTemplateNamePick + 4) {
+                const int32_t k = Interaction - kTemplateNamePick;
                 f.TemplateNames[size_t(k - 1)].AssignString(picked);
                 std::snprintf(tag, sizeof tag, "exname%d", k);
             } else {
-                const int32_t k = Interaction - 120;
+                const int32_t k = Interaction - kTargetNamePick;
                 write = SelectedRow >= 0 && uint32_t(SelectedRow) < f.Targets.GetCount();
                 if (write) f.Targets.GetAt(uint32_t(SelectedRow))->Names[k - 1].AssignString(picked);
                 std::snprintf(tag, sizeof tag, "objlist%d", k);
@@ -581,7 +566,7 @@ void QRKWFactorMethodWnd::StepTextEdit() {
 void QRKWFactorMethodWnd::DropInteraction() {
     if (Interaction == kValueDragByMouse || Interaction == kValueDragByKeys) EndValueDrag();
     if (Interaction == kTextEditing) TextEdit.ShowWindow(false);
-    if (const PopupState* p = FindPopupState(Interaction); p != nullptr) (this->*p->list).Hide();
+    if (const PopupState* p = FindPopupState(Interaction); p != nullptr) (this->*p->popup.list).Hide();
     if (m_scene.objectPickRequester == this) {
         m_scene.objectListPopup.Hide();
         m_scene.objectPickRequester = nullptr;

@@ -128,11 +128,11 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
     switch (target.effect) {
     case KindEffect::kColorModelList:
         ColorModelList.MoveWindow(kOptionListX, target.top);
-        OpenTypeList(14);
+        OpenTypeList(kColorModelPopup);
         break;
     case KindEffect::kOperandModeList:
         OperandModeList.MoveWindow(kOptionListX, target.top);
-        OpenTypeList(15);
+        OpenTypeList(kOperandModePopup);
         break;
     case KindEffect::kExInfoModeList:
         OpenTypeList(kExInfoModePopup);
@@ -143,7 +143,7 @@ void QRKWFactorMethodWnd::ClickSingleKindTargets(int32_t x, int32_t y) {
         const uint32_t k = target.value;  // 1..4
         m_scene.OpenObjectListAt(f.TemplateNames[k - 1].GetText(), -1, m_y + target.top);
         m_scene.objectPickRequester = this;
-        Interaction = int32_t(110 + k);
+        Interaction = kTemplateNamePick + int32_t(k);
         m_scene.objectListPopup.Popup();
         m_scene.drawWnd.redrawRequest = 1;
         break;
@@ -229,14 +229,14 @@ void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t state) {
     uint32_t& option = *&f.Options;  // the edited factor's own slot (pinned)
     switch (state) {
     case kCategoryPopup:
-    case 10:  // BlendTypeList
+    case kBlendTypePopup:
         option = 0;
         break;
-    case 5:   // GradientTypeList
-    case 12:  // ColorSpaceTypeList
+    case kGradientTypePopup:
+    case kColorSpaceTypePopup:
         if (option > 2) option = 0;
         break;
-    case 7:  // FillTypeList: the fill maps' channel switches and sources
+    case kFillTypePopup:  // the fill maps' channel switches and sources
         if (KindInRange(kind, 835, 837)) {
             if ((option & 0xF00u) == 0) option |= 0xF00u;
             const uint32_t x = option & 0xF0u;
@@ -245,10 +245,10 @@ void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t state) {
             if (y != 1 && y != 2 && y != 4 && y != 8) option &= ~0xFu;
         }
         break;
-    case 8:  // EffectTypeList
+    case kEffectTypePopup:
         if (KindInRange(kind, 1403, 1405) && (option < 1 || option > 45)) option = 2;
         break;
-    case 11:  // SpecialTypeList
+    case kSpecialTypePopup:
         if (kind == 1101 && (option & ~1u) != 0) option = 0;
         if (kind == 1103) {
             if (f.X3 < 1) f.X3 = 32;
@@ -260,10 +260,10 @@ void QRKWFactorMethodWnd::ApplySingleKindDefaults(int32_t state) {
         if (kind == 1109 && option > 9) option = 1;
         if (kind == 1112 && (option & ~0x10000u) > 2) option = 1 | (option & 0x10000u);
         break;
-    case 13:  // ChannelTypeList
+    case kChannelTypePopup:
         if (KindInRange(kind, 931, 934)) option = 1;
         break;
-    case 16:  // ColorSpaceOpTypeList
+    case kColorSpaceOpTypePopup:
         option = kind == 5005 || kind == 5006 ? 7u : kind == 5007 ? 0x106u : 0u;
         break;
     default:

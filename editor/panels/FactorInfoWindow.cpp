@@ -11,6 +11,7 @@
 #include "document/renderer/ObjectRender.h"
 #include "editor/Scene.h"
 #include "editor/fields/ColorLogSelectWindow.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/panels/DrawWnd.h"
@@ -45,14 +46,6 @@ const char* CategoryTag(int32_t category) noexcept {
     case FactorInfoIndex::kDisabled: return "%c[555555]";
     default: return "";
     }
-}
-
-// Kinds that replace what lies below them outright: the gradients and the
-// copy operations of the draw families.
-bool IsReplacingKind(uint32_t kind) noexcept {
-    const uint32_t op = kind % 100;
-    return (kind >= 501 && kind <= 507) || kind == 1402 ||
-           (kind >= 201 && kind <= 499 && (op == 1 || op == 31 || op == 61));
 }
 
 // The mask kinds act on the object's draw, not on the canvas: they are listed
@@ -329,7 +322,7 @@ void QRKWFactorInfoWindow::Replay(QDXObject& target, int32_t x, int32_t y) {
         }
 
         bool shared = true;
-        if (factor_info::IsReplacingKind(kind)) {
+        if (FactorKindReplacesBelow(kind)) {
             entry.colour = J;
             entry.weight = 1.0;
             entry.visibleShare = AlphaOf(J) / 255.0;

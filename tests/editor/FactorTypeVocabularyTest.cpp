@@ -332,8 +332,8 @@ TEST(FactorTypeVocabularyTest, ObjectReferencingKinds) {
         uint32_t kind;
         bool names;
     } cases[] = {
-        {200, false},  {201, true},   {499, true},   {501, false},  {830, false},  {831, true},   {840, true},
-        {841, false},  {900, false},  {901, true},   {999, true},   {1101, false}, {1102, true},  {1109, true},
+        {200, false},  {201, true},   {480, true},   {501, false},  {830, false},  {831, true},   {840, true},
+        {841, false},  {900, false},  {901, true},   {967, true},   {1101, false}, {1102, true},  {1109, true},
         {1110, false}, {1112, true},  {1113, true},  {1114, false}, {1116, true},  {1118, true},  {1200, false},
         {1201, true},  {1387, true},  {1388, false}, {1408, false}, {1409, true},  {1411, true},  {1412, false},
         {1413, true},  {1415, true},  {1416, false}, {5004, false}, {5005, true},  {5007, true},  {5008, false},

@@ -207,12 +207,15 @@ TEST_F(DependenciesTest, TheReferenceRelationKindByKind) {
 }
 
 TEST(FactorKindNamesSourceObjectTest, Ranges) {
-    const uint32_t yes[] = {201, 499, 831, 840, 901, 999, 1102, 1105, 1109, 1112, 1113, 1116, 1118,
+    const uint32_t yes[] = {201, 480, 831, 840, 901, 967, 1102, 1105, 1109, 1112, 1113, 1116, 1118,
                             1201, 1387, 1409, 1411, 1413, 1415, 5005, 5007};
     const uint32_t no[] = {0, 12, 112, 200, 500, 830, 841, 900, 1000, 1101, 1110, 1111, 1114, 1115,
                            1119, 1200, 1388, 1408, 1412, 1416, 5004, 5008};
     for (uint32_t kind : yes) EXPECT_TRUE(FactorKindNamesSourceObject(kind)) << kind;
     for (uint32_t kind : no) EXPECT_FALSE(FactorKindNamesSourceObject(kind)) << kind;
+    // The answer is the kind's descriptor row's: a code inside the ranges that
+    // no kind has names nothing.
+    for (uint32_t code : {206u, 300u, 499u, 999u, 1250u}) EXPECT_FALSE(FactorKindNamesSourceObject(code)) << code;
 }
 
 // Template arguments given from outside: a GhostObject's own resolution sees them.
