@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint32_t kColorMatrixClick = 0;
-constexpr char kColorMatrixTag[] = "colormatrix";
 constexpr char kColorMatrixPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
 constexpr char kColorMatrixCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";        // %lc閉じる
 
@@ -70,7 +69,7 @@ bool QRKWColorMatrixWnd::Open(QDXFactor* edited) {
 }
 
 void QRKWColorMatrixWnd::CommitChanges() {
-    m_scene.methodWnd.CommitFactorEdit(kColorMatrixTag, true);
+    m_scene.methodWnd.CommitFactorEdit(journal::Tag::kColorMatrix, true);
     redraw = 1;
 }
 

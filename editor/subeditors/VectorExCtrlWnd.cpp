@@ -251,7 +251,7 @@ void QRKWVectorExCtrlWnd::Rebuild() {
         last.X = startX;
         last.Y = startY;
     }
-    method.CommitFactorEdit("exctrl", true);
+    method.CommitFactorEdit(journal::Tag::kExCtrl, true);
     redraw = 1;
 }
 
