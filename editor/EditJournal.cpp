@@ -1,7 +1,8 @@
 // The edit journal: every change of the document is written as one text
 // record before or while it is made, with the view at that time (the current
 // object and the selected factor row) in its last two lines. Consecutive
-// changes that carry the same merge tag share the first one's record.
+// changes that carry the same merge tag share the first one's record
+// (JournalTags.h). How each kind is written: the table of JournalKinds.h.
 //
 // Records go to the undo journal; Undo moves them to the redo journal as
 // counterparts (UndoRedo.cpp). Writing a record forgets the redo journal.
@@ -14,57 +15,26 @@
 #include "editor/Scene.h"
 #include "platform/MenuBar.h"
 
-namespace {
+bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTag) {
+    return WriteRecord(kind, text1, index, text2, journal::MergeTag::FromText(mergeTag));
+}
 
-// How a record kind is written: the word, then the format's arguments.
-enum class Layout {
-    kNameText,        // "%s\n%s\n%s\n%d": T1, T2, O, R
-    kNameIndexText,   // "%s\n%d\n%s\n%s\n%d": T1, I, T2, O, R
-    kViewOnly,        // "%s\n%d": O, R
-    kBitmap,          // "%s\n%s\n%s\n0": T1, T2, O
-    kGhost,           // "%s\n%s\n\n": T1, T2
-};
+bool SC_Main::RecordEdit(const journal::Record& record, const journal::MergeTag& mergeTag) {
+    return WriteRecord(record.Kind(), record.Text1(), record.Index(), record.Text2(), mergeTag);
+}
 
-struct RecordFormat {
-    const char* format;
-    Layout layout;
-};
-
-// By kind number 0-14.
-constexpr RecordFormat kRecordFormats[] = {
-    {"NewObject\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"NewFactor\n%s\n%d\n%s\n%s\n%d", Layout::kNameIndexText},
-    {"DelObject\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"DelFactor\n%s\n%d\n%s\n%s\n%d", Layout::kNameIndexText},
-    {"ModFactor\n%s\n%d\n%s\n%s\n%d", Layout::kNameIndexText},
-    {"ModObject\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"MoveFactor\n%s\n%d\n%s\n%s\n%d", Layout::kNameIndexText},
-    {"RenameObject\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"NOP\n%s\n%d", Layout::kViewOnly},
-    {"ModPalette\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"ModBitmap\n%s\n%s\n%s\n0", Layout::kBitmap},
-    {"ModBitmapArea\n%s\n%s\n%s\n0", Layout::kBitmap},
-    {"ModMetaEntry\n%s\n%s\n%s\n%d", Layout::kNameText},
-    {"SyncGhostEdit\n%s\n%s\n\n", Layout::kGhost},
-    {"SyncGhostEditNR\n%s\n%s\n\n", Layout::kGhost},
-};
-static_assert(sizeof kRecordFormats / sizeof kRecordFormats[0] == 15);
-
-}  // namespace
-
-bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTagText) {
-    if (kind < 0 || kind > kJournalSyncGhostEditNR) return false;
+bool SC_Main::WriteRecord(int32_t kind, const char* text1, uint32_t index, const char* text2,
+                          const journal::MergeTag& mergeTag) {
+    if (!journal::IsKind(kind)) return false;
     if (text1 == nullptr) text1 = "";
     if (text2 == nullptr) text2 = "";
-    // An empty tag is no tag: it would merge with every untagged record.
-    const bool tagged = mergeTagText != nullptr && *mergeTagText != '\0';
-    if (tagged && !m_undoJournal.IsEmpty() && m_mergeTag == mergeTagText) {
+    if (!m_undoJournal.IsEmpty() && m_mergeTag.Continues(mergeTag)) {
         // The change is in the document all the same: without the mark a
         // second object move after a save would be lost on quitting.
         m_shell.SetModified(true);
         return true;
     }
-    m_mergeTag.Assign(tagged ? mergeTagText : "");
+    m_mergeTag.Set(mergeTag);
 
     const char* current = objectWnd.currentObject.GetText();
     int32_t row = 0;
@@ -72,23 +42,24 @@ bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const 
         object != nullptr && object->Kind == QDXObject::kVector)
         row = journal::FirstSelectedFactorRow(*this);
 
-    const RecordFormat& format = kRecordFormats[kind];
+    const journal::KindRow& format = journal::RowOf(static_cast<journal::JournalKind>(kind));
+    const char* word = format.word;
     CStr_base<1024> record;
     switch (format.layout) {
-    case Layout::kNameText:
-        record.Format(format.format, text1, text2, current, row);
+    case journal::Layout::kNameText:
+        record.Format("%s\n%s\n%s\n%s\n%d", word, text1, text2, current, row);
         break;
-    case Layout::kNameIndexText:
-        record.Format(format.format, text1, static_cast<int32_t>(index), text2, current, row);
+    case journal::Layout::kNameIndexText:
+        record.Format("%s\n%s\n%d\n%s\n%s\n%d", word, text1, static_cast<int32_t>(index), text2, current, row);
         break;
-    case Layout::kViewOnly:
-        record.Format(format.format, current, row);
+    case journal::Layout::kViewOnly:
+        record.Format("%s\n%s\n%d", word, current, row);
         break;
-    case Layout::kBitmap:
-        record.Format(format.format, text1, text2, current);
+    case journal::Layout::kBitmap:
+        record.Format("%s\n%s\n%s\n%s\n0", word, text1, text2, current);
         break;
-    case Layout::kGhost:
-        record.Format(format.format, text1, text2);
+    case journal::Layout::kGhost:
+        record.Format("%s\n%s\n%s\n\n", word, text1, text2);
         break;
     }
 
@@ -100,7 +71,7 @@ bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const 
     if (m_undoJournal.GetCapacity() != 0) {
         if (m_undoJournal.GetCount() == m_undoJournal.GetCapacity()) journal::DropOldestGroup(m_undoJournal);
         // A chained record with no record beneath could never be taken back.
-        const bool orphan = journal::IsChainedRecord(record.GetText()) && m_undoJournal.IsEmpty();
+        const bool orphan = format.chained && m_undoJournal.IsEmpty();
         if (!orphan) m_undoJournal.Push(std::move(record));
         while (journal::LiveBytes(m_undoJournal) > journal::kByteBound &&
                journal::OldestGroupSize(m_undoJournal) < m_undoJournal.GetCount())
@@ -128,8 +99,7 @@ int32_t SC_Main::RecordGhostReferrers(const QDXObject* object, bool nrFlag) {
             if (factor->Kind != QDXFactor::kGhostFactor || !(factor->SourceName == source.GetText())) continue;
             // A text that cannot be written whole would break the referrer
             // when an undo reads it back: no record then.
-            if (candidate.WriteText(text) &&
-                RecordEdit(nrFlag ? kJournalSyncGhostEditNR : kJournalSyncGhostEdit, name, 0, text.GetText(), nullptr))
+            if (candidate.WriteText(text) && RecordEdit(journal::GhostSyncRecord(name, text.GetText(), nrFlag)))
                 ++written;
             return;
         }
@@ -140,5 +110,5 @@ int32_t SC_Main::RecordGhostReferrers(const QDXObject* object, bool nrFlag) {
 void SC_Main::ClearJournals() {
     journal::ReleaseAll(m_undoJournal);
     journal::ReleaseAll(m_redoJournal);
-    m_mergeTag.Assign("");
+    m_mergeTag.Clear();
 }

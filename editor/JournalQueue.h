@@ -2,10 +2,10 @@
 // The edit journals' ring queues seen as groups of records.
 //
 // A group is one base record with the chained records written right after it
-// (ModMetaEntry, SyncGhostEdit, SyncGhostEditNR, RenameObject): they are taken
-// back and redone together, so they are also dropped together. A chained
-// record is never left at the bottom of a journal without its base: it could
-// never be taken back, and undo would stop at it for good.
+// (the chained kinds of JournalKinds.h): they are taken back and redone
+// together, so they are also dropped together. A chained record is never left
+// at the bottom of a journal without its base: it could never be taken back,
+// and undo would stop at it for good.
 //
 // The journals are bounded twice: by the ring's 4096 slots and by the text
 // their records hold (kByteBound per journal). A record of a large bitmap holds
@@ -18,8 +18,8 @@
 // buffer, and 4096 slots that once held a large image would otherwise keep it
 // all.
 #include <cstdint>
-#include <cstring>
 
+#include "editor/JournalKinds.h"
 #include "foundation/containers/QueueCtrl.h"
 #include "foundation/strings/Str.h"
 
@@ -29,14 +29,6 @@ using Queue = CQueueCtrl<CStr_base<1024>>;
 
 // 64 MiB of record text per journal.
 inline constexpr uint64_t kByteBound = uint64_t{64} << 20;
-
-// Whether the text's first line is the word of a chained kind.
-inline bool IsChainedRecord(const char* text) noexcept {
-    size_t n = 0;
-    while (text[n] != '\0' && text[n] != '\n') ++n;
-    const auto is = [text, n](const char* word) { return std::strlen(word) == n && std::memcmp(text, word, n) == 0; };
-    return is("ModMetaEntry") || is("SyncGhostEdit") || is("SyncGhostEditNR") || is("RenameObject");
-}
 
 // Entries of the oldest group (0 for an empty queue): the oldest entry and the
 // chained entries right above it.

@@ -14,7 +14,7 @@ namespace journal {
 struct Access {
     static Queue& Undos(SC_Main& scene) noexcept { return scene.m_undoJournal; }
     static Queue& Redos(SC_Main& scene) noexcept { return scene.m_redoJournal; }
-    static CStr_base<64>& MergeTag(SC_Main& scene) noexcept { return scene.m_mergeTag; }
+    static MergeState& MergeTag(SC_Main& scene) noexcept { return scene.m_mergeTag; }
 };
 
 // The factor list's first selected row, -1 when none.

@@ -27,6 +27,8 @@
 
 #include "document/model/QDXCtrl.h"
 #include "editor/EditorShell.h"
+#include "editor/JournalKinds.h"
+#include "editor/JournalTags.h"
 #include "editor/fields/ColorLogSelectWindow.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/DrawWnd.h"
@@ -145,29 +147,18 @@ public:
     bool GetHighlightedObjectName(CStr_base<64>& out);
 
     // ---- edit journal, undo and redo ----
-    // Record kinds of RecordEdit.
-    enum JournalKind : int32_t {
-        kJournalNewObject = 0,
-        kJournalNewFactor = 1,
-        kJournalDelObject = 2,
-        kJournalDelFactor = 3,
-        kJournalModFactor = 4,
-        kJournalModObject = 5,
-        kJournalMoveFactor = 6,
-        kJournalRenameObject = 7,
-        kJournalNop = 8,
-        kJournalModPalette = 9,
-        kJournalModBitmap = 10,
-        kJournalModBitmapArea = 11,
-        kJournalModMetaEntry = 12,
-        kJournalSyncGhostEdit = 13,
-        kJournalSyncGhostEditNR = 14,
-    };
+    // Record kinds of RecordEdit (the table of kinds: JournalKinds.h).
+    using JournalKind = journal::JournalKind;
+    using enum journal::JournalKind;
     // Writes one record into the undo journal (merged away when mergeTag
     // equals the newest record's tag), clears the redo journal, enables Undo,
     // greys Redo and marks the document modified. False only for a kind
     // outside 0-14.
+    // The tag is a text here (see journal::MergeTag::FromText); writers use
+    // the typed form below.
     bool RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTag);
+    // The same for a record made by a builder of JournalKinds.h.
+    bool RecordEdit(const journal::Record& record, const journal::MergeTag& mergeTag = journal::kNoTag);
     // One SyncGhostEdit (SyncGhostEditNR with nrFlag) record per other recipe
     // object with a ghost factor of `object`; the count written.
     int32_t RecordGhostReferrers(const QDXObject* object, bool nrFlag);
@@ -181,7 +172,7 @@ public:
     bool RevertLast();
     // The next change starts a record of its own whatever its merge tag (a
     // newly bound factor's first edit never merges into the last one's).
-    void StopMerging() { m_mergeTag.Assign("nop"); }
+    void StopMerging() { m_mergeTag.Stop(); }
     // Gives both journals their ring (Enter does; a dialog that never enters
     // the scene may too). False when a ring cannot be had.
     bool CreateJournals();
@@ -189,7 +180,7 @@ public:
     // the journal's own code writes into them.
     const CQueueCtrl<CStr_base<1024>>& UndoJournal() const noexcept { return m_undoJournal; }
     const CQueueCtrl<CStr_base<1024>>& RedoJournal() const noexcept { return m_redoJournal; }
-    const CStr_base<64>& MergeTag() const noexcept { return m_mergeTag; }
+    const journal::MergeState& MergeTag() const noexcept { return m_mergeTag; }
 
     // ---- the editor's rules over the document ----
     // Brings the editor to rest before anything outside the method editor
@@ -296,7 +287,10 @@ private:
     CQueueCtrl<CStr_base<1024>> m_undoJournal;
     CQueueCtrl<CStr_base<1024>> m_redoJournal;
     // Merge tag of the newest journal record.
-    CStr_base<64> m_mergeTag;
+    journal::MergeState m_mergeTag;
+    // RecordEdit, whichever way the tag was given.
+    bool WriteRecord(int32_t kind, const char* text1, uint32_t index, const char* text2,
+                     const journal::MergeTag& mergeTag);
     BitmapTool m_bitmapTool = BitmapTool::kIdle;
 
 public:

@@ -42,7 +42,7 @@ bool SC_Main::AddDroppedImage(const char* name, const char* definition, CSprite&
     if (!document.AddObjectFromText(name, definition)) return false;
     if (QDXObject* object = document.FindObject(name); object != nullptr) object->TakeLinkedImage(std::move(image));
     // One undo step takes the object away again.
-    RecordEdit(kJournalNewObject, name, 0, "", nullptr);
+    RecordEdit(journal::NewObjectRecord(name));
     BuildObjectList();
     return true;
 }

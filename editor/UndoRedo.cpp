@@ -36,53 +36,7 @@
 
 namespace {
 
-enum class Kind : uint8_t {
-    kNewObject,
-    kNewFactor,
-    kDelObject,
-    kDelFactor,
-    kModObject,
-    kModFactor,
-    kMoveFactor,
-    kModPalette,
-    kModBitmapArea,
-    kModBitmap,
-    kNop,
-    kModMetaEntry,
-    kSyncGhostEditNR,
-    kSyncGhostEdit,
-    kRenameObject,
-};
-
-// The kinds undo and redo understand, with the number of lines of a record
-// and of the counterpart undo makes of it (the view lines included).
-struct KindRow {
-    const char* word;
-    Kind kind;
-    uint8_t recordLines;
-    uint8_t counterpartLines;
-    bool chained;
-};
-
-constexpr KindRow kKinds[] = {
-    {"NewObject", Kind::kNewObject, 5, 5, false},
-    {"NewFactor", Kind::kNewFactor, 6, 6, false},
-    {"DelObject", Kind::kDelObject, 5, 5, false},
-    {"DelFactor", Kind::kDelFactor, 6, 6, false},
-    {"ModObject", Kind::kModObject, 5, 5, false},
-    {"ModFactor", Kind::kModFactor, 6, 6, false},
-    {"MoveFactor", Kind::kMoveFactor, 6, 6, false},
-    // The palette text is three lines; the record also carries the writer's
-    // "ModPalette" line, the counterpart does not.
-    {"ModPalette", Kind::kModPalette, 7, 6, false},
-    {"ModBitmapArea", Kind::kModBitmapArea, 6, 6, false},
-    {"ModBitmap", Kind::kModBitmap, 5, 5, false},
-    {"NOP", Kind::kNop, 3, 3, false},
-    {"ModMetaEntry", Kind::kModMetaEntry, 5, 5, true},
-    {"SyncGhostEditNR", Kind::kSyncGhostEditNR, 5, 5, true},
-    {"SyncGhostEdit", Kind::kSyncGhostEdit, 5, 5, true},
-    {"RenameObject", Kind::kRenameObject, 5, 5, true},
-};
+using journal::KindRow;
 
 // One journal entry split into lines (each NUL-terminated in a copy of its
 // own, so that the journal can change while it is applied).
@@ -91,9 +45,7 @@ struct Entry {
     std::string text;
     std::vector<const char*> lines;
     // RenameObject: the three parts of line 1.
-    std::string oldName;
-    std::string newName;
-    std::string rewrite;
+    journal::RenameLine rename;
 
     const char* L(size_t i) const { return lines[i]; }
     const char* ViewName() const { return lines[lines.size() - 2]; }
@@ -110,20 +62,10 @@ bool ReadEntry(const CStr_base<1024>& source, bool counterpart, Entry& out) {
     }
     out.lines.clear();
     for (size_t start : starts) out.lines.push_back(out.text.c_str() + start);
-    out.row = nullptr;
-    for (const KindRow& row : kKinds)
-        if (std::strcmp(out.lines[0], row.word) == 0) out.row = &row;
+    out.row = journal::FindKindOfRecord(out.lines[0]);
     if (out.row == nullptr) return false;
     if (out.lines.size() != (counterpart ? out.row->counterpartLines : out.row->recordLines)) return false;
-    if (out.row->kind == Kind::kRenameObject) {
-        const std::string parts = out.L(1);
-        const size_t first = parts.find('/');
-        const size_t second = first == std::string::npos ? first : parts.find('/', first + 1);
-        if (second == std::string::npos || parts.find('/', second + 1) != std::string::npos) return false;
-        out.oldName = parts.substr(0, first);
-        out.newName = parts.substr(first + 1, second - first - 1);
-        out.rewrite = parts.substr(second + 1);
-    }
+    if (out.row->kind == journal::kJournalRenameObject && !journal::ReadRenameLine(out.L(1), out.rename)) return false;
     return true;
 }
 
@@ -172,17 +114,7 @@ void ReplaceDefinition(QDXObject& object, const char* text, const CStr_base<1638
     object.ReplaceDefinition(text, before.GetText());
 }
 
-// The pixels of the rectangle (x, y, w, h) of a ModBitmapArea line; false
-// when the line does not give a rectangle with pixels in it.
-struct Area {
-    long x = 0, y = 0, w = 0, h = 0;
-    uint64_t Bytes() const { return uint64_t(w) * uint64_t(h) * 4u; }
-};
-
-bool ReadArea(const char* text, Area& area) {
-    if (std::sscanf(text, "%ld,%ld,%ld,%ld", &area.x, &area.y, &area.w, &area.h) != 4) return false;
-    return area.w > 0 && area.h > 0;
-}
+using journal::Area;
 
 // Whether the area's pixels can be held: the canvas size rule, and a byte
 // count the codec can take.
@@ -225,12 +157,15 @@ void PutArea(QDXObject& object, const Area& area, const char* encoded) {
     object.Canvas.DropOpacityMask();
 }
 
-// The area of the object's canvas, encoded as a record holds it; empty when
-// the object has no pixels to read.
-void TakeArea(QDXObject& object, const Area& area, CStr_base<1024>& out) {
-    std::vector<uint32_t> pixels(size_t(area.w * area.h), 0u);
-    CopyArea<false>(object.Canvas, area, pixels);
-    EncodeText128(out, reinterpret_cast<const uint8_t*>(pixels.data()), static_cast<uint32_t>(area.Bytes()));
+// Whether a ModBitmap field reads and names a pixel inside the object's
+// canvas.
+bool ReadsInside(const QDXObject* object, const char* field, journal::PixelLine& line) {
+    return journal::ReadPixelLine(field, line) && object != nullptr &&
+           line.x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
+           line.y < static_cast<unsigned long>(object->Canvas.GetHeight());
+}
+uint32_t* PixelOf(QDXObject& object, const journal::PixelLine& line) {
+    return object.Canvas.PixelAt(static_cast<int32_t>(line.x), static_cast<int32_t>(line.y));
 }
 
 class JournalStep {
@@ -243,7 +178,7 @@ public:
 private:
     journal::Queue& Undos() { return journal::Access::Undos(s); }
     journal::Queue& Redos() { return journal::Access::Redos(s); }
-    CStr_base<64>& MergeTagOf() { return journal::Access::MergeTag(s); }
+    journal::MergeState& MergeTagOf() { return journal::Access::MergeTag(s); }
 
     // ---- shared parts ----
     bool Refused(journal::Queue& queue) {
@@ -289,8 +224,9 @@ private:
         if (platform::IMenuBar* menu = s.Shell().GetMenuBar(); menu != nullptr)
             menu->EnableItem(editor_cmd::kMenuEdit, position, enabled);
     }
-    static void Write(CStr_base<1024>& out, std::initializer_list<const char*> parts) {
-        out.Assign("");
+    // A counterpart: the entry's kind word, then the parts.
+    static void Counterpart(CStr_base<1024>& out, const Entry& entry, std::initializer_list<const char*> parts) {
+        out.Assign(entry.row->word);
         for (const char* part : parts) out.Append(part);
     }
 
@@ -400,7 +336,7 @@ void JournalStep::EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool
     PushCounterpart(counterpart);
     if (pop) Undos().PopBack();
     ViewRestore(entry, view, applied);
-    MergeTagOf().Assign("");
+    MergeTagOf().Clear();
     SetMenu(0, !Undos().IsEmpty());
     SetMenu(1, true);
     Finish();
@@ -440,7 +376,7 @@ void JournalStep::MoveFactor(const Entry& e, View& view) {
     const char* name = e.L(1);
     const uint32_t i = ReadIndex(e.L(2));
     if (QDXObject* object = Find(name); object != nullptr) {
-        if (std::strcmp(e.L(3), "UP") == 0)
+        if (journal::IsMoveUp(e.L(3)))
             object->SwapFactorWithPrevious(i);
         else
             object->SwapFactorWithNext(i);
@@ -471,15 +407,15 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
     QDXObject* object = Find(name);
     CStr_base<16384> definition;
     switch (e.row->kind) {
-    case Kind::kNewObject:
+    case journal::kJournalNewObject:
         if (object != nullptr) object->WriteText(definition);
         Invalidate(name);
         s.LetGoOfObject(object);
         s.document.DeleteObject(name);
         s.BuildObjectList();
-        Write(cp, {"NewObject\n", name, "\n", definition.GetText()});
+        Counterpart(cp, e, {"\n", name, "\n", definition.GetText()});
         break;
-    case Kind::kNewFactor: {
+    case journal::kJournalNewFactor: {
         const uint32_t i = ReadIndex(e.L(2));
         CStr_base<1024> factorText;
         if (object != nullptr && object->Kind == QDXObject::kVector && i < object->Factors.GetCount()) {
@@ -490,16 +426,16 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
             Invalidate(name);
         }
         if (IsCurrent(name)) Refresh(view);
-        Write(cp, {"NewFactor\n", name, "\n", e.L(2), "\n", factorText.GetText()});
+        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n", factorText.GetText()});
         break;
     }
-    case Kind::kDelObject:
+    case journal::kJournalDelObject:
         s.document.AddObjectFromText(name, e.L(2));
         Invalidate(name);
         s.BuildObjectList();
-        Write(cp, {"DelObject\n", name, "\n"});
+        Counterpart(cp, e, {"\n", name, "\n"});
         break;
-    case Kind::kDelFactor:
+    case journal::kJournalDelFactor:
         if (object != nullptr) {
             object->WriteText(definition);
             ReplaceDefinition(*object, e.L(3), definition);
@@ -510,9 +446,9 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
             MethodRedraw();
         }
         s.BuildObjectList();
-        Write(cp, {"DelFactor\n", name, "\n", e.L(2), "\n"});
+        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n"});
         break;
-    case Kind::kModObject:
+    case journal::kJournalModObject:
         if (object != nullptr) {
             object->WriteText(definition);
             ReplaceDefinition(*object, e.L(2), definition);
@@ -523,65 +459,63 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
             MethodRedraw();
         }
         s.BuildObjectList();
-        Write(cp, {"ModObject\n", name, "\n", definition.GetText()});
+        Counterpart(cp, e, {"\n", name, "\n", definition.GetText()});
         break;
-    case Kind::kModFactor: {
+    case journal::kJournalModFactor: {
         CStr_base<1024> before;
         ReplaceFactor(e, &before);
-        Write(cp, {"ModFactor\n", name, "\n", e.L(2), "\n", before.GetText()});
+        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n", before.GetText()});
         break;
     }
-    case Kind::kMoveFactor:
+    case journal::kJournalMoveFactor:
         MoveFactor(e, view);
-        Write(cp, {"MoveFactor\n", name, "\n", e.L(2), "\n", e.L(3)});
+        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n", e.L(3)});
         break;
-    case Kind::kModPalette: {
+    case journal::kJournalModPalette: {
         CStr_base<1024> before;
         ReplacePalette(e, &before);
-        Write(cp, {"ModPalette\n", before.GetText()});
+        Counterpart(cp, e, {"\n", before.GetText()});
         break;
     }
-    case Kind::kModBitmapArea: {
+    case journal::kJournalModBitmapArea: {
         DecodeBitmap(object);
         Area area;
         CStr_base<1024> encoded;
-        out.applied = ReadArea(e.L(2), area);
+        out.applied = journal::ReadAreaLine(e.L(2), area);
         if (out.applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage()) {
-            TakeArea(*object, area, encoded);
+            journal::EncodeAreaPixels(object->Canvas, area, encoded);
             PutArea(*object, area, e.L(3));
         }
         Invalidate(name);
         MethodRedraw();
-        Write(cp, {"ModBitmapArea\n", name, "\n", e.L(2), "\n", encoded.GetText()});
+        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n", encoded.GetText()});
         break;
     }
-    case Kind::kModBitmap: {
+    case journal::kJournalModBitmap: {
         DecodeBitmap(object);
-        unsigned long x = 0, y = 0, c = 0;
-        const bool read = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3;
-        out.applied = read && object != nullptr && x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
-                      y < static_cast<unsigned long>(object->Canvas.GetHeight());
+        journal::PixelLine line;
+        out.applied = ReadsInside(object, e.L(2), line);
         if (out.applied) {
-            uint32_t* pixel = object->Canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            uint32_t* pixel = PixelOf(*object, line);
             const uint32_t previous = IsRasterReady() ? *pixel : 0u;
             if (IsRasterReady()) {
-                *pixel = static_cast<uint32_t>(c);
+                *pixel = static_cast<uint32_t>(line.value);
                 object->Canvas.DropOpacityMask();
             }
             CStr_base<64> value;
-            value.Format("%u,%u,%x", static_cast<uint32_t>(x), static_cast<uint32_t>(y), previous);
-            Write(cp, {"ModBitmap\n", name, "\n", value.GetText()});
+            journal::FormatPixelCounterpart(static_cast<uint32_t>(line.x), static_cast<uint32_t>(line.y), previous, value);
+            Counterpart(cp, e, {"\n", name, "\n", value.GetText()});
         } else {
-            Write(cp, {"ModBitmap\n", name, "\n", e.L(2)});
+            Counterpart(cp, e, {"\n", name, "\n", e.L(2)});
         }
         Invalidate(name);
         MethodRedraw();
         break;
     }
-    case Kind::kNop:
+    case journal::kJournalNop:
     default:
         out.applied = false;
-        Write(cp, {"NOP"});
+        Counterpart(cp, e, {});
         break;
     }
     return out;
@@ -592,28 +526,28 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
     QDXObject* object = Find(name);
     CStr_base<16384> definition;
     switch (e.row->kind) {
-    case Kind::kNewObject:
+    case journal::kJournalNewObject:
         s.document.AddObjectFromText(name, e.L(2));
         Invalidate(name);
         s.BuildObjectList();
         return true;
-    case Kind::kNewFactor:
+    case journal::kJournalNewFactor:
         if (object != nullptr && object->Kind == QDXObject::kVector) object->InsertFactor(ReadIndex(e.L(2)), e.L(3));
         Invalidate(name);
         if (IsCurrent(name)) Refresh(view);
         return true;
-    case Kind::kDelObject:
+    case journal::kJournalDelObject:
         s.LetGoOfObject(object);
         s.document.DeleteObject(name);
         Invalidate(name);
         s.BuildObjectList();
         return true;
-    case Kind::kDelFactor:
+    case journal::kJournalDelFactor:
         if (object != nullptr && object->Kind == QDXObject::kVector) object->DeleteFactor(ReadIndex(e.L(2)));
         Invalidate(name);
         if (IsCurrent(name)) Refresh(view);
         return true;
-    case Kind::kModObject:
+    case journal::kJournalModObject:
         if (object != nullptr) {
             object->WriteText(definition);
             ReplaceDefinition(*object, e.L(2), definition);
@@ -625,40 +559,38 @@ bool JournalStep::RedoBase(const Entry& e, View& view) {
         }
         s.BuildObjectList();
         return true;
-    case Kind::kModFactor:
+    case journal::kJournalModFactor:
         ReplaceFactor(e, nullptr);
         return true;
-    case Kind::kMoveFactor:
+    case journal::kJournalMoveFactor:
         MoveFactor(e, view);
         return true;
-    case Kind::kModPalette:
+    case journal::kJournalModPalette:
         ReplacePalette(e, nullptr);
         return true;
-    case Kind::kModBitmapArea: {
+    case journal::kJournalModBitmapArea: {
         DecodeBitmap(object);
         Area area;
-        const bool applied = ReadArea(e.L(2), area);
+        const bool applied = journal::ReadAreaLine(e.L(2), area);
         if (applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage())
             PutArea(*object, area, e.L(3));
         Invalidate(name);
         MethodRedraw();
         return applied;
     }
-    case Kind::kModBitmap: {
+    case journal::kJournalModBitmap: {
         DecodeBitmap(object);
-        unsigned long x = 0, y = 0, c = 0;
-        const bool applied = std::sscanf(e.L(2), "%lu,%lu,%lx", &x, &y, &c) == 3 && object != nullptr &&
-                             x < static_cast<unsigned long>(object->Canvas.GetWidth()) &&
-                             y < static_cast<unsigned long>(object->Canvas.GetHeight());
+        journal::PixelLine line;
+        const bool applied = ReadsInside(object, e.L(2), line);
         if (applied && IsRasterReady()) {
-            *object->Canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y)) = static_cast<uint32_t>(c);
+            *PixelOf(*object, line) = static_cast<uint32_t>(line.value);
             object->Canvas.DropOpacityMask();
         }
         Invalidate(name);
         MethodRedraw();
         return applied;
     }
-    case Kind::kNop:
+    case journal::kJournalNop:
     default:
         return false;
     }
@@ -682,25 +614,25 @@ bool JournalStep::Undo() {
         views[j] = SaveView();
         Undos().PopBack();
         switch (e.row->kind) {
-        case Kind::kModMetaEntry: {
+        case journal::kJournalModMetaEntry: {
             const CStr_base<64>* value = s.documentSettings.FindValue(e.L(1));
             replaced[j].Assign(value != nullptr ? value->GetText() : "");
             s.documentSettings.SetString(e.L(1), e.L(2));
             break;
         }
-        case Kind::kSyncGhostEditNR:
+        case journal::kJournalSyncGhostEditNR:
             if (QDXObject* object = Find(e.L(1)); object != nullptr) {
                 object->WriteText(replaced[j]);
                 ReplaceDefinition(*object, e.L(2), replaced[j]);
             }
             Invalidate(e.L(1));
             break;
-        case Kind::kRenameObject:
+        case journal::kJournalRenameObject:
             s.document.ApplyRenameRecord(e.L(2));
             s.document.InvalidateObjects(false);
-            if (views[j].name == e.newName.c_str()) {
-                views[j].name.Assign(e.oldName.c_str());
-                s.objectWnd.SetCurrentObject(e.oldName.c_str());
+            if (views[j].name == e.rename.newName.c_str()) {
+                views[j].name.Assign(e.rename.oldName.c_str());
+                s.objectWnd.SetCurrentObject(e.rename.oldName.c_str());
             }
             break;
         default:
@@ -718,17 +650,17 @@ bool JournalStep::Undo() {
         const Entry& e = group[j];
         CStr_base<1024> cp;
         switch (e.row->kind) {
-        case Kind::kModMetaEntry:
-            Write(cp, {"ModMetaEntry\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
+        case journal::kJournalModMetaEntry:
+            Counterpart(cp, e, {"\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
             PushCounterpart(cp);
             s.factorWnd.AttachObject(s.factorWnd.GetAttachedObject());
             break;
-        case Kind::kSyncGhostEditNR:
+        case journal::kJournalSyncGhostEditNR:
             ParameterRows(e.L(1));
-            Write(cp, {"SyncGhostEditNR\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
+            Counterpart(cp, e, {"\n", e.L(1), "\n", replaced[j].GetText(), "\n\n0"});
             PushCounterpart(cp);
             break;
-        case Kind::kSyncGhostEdit:
+        case journal::kJournalSyncGhostEdit:
             if (QDXObject* object = Find(e.L(1)); object != nullptr) {
                 CStr_base<16384> before;
                 object->WriteText(before);
@@ -736,12 +668,12 @@ bool JournalStep::Undo() {
             }
             Invalidate(e.L(1));
             ParameterRows(e.L(1));
-            Write(cp, {"SyncGhostEdit\n", e.L(1), "\n\n\n0"});
+            Counterpart(cp, e, {"\n", e.L(1), "\n\n\n0"});
             PushCounterpart(cp);
             break;
-        case Kind::kRenameObject:
+        case journal::kJournalRenameObject:
             s.objectWnd.SetCurrentObject(views[j].name.GetText());
-            Write(cp, {"RenameObject\n", e.L(1), "\n"});
+            Counterpart(cp, e, {"\n", e.L(1), "\n"});
             s.BuildObjectList();
             s.objectWnd.redraw = 1;
             MethodRedraw();
@@ -771,10 +703,10 @@ bool JournalStep::Redo() {
         views[j] = SaveView();
         Redos().PopBack()->Free();
         switch (e.row->kind) {
-        case Kind::kModMetaEntry:
+        case journal::kJournalModMetaEntry:
             s.documentSettings.SetString(e.L(1), e.L(2));
             break;
-        case Kind::kSyncGhostEditNR:
+        case journal::kJournalSyncGhostEditNR:
             if (QDXObject* object = Find(e.L(1)); object != nullptr) {
                 CStr_base<16384> before;
                 object->WriteText(before);
@@ -798,21 +730,21 @@ bool JournalStep::Redo() {
     for (size_t j = base; j-- > 0;) {
         const Entry& e = group[j];
         switch (e.row->kind) {
-        case Kind::kModMetaEntry:
+        case journal::kJournalModMetaEntry:
             Undos().UnPopBack();
             s.factorWnd.AttachObject(s.factorWnd.GetAttachedObject());
             break;
-        case Kind::kSyncGhostEditNR:
-        case Kind::kSyncGhostEdit:
+        case journal::kJournalSyncGhostEditNR:
+        case journal::kJournalSyncGhostEdit:
             ParameterRows(e.L(1));
             Undos().UnPopBack();
             break;
-        case Kind::kRenameObject:
-            s.document.RenameObject(e.oldName.c_str(), e.newName.c_str(), e.rewrite != "0", nullptr);
+        case journal::kJournalRenameObject:
+            s.document.RenameObject(e.rename.oldName.c_str(), e.rename.newName.c_str(), e.rename.referencesFollow, nullptr);
             s.document.InvalidateObjects(false);
-            if (views[j].name == e.oldName.c_str()) {
-                views[j].name.Assign(e.newName.c_str());
-                s.objectWnd.SetCurrentObject(e.newName.c_str());
+            if (views[j].name == e.rename.oldName.c_str()) {
+                views[j].name.Assign(e.rename.newName.c_str());
+                s.objectWnd.SetCurrentObject(e.rename.newName.c_str());
             }
             s.BuildObjectList();
             s.objectWnd.redraw = 1;

@@ -76,7 +76,7 @@ private:
 
     // The ModObject record with the definition from before this OK.
     void Record() {
-        m_scene.RecordEdit(SC_Main::kJournalModObject, m_object.Name.GetText(), 0, m_before.GetText(), nullptr);
+        m_scene.RecordEdit(journal::ModObjectRecord(m_object.Name.GetText(), m_before.GetText()));
         m_recorded = true;
         m_based = true;
     }
@@ -304,7 +304,7 @@ bool Change::ObjectSource() {
             Show(kCannotBitmapSelf);
             return false;
         }
-        m_scene.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
+        m_scene.RecordEdit(journal::NopRecord());
         m_based = true;
         return true;
     }
@@ -478,10 +478,8 @@ bool Change::Finish(const char* name) {
         // The rename is undone with the record beneath it: one of its own
         // when nothing else of this OK was recorded, so that the step never
         // takes an earlier, unrelated change along.
-        if (!m_based) m_scene.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
-        CStr_base<64> names;
-        names.Format("%s/%s/%s", oldName.GetText(), name, follow ? "1" : "0");
-        m_scene.RecordEdit(SC_Main::kJournalRenameObject, names.GetText(), 0, rewritten.GetText(), nullptr);
+        if (!m_based) m_scene.RecordEdit(journal::NopRecord());
+        m_scene.RecordEdit(journal::RenameRecord(oldName.GetText(), name, follow, rewritten.GetText()));
     }
     m_scene.BuildObjectList();
     return true;

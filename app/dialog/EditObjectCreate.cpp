@@ -85,7 +85,7 @@ QDXObject* CreateRecorded(SC_Main& scene, const char* name, const char* definiti
         Show(kAddFailed);
         return nullptr;
     }
-    scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+    scene.RecordEdit(journal::NewObjectRecord(name));
     return object;
 }
 
@@ -339,7 +339,7 @@ bool CEditObjectDlg::CopyBitmapPalette(CIniExCtrl_base<32, 32, 64>& source, cons
     const CStr_base<64> copied(sourceValue != nullptr ? sourceValue->GetText() : "");
     const CStr_base<64>* oldValue = settings.FindValue(destinationKey.GetText());
     const CStr_base<64> replaced(oldValue != nullptr ? oldValue->GetText() : "");
-    Scene().RecordEdit(SC_Main::kJournalModMetaEntry, destinationKey.GetText(), 0, replaced.GetText(), nullptr);
+    Scene().RecordEdit(journal::MetaEntryRecord(destinationKey.GetText(), replaced.GetText()));
     settings.SetString(destinationKey.GetText(), copied.GetText());
     return true;
 }
@@ -379,7 +379,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             created = document.FindObject(name);
             if (created == nullptr) return false;
             created->FastDraw = !controls.IsChecked(kHighQuality);
-            scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+            scene.RecordEdit(journal::NewObjectRecord(name));
             break;
         }
         case Operation::Bitmap:
@@ -410,7 +410,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
                 Show(kCannotRead);
                 return false;
             }
-            scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+            scene.RecordEdit(journal::NewObjectRecord(name));
             created->Factors.RemoveAll();
             created->LinkPath.Assign(path.c_str());
             created->Kind = QDXObject::kImageLink;
@@ -431,7 +431,7 @@ bool CEditObjectDlg::CreateObject(platform::IDialogControls& controls, const cha
             }
             created = document.FindObject(name);
             if (created == nullptr) return false;
-            scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+            scene.RecordEdit(journal::NewObjectRecord(name));
             created->RenderState = QDXObject::kImageReady;
             break;
         }

@@ -728,7 +728,6 @@ void COutlinecrafterDlg::OnApplyPrediction2() { ApplyPrediction(2); }
 void COutlinecrafterDlg::OnApplyPrediction3() { ApplyPrediction(3); }
 
 void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
-    static constexpr const char* kTags[3] = {"pred1", "pred2", "pred3"};
     if (number < 1 || number > CPredict<3>::kCandidates || !ReadyForCommand(false)) return;
     SC_Main& editor = m_editor;
     const uint8_t shown[3] = {editor.predict1, editor.predict2, editor.predict3};
@@ -749,7 +748,7 @@ void COutlinecrafterDlg::ApplyPrediction(int32_t number) {
     }
     candidate.Kind = factor.Kind;
     factor.SwapContents(candidate);
-    method.CommitFactorEdit(kTags[number - 1], true);
+    method.CommitFactorEdit(journal::MergeTag(journal::Tag::kPrediction, number), true);
 }
 
 // ---------------------------------------------------------------------------

@@ -163,7 +163,7 @@ bool BulkRun::AddNew(const char* name, const char* definition, const char* prefi
     if (prefix != nullptr)
         if (QDXObject* added = Find(name); added != nullptr) added->PrefixReferences(prefix);
     m_document.InvalidateDependents(name);
-    m_scene.RecordEdit(SC_Main::kJournalNewObject, name, 0, "", nullptr);
+    m_scene.RecordEdit(journal::NewObjectRecord(name));
     m_changed = true;
     return true;
 }
@@ -341,7 +341,7 @@ bool CRenameDropDlg::OverwriteObject(SC_Main& scene, QDXObject& object, const ch
     // went stale.
     const CStr_base<64> name(object.Name);
     scene.document.InvalidateDependents(name.GetText());
-    scene.RecordEdit(SC_Main::kJournalModObject, name.GetText(), 0, before.GetText(), nullptr);
+    scene.RecordEdit(journal::ModObjectRecord(name.GetText(), before.GetText()));
     return true;
 }
 

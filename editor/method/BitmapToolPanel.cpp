@@ -414,21 +414,7 @@ bool QRKWFactorMethodWnd::RecordBitmapArea() {
     if (right <= left || bottom <= top) return true;
     const int32_t x = int32_t(left), y = int32_t(top), w = int32_t(right - left), h = int32_t(bottom - top);
     try {
-        std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0u);
-        if (IsRasterReady() && canvas.HasImage()) {
-            for (int32_t row = 0; row < h; ++row) {
-                const uint32_t* from = canvas.PixelAt(x, y + row);
-                std::copy(from, from + w, pixels.data() + size_t(row) * size_t(w));
-            }
-        }
-        CStr_base<1024> encoded;
-        EncodeText128(encoded, reinterpret_cast<const uint8_t*>(pixels.data()),
-                      static_cast<uint32_t>(uint64_t(w) * uint64_t(h) * 4u));
-        std::vector<uint32_t>().swap(pixels);
-        CStr_base<1024> text;
-        text.Format("%d,%d,%d,%d\n", x, y, w, h);
-        text.AppendString(encoded);
-        s.RecordEdit(SC_Main::kJournalModBitmapArea, object.Name.GetText(), 0, text.GetText(), nullptr);
+        s.RecordEdit(journal::AreaRecord(object.Name.GetText(), journal::Area{x, y, w, h}, canvas));
     } catch (const std::bad_alloc&) {
         ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return false;

@@ -10,6 +10,8 @@
 // y is measured from the list's bottom B (kFromListBottom).
 #include <cstdint>
 
+#include "editor/JournalTags.h"
+
 enum class MethodTarget : uint8_t {
     // The header rows of every vector factor.
     kCategoryRow,     // opens the category list
@@ -176,7 +178,7 @@ struct KindTarget {
     int16_t left, right, top, bottom;
     KindEffect effect;
     uint32_t value;      // the bits, the set value, the corner or the name index
-    const char* tag;     // the commit's merge tag; null for popups (their pick commits)
+    journal::MergeTag tag;  // the commit's merge tag; none for popups (their pick commits)
     KindPicture picture;
     uint32_t checkMask;  // kCheck: checked while Options & checkMask (kCurveFlag: the flag)
     const char* label;   // code page 932
@@ -243,18 +245,19 @@ using C = KindContent;
 // A check row: the icon at (5, top + 4) and the label 18 to its right; 25
 // rows high, or 23 where the row below follows after a gap.
 constexpr KindTarget Check(uint16_t first, uint16_t last, int16_t left, int16_t right, int16_t top, E effect,
-                           uint32_t value, const char* tag, uint32_t mask, const char* label, int16_t labelWidth,
+                           uint32_t value, journal::MergeTag tag, uint32_t mask, const char* label,
+                           int16_t labelWidth,
                            int16_t height = 25) {
     return {first, last, left, right, top, int16_t(top + height - 1), effect, value, tag, P::kCheck, mask,
             label, int16_t(left + 18), labelWidth, C::kNone, 0, 0};
 }
 // The bit switch of a check row over x 5..189.
-constexpr KindTarget Bit(uint16_t first, uint16_t last, int16_t top, uint32_t bit, const char* tag, const char* label,
+constexpr KindTarget Bit(uint16_t first, uint16_t last, int16_t top, uint32_t bit, journal::Tag tag, const char* label,
                          int16_t labelWidth) {
     return Check(first, last, 5, 189, top, E::kToggle, bit, tag, bit, label, labelWidth);
 }
 // One of the four narrow A R G B switches, column i (0..3).
-constexpr KindTarget Channel(uint16_t first, uint16_t last, int16_t top, int i, const char* tag) {
+constexpr KindTarget Channel(uint16_t first, uint16_t last, int16_t top, int i, journal::Tag tag) {
     constexpr const char* kLetters[4] = {"A", "R", "G", "B"};
     const uint32_t bit = uint32_t(8) >> i;
     return Check(first, last, int16_t(5 + 45 * i), int16_t(44 + 45 * i), top, E::kToggle, bit, tag, bit, kLetters[i],
@@ -264,49 +267,50 @@ constexpr KindTarget Channel(uint16_t first, uint16_t last, int16_t top, int i, 
 constexpr KindTarget MapChannel(int i) {
     constexpr const char* kLetters[4] = {"A", "R", "G", "B"};
     const uint32_t bit = uint32_t(0x800) >> i;
-    return Check(835, 837, int16_t(5 + 45 * i), int16_t(44 + 45 * i), 360, E::kToggle, bit, "target", bit,
-                 kLetters[i], 15);
+    return Check(835, 837, int16_t(5 + 45 * i), int16_t(44 + 45 * i), 360, E::kToggle, bit,
+                 journal::Tag::kMapChannels, bit, kLetters[i], 15);
 }
 constexpr KindTarget Button(uint16_t first, uint16_t last, int16_t top, E effect, const char* caption) {
-    return {first, last, 5, 194, top, int16_t(top + 24), effect, 0, nullptr, P::kButton, 0, caption, 0, 0,
+    return {first, last, 5, 194, top, int16_t(top + 24), effect, 0, journal::kNoTag, P::kButton, 0, caption, 0, 0,
             C::kNone, 0, 0};
 }
 constexpr KindTarget Field(uint16_t first, uint16_t last, int16_t left, int16_t right, int16_t top, int16_t bottom,
-                           E effect, uint32_t value, const char* tag, const char* label, int16_t labelX,
+                           E effect, uint32_t value, journal::MergeTag tag, const char* label, int16_t labelX,
                            int16_t labelWidth, C content, int16_t inset = 0, int16_t contentWidth = 0) {
     return {first, last, left, right, top, bottom, effect, value, tag, P::kField, 0, label, labelX, labelWidth,
             content, inset, contentWidth};
 }
 constexpr KindTarget ColourModel(uint16_t first, uint16_t last) {
-    return Field(first, last, 55, 154, 55, 77, E::kColorModelList, 0, nullptr, kColourSpace, 5, 50, C::kColorModel);
+    return Field(first, last, 55, 154, 55, 77, E::kColorModelList, 0, journal::kNoTag, kColourSpace, 5, 50,
+                 C::kColorModel);
 }
 constexpr KindTarget Template(int k) {
     constexpr const char* kLabels[4] = {kTemplate1, kTemplate2, kTemplate3, kTemplate4};
     return Field(1102, 1102, 55, 194, int16_t(55 + 25 * k), int16_t(77 + 25 * k), E::kTemplateName, uint32_t(k),
-                 nullptr, kLabels[k - 1], 5, 50, C::kTemplateName);
+                 journal::kNoTag, kLabels[k - 1], 5, 50, C::kTemplateName);
 }
 // A corner row of the four-corner gradients (drawn by the gradient section).
 constexpr KindTarget Corner(uint16_t first, uint16_t last, E effect, int k) {
-    return {first, last, 55, 194, int16_t(182 + 25 * k), int16_t(206 + 25 * k), effect, uint32_t(k), nullptr,
+    return {first, last, 55, 194, int16_t(182 + 25 * k), int16_t(206 + 25 * k), effect, uint32_t(k), journal::kNoTag,
             P::kNone, 0, nullptr, 0, 0, C::kNone, 0, 0};
 }
 }  // namespace kind_targets_detail
 
 inline constexpr KindTarget kKindTargets[] = {
     // Shapes: the clockwise switch of the circle curves.
-    kind_targets_detail::Check(3, 3, 5, 189, 230, KindEffect::kCurveFlag, 0, "check2", 0,
+    kind_targets_detail::Check(3, 3, 5, 189, 230, KindEffect::kCurveFlag, 0, journal::Tag::kCurveFlag, 0,
                                kind_targets_detail::kClockwise, 167, 23),
-    kind_targets_detail::Check(103, 103, 5, 189, 230, KindEffect::kCurveFlag, 0, "check2", 0,
+    kind_targets_detail::Check(103, 103, 5, 189, 230, KindEffect::kCurveFlag, 0, journal::Tag::kCurveFlag, 0,
                                kind_targets_detail::kClockwise, 167, 23),
 
     // Colour-space draws of other objects: the colour model.
     kind_targets_detail::ColourModel(300, 399),
 
     // Gradients: the colour model of the colour-space kinds, the corner popups.
-    kind_targets_detail::Field(505, 507, 55, 154, 155, 177, KindEffect::kColorModelList, 0, nullptr, nullptr, 0, 0,
-                               KindContent::kNone),
-    kind_targets_detail::Field(705, 707, 55, 154, 155, 177, KindEffect::kColorModelList, 0, nullptr, nullptr, 0, 0,
-                               KindContent::kNone),
+    kind_targets_detail::Field(505, 507, 55, 154, 155, 177, KindEffect::kColorModelList, 0, journal::kNoTag,
+                               nullptr, 0, 0, KindContent::kNone),
+    kind_targets_detail::Field(705, 707, 55, 154, 155, 177, KindEffect::kColorModelList, 0, journal::kNoTag,
+                               nullptr, 0, 0, KindContent::kNone),
     kind_targets_detail::ColourModel(510, 511),
     kind_targets_detail::ColourModel(710, 711),
     kind_targets_detail::Corner(503, 503, KindEffect::kCornerColour, 0),
@@ -332,107 +336,111 @@ inline constexpr KindTarget kKindTargets[] = {
     kind_targets_detail::MapChannel(1),
     kind_targets_detail::MapChannel(2),
     kind_targets_detail::MapChannel(3),
-    kind_targets_detail::Field(835, 837, 30, 94, 390, 414, KindEffect::kCycleSourceX, 0, "target", "X", 5, 25,
-                               KindContent::kSourceX),
-    kind_targets_detail::Field(835, 837, 130, 194, 390, 414, KindEffect::kCycleSourceY, 0, "target", "Y", 105, 25,
-                               KindContent::kSourceY),
-    kind_targets_detail::Channel(838, 840, 205, 0, "target"),
-    kind_targets_detail::Channel(838, 840, 205, 1, "target"),
-    kind_targets_detail::Channel(838, 840, 205, 2, "target"),
-    kind_targets_detail::Channel(838, 840, 205, 3, "target"),
+    kind_targets_detail::Field(835, 837, 30, 94, 390, 414, KindEffect::kCycleSourceX, 0, journal::Tag::kMapSourceX,
+                               "X", 5, 25, KindContent::kSourceX),
+    kind_targets_detail::Field(835, 837, 130, 194, 390, 414, KindEffect::kCycleSourceY, 0,
+                               journal::Tag::kMapSourceY, "Y", 105, 25, KindContent::kSourceY),
+    kind_targets_detail::Channel(838, 840, 205, 0, journal::Tag::kMaskChannels),
+    kind_targets_detail::Channel(838, 840, 205, 1, journal::Tag::kMaskChannels),
+    kind_targets_detail::Channel(838, 840, 205, 2, journal::Tag::kMaskChannels),
+    kind_targets_detail::Channel(838, 840, 205, 3, journal::Tag::kMaskChannels),
     kind_targets_detail::Button(852, 852, 180, KindEffect::kColorMatrix, kind_targets_detail::kColourMatrixButton),
-    kind_targets_detail::Channel(853, 853, 155, 0, "target"),
-    kind_targets_detail::Channel(853, 853, 155, 1, "target"),
-    kind_targets_detail::Channel(853, 853, 155, 2, "target"),
-    kind_targets_detail::Channel(853, 853, 155, 3, "target"),
-    kind_targets_detail::Field(856, 856, 60, 189, 260, 284, KindEffect::kCycleLow2, 0, "target",
+    kind_targets_detail::Channel(853, 853, 155, 0, journal::Tag::kReplaceChannels),
+    kind_targets_detail::Channel(853, 853, 155, 1, journal::Tag::kReplaceChannels),
+    kind_targets_detail::Channel(853, 853, 155, 2, journal::Tag::kReplaceChannels),
+    kind_targets_detail::Channel(853, 853, 155, 3, journal::Tag::kReplaceChannels),
+    kind_targets_detail::Field(856, 856, 60, 189, 260, 284, KindEffect::kCycleLow2, 0, journal::Tag::kFillColourSpace,
                                kind_targets_detail::kColourSpace, 5, 50, KindContent::kColourSpace4, 5),
 
     // Channel arithmetic.
-    kind_targets_detail::Field(903, 903, 60, 189, 310, 334, KindEffect::kCycleLow2, 0, "target",
+    kind_targets_detail::Field(903, 903, 60, 189, 310, 334, KindEffect::kCycleLow2, 0,
+                               journal::Tag::kChannelColourSpace,
                                kind_targets_detail::kColourSpace, 5, 50, KindContent::kColourSpace4, 5),
     kind_targets_detail::ColourModel(931, 934),
 
     // Texts.
-    kind_targets_detail::Field(1001, 1014, 40, 194, 155, 177, KindEffect::kTextEdit, 0, "textedit",
+    kind_targets_detail::Field(1001, 1014, 40, 194, 155, 177, KindEffect::kTextEdit, 0, journal::Tag::kTextEdit,
                                kind_targets_detail::kSentence, 5, 35, KindContent::kTextLiteral),
-    kind_targets_detail::Field(1001, 1014, 55, 194, 180, 252, KindEffect::kFontDialog, 0, "fonttype",
+    kind_targets_detail::Field(1001, 1014, 55, 194, 180, 252, KindEffect::kFontDialog, 0, journal::Tag::kFontType,
                                kind_targets_detail::kFontLabel, 5, 50, KindContent::kFontSummary),
 
     // Structure.
-    kind_targets_detail::Check(1101, 1101, 5, 189, 105, KindEffect::kToggle, 0x1, "ghostmode",
+    kind_targets_detail::Check(1101, 1101, 5, 189, 105, KindEffect::kToggle, 0x1, journal::Tag::kGhostMode,
                                kind_targets_detail::kAll, kind_targets_detail::kGhostMode, 170),
     kind_targets_detail::Template(1),
     kind_targets_detail::Template(2),
     kind_targets_detail::Template(3),
     kind_targets_detail::Template(4),
-    kind_targets_detail::Check(1103, 1103, 5, 189, 305, KindEffect::kToggle, 0x1, "framemode",
+    kind_targets_detail::Check(1103, 1103, 5, 189, 305, KindEffect::kToggle, 0x1, journal::Tag::kFrameMode,
                                kind_targets_detail::kAll, kind_targets_detail::kTiling, 100),
-    kind_targets_detail::Check(1104, 1104, 5, 189, 280, KindEffect::kZeroOr, 3, "transformmode", 3,
+    kind_targets_detail::Check(1104, 1104, 5, 189, 280, KindEffect::kZeroOr, 3, journal::Tag::kTransformMode, 3,
                                kind_targets_detail::kTopLeftFront, 120),
-    kind_targets_detail::Bit(1107, 1107, 380, 0x1, "xymatrixmode", kind_targets_detail::kSourceCoords, 170),
-    kind_targets_detail::Bit(1107, 1107, 405, 0x2, "tiling", kind_targets_detail::kTiling, 170),
+    kind_targets_detail::Bit(1107, 1107, 380, 0x1, journal::Tag::kXYMatrixMode, kind_targets_detail::kSourceCoords,
+                             170),
+    kind_targets_detail::Bit(1107, 1107, 405, 0x2, journal::Tag::kTiling, kind_targets_detail::kTiling, 170),
     kind_targets_detail::Button(1107, 1107, 430, KindEffect::kXYMatrix, kind_targets_detail::kXYMatrixButton),
-    kind_targets_detail::Bit(1108, 1108, 455, 0x1, "ramatrixmode", kind_targets_detail::kSourceCoords, 170),
-    kind_targets_detail::Bit(1108, 1108, 480, 0x2, "tiling", kind_targets_detail::kTiling, 170),
+    kind_targets_detail::Bit(1108, 1108, 455, 0x1, journal::Tag::kRAMatrixMode, kind_targets_detail::kSourceCoords,
+                             170),
+    kind_targets_detail::Bit(1108, 1108, 480, 0x2, journal::Tag::kTiling, kind_targets_detail::kTiling, 170),
     kind_targets_detail::Button(1108, 1108, 505, KindEffect::kRAMatrix, kind_targets_detail::kRAMatrixButton),
-    kind_targets_detail::Field(1109, 1109, 50, 189, 180, 202, KindEffect::kExInfoModeList, 0, nullptr,
+    kind_targets_detail::Field(1109, 1109, 50, 189, 180, 202, KindEffect::kExInfoModeList, 0, journal::kNoTag,
                                kind_targets_detail::kMethod, 5, 45, KindContent::kExInfoMode),
-    kind_targets_detail::Field(1109, 1109, 40, 194, 230, 252, KindEffect::kTextEdit, 0, "textedit",
+    kind_targets_detail::Field(1109, 1109, 40, 194, 230, 252, KindEffect::kTextEdit, 0, journal::Tag::kTextEdit,
                                kind_targets_detail::kInformation, 5, 35, KindContent::kText),
-    kind_targets_detail::Field(1112, 1112, 55, 194, 455, 477, KindEffect::kCycleAffineOrder, 0, "affineorder",
-                               kind_targets_detail::kOrder, 5, 50, KindContent::kAffineOrder),
-    kind_targets_detail::Check(1112, 1112, 5, 189, 480, KindEffect::kToggle, 0x10000, "tiling", 0x10000,
+    kind_targets_detail::Field(1112, 1112, 55, 194, 455, 477, KindEffect::kCycleAffineOrder, 0,
+                               journal::Tag::kAffineOrder, kind_targets_detail::kOrder, 5, 50,
+                               KindContent::kAffineOrder),
+    kind_targets_detail::Check(1112, 1112, 5, 189, 480, KindEffect::kToggle, 0x10000, journal::Tag::kTiling, 0x10000,
                                kind_targets_detail::kTiling, 170, 23),
-    kind_targets_detail::Check(1118, 1118, 5, 189, 455, KindEffect::kZeroOr, 1, "texmode", kind_targets_detail::kAll,
-                               kind_targets_detail::kFrontBack, 170, 23),
+    kind_targets_detail::Check(1118, 1118, 5, 189, 455, KindEffect::kZeroOr, 1, journal::Tag::kTexMode,
+                               kind_targets_detail::kAll, kind_targets_detail::kFrontBack, 170, 23),
 
     // Blend modes: the operand lists and the mix-mode switches.
-    kind_targets_detail::Field(1201, 1203, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, nullptr,
+    kind_targets_detail::Field(1201, 1203, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, journal::kNoTag,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kOperandMode),
-    kind_targets_detail::Field(1204, 1212, 55, 154, 55, 77, KindEffect::kZeroOr, 1, "mixmode",
+    kind_targets_detail::Field(1204, 1212, 55, 154, 55, 77, KindEffect::kZeroOr, 1, journal::Tag::kMixMode,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kMixMode, 2, 90),
-    kind_targets_detail::Field(1214, 1214, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, nullptr,
+    kind_targets_detail::Field(1214, 1214, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, journal::kNoTag,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kOperandMode),
-    kind_targets_detail::Field(1216, 1219, 55, 154, 55, 77, KindEffect::kZeroOr, 1, "mixmode",
+    kind_targets_detail::Field(1216, 1219, 55, 154, 55, 77, KindEffect::kZeroOr, 1, journal::Tag::kMixMode,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kMixMode, 2, 90),
-    kind_targets_detail::Field(1251, 1253, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, nullptr,
+    kind_targets_detail::Field(1251, 1253, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, journal::kNoTag,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kOperandMode),
-    kind_targets_detail::Field(1254, 1262, 55, 154, 55, 77, KindEffect::kZeroOr, 1, "mixmode",
+    kind_targets_detail::Field(1254, 1262, 55, 154, 55, 77, KindEffect::kZeroOr, 1, journal::Tag::kMixMode,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kMixMode, 2, 90),
-    kind_targets_detail::Field(1264, 1264, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, nullptr,
+    kind_targets_detail::Field(1264, 1264, 55, 154, 55, 77, KindEffect::kOperandModeList, 0, journal::kNoTag,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kOperandMode),
-    kind_targets_detail::Field(1266, 1269, 55, 154, 55, 77, KindEffect::kZeroOr, 1, "mixmode",
+    kind_targets_detail::Field(1266, 1269, 55, 154, 55, 77, KindEffect::kZeroOr, 1, journal::Tag::kMixMode,
                                kind_targets_detail::kCompose, 5, 50, KindContent::kMixMode, 2, 90),
 
     // Filters.
-    kind_targets_detail::Bit(1402, 1402, 155, 0x1, "mirror", kind_targets_detail::kMirrorH, 167),
-    kind_targets_detail::Bit(1402, 1402, 180, 0x2, "mirror", kind_targets_detail::kMirrorV, 167),
-    kind_targets_detail::Bit(1402, 1402, 205, 0x80, "mirror", kind_targets_detail::kInvertA, 167),
-    kind_targets_detail::Bit(1402, 1402, 230, 0x40, "mirror", kind_targets_detail::kInvertR, 167),
-    kind_targets_detail::Bit(1402, 1402, 255, 0x20, "mirror", kind_targets_detail::kInvertG, 167),
-    kind_targets_detail::Bit(1402, 1402, 280, 0x10, "mirror", kind_targets_detail::kInvertB, 167),
-    kind_targets_detail::Bit(1406, 1406, 305, 0x1, "clipping", kind_targets_detail::kClipping, 167),
-    kind_targets_detail::Bit(1407, 1407, 255, 0x1000, "graphmode", kind_targets_detail::kGraphHL, 167),
-    kind_targets_detail::Bit(1407, 1407, 280, 0x100, "graphmode", kind_targets_detail::kGraphHR, 167),
-    kind_targets_detail::Bit(1407, 1407, 305, 0x10, "graphmode", kind_targets_detail::kGraphVT, 167),
-    kind_targets_detail::Bit(1407, 1407, 330, 0x1, "graphmode", kind_targets_detail::kGraphVB, 167),
+    kind_targets_detail::Bit(1402, 1402, 155, 0x1, journal::Tag::kMirror, kind_targets_detail::kMirrorH, 167),
+    kind_targets_detail::Bit(1402, 1402, 180, 0x2, journal::Tag::kMirror, kind_targets_detail::kMirrorV, 167),
+    kind_targets_detail::Bit(1402, 1402, 205, 0x80, journal::Tag::kMirror, kind_targets_detail::kInvertA, 167),
+    kind_targets_detail::Bit(1402, 1402, 230, 0x40, journal::Tag::kMirror, kind_targets_detail::kInvertR, 167),
+    kind_targets_detail::Bit(1402, 1402, 255, 0x20, journal::Tag::kMirror, kind_targets_detail::kInvertG, 167),
+    kind_targets_detail::Bit(1402, 1402, 280, 0x10, journal::Tag::kMirror, kind_targets_detail::kInvertB, 167),
+    kind_targets_detail::Bit(1406, 1406, 305, 0x1, journal::Tag::kClipping, kind_targets_detail::kClipping, 167),
+    kind_targets_detail::Bit(1407, 1407, 255, 0x1000, journal::Tag::kGraphMode, kind_targets_detail::kGraphHL, 167),
+    kind_targets_detail::Bit(1407, 1407, 280, 0x100, journal::Tag::kGraphMode, kind_targets_detail::kGraphHR, 167),
+    kind_targets_detail::Bit(1407, 1407, 305, 0x10, journal::Tag::kGraphMode, kind_targets_detail::kGraphVT, 167),
+    kind_targets_detail::Bit(1407, 1407, 330, 0x1, journal::Tag::kGraphMode, kind_targets_detail::kGraphVB, 167),
     kind_targets_detail::Button(1409, 1409, 453, KindEffect::kDisplacement, kind_targets_detail::kChannelButton),
     kind_targets_detail::Button(1410, 1410, 426, KindEffect::kDisplacement, kind_targets_detail::kChannelButton),
     kind_targets_detail::Button(1411, 1411, 355, KindEffect::kDisplacement, kind_targets_detail::kChannelButton),
 
     // Colour-space arithmetic.
     kind_targets_detail::ColourModel(5001, 5002),
-    kind_targets_detail::Bit(5005, 5006, 230, 0x8, "cs_mask", kind_targets_detail::kProcessA, 167),
-    kind_targets_detail::Bit(5005, 5006, 255, 0x4, "cs_mask", kind_targets_detail::kProcessH, 167),
-    kind_targets_detail::Bit(5005, 5006, 280, 0x2, "cs_mask", kind_targets_detail::kProcessS, 167),
-    kind_targets_detail::Bit(5005, 5006, 305, 0x1, "cs_mask", kind_targets_detail::kProcessV, 167),
-    kind_targets_detail::Field(5007, 5007, 75, 194, 305, 329, KindEffect::kCycleCsTarget, 0, "cs_target",
+    kind_targets_detail::Bit(5005, 5006, 230, 0x8, journal::Tag::kCsMask, kind_targets_detail::kProcessA, 167),
+    kind_targets_detail::Bit(5005, 5006, 255, 0x4, journal::Tag::kCsMask, kind_targets_detail::kProcessH, 167),
+    kind_targets_detail::Bit(5005, 5006, 280, 0x2, journal::Tag::kCsMask, kind_targets_detail::kProcessS, 167),
+    kind_targets_detail::Bit(5005, 5006, 305, 0x1, journal::Tag::kCsMask, kind_targets_detail::kProcessV, 167),
+    kind_targets_detail::Field(5007, 5007, 75, 194, 305, 329, KindEffect::kCycleCsTarget, 0, journal::Tag::kCsTarget,
                                kind_targets_detail::kBaseElement, 5, 70, KindContent::kCsTarget),
-    kind_targets_detail::Bit(5007, 5007, 330, 0x8, "cs_mask", kind_targets_detail::kReplaceA, 167),
-    kind_targets_detail::Bit(5007, 5007, 355, 0x4, "cs_mask", kind_targets_detail::kReplaceH, 167),
-    kind_targets_detail::Bit(5007, 5007, 380, 0x2, "cs_mask", kind_targets_detail::kReplaceS, 167),
-    kind_targets_detail::Bit(5007, 5007, 405, 0x1, "cs_mask", kind_targets_detail::kReplaceV, 167),
+    kind_targets_detail::Bit(5007, 5007, 330, 0x8, journal::Tag::kCsMask, kind_targets_detail::kReplaceA, 167),
+    kind_targets_detail::Bit(5007, 5007, 355, 0x4, journal::Tag::kCsMask, kind_targets_detail::kReplaceH, 167),
+    kind_targets_detail::Bit(5007, 5007, 380, 0x2, journal::Tag::kCsMask, kind_targets_detail::kReplaceS, 167),
+    kind_targets_detail::Bit(5007, 5007, 405, 0x1, journal::Tag::kCsMask, kind_targets_detail::kReplaceV, 167),
 };
 
 inline constexpr uint32_t kKindTargetCount = sizeof(kKindTargets) / sizeof(kKindTargets[0]);

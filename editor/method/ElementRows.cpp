@@ -113,7 +113,7 @@ void ShowFull() { ShowMessageBox(kListFull, platform::MB_OK); }
 
 template <class Items>
 void QRKWFactorMethodWnd::MoveSelectedElement(Items& items, bool up, bool down, bool selectedValid,
-                                              const char* tag) {
+                                              journal::Tag tag) {
     bool swapped = false;
     if (up && SelectedRow > 0 && selectedValid) {
         items.Swap(uint32_t(SelectedRow), uint32_t(SelectedRow - 1));
@@ -169,7 +169,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
             if (row >= 0 && uint32_t(row) < count) {
                 QDXPath& step = *f.Path.GetAt(uint32_t(row));
                 step.Enabled = !step.Enabled;
-                CommitFactorEdit("ov-c", true);
+                CommitFactorEdit(journal::Tag::kObjectValue, true);
             }
         }
         if (SelectedRow >= 0 && uint32_t(SelectedRow) < count) {
@@ -229,7 +229,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
         if (row >= 0 && uint32_t(row) < f.Targets.GetCount()) {
             QDXForeachTargetInfo& entry = *f.Targets.GetAt(uint32_t(row));
             entry.Enabled = !entry.Enabled;
-            CommitFactorEdit("objv-c", true);
+            CommitFactorEdit(journal::Tag::kObjectValueAll, true);
         }
     }
 }
@@ -274,7 +274,7 @@ bool QRKWFactorMethodWnd::InsertPathStep(uint32_t at) {
     // The row stands for the step until the rows are laid out again.
     AddTextRow(RowList.GetList(), kLineRowText, 21, 150, -1);
     FollowSelectedRow();
-    CommitFactorEdit(nullptr, true);
+    CommitFactorEdit(journal::kNoTag, true);
     return true;
 }
 
@@ -303,7 +303,7 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
         f.X1 = nearest.x;
         f.Y1 = nearest.y;
     }
-    CommitFactorEdit("nearset1", true);
+    CommitFactorEdit(journal::Tag::kNearSet1, true);
     return true;
 }
 
@@ -325,7 +325,7 @@ bool QRKWFactorMethodWnd::SnapOwnPoint() {
     if (!(best < 102400.0 / std::max(m_scene.zoom, 1))) return false;
     selected.X = nearest.x;
     selected.Y = nearest.y;
-    CommitFactorEdit("nearset2", true);
+    CommitFactorEdit(journal::Tag::kNearSet2, true);
     return true;
 }
 
@@ -377,7 +377,7 @@ bool QRKWFactorMethodWnd::SnapSegment() {
         selected.Y = q0.y;
         selected.CurveFlag = !selected.CurveFlag;
     }
-    CommitFactorEdit("nearmatch", true);
+    CommitFactorEdit(journal::Tag::kNearMatch, true);
     return true;
 }
 
@@ -407,10 +407,11 @@ void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
     if (hit(MethodTarget::kPathDelete) && path.GetCount() >= 2 && selectedValid()) {
         path.RemoveAt(uint32_t(SelectedRow));
         RowList.GetList().cursor = SelectedRow;
-        CommitFactorEdit(nullptr, true);
+        CommitFactorEdit(journal::kNoTag, true);
     }
     if (hit(MethodTarget::kPathInsert)) InsertPathStepAfter(SelectedRow);
-    MoveSelectedElement(path, hit(MethodTarget::kPathUp), hit(MethodTarget::kPathDown), selectedValid(), "lw");
+    MoveSelectedElement(path, hit(MethodTarget::kPathUp), hit(MethodTarget::kPathDown), selectedValid(),
+                        journal::Tag::kPathMove);
 
     if (hit(MethodTarget::kPathType) && selectedValid()) {
         StepTypeList.MoveWindow(50, b + 20);
@@ -425,7 +426,7 @@ void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
         QDXPath& step = *path.GetAt(uint32_t(SelectedRow));
         if (step.Type == QDXPath::kCircleCurve) {
             step.CurveFlag = !step.CurveFlag;
-            CommitFactorEdit("check", false);
+            CommitFactorEdit(journal::Tag::kCheck, false);
             m_redraw = true;
         }
     }
@@ -456,7 +457,7 @@ void QRKWFactorMethodWnd::ClickPathRows(int32_t x, int32_t y, int32_t b) {
                 EditWnd2Pool[1].SetValue1(last.X / 16.0);
                 EditWnd2Pool[1].SetValue2(last.Y / 16.0);
             }
-            CommitFactorEdit("close", false);
+            CommitFactorEdit(journal::Tag::kClose, false);
             m_redraw = true;
         }
     }
@@ -513,7 +514,7 @@ void QRKWFactorMethodWnd::ClickGradientRows(int32_t x, int32_t y, int32_t b) {
             f.GradationCount = count + 1;
             SelectedRow = int32_t(count);
             PointColorOwner = nullptr;
-            CommitFactorEdit(nullptr, true);
+            CommitFactorEdit(journal::kNoTag, true);
             BuildParameterRows();
         }
     }
@@ -534,7 +535,7 @@ void QRKWFactorMethodWnd::ClickGradientRows(int32_t x, int32_t y, int32_t b) {
             ColorWndPool[i].BoundRef = nullptr;
             ColorWndPool[i].BoundColor = nullptr;
         }
-        CommitFactorEdit(nullptr, true);
+        CommitFactorEdit(journal::kNoTag, true);
         BuildParameterRows();
     }
 
@@ -590,15 +591,16 @@ void QRKWFactorMethodWnd::ClickTargetRows(int32_t x, int32_t y, int32_t b) {
         QDXForeachTargetInfo* entry = at == targets.GetCount() ? targets.AddNew() : targets.InsertAt(at);
         fill(*entry, copy, text);
         SelectedRow = int32_t(at);
-        CommitFactorEdit(nullptr, true);
+        CommitFactorEdit(journal::kNoTag, true);
         BuildParameterRows();
     }
 
     if (hit(MethodTarget::kTargetDelete) && selectedValid()) {
         targets.RemoveAt(uint32_t(SelectedRow));
         RowList.GetList().cursor = SelectedRow;
-        CommitFactorEdit(nullptr, true);
+        CommitFactorEdit(journal::kNoTag, true);
     }
 
-    MoveSelectedElement(targets, hit(MethodTarget::kTargetUp), hit(MethodTarget::kTargetDown), selectedValid(), "olw");
+    MoveSelectedElement(targets, hit(MethodTarget::kTargetUp), hit(MethodTarget::kTargetDown), selectedValid(),
+                        journal::Tag::kTargetMove);
 }

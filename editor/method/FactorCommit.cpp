@@ -14,7 +14,7 @@
 #include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 
-bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly) {
+bool QRKWFactorMethodWnd::CommitFactorEdit(const journal::MergeTag& tag, bool rebuild, bool moveOnly) {
     if (m_object == nullptr || m_object->Kind != QDXObject::kVector) return false;
     if (rebuild) RebuildRows = true;
     QDXObject& object = *m_object;
@@ -35,8 +35,7 @@ bool QRKWFactorMethodWnd::CommitFactorEdit(const char* tag, bool rebuild, bool m
     if (!cacheKept && (!m_scene.drawWnd.errorText.IsEmpty() || document.EditedFactor != nullptr))
         m_scene.RedrawObject(name, m_factorIndex);
     CommitNotice = true;
-    m_scene.RecordEdit(SC_Main::kJournalModFactor, name, static_cast<uint32_t>(m_factorIndex), BeforeText.GetText(),
-                       tag);
+    m_scene.RecordEdit(journal::ModFactorRecord(name, static_cast<uint32_t>(m_factorIndex), BeforeText.GetText()), tag);
     if (m_factor != nullptr) {
         CStr_base<1024> text;
         if (m_factor->WriteText(text)) BeforeText.AssignString(text);

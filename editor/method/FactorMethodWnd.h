@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "editor/EditorShell.h"
+#include "editor/JournalTags.h"
 #include "editor/fields/ColorWnd.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/fields/HSVLWnd.h"
@@ -92,11 +93,15 @@ public:
     // settings. True.
     bool SaveBitmapPalette();
     // Turns a change of the bound factor into a re-render and a ModFactor
-    // record (merged by `tag`; null: no tag); sets RebuildRows with
+    // record (merged by `tag`; no tag: never merged); sets RebuildRows with
     // `rebuild`. `moveOnly`: the change only moved the bound factor (its
     // coordinates), so an edit cache prepared for it stays valid. False
     // unless the bound object is a recipe object.
-    bool CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly = false);
+    bool CommitFactorEdit(const journal::MergeTag& tag, bool rebuild, bool moveOnly = false);
+    // The same with the tag as a text (null: no tag).
+    bool CommitFactorEdit(const char* tag, bool rebuild, bool moveOnly = false) {
+        return CommitFactorEdit(journal::MergeTag::FromText(tag), rebuild, moveOnly);
+    }
     // The y of the referenced-object row for a factor kind.
     static int32_t ObjectRowTop(uint32_t kind) noexcept;
     // The category (0..16) of a factor kind: the row of the category list.
@@ -313,7 +318,7 @@ private:
     // swapped with its neighbour when there is one, the row list following,
     // one commit with `tag`.
     template <class Items>
-    void MoveSelectedElement(Items& items, bool up, bool down, bool selectedValid, const char* tag);
+    void MoveSelectedElement(Items& items, bool up, bool down, bool selectedValid, journal::Tag tag);
     // Snapping of the selected path step (B, N, M); false when nothing was
     // near enough.
     bool SnapStartPoint();

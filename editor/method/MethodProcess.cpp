@@ -44,32 +44,35 @@ struct PopupState {
     QRKWFactorMethodWnd::TypeListPopup popup;
     PickEffect effect;
     FactorTypeList types;  // kType
-    const char* tag;
+    journal::MergeTag tag;
 };
+
+// The tag of a pick in list n: "ml1" ... "ml16".
+constexpr journal::MergeTag ListTag(int32_t n) { return {journal::Tag::kTypeList, n}; }
 
 using M = QRKWFactorMethodWnd;
 constexpr MethodTarget kNarrow = MethodTarget::kKindRow, kWide = MethodTarget::kKindRowWide,
                        kShapeRow = MethodTarget::kKindRowShape;
 constexpr PopupState kPopupStates[] = {
-    {{M::kCategoryPopup, &M::CategoryList, kNarrow}, PickEffect::kCategory, FactorTypeList::kDraw, "ml1"},
-    {{M::kDrawTypePopup, &M::DrawTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kDraw, "ml2"},
-    {{M::kShapeTypePopup, &M::ShapeTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShape, "ml3"},
-    {{M::kShapeAlphaTypePopup, &M::ShapeAlphaTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShapeAlpha, "ml3A"},
-    {{M::kStepTypePopup, &M::StepTypeList, kNarrow}, PickEffect::kStepType, FactorTypeList::kDraw, "ml4"},
-    {{M::kGradientTypePopup, &M::GradientTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kGradient, "ml5"},
-    {{M::kPointModePopup, &M::PointModeList, kNarrow}, PickEffect::kPointMode, FactorTypeList::kDraw, "ml6"},
-    {{M::kFillTypePopup, &M::FillTypeList, kWide}, PickEffect::kType, FactorTypeList::kFill, "ml7"},
-    {{M::kEffectTypePopup, &M::EffectTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kEffect, "ml8"},
-    {{M::kTextTypePopup, &M::TextTypeList, kWide}, PickEffect::kType, FactorTypeList::kText, "ml9"},
-    {{M::kBlendTypePopup, &M::BlendTypeList, kWide}, PickEffect::kType, FactorTypeList::kBlend, "ml10"},
-    {{M::kSpecialTypePopup, &M::SpecialTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kSpecial, "ml11"},
-    {{M::kColorSpaceTypePopup, &M::ColorSpaceTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kColorSpace, "ml12"},
-    {{M::kChannelTypePopup, &M::ChannelTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kChannel, "ml13"},
-    {{M::kColorModelPopup, &M::ColorModelList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, "ml14"},
-    {{M::kOperandModePopup, &M::OperandModeList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, "ml15"},
+    {{M::kCategoryPopup, &M::CategoryList, kNarrow}, PickEffect::kCategory, FactorTypeList::kDraw, ListTag(1)},
+    {{M::kDrawTypePopup, &M::DrawTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kDraw, ListTag(2)},
+    {{M::kShapeTypePopup, &M::ShapeTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShape, ListTag(3)},
+    {{M::kShapeAlphaTypePopup, &M::ShapeAlphaTypeList, kShapeRow}, PickEffect::kType, FactorTypeList::kShapeAlpha, journal::Tag::kShapeAlphaList},
+    {{M::kStepTypePopup, &M::StepTypeList, kNarrow}, PickEffect::kStepType, FactorTypeList::kDraw, ListTag(4)},
+    {{M::kGradientTypePopup, &M::GradientTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kGradient, ListTag(5)},
+    {{M::kPointModePopup, &M::PointModeList, kNarrow}, PickEffect::kPointMode, FactorTypeList::kDraw, ListTag(6)},
+    {{M::kFillTypePopup, &M::FillTypeList, kWide}, PickEffect::kType, FactorTypeList::kFill, ListTag(7)},
+    {{M::kEffectTypePopup, &M::EffectTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kEffect, ListTag(8)},
+    {{M::kTextTypePopup, &M::TextTypeList, kWide}, PickEffect::kType, FactorTypeList::kText, ListTag(9)},
+    {{M::kBlendTypePopup, &M::BlendTypeList, kWide}, PickEffect::kType, FactorTypeList::kBlend, ListTag(10)},
+    {{M::kSpecialTypePopup, &M::SpecialTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kSpecial, ListTag(11)},
+    {{M::kColorSpaceTypePopup, &M::ColorSpaceTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kColorSpace, ListTag(12)},
+    {{M::kChannelTypePopup, &M::ChannelTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kChannel, ListTag(13)},
+    {{M::kColorModelPopup, &M::ColorModelList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, ListTag(14)},
+    {{M::kOperandModePopup, &M::OperandModeList, kNarrow}, PickEffect::kOption, FactorTypeList::kDraw, ListTag(15)},
     {{M::kColorSpaceOpTypePopup, &M::ColorSpaceOpTypeList, kNarrow}, PickEffect::kType, FactorTypeList::kColorSpaceOp,
-     "ml16"},
-    {{M::kExInfoModePopup, &M::DrawTypeList, kNarrow}, PickEffect::kExInfoMode, FactorTypeList::kDraw, "exinfomode"},
+     ListTag(16)},
+    {{M::kExInfoModePopup, &M::DrawTypeList, kNarrow}, PickEffect::kExInfoMode, FactorTypeList::kDraw, journal::Tag::kExInfoMode},
 };
 
 const PopupState* FindPopupState(int32_t state) noexcept {
@@ -189,19 +192,19 @@ int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOI
 }
 
 void QRKWFactorMethodWnd::PollWidgetChanges() {
-    char tag[32] = {};
+    journal::MergeTag tag;
     bool changed = false;
-    const auto take = [&](auto& flag, const char* format, int32_t i) {
+    const auto take = [&](auto& flag, journal::Tag pool, int32_t i) {
         if (!flag) return;
         flag = {};
-        std::snprintf(tag, sizeof tag, format, i);
+        tag = journal::MergeTag(pool, i);
         changed = true;
     };
     for (int32_t i = 0; i < kEditWnd1Count; ++i) {
-        take(EditWnd1Pool[i].Changed, "ewnd1[%d]", i);
-        if (i < kEditWnd2Count) take(EditWnd2Pool[i].Changed, "ewnd2[%d]", i);
-        if (i < kColorWndCount) take(ColorWndPool[i].Changed, "cwnd[%d]", i);
-        if (i < kHSVLWndCount) take(HSVLWndPool[i].Changed, "hsvlwnd[%d]", i);
+        take(EditWnd1Pool[i].Changed, journal::Tag::kNumericField, i);
+        if (i < kEditWnd2Count) take(EditWnd2Pool[i].Changed, journal::Tag::kPairField, i);
+        if (i < kColorWndCount) take(ColorWndPool[i].Changed, journal::Tag::kColourEditor, i);
+        if (i < kHSVLWndCount) take(HSVLWndPool[i].Changed, journal::Tag::kHSVLEditor, i);
     }
     if (!changed) return;
     CommitFactorEdit(tag, false);
@@ -225,14 +228,14 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
     if ((RowFlags & 0x40005u) == 0x40005u && input.TakePressed(in::kM)) {
         const bool origin = setPair(EditWnd2Pool[0], 0, 0);
         const bool size = setPair(EditWnd2Pool[2], m_object->Width, m_object->Height);
-        if (origin || size) CommitFactorEdit("fitsize", false);
+        if (origin || size) CommitFactorEdit(journal::Tag::kFitSize, false);
         m_redraw = true;
     }
     const bool referencing = IsObjectReferencingFactorType(f);
     if (referencing && input.PeekPressed(in::kN)) {
         if (const QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText()); source != nullptr) {
             input.TakePressed(in::kN);
-            if (setPair(EditWnd2Pool[2], source->Width, source->Height)) CommitFactorEdit("fitsize2", false);
+            if (setPair(EditWnd2Pool[2], source->Width, source->Height)) CommitFactorEdit(journal::Tag::kFitSize2, false);
             m_redraw = true;
         }
     }
@@ -241,7 +244,7 @@ void QRKWFactorMethodWnd::ProcessSizeFitKeys(CQRKInputMgr& input) {
             input.TakePressed(in::kB);
             const bool start = setPair(EditWnd2Pool[1], 0, 0);
             const bool size = setPair(EditWnd2Pool[3], source->Width, source->Height);
-            if (start || size) CommitFactorEdit("fitsize3", false);
+            if (start || size) CommitFactorEdit(journal::Tag::kFitSize3, false);
             m_redraw = true;
         }
     }
@@ -414,20 +417,20 @@ void QRKWFactorMethodWnd::StepObjectListPick() {
         CStr_base<64> picked;
         if (scene.GetSelectedObjectName(&picked)) {
             QDXFactor& f = *m_factor;
-            char tag[32] = {};
+            journal::MergeTag tag;
             bool write = true;
             if (Interaction == kSourceObjectPick) {
                 f.SourceName.AssignString(picked);
-                std::snprintf(tag, sizeof tag, "f-ol");
+                tag = journal::Tag::kSourceObject;
             } else if (Interaction > kTemplateNamePick && Interaction <= kTemplateNamePick + 4) {
                 const int32_t k = Interaction - kTemplateNamePick;
                 f.TemplateNames[size_t(k - 1)].AssignString(picked);
-                std::snprintf(tag, sizeof tag, "exname%d", k);
+                tag = journal::MergeTag(journal::Tag::kTemplateName, k);
             } else {
                 const int32_t k = Interaction - kTargetNamePick;
                 write = SelectedRow >= 0 && uint32_t(SelectedRow) < f.Targets.GetCount();
                 if (write) f.Targets.GetAt(uint32_t(SelectedRow))->Names[k - 1].AssignString(picked);
-                std::snprintf(tag, sizeof tag, "objlist%d", k);
+                tag = journal::MergeTag(journal::Tag::kTargetName, k);
             }
             if (write) CommitFactorEdit(tag, true);
         }
@@ -514,7 +517,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
 
     if (dx != 0 || dy != 0) {
         m_factor->Translate(SaturateToInt32(dx), SaturateToInt32(dy));
-        CommitFactorEdit("facmove", true, true);
+        CommitFactorEdit(journal::Tag::kFactorMove, true, true);
         m_redraw = true;
     }
 
@@ -552,7 +555,7 @@ void QRKWFactorMethodWnd::StepTextEdit() {
         CStr_base<64> text;
         if (TextEdit.core.GetText(text)) {
             m_factor->Text.AssignString(text);
-            CommitFactorEdit("textedit", false);
+            CommitFactorEdit(journal::Tag::kTextEdit, false);
         }
     }
     if (TextEdit.HasFocus() && TextEdit.core.enterPressed == 0) return;

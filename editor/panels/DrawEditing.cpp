@@ -60,42 +60,6 @@ bool ColourOnlyChanges(uint32_t pixel, uint32_t colour) noexcept {
     return (pixel >> 24) != 0 && ((pixel ^ colour) & 0xFFFFFFu) != 0;
 }
 
-// The pixels of (x, y, w, h) of a canvas, row after row (0 while the raster
-// library is not ready), as an area record holds them. The rectangle lies
-// inside the canvas. Whole rows of a canvas without row padding are read in
-// place; any other rectangle is gathered into `gathered`.
-const uint32_t* TakePixels(const CSprite& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
-                           std::unique_ptr<uint32_t[]>& gathered) {
-    const size_t count = size_t(w) * size_t(h);
-    if (IsRasterReady() && x == 0 && w == canvas.GetWidth() && canvas.GetStride() == w) return canvas.PixelAt(0, y);
-    gathered.reset(new uint32_t[count]);
-    if (!IsRasterReady()) {
-        std::fill_n(gathered.get(), count, 0u);
-        return gathered.get();
-    }
-    for (int32_t row = 0; row < h; ++row)
-        std::memcpy(gathered.get() + size_t(row) * size_t(w), canvas.PixelAt(x, y + row), size_t(w) * sizeof(uint32_t));
-    return gathered.get();
-}
-
-// The area record's text: "x,y,w,h\n" and the pixels as image text. The
-// pixels are encoded into the record's own buffer and the short head moved
-// in front of them: a large area is not encoded once and then copied.
-void AreaRecordText(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels, CStr_base<1024>& out) {
-    char head[64];
-    const int headLength = std::snprintf(head, sizeof head, "%d,%d,%d,%d\n", x, y, w, h);
-    const uint32_t bytes = static_cast<uint32_t>(uint64_t(w) * uint64_t(h) * 4u);
-    const uint64_t symbols = (uint64_t(bytes) + 6) / 7 * 8;
-    if (symbols + uint64_t(headLength) + 2 >= detail::kMaxStrCapacity) throw 0;
-    out.Reserve(static_cast<uint32_t>(symbols + uint64_t(headLength) + 2));
-    EncodeText128(out, reinterpret_cast<const uint8_t*>(pixels), bytes);
-    const int32_t length = out.GetLength();
-    char* buffer = out.GetBuffer();
-    std::memmove(buffer + headLength, buffer, size_t(length));
-    std::memcpy(buffer, head, size_t(headLength));
-    out.SetLength(length + headLength);
-}
-
 // The bounding box of the pixels in which two canvases of one size differ;
 // false when they are equal.
 bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t& left, int32_t& top, int32_t& right,
@@ -449,9 +413,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
 void QRKWDrawWnd::PaintPen(QDXObject& object, int32_t x, int32_t y, uint32_t colour, bool alpha) {
     const uint32_t old = ReadPixel(object, x, y);
     if (alpha ? old == colour : !ColourOnlyChanges(old, colour)) return;
-    CStr_base<64> text;
-    text.Format("%d,%d,%lx", x, y, static_cast<unsigned long>(old));
-    m_scene.RecordEdit(SC_Main::kJournalModBitmap, object.Name.GetText(), 0, text.GetText(), nullptr);
+    m_scene.RecordEdit(journal::PixelRecord(object.Name.GetText(), x, y, old));
     if (IsRasterReady()) {
         uint32_t* pixel = object.Canvas.PixelAt(x, y);
         *pixel = alpha ? colour : (*pixel & 0xFF000000u) | (colour & 0xFFFFFFu);
@@ -467,11 +429,9 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
     const int32_t w = canvas.GetWidth(), h = canvas.GetHeight();
     const char* name = object.Name.GetText();
     if (!IsRasterReady()) {
-        // Nothing can be read or filled: the record holds the seed alone.
-        const uint32_t seed = 0;
-        CStr_base<1024> text;
-        AreaRecordText(x, y, 1, 1, &seed, text);
-        m_scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        // Nothing can be read or filled: the record holds the seed alone (its
+        // pixel reads as 0).
+        m_scene.RecordEdit(journal::AreaRecord(name, journal::Area{x, y, 1, 1}, canvas));
         m_scene.document.InvalidateDependents(name);
         return;
     }
@@ -492,12 +452,7 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
         int32_t left = 0, top = 0, right = 0, bottom = 0;
         if (!DifferenceBox(canvas, filled, left, top, right, bottom)) return;
         const int32_t bw = right - left + 1, bh = bottom - top + 1;
-        CStr_base<1024> text;
-        {
-            std::unique_ptr<uint32_t[]> gathered;
-            AreaRecordText(left, top, bw, bh, TakePixels(canvas, left, top, bw, bh, gathered), text);
-        }
-        m_scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        m_scene.RecordEdit(journal::AreaRecord(name, journal::Area{left, top, bw, bh}, canvas));
         canvas.DrawCopy(left, top, filled, left, top, bw, bh);
         canvas.DropOpacityMask();
     } catch (const std::bad_alloc&) {
@@ -527,12 +482,7 @@ void QRKWDrawWnd::PaintStamp(QDXObject& object, int32_t x, int32_t y, bool alpha
     if (w <= 0 || h <= 0) return;
     const char* name = object.Name.GetText();
     try {
-        CStr_base<1024> text;
-        {
-            std::unique_ptr<uint32_t[]> gathered;
-            AreaRecordText(x, y, w, h, TakePixels(object.Canvas, x, y, w, h, gathered), text);
-        }
-        scene.RecordEdit(SC_Main::kJournalModBitmapArea, name, 0, text.GetText(), nullptr);
+        scene.RecordEdit(journal::AreaRecord(name, journal::Area{x, y, w, h}, object.Canvas));
         if (IsRasterReady()) {
             // A stamp cut from the canvas itself is read from a copy, not
             // from pixels the stamp is overwriting.

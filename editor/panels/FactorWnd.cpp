@@ -232,7 +232,7 @@ bool QRKWFactorWnd::WriteObjectText(CStr_base<16384>& out) { return attachedObje
 bool QRKWFactorWnd::RecordObjectBeforeChange(bool withGhostReferrers) {
     CStr_base<16384> before;
     if (!WriteObjectText(before)) return false;
-    m_scene.RecordEdit(SC_Main::kJournalModObject, attachedObject->Name.GetText(), 0, before.GetText(), nullptr);
+    m_scene.RecordEdit(journal::ModObjectRecord(attachedObject->Name.GetText(), before.GetText()));
     if (withGhostReferrers) m_scene.RecordGhostReferrers(attachedObject, true);
     return true;
 }
@@ -269,7 +269,7 @@ bool QRKWFactorWnd::ToggleFactorEnabled(int32_t index) {
     SetRowIcon(index, factor->Enabled);
     ResetRenderState();
     m_scene.document.InvalidateDependents(object->Name.GetText());
-    if (index == selected) m_scene.methodWnd.CommitFactorEdit(nullptr, false);
+    if (index == selected) m_scene.methodWnd.CommitFactorEdit(journal::kNoTag, false);
     RenderAfterListChange(selected);
     redraw = 1;
     return true;
@@ -489,7 +489,7 @@ void QRKWFactorWnd::AddFactor(bool duplicate) {
         return;
     }
     const int32_t last = int32_t(object.Factors.GetCount()) - 1;
-    m_scene.RecordEdit(SC_Main::kJournalNewFactor, object.Name.GetText(), uint32_t(last), "", nullptr);
+    m_scene.RecordEdit(journal::NewFactorRecord(object.Name.GetText(), uint32_t(last)));
     m_scene.document.InvalidateDependents(object.Name.GetText());
     RebuildList();
     SelectFactor(last);
@@ -520,7 +520,7 @@ void QRKWFactorWnd::InsertFactor(bool duplicate) {
         ShowMessage(failed);
         return;
     }
-    m_scene.RecordEdit(SC_Main::kJournalNewFactor, object.Name.GetText(), at, "", nullptr);
+    m_scene.RecordEdit(journal::NewFactorRecord(object.Name.GetText(), at));
     m_scene.document.InvalidateDependents(object.Name.GetText());
     RebuildList();
     SelectFactor(int32_t(at));
@@ -548,7 +548,7 @@ void QRKWFactorWnd::MoveSelectedFactor(bool up) {
     if (s < 0 || s >= count || (up ? s == 0 : s >= count - 1)) return;
     const int32_t to = up ? s - 1 : s + 1;
     if (!(up ? object.SwapFactorWithPrevious(uint32_t(s)) : object.SwapFactorWithNext(uint32_t(s)))) return;
-    m_scene.RecordEdit(SC_Main::kJournalMoveFactor, object.Name.GetText(), uint32_t(s), up ? "UP" : "DOWN", nullptr);
+    m_scene.RecordEdit(journal::MoveFactorRecord(object.Name.GetText(), uint32_t(s), up));
     SetRowFromFactor(to);
     SetRowFromFactor(s);
     listWindow.SelectRow(to);

@@ -231,7 +231,7 @@ void QRKWFactorWnd::EndMove(bool record) {
         CStr_base<1024> text;
         if (method.Factor() != nullptr && method.Factor()->WriteText(text)) method.BeforeText.AssignString(text);
         const char* name = attachedObject->Name.GetText();
-        m_scene.RecordEdit(SC_Main::kJournalModObject, name, 0, savedObjectText.GetText(), "objmove");
+        m_scene.RecordEdit(journal::ModObjectRecord(name, savedObjectText.GetText()), journal::Tag::kObjectMove);
         m_scene.RedrawObject(name, listWindow.GetFirstSelected());
     }
     m_busy.Lower();

@@ -235,8 +235,8 @@ void QRKWObjectWnd::MoveBitmapPalette(const char* from, const char* to) {
     const CStr_base<64> moved(oldValue != nullptr ? oldValue->GetText() : "");
     const CStr_base<64>* newValue = settings.FindValue(newKey.GetText());
     const CStr_base<64> replaced(newValue != nullptr ? newValue->GetText() : "");
-    scene.RecordEdit(SC_Main::kJournalModMetaEntry, oldKey.GetText(), 0, moved.GetText(), nullptr);
-    scene.RecordEdit(SC_Main::kJournalModMetaEntry, newKey.GetText(), 0, replaced.GetText(), nullptr);
+    scene.RecordEdit(journal::MetaEntryRecord(oldKey.GetText(), moved.GetText()));
+    scene.RecordEdit(journal::MetaEntryRecord(newKey.GetText(), replaced.GetText()));
     settings.SetString(newKey.GetText(), moved.GetText());
     settings.SetString(oldKey.GetText(), "");
 }
@@ -265,7 +265,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
 
     CStr_base<16384> definition;
     object->WriteText(definition);
-    scene.RecordEdit(SC_Main::kJournalDelObject, name.GetText(), 0, definition.GetText(), nullptr);
+    scene.RecordEdit(journal::DelObjectRecord(name.GetText(), definition.GetText()));
 
     // The pen palette goes with the object; the key stays, emptied, so that
     // taking the deletion back can restore its value. A key that was never
@@ -276,7 +276,7 @@ bool QRKWObjectWnd::DeleteCurrentObject() {
     BitmapPaletteKey(name.GetText(), key);
     if (const CStr_base<64>* value = settings.FindValue(key.GetText()); value != nullptr) {
         const CStr_base<64> before(*value);
-        scene.RecordEdit(SC_Main::kJournalModMetaEntry, key.GetText(), 0, before.GetText(), nullptr);
+        scene.RecordEdit(journal::MetaEntryRecord(key.GetText(), before.GetText()));
         settings.SetString(key.GetText(), "");
     }
 

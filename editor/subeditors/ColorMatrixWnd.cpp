@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kColorMatrixClick = 0;
-constexpr char kColorMatrixTag[] = "colormatrix";
 // The top of the page and close buttons.
 constexpr int32_t kColorMatrixButtonsTop = 509;
 
@@ -65,7 +64,7 @@ bool QRKWColorMatrixWnd::Open(QDXFactor* edited) {
 }
 
 void QRKWColorMatrixWnd::CommitChanges() {
-    m_scene.methodWnd.CommitFactorEdit(kColorMatrixTag, true);
+    m_scene.methodWnd.CommitFactorEdit(journal::Tag::kColorMatrix, true);
     redraw = 1;
 }
 

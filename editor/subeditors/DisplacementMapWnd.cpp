@@ -124,7 +124,7 @@ int32_t QRKWDisplacementMapWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tag
     ParentToClient(&point);
     if (focus == this && input != nullptr && input->TakePressedOrDouble(kDisplacementClickInput)) {
         if (ClickBox(point.x, point.y)) {
-            m_scene.methodWnd.CommitFactorEdit("disp_ch", true);
+            m_scene.methodWnd.CommitFactorEdit(journal::Tag::kDisplacement, true);
             redraw = 1;
         } else if (point.x >= 135 && point.x <= 189 && point.y >= 315 && point.y <= 339) {
             CloseSteps();

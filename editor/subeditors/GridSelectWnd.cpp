@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char kGridSelectTag[] = "gridselect";
 constexpr char kGridSelectCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";  // %lc閉じる
 constexpr uint32_t kGridSelectCloseFill = 0xE0E0E0;
 
@@ -184,7 +183,7 @@ void QRKWGridSelectWnd::PickCell(int32_t x, int32_t y) {
         if (sourceField->BoundInt1 != nullptr) *sourceField->BoundInt1 = cornerX;
         if (sourceField->BoundInt2 != nullptr) *sourceField->BoundInt2 = cornerY;
     }
-    m_scene.methodWnd.CommitFactorEdit(kGridSelectTag, false);
+    m_scene.methodWnd.CommitFactorEdit(journal::Tag::kGridSelect, false);
     redraw = 1;
 }
 

@@ -193,7 +193,7 @@ void QRKWPaletteWnd::OpenFor(uint32_t* code) {
 }
 
 void QRKWPaletteWnd::RecordChange() {
-    m_scene.RecordEdit(SC_Main::kJournalModPalette, textBeforeEditing.GetText(), 0, "ModPalette", nullptr);
+    m_scene.RecordEdit(journal::PaletteRecord(textBeforeEditing.GetText()));
 }
 
 void QRKWPaletteWnd::CloseEditor() {
@@ -624,7 +624,7 @@ void QRKWPaletteWnd::LaunchPreview(QDXPalette& palette) {
     }
     CStr_base<16384> now;
     palette.WriteText(now);
-    m_scene.RecordEdit(SC_Main::kJournalModPalette, now.GetText(), 0, "ModPalette", nullptr);
+    m_scene.RecordEdit(journal::PaletteRecord(now.GetText()));
     const uint32_t table = TableOf(selection);
     const uint32_t index = EntryOf(selection);
     uint32_t model = 0;

@@ -252,7 +252,7 @@ void QRKWVectorExCtrlWnd::Rebuild() {
         last.X = startX;
         last.Y = startY;
     }
-    method.CommitFactorEdit("exctrl", true);
+    method.CommitFactorEdit(journal::Tag::kExCtrl, true);
     redraw = 1;
 }
 

@@ -83,7 +83,8 @@ bool QRKWVectorScaleWnd::TakeFieldChanges() {
 
 void QRKWVectorScaleWnd::Journal() {
     if (object == nullptr) return;
-    m_scene.RecordEdit(SC_Main::kJournalModObject, object->Name.GetText(), 0, openingText.GetText(), "objscale");
+    m_scene.RecordEdit(journal::ModObjectRecord(object->Name.GetText(), openingText.GetText()),
+                       journal::Tag::kObjectScale);
     redraw = 1;
     changed = 1;
 }

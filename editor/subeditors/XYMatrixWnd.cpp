@@ -106,7 +106,7 @@ constexpr int32_t kMappingButtonsTop = 534;
 
 }  // namespace
 
-QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, const char* tag,
+QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, journal::Tag tag,
                                            bool wideRadiusAngle)
     : QRKWMatrixPopup(scene),
       Fields(subeditor::MakeFields<kFieldCount>(scene)),
@@ -114,9 +114,11 @@ QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene, const char* const* la
       m_tag(tag),
       m_wideRadiusAngle(wideRadiusAngle) {}
 
-QRKWXYMatrixWnd::QRKWXYMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene, kXYMatrixLabels, "xymatrix", false) {}
+QRKWXYMatrixWnd::QRKWXYMatrixWnd(SC_Main& scene)
+    : QRKWMappingMatrixWnd(scene, kXYMatrixLabels, journal::Tag::kXYMatrix, false) {}
 
-QRKWRAMatrixWnd::QRKWRAMatrixWnd(SC_Main& scene) : QRKWMappingMatrixWnd(scene, kRAMatrixLabels, "ramatrix", true) {}
+QRKWRAMatrixWnd::QRKWRAMatrixWnd(SC_Main& scene)
+    : QRKWMappingMatrixWnd(scene, kRAMatrixLabels, journal::Tag::kRAMatrix, true) {}
 
 bool QRKWMappingMatrixWnd::Setup() {
     for (uint32_t i = 0; i < kFieldCount; ++i) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "editor/JournalTags.h"
 #include "editor/subeditors/MatrixPopup.h"
 
 class QRKWMappingMatrixWnd : public QRKWMatrixPopup {
@@ -43,13 +44,13 @@ public:
     // Field i edits element i: row i / 7, column i % 7.
     std::array<QRKWEditWnd1, kFieldCount> Fields;
 
-    // The journal tag of the popup's commits.
-    const char* Tag() const noexcept { return m_tag; }
+    // The journal tag of the popup's commits, as text.
+    const char* Tag() const noexcept { return journal::RowOf(m_tag).text; }
 
 protected:
     // `labels`: kFieldCount texts in element order; `wideRadiusAngle`: the
     // first three terms of rows 0 and 1 range -127..127.
-    QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, const char* tag, bool wideRadiusAngle);
+    QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, journal::Tag tag, bool wideRadiusAngle);
 
 private:
     // The factor's commit with the popup's tag (rebuilding the rows).
@@ -57,7 +58,7 @@ private:
     void PaintPopup();
 
     const char* const* m_labels;
-    const char* m_tag;
+    journal::Tag m_tag;
     bool m_wideRadiusAngle;
 
     QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }

@@ -118,6 +118,19 @@ TEST_F(JournalTest, MergeTagsShareOneRecordAndStillMarkTheDocument) {
     s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "again", "objmove");
     EXPECT_EQ(count(), 6u);
     EXPECT_EQ(s.RedoJournal().GetCount(), 0u);
+
+    // Stopped merging is no text a writer can pass: a writer's "nop" after
+    // it starts a record, and only its own "nop" merges into that.
+    s.StopMerging();
+    EXPECT_STREQ(s.MergeTag().GetText(), "nop");
+    s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "a", "nop");
+    EXPECT_EQ(count(), 7u);
+    s.RecordEdit(SC_Main::kJournalModObject, "Master", 0, "b", "nop");
+    EXPECT_EQ(count(), 7u);
+    // A typed tag and the text it is written as are one tag.
+    s.RecordEdit(journal::ModFactorRecord("Master", 0, "c"), journal::MergeTag(journal::Tag::kNumericField, 3));
+    s.RecordEdit(SC_Main::kJournalModFactor, "Master", 0, "d", "ewnd1[3]");
+    EXPECT_EQ(count(), 8u);
 }
 
 TEST_F(JournalTest, TheFullJournalDropsItsOldestRecordWithItsChain) {

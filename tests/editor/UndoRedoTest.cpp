@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,73 +99,72 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         {"NewObject", nullptr,
          [](SC_Main& s) {
              s.document.AddObjectFromText("n", "Render(8,8,0,array(Fill(0,0,1,1,0,255))");
-             s.RecordEdit(SC_Main::kJournalNewObject, "n", 0, "", nullptr);
+             s.RecordEdit(journal::NewObjectRecord("n"));
          },
          1},
         {"NewFactor", threeFactors,
          [](SC_Main& s) {
              s.document.FindObject("m")->InsertFactor(1, "Fill(0,0,1,1,0,7)");
-             s.RecordEdit(SC_Main::kJournalNewFactor, "m", 1, "", nullptr);
+             s.RecordEdit(journal::NewFactorRecord("m", 1));
          },
          1},
         {"DelObject", threeFactors,
          [&](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalDelObject, "m", 0, definition(s, "m").c_str(), nullptr);
+             s.RecordEdit(journal::DelObjectRecord("m", definition(s, "m").c_str()));
              s.document.DeleteObject("m");
          },
          1},
         {"DelFactor", threeFactors,
          [&](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalDelFactor, "m", 1, definition(s, "m").c_str(), nullptr);
+             s.RecordEdit(journal::DelFactorRecord("m", 1, definition(s, "m").c_str()));
              s.document.FindObject("m")->DeleteFactor(1);
          },
          1},
         {"ModObject", threeFactors,
          [&](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalModObject, "m", 0, definition(s, "m").c_str(), "objmove");
+             s.RecordEdit(journal::ModObjectRecord("m", definition(s, "m").c_str()), journal::Tag::kObjectMove);
              s.document.FindObject("m")->ParseText("Render(20,10,0,array(Fill(0,0,1,1,0,1))");
          },
          1},
         {"ModFactor", threeFactors,
          [&](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalModFactor, "m", 2, factorText(s, "m", 2).c_str(), "pred1");
+             s.RecordEdit(journal::ModFactorRecord("m", 2, factorText(s, "m", 2).c_str()),
+                          journal::MergeTag(journal::Tag::kPrediction, 1));
              s.document.FindObject("m")->ReplaceFactorText(2, "!Fill(0,0,1,1,0,33)");
          },
          1},
         {"MoveFactor UP", threeFactors,
          [](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalMoveFactor, "m", 2, "UP", nullptr);
+             s.RecordEdit(journal::MoveFactorRecord("m", 2, true));
              s.document.FindObject("m")->SwapFactorWithPrevious(2);
          },
          1},
         {"MoveFactor DOWN", threeFactors,
          [](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalMoveFactor, "m", 0, "DOWN", nullptr);
+             s.RecordEdit(journal::MoveFactorRecord("m", 0, false));
              s.document.FindObject("m")->SwapFactorWithNext(0);
          },
          1},
         {"RenameObject with references", referrers,
          [](SC_Main& s) {
-             s.RecordEdit(SC_Main::kJournalNop, nullptr, 0, nullptr, nullptr);
+             s.RecordEdit(journal::NopRecord());
              CStr_base<1024> record;
              ASSERT_TRUE(s.document.RenameObject("src", "moved", true, &record));
-             s.RecordEdit(SC_Main::kJournalRenameObject, "src/moved/1", 0, record.GetText(), nullptr);
+             s.RecordEdit(journal::RenameRecord("src", "moved", true, record.GetText()));
          },
          2},
         {"ModPalette", nullptr,
          [](SC_Main& s) {
              CStr_base<16384> before;
              s.document.PaletteTables->WriteText(before);
-             s.RecordEdit(SC_Main::kJournalModPalette, before.GetText(), 0, "ModPalette", nullptr);
+             s.RecordEdit(journal::PaletteRecord(before.GetText()));
              s.document.PaletteTables->Palette1[5] = 0x80FF0000u;
          },
          1},
         {"ModBitmap inside", bitmap,
          [](SC_Main& s) {
              QDXObject* object = s.document.FindObject("bmp");
-             char previous[64];
-             std::snprintf(previous, sizeof previous, "1,2,%x", *object->Canvas.PixelAt(1, 2));
-             s.RecordEdit(SC_Main::kJournalModBitmap, "bmp", 0, previous, nullptr);
+             s.RecordEdit(journal::PixelRecord("bmp", 1, 2, *object->Canvas.PixelAt(1, 2)));
              *object->Canvas.PixelAt(1, 2) = 0x12345678u;
              s.document.InvalidateDependents("bmp");  // as the draw area does after a pixel
          },
@@ -172,14 +172,8 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         {"ModBitmapArea", bitmap,
          [](SC_Main& s) {
              QDXObject* object = s.document.FindObject("bmp");
-             // (1, 1) to (2, 3) inclusive: 2 x 3 pixels, rows top to bottom.
-             std::vector<uint32_t> previous;
-             for (int32_t y = 1; y < 4; ++y)
-                 for (int32_t x = 1; x < 3; ++x) previous.push_back(*object->Canvas.PixelAt(x, y));
-             CStr_base<1024> encoded;
-             EncodeText128(encoded, reinterpret_cast<const uint8_t*>(previous.data()), 24);
-             s.RecordEdit(SC_Main::kJournalModBitmapArea, "bmp", 0,
-                          (std::string("1,1,2,3\n") + encoded.GetText()).c_str(), nullptr);
+             // (1, 1) to (2, 3) inclusive: 2 x 3 pixels.
+             s.RecordEdit(journal::AreaRecord("bmp", journal::Area{1, 1, 2, 3}, object->Canvas));
              for (int32_t y = 1; y < 4; ++y)
                  for (int32_t x = 1; x < 3; ++x) *object->Canvas.PixelAt(x, y) = 0xFFABCDEFu;
              s.document.InvalidateDependents("bmp");
@@ -195,16 +189,16 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
          },
          [&](SC_Main& s) {
              CIniExCtrl_base<32, 32, 64>& settings = s.documentSettings;
-             s.RecordEdit(SC_Main::kJournalDelObject, "m", 0, definition(s, "m").c_str(), nullptr);
+             s.RecordEdit(journal::DelObjectRecord("m", definition(s, "m").c_str()));
              s.document.DeleteObject("m");
-             s.RecordEdit(SC_Main::kJournalModMetaEntry, "/BitmapPalette/m", 0, "0,0,1", nullptr);
+             s.RecordEdit(journal::MetaEntryRecord("/BitmapPalette/m", "0,0,1"));
              settings.SetString("/BitmapPalette/m", "");
          },
          2},
         {"ModObject with two SyncGhostEditNR", referrers,
          [&](SC_Main& s) {
              QDXObject* src = s.document.FindObject("src");
-             s.RecordEdit(SC_Main::kJournalModObject, "src", 0, definition(s, "src").c_str(), nullptr);
+             s.RecordEdit(journal::ModObjectRecord("src", definition(s, "src").c_str()));
              ASSERT_EQ(s.RecordGhostReferrers(src, true), 2);
              // A factor inserted before the ghosted ones renumbers the ghosts.
              const std::string r2 = definition(s, "r2");
@@ -212,7 +206,21 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
              ASSERT_NE(definition(s, "r2"), r2);
          },
          3},
+        // The referrers are not set again by the redo: the base's own redo
+        // renumbers their references.
+        {"NewFactor with SyncGhostEdit", referrers,
+         [&](SC_Main& s) {
+             QDXObject* src = s.document.FindObject("src");
+             s.RecordEdit(journal::NewFactorRecord("src", 0));
+             ASSERT_EQ(s.RecordGhostReferrers(src, false), 2);
+             const std::string r2 = definition(s, "r2");
+             ASSERT_TRUE(src->InsertFactor(0, "Fill(0,0,1,1,0,3)"));
+             ASSERT_NE(definition(s, "r2"), r2);
+         },
+         3},
     };
+    // Every kind of the table is walked, as its writers' builders make it.
+    std::set<int32_t> walked;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SC_Main& s = S();
@@ -223,6 +231,11 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         const std::string after = State();
         ASSERT_NE(before, after);
         ASSERT_EQ(s.UndoJournal().GetCount(), c.records);
+        for (uint32_t back = 0; back < c.records; ++back) {
+            const journal::KindRow* row = journal::FindKindOfRecord(s.UndoJournal().PeekFromNewest(back)->GetText());
+            ASSERT_NE(row, nullptr);
+            walked.insert(row->kind);
+        }
         for (int32_t round = 0; round < 2; ++round) {
             ASSERT_TRUE(s.Undo());
             EXPECT_EQ(State(), before);
@@ -239,6 +252,7 @@ TEST_F(UndoRedoTest, EveryKindIsTakenBackAndAppliedAgain) {
         s.objectWnd.SetCurrentObject("Master");
         s.factorWnd.AttachObject(Find("Master"));
     }
+    EXPECT_EQ(walked.size(), size_t(journal::kKindCount));
 }
 
 // A record written with no row selected takes the bound factor out: the
