@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/ObjectList.h"
 #include "foundation/util/Utilities.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/Cp932.h"
@@ -92,7 +93,6 @@ constexpr DialogTemplate kAddPresetTemplate = {
     159, 50, kAddPresetControls};
 
 // ---- texts ----
-constexpr char kMaster[] = "Master";
 // プリセット名を入力してください。
 constexpr char kEnterPresetName[] = "\x83v\x83\x8a\x83Z\x83" "b\x83g\x96\xbc\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B";
 constexpr char kDeleteQuestionHead[] = "\x83v\x83\x8a\x83Z\x83" "b\x83g\"";  // プリセット"
@@ -244,28 +244,15 @@ void CAnimeTestSettingDlg::OnInitDialog(platform::IDialogControls& controls) {
     m_controls = &controls;
     UpdateData(false);
 
-    // "Master" first, then vector objects, bitmaps and everything else, each
-    // group in byte order.
-    CQDXCtrl& document = m_owner.GetEditorScene().document;
-    CStrArray_base<64> names, vectors, bitmaps, others;
-    document.Objects.GetKeys(names);
-    for (const CStr_base<64>* name : names) {
-        if (*name == anime_test_dlg::kMaster) continue;
-        const auto* element = document.Objects.Find(name->GetText());
-        const int32_t kind = element != nullptr ? element->GetValue().Kind : 0;
-        (kind == QDXObject::kVector ? vectors : kind == QDXObject::kBitmap ? bitmaps : others).Add(name->GetText());
-    }
-    vectors.Sort();
-    bitmaps.Sort();
-    others.Sort();
+    // "Master" first, then vector objects, bitmaps and everything else (the
+    // built-ins too), each group in byte order.
+    CStrArray_base<64> names;
+    ListObjectNames(m_owner.GetEditorScene().document, [](int32_t) { return true; }, names);
     controls.ClearItems(kSourceObject);
-    controls.AddItem(kSourceObject, anime_test_dlg::kMaster);
     int32_t selected = 0;
-    for (const CStrArray_base<64>* group : {&vectors, &bitmaps, &others}) {
-        for (const CStr_base<64>* name : *group) {
-            const int32_t index = controls.AddItem(kSourceObject, name->GetText());
-            if (selected == 0 && index >= 0 && *name == sourceObjectName.GetText()) selected = index;
-        }
+    for (const CStr_base<64>* name : names) {
+        const int32_t index = controls.AddItem(kSourceObject, name->GetText());
+        if (selected == 0 && index >= 0 && *name == sourceObjectName.GetText()) selected = index;
     }
     controls.SetSelection(kSourceObject, selected);
 
@@ -350,7 +337,7 @@ bool CAnimeTestSettingDlg::ApplyPreset(const char* text) {
     int32_t v[13] = {};
     if (anime_test_dlg::ReadPresetNumbers(parts.GetAt(2)->GetText(), v) < 13) return false;
     const char* object = parts.GetAt(1)->GetText();
-    if (m_owner.GetEditorScene().document.Objects.Find(object) == nullptr) object = anime_test_dlg::kMaster;
+    if (m_owner.GetEditorScene().document.Objects.Find(object) == nullptr) object = SC_Main::kMasterName;
     baseX = v[0];
     baseY = v[1];
     sourceWidth = v[2];
