@@ -175,6 +175,32 @@ int32_t ReadPresetNumbers(const char* text, int32_t (&values)[13]) {
 
 int32_t Message(const char* text, uint32_t type) { return ShowMessageBox(text, type); }
 
+// The preview's settings and the dialog's fields that show them, both ways.
+template <class Setting>
+struct FieldOf {
+    Setting AnimationPreviewSettings::*setting;
+    int32_t CAnimeTestSettingDlg::*field;
+};
+constexpr FieldOf<int32_t> kNumberFields[] = {
+    {&AnimationPreviewSettings::x, &CAnimeTestSettingDlg::baseX},
+    {&AnimationPreviewSettings::y, &CAnimeTestSettingDlg::baseY},
+    {&AnimationPreviewSettings::sourceWidth, &CAnimeTestSettingDlg::sourceWidth},
+    {&AnimationPreviewSettings::sourceHeight, &CAnimeTestSettingDlg::sourceHeight},
+    {&AnimationPreviewSettings::sceneCount, &CAnimeTestSettingDlg::frameCount},
+    {&AnimationPreviewSettings::framesPerScene, &CAnimeTestSettingDlg::switchTime},
+    {&AnimationPreviewSettings::stepX, &CAnimeTestSettingDlg::moveX},
+    {&AnimationPreviewSettings::stepY, &CAnimeTestSettingDlg::moveY},
+    {&AnimationPreviewSettings::outputWidth, &CAnimeTestSettingDlg::outputWidth},
+    {&AnimationPreviewSettings::outputHeight, &CAnimeTestSettingDlg::outputHeight},
+    {&AnimationPreviewSettings::zoom, &CAnimeTestSettingDlg::zoom},
+};
+// Check boxes: 0 or 1 in the dialog.
+constexpr FieldOf<bool> kSwitchFields[] = {
+    {&AnimationPreviewSettings::roundTrip, &CAnimeTestSettingDlg::pingPong},
+    {&AnimationPreviewSettings::syncScroll, &CAnimeTestSettingDlg::syncScroll},
+    {&AnimationPreviewSettings::syncCentre, &CAnimeTestSettingDlg::syncCentre},
+};
+
 }  // namespace anime_test_dlg
 
 // ---------------------------------------------------------------------------
@@ -188,37 +214,13 @@ bool RunAnimeTestSettingDialog(COutlinecrafterDlg& owner, AnimationPreviewSettin
     presets.Copy(values.presets);
     CAnimeTestSettingDlg dialog(owner, presets);
     dialog.sourceObjectName.Assign(values.objectName.GetText());
-    dialog.baseX = values.x;
-    dialog.baseY = values.y;
-    dialog.sourceWidth = values.sourceWidth;
-    dialog.sourceHeight = values.sourceHeight;
-    dialog.frameCount = values.sceneCount;
-    dialog.switchTime = values.framesPerScene;
-    dialog.moveX = values.stepX;
-    dialog.moveY = values.stepY;
-    dialog.outputWidth = values.outputWidth;
-    dialog.outputHeight = values.outputHeight;
-    dialog.pingPong = values.roundTrip ? 1 : 0;
-    dialog.syncScroll = values.syncScroll ? 1 : 0;
-    dialog.zoom = values.zoom;
-    dialog.syncCentre = values.syncCentre ? 1 : 0;
+    for (const auto& [setting, field] : anime_test_dlg::kNumberFields) dialog.*field = values.*setting;
+    for (const auto& [setting, field] : anime_test_dlg::kSwitchFields) dialog.*field = values.*setting ? 1 : 0;
     if (dialog.DoModal() != platform::IDOK) return false;
 
     values.objectName.Assign(dialog.sourceObjectName.GetText());
-    values.x = dialog.baseX;
-    values.y = dialog.baseY;
-    values.sourceWidth = dialog.sourceWidth;
-    values.sourceHeight = dialog.sourceHeight;
-    values.sceneCount = dialog.frameCount;
-    values.framesPerScene = dialog.switchTime;
-    values.stepX = dialog.moveX;
-    values.stepY = dialog.moveY;
-    values.outputWidth = dialog.outputWidth;
-    values.outputHeight = dialog.outputHeight;
-    values.roundTrip = dialog.pingPong != 0;
-    values.syncScroll = dialog.syncScroll != 0;
-    values.zoom = dialog.zoom;
-    values.syncCentre = dialog.syncCentre != 0;
+    for (const auto& [setting, field] : anime_test_dlg::kNumberFields) values.*setting = dialog.*field;
+    for (const auto& [setting, field] : anime_test_dlg::kSwitchFields) values.*setting = dialog.*field != 0;
     presetsChanged = dialog.presetsChanged != 0;
     if (presetsChanged) {
         dialog.CommitPresets();

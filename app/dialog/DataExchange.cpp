@@ -45,38 +45,31 @@ void CDataExchange::Fail(int32_t id, const char* message) {
     m_controls.SetFocus(id);
 }
 
-void CDataExchange::Int(int32_t id, int32_t& value) {
-    if (m_failed) return;
+bool CDataExchange::Number(int32_t id, int64_t shown, bool sign, int64_t lowest, int64_t highest, const char* message,
+                           int64_t& read) {
+    if (m_failed) return false;
     if (!m_reading) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", value);
+        char text[24];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(shown));
         m_controls.SetText(id, text);
-        return;
+        return false;
     }
     std::string text;
-    int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !ParseFieldInteger(text, true, INT32_MIN, INT32_MAX, v)) {
-        Fail(id, kNotIntegerMessage);
-        return;
+    if (!m_controls.GetText(id, text) || !ParseFieldInteger(text, sign, lowest, highest, read)) {
+        Fail(id, message);
+        return false;
     }
-    value = static_cast<int32_t>(v);
+    return true;
+}
+
+void CDataExchange::Int(int32_t id, int32_t& value) {
+    if (int64_t v = 0; Number(id, value, true, INT32_MIN, INT32_MAX, kNotIntegerMessage, v))
+        value = static_cast<int32_t>(v);
 }
 
 void CDataExchange::UInt(int32_t id, uint32_t& value) {
-    if (m_failed) return;
-    if (!m_reading) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%u", value);
-        m_controls.SetText(id, text);
-        return;
-    }
-    std::string text;
-    int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !ParseFieldInteger(text, false, 0, UINT32_MAX, v)) {
-        Fail(id, kNotUnsignedMessage);
-        return;
-    }
-    value = static_cast<uint32_t>(v);
+    if (int64_t v = 0; Number(id, value, false, 0, UINT32_MAX, kNotUnsignedMessage, v))
+        value = static_cast<uint32_t>(v);
 }
 
 void CDataExchange::Range(int32_t id, int64_t value, int64_t min, int64_t max) {

@@ -59,6 +59,10 @@ public:
 
 private:
     void Fail(int32_t id, const char* message);
+    // Showing: `shown` into the field. Reading: the field's number in
+    // lowest..highest into `read`, else `message`. True when a number was read.
+    bool Number(int32_t id, int64_t shown, bool sign, int64_t lowest, int64_t highest, const char* message,
+                int64_t& read);
 
     platform::IDialogControls& m_controls;
     bool m_reading;
