@@ -15,6 +15,8 @@
 // rebuilds the list and shows it again; picking the first row at the top or
 // an object row ends the pick, and the requester reads the name with
 // GetSelectedObjectName.
+#include "editor/ObjectList.h"
+
 #include <cstring>
 
 #include "document/model/QDXCtrl.h"
@@ -35,32 +37,52 @@ enum : int32_t { kIconRecipe = 0, kIconBitmap = 20, kIconOther = 40, kIconGroup 
 
 }  // namespace
 
-void SC_Main::BuildObjectList() {
-    const char* path = groupPath.GetText();
-    const size_t pathLength = std::strlen(path);
-    const bool topLevel = pathLength == 0;
-
-    CStrArray_base<64> groups, recipes, bitmaps, others, builtIns;
+void CollectObjectNames(CQDXCtrl& document, const char* groupPath, bool grouped, bool (*offered)(int32_t kind),
+                        ObjectNameSets& sets) {
+    const size_t pathLength = std::strlen(groupPath);
+    CStrArray_base<64> groups;
     document.Objects.ForEach([&](const char* name, QDXObject& object) {
-        if (std::strcmp(name, kMasterName) == 0) return;
+        if (std::strcmp(name, SC_Main::kMasterName) == 0) return;
         if (object.Kind == QDXObject::kBuiltIn) {
-            builtIns.Add(name);
+            sets.builtIns.Add(name);
             return;
         }
-        if (std::strncmp(name, path, pathLength) != 0) return;
+        if (std::strncmp(name, groupPath, pathLength) != 0) return;
         const char* rest = name + pathLength;
-        const int32_t bang = FindChar(rest, '!');
-        if (bang >= 0) {
-            // Repeats are dropped after sorting, when they are neighbours.
-            CStr_base<64>* group = groups.Add("");
-            group->AssignBytesN(rest, bang);
+        if (const int32_t bang = grouped ? FindChar(rest, '!') : -1; bang >= 0) {
+            groups.Add("")->AssignBytesN(rest, bang);
             return;
         }
-        CStrArray_base<64>& set = object.Kind == QDXObject::kVector   ? recipes
-                                  : object.Kind == QDXObject::kBitmap ? bitmaps
-                                                                      : others;
-        set.Add(rest);
+        if (object.Kind == QDXObject::kVector) sets.recipes.Add(rest);
+        else if (object.Kind == QDXObject::kBitmap) sets.bitmaps.Add(rest);
+        else if (offered == nullptr || offered(object.Kind)) sets.others.Add(rest);
     });
+    for (CStrArray_base<64>* set : {&sets.recipes, &sets.bitmaps, &sets.others, &sets.builtIns, &groups}) set->Sort();
+    // A group is named by every object inside it: once is enough.
+    const CStr_base<64>* previous = nullptr;
+    for (const CStr_base<64>* group : groups) {
+        if (previous == nullptr || std::strcmp(previous->GetText(), group->GetText()) != 0) sets.groups.Add(group->GetText());
+        previous = group;
+    }
+}
+
+void ListObjectNames(CQDXCtrl& document, bool (*offered)(int32_t kind), CStrArray_base<64>& names) {
+    ObjectNameSets sets;
+    CollectObjectNames(document, "", false, offered, sets);
+    // Offered built-ins are sorted in among the other objects.
+    if (offered(QDXObject::kBuiltIn)) {
+        for (const CStr_base<64>* name : sets.builtIns) sets.others.Add(name->GetText());
+        sets.others.Sort();
+    }
+    names.Add(SC_Main::kMasterName);
+    for (const CStrArray_base<64>* set : {&sets.recipes, &sets.bitmaps, &sets.others})
+        for (const CStr_base<64>* name : *set) names.Add(name->GetText());
+}
+
+void SC_Main::BuildObjectList() {
+    const bool topLevel = groupPath.IsEmpty();
+    ObjectNameSets sets;
+    CollectObjectNames(document, groupPath.GetText(), true, nullptr, sets);
 
     objectListPopup.DeleteAllItems();
     QRKWSpriteIconList& list = objectListPopup.GetList();
@@ -84,15 +106,8 @@ void SC_Main::BuildObjectList() {
 
     addRow(topLevel ? kMasterName : kUpRowText, topLevel ? kIconRecipe : kIconGroup);
 
-    groups.Sort();
-    int32_t groupRows = 0;
-    const CStr_base<64>* previous = nullptr;
-    for (const CStr_base<64>* group : groups) {
-        if (previous != nullptr && std::strcmp(previous->GetText(), group->GetText()) == 0) continue;
-        previous = group;
-        addRow(group->GetText(), kIconGroup);
-        ++groupRows;
-    }
+    const int32_t groupRows = static_cast<int32_t>(sets.groups.GetCount());
+    for (const CStr_base<64>* group : sets.groups) addRow(group->GetText(), kIconGroup);
 
     if (!topLevel) {
         objectListPopup.groupStart = 0;
@@ -106,14 +121,13 @@ void SC_Main::BuildObjectList() {
     }
     firstObjectRow = groupRows + 1;
 
-    const auto addSorted = [&addRow](CStrArray_base<64>& set, int32_t iconX) {
-        set.Sort();
+    const auto addAll = [&addRow](const CStrArray_base<64>& set, int32_t iconX) {
         for (const CStr_base<64>* name : set) addRow(name->GetText(), iconX);
     };
-    addSorted(recipes, kIconRecipe);
-    addSorted(bitmaps, kIconBitmap);
-    addSorted(others, kIconOther);
-    if (topLevel) addSorted(builtIns, -1);
+    addAll(sets.recipes, kIconRecipe);
+    addAll(sets.bitmaps, kIconBitmap);
+    addAll(sets.others, kIconOther);
+    if (topLevel) addAll(sets.builtIns, -1);
 }
 
 bool SC_Main::PlaceObjectList(int32_t x, int32_t y) {

@@ -28,11 +28,8 @@ constexpr uint32_t kInputDecide = editor_input::kDecide;
 constexpr uint32_t kInputCtrl = editor_input::kCtrl;
 constexpr uint32_t kVkSpace = 0x20;
 
-// The definitions of the objects the editor makes. "Master" is written without
-// Render's own closing parenthesis, as the new-document command writes it; the
-// object reader accepts it.
+// The definition of the scratch object the predictions are drawn through.
 constexpr char kPredictDefinition[] = "Render(1,1,0,array(Diagram(0,0,0,qdxpath(Line(1,1)))))";
-constexpr char kMasterDefinition[] = "Render(640,480,0,array(Fill(0,0,1,1,0,255))";
 
 // "設定を保存できませんでした"
 constexpr char kSettingsNotSaved[] =
@@ -56,6 +53,7 @@ void SetFrameTile(QRKWDRFrameInfo& frame, CSprite& tile, int32_t low, int32_t hi
 }  // namespace
 
 const char* const SC_Main::kMasterName = "Master";
+const char* const SC_Main::kMasterDefinition = "Render(640,480,0,array(Fill(0,0,1,1,0,255))";
 const char* const SC_Main::kNoMemoryMessage =
     "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xCC\x82\xBD\x82\xDF\x81\x41\x8F\x88\x97\x9D\x82\xC5\x82\xAB\x82"
     "\xDC\x82\xB9\x82\xF1\x81\x42";

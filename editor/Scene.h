@@ -76,6 +76,9 @@ public:
 
     // Names of the objects the editor makes.
     static const char* const kMasterName;         // "Master"
+    // The definition of "Master" in a new document, stored exactly so: without
+    // Render's own closing parenthesis, which the object reader accepts.
+    static const char* const kMasterDefinition;
     static const char* const kCopiedImageName;    // "(コピーした画像)"
     static const char* const kPredictObjectName;  // "Predict" (scratch document)
     // The message box of an edit refused for want of memory.

@@ -40,17 +40,24 @@ const SceneShortcut kSceneShortcuts[kSceneShortcutCount] = {
     {52, SceneShortcut::kCtrlHeld, kRedo},                          // Ctrl+Y
 };
 
+constexpr uint8_t kRepaint = SceneSwitch::kRepaint;
+constexpr uint8_t kRepredict = SceneSwitch::kRepredict;
+constexpr uint8_t kRelabel = SceneSwitch::kRelabel;
+constexpr uint8_t kRerender = SceneSwitch::kRerender;
+
 const SceneSwitch kSceneSwitches[kSceneSwitchCount] = {
-    {"FastDraw", true, &SC_Main::fastDraw, kMenuEdit, 5, kToggleFastDraw},
-    {"HighQuality", true, nullptr, kMenuEdit, 6, kToggleHighQuality},
-    {"DetailCtrl", false, &SC_Main::detailCtrl, kMenuEdit, 3, kToggleQuarterSensitivity},
-    {"DetailCtrl2", false, &SC_Main::detailCtrl2, kMenuEdit, 4, kToggleEighthSensitivity},
-    {"Guide", true, &SC_Main::guide, kMenuView, 0, kToggleGuide},
-    {"Frame", true, &SC_Main::trackFrame, kMenuView, 1, kToggleTrackFrame},
-    {"Trace", false, &SC_Main::traceOnTop, kMenuView, 2, kToggleTraceOnTop},
-    {"Predict1", true, &SC_Main::predict1, kMenuView, 9, kTogglePredictFrame1},
-    {"Predict2", true, &SC_Main::predict2, kMenuView, 10, kTogglePredictFrame2},
-    {"Predict3", true, &SC_Main::predict3, kMenuView, 11, kTogglePredictFrame3},
+    {"FastDraw", true, &SC_Main::fastDraw, kMenuEdit, kFastDrawPosition, kToggleFastDraw, kRepredict},
+    {"HighQuality", true, nullptr, kMenuEdit, kHighQualityPosition, kToggleHighQuality, kRerender},
+    {"DetailCtrl", false, &SC_Main::detailCtrl, kMenuEdit, kQuarterSensitivityPosition, kToggleQuarterSensitivity,
+     kRepredict | kRelabel},
+    {"DetailCtrl2", false, &SC_Main::detailCtrl2, kMenuEdit, kEighthSensitivityPosition, kToggleEighthSensitivity,
+     kRepredict | kRelabel},
+    {"Guide", true, &SC_Main::guide, kMenuView, kGuidePosition, kToggleGuide, kRepaint},
+    {"Frame", true, &SC_Main::trackFrame, kMenuView, kTrackFramePosition, kToggleTrackFrame, kRepaint},
+    {"Trace", false, &SC_Main::traceOnTop, kMenuView, kTraceOnTopPosition, kToggleTraceOnTop, kRepaint},
+    {"Predict1", true, &SC_Main::predict1, kMenuView, kPredictFrame1Position, kTogglePredictFrame1, kRepaint},
+    {"Predict2", true, &SC_Main::predict2, kMenuView, kPredictFrame2Position, kTogglePredictFrame2, kRepaint},
+    {"Predict3", true, &SC_Main::predict3, kMenuView, kPredictFrame3Position, kTogglePredictFrame3, kRepaint},
 };
 
 const SceneColour kSceneColours[kSceneColourCount] = {

@@ -33,16 +33,29 @@ extern const SceneShortcut kSceneShortcuts[kSceneShortcutCount];
 
 // The editor's settings switches under "/QDXEditor", in reading and writing
 // order, with the menu item that shows each by a check mark (popup index on
-// the menu bar, position inside it). High quality is stored inverted in the
-// edited document's force-fast flag (field null); the others are bytes of the
-// scene.
+// the menu bar, position inside it), the menu command that toggles it and
+// what the editor refreshes after that command. High quality is stored
+// inverted in the edited document's force-fast flag (field null); the others
+// are bytes of the scene.
 struct SceneSwitch {
+    enum Refresh : uint8_t {
+        // The draw area painted again (what it overlays changed).
+        kRepaint = 1,
+        // The draw area's prediction made again (how drags or drawing go).
+        kRepredict = 2,
+        // The help bar's sensitivity label drawn again.
+        kRelabel = 4,
+        // The document's cached pictures dropped and the current object
+        // drawn again, then predicted again (the drawing quality changed).
+        kRerender = 8,
+    };
     const char* key;
     bool defaultOn;
     uint8_t SC_Main::*field;
     uint32_t menuPopup;
     uint32_t menuPosition;
     uint32_t command;
+    uint8_t refresh;
 };
 inline constexpr uint32_t kSceneSwitchCount = 10;
 extern const SceneSwitch kSceneSwitches[kSceneSwitchCount];

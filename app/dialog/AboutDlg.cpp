@@ -1,12 +1,7 @@
 #include "app/dialog/AboutDlg.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPalette>
-#include <QPixmap>
+#include <vector>
 
-#include "app/dialog/AppIcon.h"
 #include "app/dialog/DialogTexts.h"
 #include "platform/MessageBox.h"
 
@@ -35,26 +30,21 @@ constexpr platform::DialogTemplate kTemplate{CAboutDlg::kTemplateId, dialog_text
 
 const platform::DialogTemplate& CAboutDlg::Template() noexcept { return about_dlg::kTemplate; }
 
-int32_t CAboutDlg::DoModal(platform::IDialogRunner* runner) {
+int32_t CAboutDlg::DoModal(platform::IDialogRunner* runner, platform::IApplicationIcon* icon) {
     if (runner == nullptr) return 0;
+    m_icon = icon;
     return runner->RunModal(Template(), *this);
 }
 
 void CAboutDlg::OnInitDialog(platform::IDialogControls& controls) {
     int32_t width = 0, height = 0;
-    if (!controls.GetControlSize(kIconId, width, height) || width <= 0 || height <= 0) return;
+    if (m_icon == nullptr || !controls.GetControlSize(kIconId, width, height) || width <= 0 || height <= 0) return;
     // Pictures show no alpha, so the icon's transparent parts are filled with
-    // the dialog's own background here; the picture is the control's whole
-    // size, so no frame line shows around the icon.
-    QImage canvas(width, height, QImage::Format_RGB32);
-    canvas.fill(QApplication::palette().color(QPalette::Window));
-    const QImage icon = ApplicationIcon().pixmap(QSize(kIconPixels, kIconPixels), 1.0).toImage();
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint((width - icon.width()) / 2, (height - icon.height()) / 2), icon);
-    }
-    controls.SetPicture(kIconId, reinterpret_cast<const uint32_t*>(canvas.constBits()), width, height,
-                        static_cast<int32_t>(canvas.bytesPerLine() / 4));
+    // the dialog's own background; the picture is the control's whole size,
+    // so no frame line shows around the icon.
+    std::vector<uint32_t> picture(size_t(width) * size_t(height));
+    if (!m_icon->PaintOnDialogBackground(kIconPixels, picture.data(), width, height, width)) return;
+    controls.SetPicture(kIconId, picture.data(), width, height, width);
 }
 
 void CAboutDlg::OnCommand(platform::IDialogControls& controls, int32_t id, uint32_t notification) {

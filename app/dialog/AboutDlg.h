@@ -5,6 +5,7 @@
 // the close box) with 2.
 #include <cstdint>
 
+#include "platform/ApplicationIcon.h"
 #include "platform/ModalDialog.h"
 
 class CAboutDlg final : public platform::IDialogHandler {
@@ -17,10 +18,14 @@ public:
 
     static const platform::DialogTemplate& Template() noexcept;
 
-    // Runs the box; its result (1 or 2), 0 without a runner.
-    int32_t DoModal(platform::IDialogRunner* runner);
+    // Runs the box with the program's icon (none: an empty picture); its
+    // result (1 or 2), 0 without a runner.
+    int32_t DoModal(platform::IDialogRunner* runner, platform::IApplicationIcon* icon);
 
     // Fills the icon's picture: the icon over the dialog's background colour.
     void OnInitDialog(platform::IDialogControls& controls) override;
     void OnCommand(platform::IDialogControls& controls, int32_t id, uint32_t notification) override;
+
+private:
+    platform::IApplicationIcon* m_icon = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/ObjectList.h"
 #include "foundation/util/Utilities.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/Cp932.h"
@@ -92,7 +93,6 @@ constexpr DialogTemplate kAddPresetTemplate = {
     159, 50, kAddPresetControls};
 
 // ---- texts ----
-constexpr char kMaster[] = "Master";
 // プリセット名を入力してください。
 constexpr char kEnterPresetName[] = "\x83v\x83\x8a\x83Z\x83" "b\x83g\x96\xbc\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B";
 constexpr char kDeleteQuestionHead[] = "\x83v\x83\x8a\x83Z\x83" "b\x83g\"";  // プリセット"
@@ -175,6 +175,32 @@ int32_t ReadPresetNumbers(const char* text, int32_t (&values)[13]) {
 
 int32_t Message(const char* text, uint32_t type) { return ShowMessageBox(text, type); }
 
+// The preview's settings and the dialog's fields that show them, both ways.
+template <class Setting>
+struct FieldOf {
+    Setting AnimationPreviewSettings::*setting;
+    int32_t CAnimeTestSettingDlg::*field;
+};
+constexpr FieldOf<int32_t> kNumberFields[] = {
+    {&AnimationPreviewSettings::x, &CAnimeTestSettingDlg::baseX},
+    {&AnimationPreviewSettings::y, &CAnimeTestSettingDlg::baseY},
+    {&AnimationPreviewSettings::sourceWidth, &CAnimeTestSettingDlg::sourceWidth},
+    {&AnimationPreviewSettings::sourceHeight, &CAnimeTestSettingDlg::sourceHeight},
+    {&AnimationPreviewSettings::sceneCount, &CAnimeTestSettingDlg::frameCount},
+    {&AnimationPreviewSettings::framesPerScene, &CAnimeTestSettingDlg::switchTime},
+    {&AnimationPreviewSettings::stepX, &CAnimeTestSettingDlg::moveX},
+    {&AnimationPreviewSettings::stepY, &CAnimeTestSettingDlg::moveY},
+    {&AnimationPreviewSettings::outputWidth, &CAnimeTestSettingDlg::outputWidth},
+    {&AnimationPreviewSettings::outputHeight, &CAnimeTestSettingDlg::outputHeight},
+    {&AnimationPreviewSettings::zoom, &CAnimeTestSettingDlg::zoom},
+};
+// Check boxes: 0 or 1 in the dialog.
+constexpr FieldOf<bool> kSwitchFields[] = {
+    {&AnimationPreviewSettings::roundTrip, &CAnimeTestSettingDlg::pingPong},
+    {&AnimationPreviewSettings::syncScroll, &CAnimeTestSettingDlg::syncScroll},
+    {&AnimationPreviewSettings::syncCentre, &CAnimeTestSettingDlg::syncCentre},
+};
+
 }  // namespace anime_test_dlg
 
 // ---------------------------------------------------------------------------
@@ -188,37 +214,13 @@ bool RunAnimeTestSettingDialog(COutlinecrafterDlg& owner, AnimationPreviewSettin
     presets.Copy(values.presets);
     CAnimeTestSettingDlg dialog(owner, presets);
     dialog.sourceObjectName.Assign(values.objectName.GetText());
-    dialog.baseX = values.x;
-    dialog.baseY = values.y;
-    dialog.sourceWidth = values.sourceWidth;
-    dialog.sourceHeight = values.sourceHeight;
-    dialog.frameCount = values.sceneCount;
-    dialog.switchTime = values.framesPerScene;
-    dialog.moveX = values.stepX;
-    dialog.moveY = values.stepY;
-    dialog.outputWidth = values.outputWidth;
-    dialog.outputHeight = values.outputHeight;
-    dialog.pingPong = values.roundTrip ? 1 : 0;
-    dialog.syncScroll = values.syncScroll ? 1 : 0;
-    dialog.zoom = values.zoom;
-    dialog.syncCentre = values.syncCentre ? 1 : 0;
+    for (const auto& [setting, field] : anime_test_dlg::kNumberFields) dialog.*field = values.*setting;
+    for (const auto& [setting, field] : anime_test_dlg::kSwitchFields) dialog.*field = values.*setting ? 1 : 0;
     if (dialog.DoModal() != platform::IDOK) return false;
 
     values.objectName.Assign(dialog.sourceObjectName.GetText());
-    values.x = dialog.baseX;
-    values.y = dialog.baseY;
-    values.sourceWidth = dialog.sourceWidth;
-    values.sourceHeight = dialog.sourceHeight;
-    values.sceneCount = dialog.frameCount;
-    values.framesPerScene = dialog.switchTime;
-    values.stepX = dialog.moveX;
-    values.stepY = dialog.moveY;
-    values.outputWidth = dialog.outputWidth;
-    values.outputHeight = dialog.outputHeight;
-    values.roundTrip = dialog.pingPong != 0;
-    values.syncScroll = dialog.syncScroll != 0;
-    values.zoom = dialog.zoom;
-    values.syncCentre = dialog.syncCentre != 0;
+    for (const auto& [setting, field] : anime_test_dlg::kNumberFields) values.*setting = dialog.*field;
+    for (const auto& [setting, field] : anime_test_dlg::kSwitchFields) values.*setting = dialog.*field != 0;
     presetsChanged = dialog.presetsChanged != 0;
     if (presetsChanged) {
         dialog.CommitPresets();
@@ -244,28 +246,15 @@ void CAnimeTestSettingDlg::OnInitDialog(platform::IDialogControls& controls) {
     m_controls = &controls;
     UpdateData(false);
 
-    // "Master" first, then vector objects, bitmaps and everything else, each
-    // group in byte order.
-    CQDXCtrl& document = m_owner.GetEditorScene().document;
-    CStrArray_base<64> names, vectors, bitmaps, others;
-    document.Objects.GetKeys(names);
-    for (const CStr_base<64>* name : names) {
-        if (*name == anime_test_dlg::kMaster) continue;
-        const auto* element = document.Objects.Find(name->GetText());
-        const int32_t kind = element != nullptr ? element->GetValue().Kind : 0;
-        (kind == QDXObject::kVector ? vectors : kind == QDXObject::kBitmap ? bitmaps : others).Add(name->GetText());
-    }
-    vectors.Sort();
-    bitmaps.Sort();
-    others.Sort();
+    // "Master" first, then vector objects, bitmaps and everything else (the
+    // built-ins too), each group in byte order.
+    CStrArray_base<64> names;
+    ListObjectNames(m_owner.GetEditorScene().document, [](int32_t) { return true; }, names);
     controls.ClearItems(kSourceObject);
-    controls.AddItem(kSourceObject, anime_test_dlg::kMaster);
     int32_t selected = 0;
-    for (const CStrArray_base<64>* group : {&vectors, &bitmaps, &others}) {
-        for (const CStr_base<64>* name : *group) {
-            const int32_t index = controls.AddItem(kSourceObject, name->GetText());
-            if (selected == 0 && index >= 0 && *name == sourceObjectName.GetText()) selected = index;
-        }
+    for (const CStr_base<64>* name : names) {
+        const int32_t index = controls.AddItem(kSourceObject, name->GetText());
+        if (selected == 0 && index >= 0 && *name == sourceObjectName.GetText()) selected = index;
     }
     controls.SetSelection(kSourceObject, selected);
 
@@ -350,7 +339,7 @@ bool CAnimeTestSettingDlg::ApplyPreset(const char* text) {
     int32_t v[13] = {};
     if (anime_test_dlg::ReadPresetNumbers(parts.GetAt(2)->GetText(), v) < 13) return false;
     const char* object = parts.GetAt(1)->GetText();
-    if (m_owner.GetEditorScene().document.Objects.Find(object) == nullptr) object = anime_test_dlg::kMaster;
+    if (m_owner.GetEditorScene().document.Objects.Find(object) == nullptr) object = SC_Main::kMasterName;
     baseX = v[0];
     baseY = v[1];
     sourceWidth = v[2];

@@ -1,9 +1,5 @@
 #include "app/dialog/ClipboardBitmap.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -13,25 +9,25 @@
 bool CClipboardBitmap::GetSize(int32_t& width, int32_t& height) {
     m_pixels.clear();
     m_width = m_height = 0;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) return false;
-    const QImage image = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+    int32_t w = 0, h = 0;
+    if (m_clipboard == nullptr || !m_clipboard->TakeImage(w, h)) return false;
     // An image no sprite can hold is not taken at all.
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0 ||
-        !IsSpriteSizeAllowed(image.width(), image.height()))
-        return false;
-    try {
-        m_pixels.resize(size_t(image.width()) * size_t(image.height()));
-    } catch (const std::bad_alloc&) {
+    if (w <= 0 || h <= 0 || !IsSpriteSizeAllowed(w, h)) {
+        m_clipboard->CopyTakenImage(nullptr, 0);
         return false;
     }
-    m_width = image.width();
-    m_height = image.height();
-    for (int32_t y = 0; y < m_height; ++y)
-        std::memcpy(m_pixels.data() + size_t(y) * size_t(m_width), image.constScanLine(y),
-                    size_t(m_width) * sizeof(uint32_t));
-    width = m_width;
-    height = m_height;
+    try {
+        m_pixels.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+        m_clipboard->CopyTakenImage(nullptr, 0);
+        return false;
+    }
+    if (!m_clipboard->CopyTakenImage(m_pixels.data(), w)) {
+        m_pixels.clear();
+        return false;
+    }
+    m_width = width = w;
+    m_height = height = h;
     return true;
 }
 

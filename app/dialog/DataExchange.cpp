@@ -6,13 +6,13 @@
 #include "foundation/util/Utilities.h"
 #include "platform/MessageBox.h"
 
-namespace data_exchange {
+namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-// Blanks, an optional sign (when `sign`), at least one digit, blanks; the
-// value must fit in min..max of 64 bits' worth of int32/uint32.
-bool ParseInteger(const std::string& text, bool sign, int64_t lowest, int64_t highest, int64_t& value) {
+}  // namespace
+
+bool ParseFieldInteger(const std::string& text, bool sign, int64_t lowest, int64_t highest, int64_t& value) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     bool negative = false;
@@ -21,6 +21,7 @@ bool ParseInteger(const std::string& text, bool sign, int64_t lowest, int64_t hi
     int64_t v = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
         v = v * 10 + (text[i] - '0');
+        // Past every 32-bit range: no more digits can bring it back.
         if (v > (int64_t{1} << 33)) return false;
         ++i;
     }
@@ -33,7 +34,10 @@ bool ParseInteger(const std::string& text, bool sign, int64_t lowest, int64_t hi
     return true;
 }
 
-}  // namespace data_exchange
+int32_t FieldIntegerOrZero(const std::string& text) {
+    int64_t value = 0;
+    return ParseFieldInteger(text, true, INT32_MIN, INT32_MAX, value) ? static_cast<int32_t>(value) : 0;
+}
 
 void CDataExchange::Fail(int32_t id, const char* message) {
     m_failed = true;
@@ -41,38 +45,31 @@ void CDataExchange::Fail(int32_t id, const char* message) {
     m_controls.SetFocus(id);
 }
 
-void CDataExchange::Int(int32_t id, int32_t& value) {
-    if (m_failed) return;
+bool CDataExchange::Number(int32_t id, int64_t shown, bool sign, int64_t lowest, int64_t highest, const char* message,
+                           int64_t& read) {
+    if (m_failed) return false;
     if (!m_reading) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", value);
+        char text[24];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(shown));
         m_controls.SetText(id, text);
-        return;
+        return false;
     }
     std::string text;
-    int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !data_exchange::ParseInteger(text, true, INT32_MIN, INT32_MAX, v)) {
-        Fail(id, kNotIntegerMessage);
-        return;
+    if (!m_controls.GetText(id, text) || !ParseFieldInteger(text, sign, lowest, highest, read)) {
+        Fail(id, message);
+        return false;
     }
-    value = static_cast<int32_t>(v);
+    return true;
+}
+
+void CDataExchange::Int(int32_t id, int32_t& value) {
+    if (int64_t v = 0; Number(id, value, true, INT32_MIN, INT32_MAX, kNotIntegerMessage, v))
+        value = static_cast<int32_t>(v);
 }
 
 void CDataExchange::UInt(int32_t id, uint32_t& value) {
-    if (m_failed) return;
-    if (!m_reading) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%u", value);
-        m_controls.SetText(id, text);
-        return;
-    }
-    std::string text;
-    int64_t v = 0;
-    if (!m_controls.GetText(id, text) || !data_exchange::ParseInteger(text, false, 0, UINT32_MAX, v)) {
-        Fail(id, kNotUnsignedMessage);
-        return;
-    }
-    value = static_cast<uint32_t>(v);
+    if (int64_t v = 0; Number(id, value, false, 0, UINT32_MAX, kNotUnsignedMessage, v))
+        value = static_cast<uint32_t>(v);
 }
 
 void CDataExchange::Range(int32_t id, int64_t value, int64_t min, int64_t max) {

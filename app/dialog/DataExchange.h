@@ -12,9 +12,20 @@
 //   dx.Range(1000, width, 1, 4096);
 //   if (dx.Failed()) return;
 #include <cstdint>
+#include <string>
 
 #include "foundation/strings/Str.h"
 #include "platform/ModalDialog.h"
+
+// The one reading of an integer typed into a dialog's field: spaces and tabs
+// around it, an optional sign (when `sign`), at least one decimal digit and
+// nothing else, with a value in lowest..highest. Line breaks and other
+// control characters are no blanks: a field holding them holds no number.
+bool ParseFieldInteger(const std::string& text, bool sign, int64_t lowest, int64_t highest, int64_t& value);
+
+// A signed 32-bit field as the dialogs read their sizes and first numbers: 0
+// for a text ParseFieldInteger refuses.
+int32_t FieldIntegerOrZero(const std::string& text);
 
 class CDataExchange {
 public:
@@ -25,9 +36,9 @@ public:
     // A reading stopped at a field (its message shown).
     bool Failed() const noexcept { return m_failed; }
 
-    // A signed decimal integer (blanks around it allowed).
+    // A signed decimal integer (ParseFieldInteger).
     void Int(int32_t id, int32_t& value);
-    // An unsigned decimal integer (no sign).
+    // An unsigned decimal integer (no sign; ParseFieldInteger).
     void UInt(int32_t id, uint32_t& value);
     // Reading only: `value` in min..max, else the range message.
     void Range(int32_t id, int64_t value, int64_t min, int64_t max);
@@ -48,6 +59,10 @@ public:
 
 private:
     void Fail(int32_t id, const char* message);
+    // Showing: `shown` into the field. Reading: the field's number in
+    // lowest..highest into `read`, else `message`. True when a number was read.
+    bool Number(int32_t id, int64_t shown, bool sign, int64_t lowest, int64_t highest, const char* message,
+                int64_t& read);
 
     platform::IDialogControls& m_controls;
     bool m_reading;

@@ -1,7 +1,8 @@
 #pragma once
 // The main dialog's texts, code page 932 bytes: the document commands'
 // messages and file filter, the menu commands' messages, the About item and
-// box, and the fixed document texts the commands create.
+// box, and the fixed document texts the commands create ("Master" is the
+// editor's, SC_Main::kMasterDefinition).
 namespace dialog_text {
 
 inline constexpr char kUntitledDocumentTitle[] = "\x96\xA2\x95\xDB\x91\xB6\x82\xCC\x90V\x8BK\x83\x43\x83\x81\x81[\x83W";  // 未保存の新規イメージ
@@ -21,9 +22,6 @@ inline constexpr char kModelRegistered[] = "\x83\x82\x83\x66\x83\x8B\x82\xF0\x93
 inline constexpr char kAboutMenuText[] = "Outlinecrafter \x82\xCC\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x8F\xEE\x95\xF1(&A)...";  // Outlinecrafter のﾊﾞｰｼﾞｮﾝ情報(&A)...
 inline constexpr char kAboutCaption[] = "Outlinecrafter\x82\xCC\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x8F\xEE\x95\xF1";  // Outlinecrafterのﾊﾞｰｼﾞｮﾝ情報
 
-// The definition of the object "Master" of a new document, stored exactly so
-// (the object parser accepts the missing closing parenthesis of Render).
-inline constexpr char kMasterDefinition[] = "Render(640,480,0,array(Fill(0,0,1,1,0,255))";
 // The factor given to a vector object without factors.
 inline constexpr char kDefaultFactor[] = "Fill(0,0,1,1,0,255)";
 // The title's end.

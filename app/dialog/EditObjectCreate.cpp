@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "app/dialog/DataExchange.h"
 #include "app/dialog/DropFiles.h"
 #include "app/dialog/EditObjectDlg.h"
 #include "app/dialog/EditObjectTexts.h"
@@ -36,31 +37,12 @@ using namespace edit_object_text;
 
 void Show(const char* text) { ShowMessageBox(text, platform::MB_OK); }
 
-bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A field read as a signed decimal number (blanks around it allowed); 0 for
-// anything else, which every size check refuses.
+// A field read as a signed decimal number; 0 for anything else, which every
+// size check refuses.
 int32_t ReadInteger(platform::IDialogControls& controls, int32_t id) {
     std::string text;
-    if (!controls.GetText(id, text)) return 0;
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const size_t digits = i;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t{INT32_MAX} + 1) return 0;
-    }
-    if (i == digits) return 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i != text.size()) return 0;
-    value = negative ? -value : value;
-    return value > INT32_MAX ? 0 : static_cast<int32_t>(value);
+    return controls.GetText(id, text) ? FieldIntegerOrZero(text) : 0;
 }
-
-
 
 // The settings another document carries, read as an opened document's are:
 // what does not parse is left out, and the palette section's old name is

@@ -10,6 +10,7 @@
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "app/dialog/QDXSelectDlg.h"
 #include "document/model/QDXCtrl.h"
+#include "editor/ObjectList.h"
 #include "editor/Scene.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/util/Utilities.h"
@@ -103,7 +104,7 @@ constexpr DialogControl kControls[] = {
 
 constexpr platform::DialogTemplate kTemplate{CEditObjectDlg::kTemplateId, kTitle, 323, 356, kControls};
 
-constexpr char kMasterName[] = "Master";
+bool IsLink(int32_t kind) { return kind == QDXObject::kImageLink || kind == QDXObject::kDocumentLink; }
 
 // What Master keeps open: its kind, its size and the quality switch (with OK
 // and Cancel). Everything else is disabled while Master is edited.
@@ -202,25 +203,10 @@ void CEditObjectDlg::OnInitDialog(platform::IDialogControls& controls) {
 
     // Master first, then the recipes, the bitmaps and the links, each group
     // sorted by bytes; the built-ins are not offered.
-    CStrArray_base<64> groups[3];
-    document.Objects.ForEach([&groups](const char* name, QDXObject& object) {
-        if (std::strcmp(name, kMasterName) == 0) return;
-        switch (object.Kind) {
-            case QDXObject::kVector: groups[0].Add(name); break;
-            case QDXObject::kBitmap: groups[1].Add(name); break;
-            case QDXObject::kImageLink:
-            case QDXObject::kDocumentLink: groups[2].Add(name); break;
-            default: break;
-        }
-    });
-    for (const int32_t list : {kSourceObjectList, kCopyObjectList}) controls.AddItem(list, kMasterName);
-    for (CStrArray_base<64>& group : groups) {
-        group.Sort();
-        for (const CStr_base<64>* name : group) {
-            controls.AddItem(kSourceObjectList, name->GetText());
-            controls.AddItem(kCopyObjectList, name->GetText());
-        }
-    }
+    CStrArray_base<64> names;
+    ListObjectNames(document, IsLink, names);
+    for (const CStr_base<64>* name : names)
+        for (const int32_t list : {kSourceObjectList, kCopyObjectList}) controls.AddItem(list, name->GetText());
     // The picture copied last in the editor can become a bitmap, not a copy.
     controls.AddItem(kSourceObjectList, SC_Main::kCopiedImageName);
 
@@ -259,7 +245,7 @@ void CEditObjectDlg::OnInitDialog(platform::IDialogControls& controls) {
         // object's would preselect the wrong source.
         SelectName(controls, kSourceObjectList, object.Name.GetText());
         SelectName(controls, kCopyObjectList, object.Name.GetText());
-        if (object.Name == kMasterName)
+        if (object.Name == SC_Main::kMasterName)
             for (const int32_t id : kDisabledForMaster) controls.Enable(id, false);
         return;
     }

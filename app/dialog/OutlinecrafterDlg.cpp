@@ -8,7 +8,6 @@
 
 #include "app/dialog/AboutDlg.h"
 #include "app/dialog/AnimeTestSettingDlg.h"
-#include "app/dialog/AppIcon.h"
 #include "app/dialog/DependDlg.h"
 #include "app/dialog/DialogTexts.h"
 #include "app/dialog/DropFiles.h"
@@ -55,43 +54,49 @@ constexpr int32_t kMinClientHeight = 625;
 
 // A command of the table: a captureless function calling the handler.
 template <auto Handler>
-void Run(COutlinecrafterDlg& dialog) {
+void Run(COutlinecrafterDlg& dialog, uint32_t) {
     (dialog.*Handler)();
 }
 
+// A command of one of the editor's switches: its row of the switch table says
+// what it toggles and refreshes.
+void Toggle(COutlinecrafterDlg& dialog, uint32_t id) { dialog.ToggleSwitch(id); }
+
+using namespace editor_cmd;
+
 // Every menu command that has a handler, by id.
 constexpr COutlinecrafterDlg::CommandRow kCommands[] = {
-    {menu_id::kFileNew, Run<&COutlinecrafterDlg::OnFileNew>},
-    {menu_id::kFileOpen, Run<&COutlinecrafterDlg::OnFileOpen>},
-    {menu_id::kFileSaveAs, Run<&COutlinecrafterDlg::OnFileSaveAs>},
-    {menu_id::kFileSave, Run<&COutlinecrafterDlg::OnFileSave>},
-    {menu_id::kFileRasterize, Run<&COutlinecrafterDlg::OnFileRasterize>},
-    {menu_id::kAppExit, Run<&COutlinecrafterDlg::OnAppExit>},
-    {menu_id::kAppAbout, Run<&COutlinecrafterDlg::OnAppAbout>},
-    {menu_id::kAddPredictionModel, Run<&COutlinecrafterDlg::OnAddPredictionModel>},
-    {menu_id::kEditUndo, Run<&COutlinecrafterDlg::OnEditUndo>},
-    {menu_id::kEditRedo, Run<&COutlinecrafterDlg::OnEditRedo>},
-    {menu_id::kCoordinateGuide, Run<&COutlinecrafterDlg::OnToggleCoordinateGuide>},
-    {menu_id::kTrackFrame, Run<&COutlinecrafterDlg::OnToggleTrackFrame>},
-    {menu_id::kPredictionFrame1, Run<&COutlinecrafterDlg::OnTogglePredictionFrame1>},
-    {menu_id::kPredictionFrame2, Run<&COutlinecrafterDlg::OnTogglePredictionFrame2>},
-    {menu_id::kPredictionFrame3, Run<&COutlinecrafterDlg::OnTogglePredictionFrame3>},
-    {menu_id::kTraceOnTop, Run<&COutlinecrafterDlg::OnToggleTraceOnTop>},
-    {menu_id::kApplyPrediction1, Run<&COutlinecrafterDlg::OnApplyPrediction1>},
-    {menu_id::kApplyPrediction2, Run<&COutlinecrafterDlg::OnApplyPrediction2>},
-    {menu_id::kApplyPrediction3, Run<&COutlinecrafterDlg::OnApplyPrediction3>},
-    {menu_id::kChangeModelList, Run<&COutlinecrafterDlg::OnChangeModelList>},
-    {menu_id::kQuarterSensitivity, Run<&COutlinecrafterDlg::OnToggleQuarterSensitivity>},
-    {menu_id::kEighthSensitivity, Run<&COutlinecrafterDlg::OnToggleEighthSensitivity>},
-    {menu_id::kProvisionalDraw, Run<&COutlinecrafterDlg::OnToggleProvisionalDraw>},
-    {menu_id::kFullScreen, Run<&COutlinecrafterDlg::OnToggleFullScreen>},
-    {menu_id::kRefreshAllObjects, Run<&COutlinecrafterDlg::OnRefreshAllObjects>},
-    {menu_id::kBulkAddLinks, Run<&COutlinecrafterDlg::OnBulkAddLinks>},
-    {menu_id::kHighQualityDraw, Run<&COutlinecrafterDlg::OnToggleHighQualityDraw>},
-    {menu_id::kAnimationPreview, Run<&COutlinecrafterDlg::OnToggleAnimationPreview>},
-    {menu_id::kAnimationPreviewSettings, Run<&COutlinecrafterDlg::OnAnimationPreviewSettings>},
-    {menu_id::kGrid, Run<&COutlinecrafterDlg::OnToggleGrid>},
-    {menu_id::kGridSettings, Run<&COutlinecrafterDlg::OnGridSettings>},
+    {kFileNew, Run<&COutlinecrafterDlg::OnFileNew>},
+    {kFileOpen, Run<&COutlinecrafterDlg::OnFileOpen>},
+    {kFileSaveAs, Run<&COutlinecrafterDlg::OnFileSaveAs>},
+    {kFileSave, Run<&COutlinecrafterDlg::OnFileSave>},
+    {kFileRasterize, Run<&COutlinecrafterDlg::OnFileRasterize>},
+    {kAppExit, Run<&COutlinecrafterDlg::OnAppExit>},
+    {kAppAbout, Run<&COutlinecrafterDlg::OnAppAbout>},
+    {kAddPredictionModel, Run<&COutlinecrafterDlg::OnAddPredictionModel>},
+    {kUndo, Run<&COutlinecrafterDlg::OnEditUndo>},
+    {kRedo, Run<&COutlinecrafterDlg::OnEditRedo>},
+    {kToggleGuide, Toggle},
+    {kToggleTrackFrame, Toggle},
+    {kTogglePredictFrame1, Toggle},
+    {kTogglePredictFrame2, Toggle},
+    {kTogglePredictFrame3, Toggle},
+    {kToggleTraceOnTop, Toggle},
+    {kApplyPrediction1, Run<&COutlinecrafterDlg::OnApplyPrediction1>},
+    {kApplyPrediction2, Run<&COutlinecrafterDlg::OnApplyPrediction2>},
+    {kApplyPrediction3, Run<&COutlinecrafterDlg::OnApplyPrediction3>},
+    {kChangeModelList, Run<&COutlinecrafterDlg::OnChangeModelList>},
+    {kToggleQuarterSensitivity, Toggle},
+    {kToggleEighthSensitivity, Toggle},
+    {kToggleFastDraw, Toggle},
+    {kFullScreen, Run<&COutlinecrafterDlg::OnToggleFullScreen>},
+    {kRefreshAllObjects, Run<&COutlinecrafterDlg::OnRefreshAllObjects>},
+    {kBulkAddLinks, Run<&COutlinecrafterDlg::OnBulkAddLinks>},
+    {kToggleHighQuality, Toggle},
+    {kAnimationPreview, Run<&COutlinecrafterDlg::OnToggleAnimationPreview>},
+    {kAnimationPreviewSettings, Run<&COutlinecrafterDlg::OnAnimationPreviewSettings>},
+    {kGrid, Run<&COutlinecrafterDlg::OnToggleGrid>},
+    {kGridSettings, Run<&COutlinecrafterDlg::OnGridSettings>},
 };
 
 int32_t Message(const char* text, uint32_t type) { return ShowMessageBox(text, type); }
@@ -194,7 +199,7 @@ void COutlinecrafterDlg::OnInitDialog() {
     if (dialog_text::kAboutMenuText[0] != 0 &&
         GetWindow().AppendSystemMenuItem(platform::MF_SEPARATOR, 0, ""))
         GetWindow().AppendSystemMenuItem(platform::MF_STRING, kSysCommandAbout, dialog_text::kAboutMenuText);
-    m_hostWindow.setWindowIcon(ApplicationIcon());
+    if (m_services.appIcon != nullptr) m_services.appIcon->ShowOnWindow();
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +246,7 @@ intptr_t COutlinecrafterDlg::WindowProc(const platform::WindowMessage& message) 
 bool COutlinecrafterDlg::OnCommand(uint32_t id) {
     for (const CommandRow& row : kCommands) {
         if (row.id == id) {
-            row.run(*this);
+            row.run(*this, id);
             return true;
         }
     }
@@ -254,7 +259,7 @@ void COutlinecrafterDlg::OnSysCommand(uint32_t id) {
 
 void COutlinecrafterDlg::RunAboutBox() {
     CAboutDlg about;
-    about.DoModal(m_services.dialogs);
+    about.DoModal(m_services.dialogs, m_services.appIcon);
 }
 
 void COutlinecrafterDlg::OnAppAbout() { RunAboutBox(); }
@@ -501,59 +506,23 @@ const SceneSwitch* SwitchOfCommand(uint32_t command) {
 
 void COutlinecrafterDlg::ToggleSwitch(uint32_t command) {
     const SceneSwitch* row = SwitchOfCommand(command);
-    if (row == nullptr || row->field == nullptr) return;
-    uint8_t& value = m_editor.*row->field;
-    value = value != 0 ? 0 : 1;
-    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(row->menuPopup, row->menuPosition, value != 0);
-}
-
-void COutlinecrafterDlg::OnToggleCoordinateGuide() {
-    ToggleSwitch(editor_cmd::kToggleGuide);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnToggleTrackFrame() {
-    ToggleSwitch(editor_cmd::kToggleTrackFrame);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnToggleTraceOnTop() {
-    ToggleSwitch(editor_cmd::kToggleTraceOnTop);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnTogglePredictionFrame1() {
-    ToggleSwitch(editor_cmd::kTogglePredictFrame1);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnTogglePredictionFrame2() {
-    ToggleSwitch(editor_cmd::kTogglePredictFrame2);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnTogglePredictionFrame3() {
-    ToggleSwitch(editor_cmd::kTogglePredictFrame3);
-    m_editor.drawWnd.redrawRequest = 1;
-}
-void COutlinecrafterDlg::OnToggleQuarterSensitivity() {
-    ToggleSwitch(editor_cmd::kToggleQuarterSensitivity);
-    m_editor.drawWnd.repredictRequest = 1;
-    m_editor.helpWnd.redraw = 1;
-}
-void COutlinecrafterDlg::OnToggleEighthSensitivity() {
-    ToggleSwitch(editor_cmd::kToggleEighthSensitivity);
-    m_editor.drawWnd.repredictRequest = 1;
-    m_editor.helpWnd.redraw = 1;
-}
-void COutlinecrafterDlg::OnToggleProvisionalDraw() {
-    ToggleSwitch(editor_cmd::kToggleFastDraw);
-    m_editor.drawWnd.repredictRequest = 1;
-}
-
-void COutlinecrafterDlg::OnToggleHighQualityDraw() {
-    CQDXCtrl& document = m_editor.document;
-    document.ForceFast = !document.ForceFast;
-    // Checked while high quality is on, that is while fast drawing is off.
-    const SceneSwitch* row = SwitchOfCommand(editor_cmd::kToggleHighQuality);
-    if (m_services.menuBar != nullptr && row != nullptr)
-        m_services.menuBar->CheckItem(row->menuPopup, row->menuPosition, !document.ForceFast);
-    RedrawAfterInvalidate(false);
+    if (row == nullptr) return;
+    bool on = false;
+    if (row->field != nullptr) {
+        uint8_t& value = m_editor.*row->field;
+        value = value != 0 ? 0 : 1;
+        on = value != 0;
+    } else {
+        // High quality: checked while fast drawing is off.
+        CQDXCtrl& document = m_editor.document;
+        document.ForceFast = !document.ForceFast;
+        on = !document.ForceFast;
+    }
+    if (m_services.menuBar != nullptr) m_services.menuBar->CheckItem(row->menuPopup, row->menuPosition, on);
+    if ((row->refresh & SceneSwitch::kRepaint) != 0) m_editor.drawWnd.redrawRequest = 1;
+    if ((row->refresh & SceneSwitch::kRepredict) != 0) m_editor.drawWnd.repredictRequest = 1;
+    if ((row->refresh & SceneSwitch::kRelabel) != 0) m_editor.helpWnd.redraw = 1;
+    if ((row->refresh & SceneSwitch::kRerender) != 0) RedrawAfterInvalidate(false);
 }
 
 // Image and document links are read again when next drawn; the pixels of
@@ -599,7 +568,7 @@ void COutlinecrafterDlg::StartNewDocument() {
     m_editor.LetGoOfDocument();
     document.Clear();
     m_editor.documentSettings.Clear();
-    document.AddObjectFromText(SC_Main::kMasterName, dialog_text::kMasterDefinition);
+    document.AddObjectFromText(SC_Main::kMasterName, SC_Main::kMasterDefinition);
     ResetEditorView();
     SetTrace(kDefaultTraceLevel, SC_Main::kMasterName);
 }
@@ -632,7 +601,7 @@ void COutlinecrafterDlg::AfterDocumentRead(bool) {
         if (object.Factors.GetCount() == 0) object.AppendFactor(dialog_text::kDefaultFactor);
     });
     if (ObjectExists(SC_Main::kMasterName) == false)
-        document.AddObjectFromText(SC_Main::kMasterName, dialog_text::kMasterDefinition);
+        document.AddObjectFromText(SC_Main::kMasterName, SC_Main::kMasterDefinition);
     ResetEditorView();
 
     uint8_t level = kDefaultTraceLevel;
@@ -684,8 +653,8 @@ void COutlinecrafterDlg::ResetEditorView() {
     editor.UpdateFactorWndVisibility();
     editor.drawWnd.repredictRequest = 1;
     if (platform::IMenuBar* menu = m_services.menuBar; menu != nullptr) {
-        menu->EnableItem(editor_cmd::kMenuEdit, 0, false);
-        menu->EnableItem(editor_cmd::kMenuEdit, 1, false);
+        menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition, false);
+        menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kRedoPosition, false);
     }
     editor.methodWnd.ResetBitmapPenColors();
 

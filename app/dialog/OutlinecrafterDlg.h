@@ -110,23 +110,13 @@ public:
     void OnAddPredictionModel();
     void OnEditUndo();
     void OnEditRedo();
-    void OnToggleCoordinateGuide();
-    void OnToggleTrackFrame();
-    void OnToggleTraceOnTop();
-    void OnTogglePredictionFrame1();
-    void OnTogglePredictionFrame2();
-    void OnTogglePredictionFrame3();
     void OnApplyPrediction1();
     void OnApplyPrediction2();
     void OnApplyPrediction3();
     void OnChangeModelList();
-    void OnToggleQuarterSensitivity();
-    void OnToggleEighthSensitivity();
-    void OnToggleProvisionalDraw();
     void OnToggleFullScreen() { ToggleFullScreen(); }
     void OnRefreshAllObjects();
     void OnBulkAddLinks();
-    void OnToggleHighQualityDraw();
     void OnToggleAnimationPreview();
     void OnAnimationPreviewSettings();
     void OnToggleGrid();
@@ -139,8 +129,10 @@ public:
     // vector object; a candidate that does not read changes nothing and is
     // reported.
     void ApplyPrediction(int32_t number);
-    // A switch command's common part: inverts the editor's switch of the
-    // command and sets the check mark of its menu item to its new value.
+    // The commands of the editor's switches (the view and edit menus' check
+    // items): inverts the switch of the command, sets the check mark of its
+    // menu item to its new value and asks for the refresh its row of the
+    // switch table names. Switches do not wait for a busy editor.
     void ToggleSwitch(uint32_t command);
     // Runs the About box modally.
     void RunAboutBox();
@@ -148,7 +140,7 @@ public:
     // One row of the command dispatch table.
     struct CommandRow {
         uint32_t id;
-        void (*run)(COutlinecrafterDlg& dialog);
+        void (*run)(COutlinecrafterDlg& dialog, uint32_t id);
     };
     static std::span<const CommandRow> CommandTable();
 
@@ -170,7 +162,8 @@ private:
     // and the save prompt.
     class EditorShell final : public IEditorShell {
     public:
-        explicit EditorShell(COutlinecrafterDlg& dialog) noexcept : m_dialog(dialog) {}
+        explicit EditorShell(COutlinecrafterDlg& dialog) noexcept
+            : m_dialog(dialog), m_clipboard(dialog.m_services.imageClipboard) {}
         CQRKWindowCtrl& GetHost() override { return m_dialog; }
         platform::IMenuBar* GetMenuBar() override { return m_dialog.m_services.menuBar; }
         platform::ICursor* GetCursor() override { return m_dialog.m_services.cursor; }

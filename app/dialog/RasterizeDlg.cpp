@@ -8,6 +8,7 @@
 
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
+#include "editor/ObjectList.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/pattern/StrRegexMatch.h"
 #include "foundation/strings/UStr.h"
@@ -85,7 +86,6 @@ constexpr char kNoMemory[] = "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x
 constexpr char kImageTitle[] = "\x89\xE6\x91\x9C\x82\xCC\x95\xDB\x91\xB6\x90\xE6\x82\xCC\x91I\x91\xF0";  // 画像の保存先の選択
 constexpr char kMaskTitle[] = "\x83" "A\x83\x8B\x83t\x83@\x83}\x83X\x83N\x82\xCC\x95\xDB\x91\xB6\x90\xE6\x82\xCC\x91I\x91\xF0";  // アルファマスクの保存先の選択
 
-constexpr char kMasterName[] = "Master";
 // The record type of 32-bit ARGB images in an RCG container, and the coding
 // level the export uses.
 constexpr uint16_t kRcgArgbRecord = 2;
@@ -117,31 +117,20 @@ int32_t CRasterizeDlg::DoModal() {
 }
 
 void CRasterizeDlg::OnInitDialog(platform::IDialogControls& controls) {
-    using rasterize_dlg::kMasterName;
     if (Owner == nullptr) return;
     SC_Main& editor = Owner->GetEditorScene();
     CStr_base<64> current;
     current.Assign(editor.objectWnd.currentObject.GetText());
 
-    // The recipes, the bitmaps and the image links, each sorted by bytes;
-    // "Master" leads the list on its own, and links to other documents and
-    // the built-ins are not offered.
-    CStrArray_base<64> groups[3];
-    editor.document.Objects.ForEach([&groups](const char* name, QDXObject& object) {
-        if (std::strcmp(name, kMasterName) == 0) return;
-        if (object.Kind >= QDXObject::kVector && object.Kind <= QDXObject::kImageLink)
-            groups[object.Kind - QDXObject::kVector].Add(name);
-    });
+    // "Master", then the recipes, the bitmaps and the image links, each sorted
+    // by bytes; links to other documents and the built-ins are not offered.
+    CStrArray_base<64> names;
+    ListObjectNames(editor.document, [](int32_t kind) { return kind == QDXObject::kImageLink; }, names);
     controls.ClearItems(kObjectList);
-    controls.AddItem(kObjectList, kMasterName);
     int32_t selection = 0;
-    for (CStrArray_base<64>& group : groups) {
-        group.Sort();
-        for (const CStr_base<64>* name : group) {
-            const int32_t index = controls.AddItem(kObjectList, name->GetText());
-            if (selection == 0 && index >= 0 && std::strcmp(name->GetText(), current.GetText()) == 0)
-                selection = index;
-        }
+    for (const CStr_base<64>* name : names) {
+        const int32_t index = controls.AddItem(kObjectList, name->GetText());
+        if (selection == 0 && index >= 0 && std::strcmp(name->GetText(), current.GetText()) == 0) selection = index;
     }
     controls.SetSelection(kObjectList, selection);
 
@@ -160,7 +149,7 @@ void CRasterizeDlg::OnCommand(platform::IDialogControls& controls, int32_t id, u
 }
 
 void CRasterizeDlg::DefaultFileName(const char* objectName, const char* documentPath, CStr_base<64>& out) {
-    if (std::strcmp(objectName, rasterize_dlg::kMasterName) == 0) {
+    if (std::strcmp(objectName, SC_Main::kMasterName) == 0) {
         if (documentPath == nullptr || documentPath[0] == 0) out.Assign("");
         else ExtractFileTitle(documentPath, out);
         return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialog/DataExchange.h"
 #include "app/dialog/DialogTexts.h"
 #include "app/dialog/DropFiles.h"
 #include "app/dialog/OutlinecrafterDlg.h"
@@ -76,26 +77,6 @@ constexpr char kOverwriteQuestion[] = "%s\x82\xCD\x8A\xF9\x82\xC9\x93o\x98^\x82\
 
 // Paths of this many bytes or fewer name no file worth looking at.
 constexpr size_t kShortestPath = 3;
-
-// The first number as a signed decimal integer with blanks around it; any
-// other text, or a number beyond 32 bits, counts as 0.
-int32_t ReadFirstNumber(const std::string& text) {
-    size_t i = 0;
-    const auto blank = [&text](size_t at) { return text[at] == ' ' || text[at] == '\t'; };
-    while (i < text.size() && blank(i)) ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative || (i < text.size() && text[i] == '+')) ++i;
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t{INT32_MAX} + 1) return 0;
-    }
-    while (i < text.size() && blank(i)) ++i;
-    if (digits == 0 || i != text.size()) return 0;
-    if (negative) value = -value;
-    return value > INT32_MAX ? 0 : static_cast<int32_t>(value);
-}
 
 enum class ClashMode { kOverwrite, kAsk, kSkip };
 
@@ -291,7 +272,7 @@ void CRenameDropDlg::RunList(SC_Main& scene, platform::IDialogControls& controls
     }
     controls.GetText(kDocumentRule, documentRule);
     controls.GetText(kFirstNumber, firstNumber);
-    const int32_t first = rename_drop_dlg::ReadFirstNumber(firstNumber);
+    const int32_t first = FieldIntegerOrZero(firstNumber);
     const ClashMode mode = controls.IsChecked(kSkip)  ? ClashMode::kSkip
                            : controls.IsChecked(kAsk) ? ClashMode::kAsk
                                                       : ClashMode::kOverwrite;

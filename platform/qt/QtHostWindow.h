@@ -46,10 +46,12 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/HostWindow.h"
+#include "platform/qt/QtApplicationIcon.h"
 #include "platform/qt/QtCursor.h"
 #include "platform/qt/QtDialogRunner.h"
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtFontDialog.h"
+#include "platform/qt/QtImageClipboard.h"
 #include "platform/qt/QtMenuBar.h"
 #include "platform/qt/QtTextClipboard.h"
 #include "platform/qt/QtWaitCursor.h"
@@ -168,7 +170,8 @@ public:
 
     // The desktop services that go with the window.
     DesktopServices Services() noexcept {
-        return DesktopServices{&m_menu, &m_fileDialogs, &m_waitCursor, &m_cursor, &m_fontDialog, &m_dialogs};
+        return DesktopServices{&m_menu,    &m_fileDialogs, &m_waitCursor, &m_cursor,
+                               &m_fontDialog, &m_dialogs,  &m_appIcon,    &m_imageClipboard};
     }
     QtMenuBar& Menu() noexcept { return m_menu; }
     QtFileDialogs& FileDialogs() noexcept { return m_fileDialogs; }
@@ -260,6 +263,8 @@ private:
     QtDialogRunner m_dialogs{this};
     QtWaitCursor m_waitCursor;
     QtCursor m_cursor;
+    QtApplicationIcon m_appIcon{*this};
+    QtImageClipboard m_imageClipboard;
 
     // The periodic tick.
     QTimer* m_timer = nullptr;

@@ -155,6 +155,7 @@
 #include "app/dialog/MenuTable.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
+#include "editor/EditorCommands.h"
 #include "editor/Scene.h"
 #include "host/HostContext.h"
 #include "platform/HostWindow.h"
@@ -225,35 +226,35 @@ inline const std::u16string kTexts[] = {
 };
 
 inline constexpr uint32_t kMenuCommands[] = {
-    menu_id::kFileNew,
-    menu_id::kFileOpen,
-    menu_id::kFileSaveAs,
-    menu_id::kFileSave,
-    menu_id::kFileRasterize,
-    menu_id::kAppAbout,
-    menu_id::kAddPredictionModel,
-    menu_id::kEditUndo,
-    menu_id::kEditRedo,
-    menu_id::kCoordinateGuide,
-    menu_id::kTrackFrame,
-    menu_id::kPredictionFrame1,
-    menu_id::kPredictionFrame2,
-    menu_id::kPredictionFrame3,
-    menu_id::kTraceOnTop,
-    menu_id::kApplyPrediction1,
-    menu_id::kApplyPrediction2,
-    menu_id::kApplyPrediction3,
-    menu_id::kChangeModelList,
-    menu_id::kQuarterSensitivity,
-    menu_id::kEighthSensitivity,
-    menu_id::kProvisionalDraw,
-    menu_id::kRefreshAllObjects,
-    menu_id::kBulkAddLinks,
-    menu_id::kHighQualityDraw,
-    menu_id::kAnimationPreview,
-    menu_id::kAnimationPreviewSettings,
-    menu_id::kGrid,
-    menu_id::kGridSettings,
+    editor_cmd::kFileNew,
+    editor_cmd::kFileOpen,
+    editor_cmd::kFileSaveAs,
+    editor_cmd::kFileSave,
+    editor_cmd::kFileRasterize,
+    editor_cmd::kAppAbout,
+    editor_cmd::kAddPredictionModel,
+    editor_cmd::kUndo,
+    editor_cmd::kRedo,
+    editor_cmd::kToggleGuide,
+    editor_cmd::kToggleTrackFrame,
+    editor_cmd::kTogglePredictFrame1,
+    editor_cmd::kTogglePredictFrame2,
+    editor_cmd::kTogglePredictFrame3,
+    editor_cmd::kToggleTraceOnTop,
+    editor_cmd::kApplyPrediction1,
+    editor_cmd::kApplyPrediction2,
+    editor_cmd::kApplyPrediction3,
+    editor_cmd::kChangeModelList,
+    editor_cmd::kToggleQuarterSensitivity,
+    editor_cmd::kToggleEighthSensitivity,
+    editor_cmd::kToggleFastDraw,
+    editor_cmd::kRefreshAllObjects,
+    editor_cmd::kBulkAddLinks,
+    editor_cmd::kToggleHighQuality,
+    editor_cmd::kAnimationPreview,
+    editor_cmd::kAnimationPreviewSettings,
+    editor_cmd::kGrid,
+    editor_cmd::kGridSettings,
 };
 
 inline constexpr int32_t kBoxAnswers[] = {platform::IDOK, platform::IDCANCEL, platform::IDYES, platform::IDNO};
@@ -289,9 +290,9 @@ class SoakMenuBar : public testsupport::FakeMenuBar {
 public:
     std::function<void()> onReset;
     bool EnableItem(uint32_t popup, uint32_t position, bool enabled) override {
-        const bool reset = popup == menu_pos::kEditPopup && position == menu_pos::kRedo && !enabled &&
+        const bool reset = popup == editor_cmd::kMenuEdit && position == editor_cmd::kRedoPosition && !enabled &&
                            m_lastUndoGreyed;
-        m_lastUndoGreyed = popup == menu_pos::kEditPopup && position == menu_pos::kUndo && !enabled;
+        m_lastUndoGreyed = popup == editor_cmd::kMenuEdit && position == editor_cmd::kUndoPosition && !enabled;
         const bool done = FakeMenuBar::EnableItem(popup, position, enabled);
         if (reset && onReset) onReset();
         return done;
@@ -364,7 +365,8 @@ public:
         InitRasterLibrary(1);
         m_window = std::make_unique<platform::QtHostWindow>();
         m_dialog = std::make_unique<COutlinecrafterDlg>(
-            *m_window, platform::DesktopServices{&m_menu, &m_files, &m_waitCursor, &m_cursor, &m_fonts, &m_runner});
+            *m_window, platform::DesktopServices{&m_menu, &m_files, &m_waitCursor, &m_cursor, &m_fonts, &m_runner, nullptr,
+                                                 m_window->Services().imageClipboard});
         Start();
     }
     ~Soak() {
@@ -420,7 +422,7 @@ public:
             }
             // Nothing the user did to the new document yet: an edit in its
             // journal was made by an editor of the old one.
-            if (resets != resetsBefore && m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo) &&
+            if (resets != resetsBefore && m_menu.IsItemEnabled(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition) &&
                 report.empty()) {
                 report += "step " + std::to_string(step + 1) +
                           " replaced the document, and at once an edit of it was journalled\n";
@@ -447,7 +449,7 @@ public:
                              startSettings);
         if (!report.empty()) return report;
         const int32_t redone = RedoAll();
-        if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kRedo)) {
+        if (m_menu.IsItemEnabled(editor_cmd::kMenuEdit, editor_cmd::kRedoPosition)) {
             report += "after redoing everything (" + std::to_string(redone) +
                       " steps) the Redo item is still enabled: redo refused a record\n";
         }
@@ -636,7 +638,7 @@ private:
             m_broken = "opening the document showed \"" + m_boxes.shown.back() + "\"";
             return false;
         }
-        if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo)) {
+        if (m_menu.IsItemEnabled(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition)) {
             m_broken = "the journals are not empty after opening the document";
             return false;
         }
@@ -1142,8 +1144,8 @@ private:
         SC_Main& scene = Scene();
         int32_t steps = 0;
         for (; steps < byMenu; ++steps) {
-            if (!m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo)) return steps;
-            Deliver(platform::WM_COMMAND, menu_id::kEditUndo, 0);
+            if (!m_menu.IsItemEnabled(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition)) return steps;
+            Deliver(platform::WM_COMMAND, editor_cmd::kUndo, 0);
             Frames(1);
         }
         // A frame after each step, as between two presses of Ctrl+Z: the
@@ -1167,7 +1169,7 @@ private:
 
     std::string CheckStart(const std::string& when, const std::string& startText, const std::string& startSettings) {
         std::string report;
-        if (m_menu.IsItemEnabled(menu_pos::kEditPopup, menu_pos::kUndo))
+        if (m_menu.IsItemEnabled(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition))
             report += when + " the Undo item is still enabled: undo refused a record\n";
         report += FirstDifference("the document " + when, startText, DocumentText());
         report += FirstDifference("the settings " + when, Filtered(startSettings, startSettings),

@@ -51,6 +51,7 @@
 #include "app/dialog/DependDlg.h"
 #include "app/dialog/EditObjectDlg.h"
 #include "app/dialog/MenuTable.h"
+#include "editor/EditorCommands.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "app/dialog/QDXSelectDlg.h"
 #include "app/dialog/RenameDropDlg.h"
@@ -361,7 +362,7 @@ public:
         else shell.RunDependencyDialog(frame->GetValue());
 
         // The menu's item.
-        dialog.OnCommand(menu_id::kBulkAddLinks);
+        dialog.OnCommand(editor_cmd::kBulkAddLinks);
 
         if (m_dialogs.Shown() != int(std::size(kScripts)))
             m_failures.Add(std::to_string(m_dialogs.Shown()) + " dialogs were shown, not " +

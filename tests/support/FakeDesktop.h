@@ -4,7 +4,9 @@
 // dialogs (answers queued by the test, requests recorded), the busy cursor
 // (counts), the mouse cursor (a position the test moves, hides counted, warps
 // recorded or refused) and the font dialog (faces shown by a table of the
-// test's, answers queued, requests recorded). Plain objects: no toolkit.
+// test's, answers queued, requests recorded), the program's icon (a known
+// picture) and the clipboard's image (put there by the test). Plain objects:
+// no toolkit.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -12,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ApplicationIcon.h"
 #include "platform/Cursor.h"
 #include "platform/FileDialog.h"
 #include "platform/FontDialog.h"
+#include "platform/ImageClipboard.h"
 #include "platform/MenuBar.h"
 #include "platform/WaitCursor.h"
 
@@ -213,6 +217,68 @@ public:
         if (answer.chosen) choice = answer.choice;
         return answer.chosen;
     }
+};
+
+// The program's icon as a known picture: every pixel of the picture is
+// `background`, the icon's square `size` pixels wide centred on it is `icon`.
+// Paints and window icons counted.
+class FakeApplicationIcon : public platform::IApplicationIcon {
+public:
+    uint32_t background = 0xFFF0F0F0u;
+    uint32_t icon = 0xFF2060C8u;
+    int32_t shownOnWindow = 0;
+    int32_t paints = 0;
+
+    void ShowOnWindow() override { ++shownOnWindow; }
+    bool PaintOnDialogBackground(int32_t size, uint32_t* pixels, int32_t width, int32_t height,
+                                 int32_t strideWords) override {
+        if (pixels == nullptr || size <= 0 || width <= 0 || height <= 0 || strideWords < width) return false;
+        ++paints;
+        const int32_t left = (width - size) / 2, top = (height - size) / 2;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool inside = x >= left && x < left + size && y >= top && y < top + size;
+                pixels[size_t(y) * size_t(strideWords) + size_t(x)] = inside ? icon : background;
+            }
+        return true;
+    }
+};
+
+// A clipboard holding the image the test puts there (none while `pixels` is
+// empty); taking it and letting it go are counted.
+class FakeImageClipboard : public platform::IImageClipboard {
+public:
+    std::vector<uint32_t> pixels;  // width x height, row by row
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t takes = 0;
+    int32_t copies = 0;
+
+    void Put(int32_t w, int32_t h, std::vector<uint32_t> rows) {
+        width = w;
+        height = h;
+        pixels = std::move(rows);
+    }
+    bool TakeImage(int32_t& w, int32_t& h) override {
+        ++takes;
+        m_taken = !pixels.empty();
+        if (!m_taken) return false;
+        w = width;
+        h = height;
+        return true;
+    }
+    bool CopyTakenImage(uint32_t* out, int32_t strideWords) override {
+        const bool taken = std::exchange(m_taken, false);
+        if (!taken || out == nullptr || strideWords < width) return false;
+        ++copies;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                out[size_t(y) * size_t(strideWords) + size_t(x)] = pixels[size_t(y) * size_t(width) + size_t(x)];
+        return true;
+    }
+
+private:
+    bool m_taken = false;
 };
 
 }  // namespace testsupport

@@ -96,6 +96,29 @@ TEST(DataExchangeTest, SignedAndUnsignedTextsAreReadOrRefused) {
     }
 }
 
+// Every integer field of the dialogs reads by one rule: spaces and tabs around
+// the number are blanks, other control characters are not (a size or a first
+// number then counts as 0, a settings field is refused).
+TEST(DataExchangeTest, EveryIntegerFieldTakesTheSameBlanks) {
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {" 12 ", true, 12},  {"\t-12\t", true, -12}, {"  +0", true, 0},
+        {"\n12", false, 0}, {"12\r\n", false, 0},   {"\v12", false, 0},
+        {"12\f", false, 0}, {"", false, 0},           {" \t ", false, 0},
+        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t value = 99;
+        EXPECT_EQ(ParseFieldInteger(c.text, true, INT32_MIN, INT32_MAX, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : 99);
+        EXPECT_EQ(FieldIntegerOrZero(c.text), c.value);
+    }
+}
+
 TEST(DataExchangeTest, RangesNameTheirEndsAndAcceptBoth) {
     const struct {
         int64_t value, min, max;

@@ -610,7 +610,9 @@ TEST(DocumentCommandsTest, ADroppedImageIsOneUndoStep) {
 }
 
 // The switches of the view and edit menus: each flips its editor switch and
-// the check mark at its position; twice restores both.
+// the check mark at its position, and asks for exactly its own refresh (the
+// view painted again, predicted again, the help bar's sensitivity label);
+// twice restores both.
 TEST(DocumentCommandsTest, EverySwitchFlipsWithItsCheckMarkAndTwiceRestores) {
     EditorDialog d;
     SC_Main& s = d.Scene();
@@ -618,25 +620,28 @@ TEST(DocumentCommandsTest, EverySwitchFlipsWithItsCheckMarkAndTwiceRestores) {
         uint32_t id;
         uint8_t* value;
         uint32_t popup, position;
-        bool repaints;  // else the view is refreshed (predicted again)
+        bool repaints, repredicts, relabels;
     } cases[] = {
-        {32796, &s.guide, 2, 0, true},         {32797, &s.trackFrame, 2, 1, true},
-        {32802, &s.traceOnTop, 2, 2, true},    {32798, &s.predict1, 2, 9, true},
-        {32799, &s.predict2, 2, 10, true},     {32800, &s.predict3, 2, 11, true},
-        {32812, &s.detailCtrl, 1, 3, false},   {32814, &s.detailCtrl2, 1, 4, false},
-        {32846, &s.fastDraw, 1, 5, false},
+        {32796, &s.guide, 2, 0, true, false, false},          {32797, &s.trackFrame, 2, 1, true, false, false},
+        {32802, &s.traceOnTop, 2, 2, true, false, false},     {32798, &s.predict1, 2, 9, true, false, false},
+        {32799, &s.predict2, 2, 10, true, false, false},      {32800, &s.predict3, 2, 11, true, false, false},
+        {32812, &s.detailCtrl, 1, 3, false, true, true},      {32814, &s.detailCtrl2, 1, 4, false, true, true},
+        {32846, &s.fastDraw, 1, 5, false, true, false},
     };
     for (const auto& c : cases) {
         const uint8_t before = *c.value;
         const bool checked = d.menu.IsItemChecked(c.popup, c.position);
         s.drawWnd.redrawRequest = 0;
         s.drawWnd.repredictRequest = 0;
+        s.helpWnd.redraw = 0;
         d.dialog.BusyCount = 1;  // the switches do not wait for the editor
         d.Command(c.id);
         d.dialog.BusyCount = 0;
         EXPECT_NE(*c.value, before) << c.id;
         EXPECT_EQ(d.menu.IsItemChecked(c.popup, c.position), *c.value != 0) << c.id;
-        EXPECT_EQ(c.repaints ? s.drawWnd.redrawRequest : s.drawWnd.repredictRequest, 1) << c.id;
+        EXPECT_EQ(s.drawWnd.redrawRequest, c.repaints ? 1 : 0) << c.id;
+        EXPECT_EQ(s.drawWnd.repredictRequest, c.repredicts ? 1 : 0) << c.id;
+        EXPECT_EQ(s.helpWnd.redraw, c.relabels ? 1 : 0) << c.id;
         d.Command(c.id);
         EXPECT_EQ(*c.value, before) << c.id;
         EXPECT_EQ(d.menu.IsItemChecked(c.popup, c.position), checked) << c.id;

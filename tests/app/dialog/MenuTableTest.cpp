@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorCommands.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 #include "tests/support/FakeDesktop.h"
@@ -169,22 +170,22 @@ TEST(MenuTableTest, PositionsCountSeparatorsAndNestedPopups) {
     const struct {
         uint32_t popup, position, id;
     } cases[] = {
-        {menu_pos::kFilePopup, 7, menu_id::kAppExit},
-        {menu_pos::kEditPopup, menu_pos::kUndo, menu_id::kEditUndo},
-        {menu_pos::kEditPopup, menu_pos::kRedo, menu_id::kEditRedo},
-        {menu_pos::kEditPopup, menu_pos::kQuarterSensitivity, menu_id::kQuarterSensitivity},
-        {menu_pos::kEditPopup, menu_pos::kEighthSensitivity, menu_id::kEighthSensitivity},
-        {menu_pos::kEditPopup, menu_pos::kProvisionalDraw, menu_id::kProvisionalDraw},
-        {menu_pos::kEditPopup, menu_pos::kHighQualityDraw, 32885},
-        {menu_pos::kEditPopup, 10, menu_id::kBulkAddLinks},
-        {menu_pos::kViewPopup, menu_pos::kCoordinateGuide, menu_id::kCoordinateGuide},
-        {menu_pos::kViewPopup, menu_pos::kTrackFrame, menu_id::kTrackFrame},
-        {menu_pos::kViewPopup, menu_pos::kTraceOnTop, menu_id::kTraceOnTop},
-        {menu_pos::kViewPopup, menu_pos::kPredictionFrame1, 32798},
-        {menu_pos::kViewPopup, menu_pos::kPredictionFrame2, 32799},
-        {menu_pos::kViewPopup, menu_pos::kPredictionFrame3, 32800},
-        {menu_pos::kPredictionPopup, 5, menu_id::kApplyPrediction3},
-        {menu_pos::kHelpPopup, 0, menu_id::kAppAbout},
+        {editor_cmd::kMenuFile, 7, editor_cmd::kAppExit},
+        {editor_cmd::kMenuEdit, editor_cmd::kUndoPosition, editor_cmd::kUndo},
+        {editor_cmd::kMenuEdit, editor_cmd::kRedoPosition, editor_cmd::kRedo},
+        {editor_cmd::kMenuEdit, editor_cmd::kQuarterSensitivityPosition, editor_cmd::kToggleQuarterSensitivity},
+        {editor_cmd::kMenuEdit, editor_cmd::kEighthSensitivityPosition, editor_cmd::kToggleEighthSensitivity},
+        {editor_cmd::kMenuEdit, editor_cmd::kFastDrawPosition, editor_cmd::kToggleFastDraw},
+        {editor_cmd::kMenuEdit, editor_cmd::kHighQualityPosition, 32885},
+        {editor_cmd::kMenuEdit, 10, editor_cmd::kBulkAddLinks},
+        {editor_cmd::kMenuView, editor_cmd::kGuidePosition, editor_cmd::kToggleGuide},
+        {editor_cmd::kMenuView, editor_cmd::kTrackFramePosition, editor_cmd::kToggleTrackFrame},
+        {editor_cmd::kMenuView, editor_cmd::kTraceOnTopPosition, editor_cmd::kToggleTraceOnTop},
+        {editor_cmd::kMenuView, editor_cmd::kPredictFrame1Position, 32798},
+        {editor_cmd::kMenuView, editor_cmd::kPredictFrame2Position, 32799},
+        {editor_cmd::kMenuView, editor_cmd::kPredictFrame3Position, 32800},
+        {editor_cmd::kMenuPrediction, 5, editor_cmd::kApplyPrediction3},
+        {editor_cmd::kMenuHelp, 0, editor_cmd::kAppAbout},
     };
     for (const auto& c : cases) {
         const FakeMenuBar::Item& item = bar.bar[c.popup].children.at(c.position);
@@ -201,7 +202,7 @@ TEST(MenuTableTest, PositionsCountSeparatorsAndNestedPopups) {
     EXPECT_EQ(bar.bar[4].children[2].children.size(), 24u);
     EXPECT_EQ(bar.bar[4].children[3].children.size(), 47u);
     // Full screen is the one reference item with a handler.
-    EXPECT_EQ(bar.bar[4].children[2].children.back().id, menu_id::kFullScreen);
+    EXPECT_EQ(bar.bar[4].children[2].children.back().id, editor_cmd::kFullScreen);
 }
 
 TEST(MenuTableTest, UnpairedPopupsAreRefused) {

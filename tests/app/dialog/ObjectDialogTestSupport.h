@@ -41,7 +41,9 @@ struct ObjectDialogFixtureWith {
     // Boxes answered from `boxes.answers`; none left: OK.
     testsupport::ScriptedBoxes boxes;
     platform::QtHostWindow window;
-    COutlinecrafterDlg dialog{window, platform::DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner}};
+    // The window's own clipboard image: the tests copy pictures as a user would.
+    COutlinecrafterDlg dialog{window, platform::DesktopServices{&menu, &files, &cursor, nullptr, nullptr, &runner, nullptr,
+                                                                window.Services().imageClipboard}};
 
     ObjectDialogFixtureWith() {
         SC_Main& s = Scene();

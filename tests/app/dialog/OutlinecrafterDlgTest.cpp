@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QKeyEvent>
-#include <QPalette>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,7 +13,6 @@
 #include <vector>
 
 #include "app/dialog/AboutDlg.h"
-#include "app/dialog/AppIcon.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -334,13 +331,14 @@ TEST(OutlinecrafterDlgTest, TheAboutBoxOpensForSystemIds16To31AndItsCommand) {
     EXPECT_TRUE(watcher.opened.empty());
 }
 
+// The About box is a template dialog that needs no window system: the icon
+// comes from the desktop's icon service.
 TEST(OutlinecrafterDlgTest, TheAboutBoxShowsTheIconOverTheBackgroundAndEndsWithOk) {
-    app_test::Application();
     // The template: its caption, its two lines of text, OK (id 1) the only
     // default button.
     const DialogTemplate& about = CAboutDlg::Template();
     EXPECT_EQ(about.id, 100);
-    EXPECT_EQ(QStringFromCp932(about.title), QString::fromUtf8("Outlinecrafterのﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_EQ(std::string(about.title), "Outlinecrafter\x82\xCC\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x8F\xEE\x95\xF1");
     std::vector<int32_t> defaults;
     std::vector<std::string> texts;
     for (const DialogControl& c : about.controls) {
@@ -351,16 +349,17 @@ TEST(OutlinecrafterDlgTest, TheAboutBoxShowsTheIconOverTheBackgroundAndEndsWithO
     EXPECT_EQ(texts, (std::vector<std::string>{"Outlinecrafter Version 1.0",
                                                "Tarn Outline Crafter Tool\nCopyright (C) Tarn"}));
 
+    testsupport::FakeApplicationIcon programIcon;
     CAboutDlg dialog;
-    EXPECT_EQ(dialog.DoModal(nullptr), 0);
+    EXPECT_EQ(dialog.DoModal(nullptr, &programIcon), 0);
     testsupport::FakeDialogRunner runner;
     runner.scripts.push_back([](testsupport::FakeDialog& f) { f.Press(IDOK); });
-    EXPECT_EQ(dialog.DoModal(&runner), IDOK);
+    EXPECT_EQ(dialog.DoModal(&runner, &programIcon), IDOK);
     ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(programIcon.paints, 1);
 
     // The picture covers its whole control (no frame line shows), at least
-    // the icon's 32 x 32 pixels; the icon's opaque pixels in the middle, the
-    // dialog's background where the icon is transparent.
+    // the icon's 32 x 32 pixels, with the icon in its middle.
     const testsupport::FakeDialog::Control& icon = runner.runs[0].controls.at(CAboutDlg::kIconId);
     EXPECT_EQ(icon.kind, DialogControlKind::kPicture);
     ASSERT_GE(icon.width, CAboutDlg::kIconPixels);
@@ -368,24 +367,23 @@ TEST(OutlinecrafterDlgTest, TheAboutBoxShowsTheIconOverTheBackgroundAndEndsWithO
     ASSERT_EQ(icon.pictureWidth, icon.width);
     ASSERT_EQ(icon.pictureHeight, icon.height);
     const auto at = [&icon](int32_t x, int32_t y) {
-        return icon.picture[static_cast<size_t>(y) * static_cast<size_t>(icon.pictureWidth) + static_cast<size_t>(x)] |
-               0xFF000000u;
+        return icon.picture[static_cast<size_t>(y) * static_cast<size_t>(icon.pictureWidth) + static_cast<size_t>(x)];
     };
-    const QImage drawn = ApplicationIcon()
-                             .pixmap(QSize(CAboutDlg::kIconPixels, CAboutDlg::kIconPixels), 1.0)
-                             .toImage()
-                             .convertToFormat(QImage::Format_ARGB32);
     const int32_t left = (icon.width - CAboutDlg::kIconPixels) / 2;
     const int32_t top = (icon.height - CAboutDlg::kIconPixels) / 2;
-    const QRgb middle = drawn.pixel(16, 16);
-    const QRgb background = QApplication::palette().color(QPalette::Window).rgb();
-    ASSERT_EQ(qAlpha(middle), 255);
-    ASSERT_NE(middle, background);
-    EXPECT_EQ(at(left + 16, top + 16), middle);
-    ASSERT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
-    EXPECT_EQ(at(left, top), background);
-    EXPECT_EQ(at(0, 0), background);
-    EXPECT_EQ(at(icon.width - 1, icon.height - 1), background);
+    for (int32_t y = 0; y < icon.height; ++y)
+        for (int32_t x = 0; x < icon.width; ++x) {
+            const bool inside = x >= left && x < left + CAboutDlg::kIconPixels && y >= top &&
+                                y < top + CAboutDlg::kIconPixels;
+            EXPECT_EQ(at(x, y), inside ? programIcon.icon : programIcon.background) << x << "," << y;
+        }
+
+    // Without an icon service the box still runs, its picture left empty.
+    runner.runs.clear();
+    runner.scripts.push_back([](testsupport::FakeDialog& f) { f.Press(IDOK); });
+    EXPECT_EQ(dialog.DoModal(&runner, nullptr), IDOK);
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_TRUE(runner.runs[0].controls.at(CAboutDlg::kIconId).picture.empty());
 }
 
 TEST(OutlinecrafterDlgTest, F1OpensNothing) {
