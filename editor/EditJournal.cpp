@@ -79,8 +79,8 @@ bool SC_Main::WriteRecord(int32_t kind, const char* text1, uint32_t index, const
     }
 
     if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr) {
-        menu->EnableItem(editor_cmd::kMenuEdit, 0, !m_undoJournal.IsEmpty());
-        menu->EnableItem(editor_cmd::kMenuEdit, 1, false);
+        menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kUndoPosition, !m_undoJournal.IsEmpty());
+        menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kRedoPosition, false);
     }
     m_shell.SetModified(true);
     return true;

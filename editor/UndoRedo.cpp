@@ -337,8 +337,8 @@ void JournalStep::EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool
     if (pop) Undos().PopBack();
     ViewRestore(entry, view, applied);
     MergeTagOf().Clear();
-    SetMenu(0, !Undos().IsEmpty());
-    SetMenu(1, true);
+    SetMenu(editor_cmd::kUndoPosition, !Undos().IsEmpty());
+    SetMenu(editor_cmd::kRedoPosition, true);
     Finish();
 }
 
@@ -346,8 +346,8 @@ void JournalStep::EndRedo(const Entry& entry, bool applied, const View& view, bo
     Undos().UnPopBack();
     if (pop) Redos().PopBack()->Free();
     ViewRestore(entry, view, applied);
-    SetMenu(0, true);
-    SetMenu(1, !Redos().IsEmpty());
+    SetMenu(editor_cmd::kUndoPosition, true);
+    SetMenu(editor_cmd::kRedoPosition, !Redos().IsEmpty());
     Finish();
 }
 
@@ -767,6 +767,6 @@ bool SC_Main::RevertLast() {
     if (!Undo()) return false;
     if (!m_redoJournal.IsEmpty()) m_redoJournal.PopBack()->Free();
     if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr)
-        menu->EnableItem(editor_cmd::kMenuEdit, 1, !m_redoJournal.IsEmpty());
+        menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kRedoPosition, !m_redoJournal.IsEmpty());
     return true;
 }
