@@ -95,8 +95,7 @@ uint32_t QRKWColorWnd::Resolve(uint32_t reference) const {
 }
 
 bool QRKWColorWnd::PaletteEditorClosedOnUs() const {
-    const QRKWPaletteWnd& editor = m_scene.paletteWnd;
-    return AllowPalette && editor.justClosed != 0 && editor.boundCode == &PaletteRef;
+    return AllowPalette && m_scene.paletteWnd.request.AnswerWaitingFor(&PaletteRef);
 }
 
 bool QRKWColorWnd::OwnerHolds(uint32_t colour, uint32_t reference) const {
@@ -203,12 +202,12 @@ bool QRKWColorWnd::ClosePopupIfLeft() {
     const QRKWColorLogSelectWindow<QRKWFrame>& log = m_scene.colorLogWnd;
     if (log.IsVisible() && log.Requester == this) return false;
     // Nor while the palette editor it opened is choosing for it.
-    if (AllowPalette && m_scene.paletteWnd.IsVisible() && m_scene.paletteWnd.boundCode == &PaletteRef) return false;
-    if (PaletteEditorClosedOnUs()) {
+    QRKWPaletteWnd& paletteEditor = m_scene.paletteWnd;
+    if (AllowPalette && paletteEditor.IsVisible() && paletteEditor.request.IsFor(&PaletteRef)) return false;
+    if (AllowPalette && paletteEditor.request.TakeAnswer(&PaletteRef)) {
         Color = (Color & 0xFF000000u) | Resolve(PaletteRef);
         if (!OwnerHolds(Color, PaletteRef)) Changed = true;
         WriteBound(Color, PaletteRef);
-        m_scene.paletteWnd.boundCode = nullptr;
     }
     ShowWindow(false);
     return true;
@@ -272,8 +271,8 @@ void QRKWColorWnd::FollowPaletteEditor() {
         return;
     }
     if (Mode != kModePalette) return;
-    if (m_scene.paletteWnd.justClosed != 0 || m_scene.palettePreviewWnd.justClosed != 0 ||
-        m_scene.palettePreviewWnd2.justClosed != 0) {
+    if (m_scene.paletteWnd.request.JustClosed() || m_scene.palettePreviewWnd.JustClosed() ||
+        m_scene.palettePreviewWnd2.JustClosed()) {
         // The entry may have been edited: show and hand on its colour now.
         Color = uint32_t(Components[3] & 0xFF) << 24 | Resolve(PaletteRef);
         WriteBoundColor(Color);
