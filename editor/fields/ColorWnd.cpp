@@ -24,7 +24,6 @@ constexpr const char* kRowLabels[3][3] = {
     {"H(\x90\x46)", "S(\x8d\xca)", "V(\x96\xbe)"},  // 色 彩 明
     {"H(\x90\x46)", "S(\x91\x4e)", "L(\x8b\x50)"},  // 色 鮮 輝
 };
-constexpr const char* kAlphaLabel = "A(\x94\x5a)";         // 濃
 constexpr const char* kStripXLabel = "\x89\xa1\x8d\xc0\x95\x57";  // 横座標
 constexpr const char* kStripYLabel = "\x8f\x63\x8d\xc0\x95\x57";  // 縦座標
 // "[パレット選択]%c色:%d番"
