@@ -93,7 +93,7 @@ void SC_Main::LetGoOfDocument() {
     // The palette editor's answer to the colour editor it was opened from
     // belongs to a factor of this document: the colour editor must not take
     // it up into the next one.
-    paletteWnd.boundCode = nullptr;
+    paletteWnd.request.Forget();
     drawWnd.ForgetObject(drawWnd.GetShownObject());
     Unbind();
     factorInfoWnd.object = nullptr;

@@ -8,6 +8,7 @@
 
 #include "foundation/strings/Str.h"
 #include "foundation/strings/UStr.h"
+#include "foundation/util/Saturate.h"
 #include "host/ErrorQueue.h"
 #include "host/FileStream.h"
 #include "host/HostContext.h"
@@ -168,7 +169,7 @@ bool ReadDecimal(const char*& p, int32_t& value) noexcept {
         if (magnitude <= int64_t(1) << 32) magnitude = magnitude * 10 + (*q - '0');
     }
     const int64_t signedValue = negative ? -magnitude : magnitude;
-    value = signedValue > INT32_MAX ? INT32_MAX : signedValue < INT32_MIN ? INT32_MIN : int32_t(signedValue);
+    value = SaturateToInt32(signedValue);
     p = q;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/strings/Format.h"
 #include "foundation/strings/Str.h"
+#include "foundation/util/Saturate.h"
 #include "host/ErrorQueue.h"
 #include "host/HostContext.h"
 
@@ -372,7 +373,7 @@ bool CQRKInputMgr::Update() {
         // held and released in the one frame.
         if (anyReleased && !anyDown) in->released = true;
         sum += in->analog;
-        in->analog = static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+        in->analog = SaturateToInt32(sum);
         if (in->holdCount >= kRepeatDelay && (in->holdCount - kRepeatDelay) % kRepeatPeriod == 0) in->repeat = true;
     }
     return true;

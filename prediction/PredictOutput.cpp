@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "foundation/strings/Format.h"
+#include "foundation/util/Saturate.h"
 #include "prediction/PredictInput.h"
 #include "raster/diagram/DiagramLevels.h"
 
 namespace {
 
-using diagram::SaturateToInt32;
 using diagram::TruncToInt32;
 
 int32_t Moved(int32_t value, int32_t delta) noexcept { return SaturateToInt32(int64_t(value) + delta); }

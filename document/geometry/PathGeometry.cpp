@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "document/model/QDXFactor.h"
+#include "foundation/util/Saturate.h"
 #include "raster/surface/shape/DiagramInfo.h"
 
 namespace {
@@ -22,7 +23,7 @@ int64_t TruncSaturated(double v) noexcept {
 int32_t ScaleCoordinate(int32_t v, double scale) noexcept {
     const double scaled = double(v) * scale;
     const int64_t r = v >= 0 ? TruncSaturated(scaled + 0.5) : -TruncSaturated(0.5 - scaled);
-    return static_cast<int32_t>(r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : r);
+    return SaturateToInt32(r);
 }
 
 }  // namespace

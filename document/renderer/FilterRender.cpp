@@ -18,6 +18,7 @@
 
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
+#include "foundation/util/Saturate.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -38,7 +39,7 @@ bool FilterWithMemory(FactorFrame& frame, Draw draw) {
 
 // v x scale for the supersampled geometry, saturated to 32 bits.
 int32_t FilterScaled(int32_t v, int32_t scale) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} * scale, INT32_MIN, INT32_MAX));
+    return SaturateToInt32(int64_t{v} * scale);
 }
 
 // The supersampling scale, stepped down (4, 2, 1) until a w x h image at that

@@ -24,6 +24,7 @@
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/ShapeRender.h"
 #include "document/renderer/TransformDraw.h"
+#include "foundation/util/Saturate.h"
 #include "raster/filter/Homography.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -55,8 +56,6 @@ constexpr int64_t kQuadSourceLimit = 16384;
 
 // The source name that turns the warps into writers of a replacement map.
 constexpr char kReplacementMapName[] = "_ReplacementMap";
-
-int32_t SaturateInt(int64_t v) noexcept { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
 bool ReportNoMemory(FactorFrame& frame) {
     AppendRenderText(frame.ErrorText(), render_text::kNoMemoryToDraw);
@@ -114,7 +113,7 @@ struct FrameBuild {
     // A part of the source stretched over (u, v, w, h) of the frame.
     void Stretch(int64_t u, int64_t v, int64_t w, int64_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) const {
         if (!Visible(u, v, w, h) || !IsRasterReady()) return;
-        scratch.DrawCopyStretched(SaturateInt(u - fx), SaturateInt(v - fy), SaturateInt(w), SaturateInt(h), source,
+        scratch.DrawCopyStretched(SaturateToInt32(u - fx), SaturateToInt32(v - fy), SaturateToInt32(w), SaturateToInt32(h), source,
                                   sx, sy, sw, sh);
     }
     // The first of the tiles from, from + step, ... (each step long) that
@@ -347,8 +346,8 @@ bool Draw3DImpl(FactorFrame& frame) {
                                        K * srcH * f.Real5, f.Real1, f.Real2, f.Real3, 0.0, 0.0, double(srcW),
                                        double(srcH), K * frame.X[2], K * frame.Y[2], K * f.Real12, K * frame.X[4],
                                        K * frame.Y[4], 0.0, 0.0, 0.0};
-        DrawProjective(scratch, 0, 0, sw, sh, SaturateInt(int64_t{k} * frame.X[0]),
-                       SaturateInt(int64_t{k} * frame.Y[0]), *frame.SourceCanvas, 0, 0, srcW, srcH, parameters);
+        DrawProjective(scratch, 0, 0, sw, sh, SaturateToInt32(int64_t{k} * frame.X[0]),
+                       SaturateToInt32(int64_t{k} * frame.Y[0]), *frame.SourceCanvas, 0, 0, srcW, srcH, parameters);
     });
 }
 
@@ -361,7 +360,7 @@ bool Draw3DSphereImpl(FactorFrame& frame) {
         const QDXFactor& f = frame.Factor;
         const double K = k;
         const auto draw = f.Options != 0 ? &CSprite::Draw3DSphereIfReady : &CSprite::Draw3DSpherePolarIfReady;
-        (scratch.*draw)(0, 0, sw, sh, SaturateInt(int64_t{k} * frame.X[0]), SaturateInt(int64_t{k} * frame.Y[0]),
+        (scratch.*draw)(0, 0, sw, sh, SaturateToInt32(int64_t{k} * frame.X[0]), SaturateToInt32(int64_t{k} * frame.Y[0]),
                         K * frame.X[1], K * frame.Y[1], K * f.Real11, K * frame.W, f.Real1, f.Real2, f.Real3,
                         K * f.Real12, *frame.SourceCanvas, frame.X[2], frame.Y[2], frame.X[3], frame.Y[3]);
     });

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "document/renderer/RenderMessages.h"
+#include "foundation/util/Saturate.h"
 #include "raster/filter/MappingMatrix.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -27,10 +28,6 @@ namespace {
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 // The affine draws hold every forward matrix entry to this magnitude.
 constexpr double kAffineEntryLimit = 128.0;
-
-int32_t MappingSaturate(int64_t v) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 bool MappingNoMemory(FactorFrame& frame) {
     AppendRenderText(frame.ErrorText(), render_text::kNoMemoryToDraw);
@@ -109,10 +106,10 @@ bool DrawMappingKind(FactorFrame& frame, mapping::Basis basis) {
     if (r.vw <= 0 || r.vh <= 0) return true;
     if (!SizeMappingScratch(frame, r, k)) return false;
     const int32_t count = MappingMatrix::Prepare(basis, full, options, frame.Opacity, k, &v.radiusScale, packed);
-    v.cx = MappingSaturate(int64_t{k} * (int64_t{v.cx} - r.vx));
-    v.cy = MappingSaturate(int64_t{k} * (int64_t{v.cy} - r.vy));
-    v.inner = MappingSaturate(int64_t{k} * v.inner);
-    v.outer = MappingSaturate(int64_t{k} * v.outer);
+    v.cx = SaturateToInt32(int64_t{k} * (int64_t{v.cx} - r.vx));
+    v.cy = SaturateToInt32(int64_t{k} * (int64_t{v.cy} - r.vy));
+    v.inner = SaturateToInt32(int64_t{k} * v.inner);
+    v.outer = SaturateToInt32(int64_t{k} * v.outer);
     v.ringInner *= k;
     v.ringOuter *= k;
     CSprite& scratch = frame.Context().Scratch;
@@ -160,8 +157,8 @@ bool DrawAffineKind(FactorFrame& frame) {
     CSprite& scratch = frame.Context().Scratch;
     const int32_t kw = k * r.vw, kh = k * r.vh;
     const auto draw = tiling ? &CSprite::DrawAffineXYMatrixOpt : &CSprite::DrawAffineXYMatrix;
-    (scratch.*draw)(0, 0, kw, kh, MappingSaturate(int64_t{k} * (int64_t{cx} - r.vx)),
-                    MappingSaturate(int64_t{k} * (int64_t{cy} - r.vy)), source, 0, 0, sw, sh, scx, scy, k * f.Real4,
+    (scratch.*draw)(0, 0, kw, kh, SaturateToInt32(int64_t{k} * (int64_t{cx} - r.vx)),
+                    SaturateToInt32(int64_t{k} * (int64_t{cy} - r.vy)), source, 0, 0, sw, sh, scx, scy, k * f.Real4,
                     k * f.Real5, f.Real1, f.Real9, f.Real10, k * moveX, k * moveY, order);
     if (!IsRasterReady()) return true;
     ReduceMappingScratch(scratch, k, kw, kh);

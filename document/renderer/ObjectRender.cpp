@@ -13,14 +13,14 @@
 #include "document/renderer/FactorFrame.h"
 #include "document/renderer/RenderMessages.h"
 #include "document/text/Text128Codec.h"
+#include "foundation/util/Saturate.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
 
 int32_t ClampedEnd(int32_t start, int32_t size) noexcept {
-    const int64_t end = int64_t{start} + size;
-    return static_cast<int32_t>(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
+    return SaturateToInt32(int64_t{start} + size);
 }
 
 // True when the name is "_PrevObject" (the recipe list keeps the previous

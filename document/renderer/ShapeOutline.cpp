@@ -14,11 +14,10 @@
 #include "document/renderer/FactorFrame.h"
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/ShapeRender.h"
+#include "foundation/util/Saturate.h"
 
 namespace shape_render {
 namespace {
-
-int32_t Saturate(int64_t v) noexcept { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The builder of one shape for each of the three forms. Area (0, 0, w, h).
 // The mask and alpha forms take the same arguments (no colour); one adapter
@@ -116,8 +115,8 @@ bool CallBuilder(const QDXFactor& f, const ShapeGeometry& g, CSprite& s, int32_t
         return Form::RingScaled(s, w, h, x[2], y[2], f.Real1, f.Real2, g.W, x[0], y[0], x[1], y[1], f.Real4, f.Real5,
                                 f.Real6, f.Real7, c, level, r, v);
     case 6: {  // Circle: radius W about (x2, y2)
-        const int32_t left = Saturate(int64_t{x[2]} - g.W), right = Saturate(int64_t{x[2]} + g.W);
-        const int32_t top = Saturate(int64_t{y[2]} - g.W), bottom = Saturate(int64_t{y[2]} + g.W);
+        const int32_t left = SaturateToInt32(int64_t{x[2]} - g.W), right = SaturateToInt32(int64_t{x[2]} + g.W);
+        const int32_t top = SaturateToInt32(int64_t{y[2]} - g.W), bottom = SaturateToInt32(int64_t{y[2]} + g.W);
         return Form::Ellipse(s, w, h, left, top, right, bottom, x[2], y[2], c, level, r, v);
     }
     case 7:  // Ellipse: the box (x0, y0)-(x1, y1) about (x2, y2)

@@ -21,6 +21,7 @@
 #include "document/renderer/RenderTable.h"
 #include "foundation/containers/StrArray.h"
 #include "foundation/strings/UStr.h"
+#include "foundation/util/Saturate.h"
 #include "platform/Utf8.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/text/QRKFont.h"
@@ -61,7 +62,7 @@ int32_t TextSizeValue(const char* p) noexcept {
         if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;
     }
     if (negative) value = -value;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return SaturateToInt32(value);
 }
 
 // A document-driven size rounded up to a step of 16, in 64 bits.
@@ -98,7 +99,7 @@ CQRKFont* TextFindOrCreateFont(FactorFrame& frame, CQDXCtrl& document, const cha
     const uint8_t charSet = engine.FaceCoversLanguage(faceUtf8, "ja") ? kTextCharsetJapanese : 0;
 
     const int32_t scale = parsed.Level + 1;
-    const int32_t size = int32_t(std::clamp<int64_t>(int64_t{scale} * parsed.Size, INT32_MIN, INT32_MAX));
+    const int32_t size = SaturateToInt32(int64_t{scale} * parsed.Size);
     if (!font->CreateFont(engine, scale, scale, 0, 0, face16.GetText(), size, parsed.Weight, parsed.Italic,
                           parsed.Underline, parsed.StrikeOut, 0, charSet)) {
         AppendTextFontMessage(frame.ErrorText(), kTextFontHead, description, kTextFontUnavailable);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "document/renderer/RenderMessages.h"
+#include "foundation/util/Saturate.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -66,8 +67,6 @@ constexpr TransformKernels kTransformKernels[] = {
 
 // Above this many pixels the supersampling factor is 2 instead of 4.
 constexpr int64_t kLargePicture = 4194304;
-
-int32_t Saturate(int64_t v) noexcept { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
 // The factor's geometry.
 struct TransformRect {
@@ -238,7 +237,7 @@ bool RotateOnto(FactorFrame& frame, DrawKind kind, const CSprite& src, bool supe
     const uint8_t opacity = frame.Opacity;
     CSprite& canvas = frame.Canvas();
     auto draw = [&](CSprite& target, int32_t n) {
-        auto times = [n](int32_t v) { return Saturate(int64_t{v} * n); };
+        auto times = [n](int32_t v) { return SaturateToInt32(int64_t{v} * n); };
         const int32_t x = times(r.x), y = times(r.y), w = times(r.w), h = times(r.h);
         const int32_t ox = times(frame.X[4]), oy = times(frame.Y[4]);
         if (k.rotated != nullptr)

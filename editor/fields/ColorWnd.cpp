@@ -24,7 +24,6 @@ constexpr const char* kRowLabels[3][3] = {
     {"H(\x90\x46)", "S(\x8d\xca)", "V(\x96\xbe)"},  // 色 彩 明
     {"H(\x90\x46)", "S(\x91\x4e)", "L(\x8b\x50)"},  // 色 鮮 輝
 };
-constexpr const char* kAlphaLabel = "A(\x94\x5a)";         // 濃
 constexpr const char* kStripXLabel = "\x89\xa1\x8d\xc0\x95\x57";  // 横座標
 constexpr const char* kStripYLabel = "\x8f\x63\x8d\xc0\x95\x57";  // 縦座標
 // "[パレット選択]%c色:%d番"
@@ -95,8 +94,7 @@ uint32_t QRKWColorWnd::Resolve(uint32_t reference) const {
 }
 
 bool QRKWColorWnd::PaletteEditorClosedOnUs() const {
-    const QRKWPaletteWnd& editor = m_scene.paletteWnd;
-    return AllowPalette && editor.justClosed != 0 && editor.boundCode == &PaletteRef;
+    return AllowPalette && m_scene.paletteWnd.request.AnswerWaitingFor(&PaletteRef);
 }
 
 bool QRKWColorWnd::OwnerHolds(uint32_t colour, uint32_t reference) const {
@@ -203,12 +201,12 @@ bool QRKWColorWnd::ClosePopupIfLeft() {
     const QRKWColorLogSelectWindow<QRKWFrame>& log = m_scene.colorLogWnd;
     if (log.IsVisible() && log.Requester == this) return false;
     // Nor while the palette editor it opened is choosing for it.
-    if (AllowPalette && m_scene.paletteWnd.IsVisible() && m_scene.paletteWnd.boundCode == &PaletteRef) return false;
-    if (PaletteEditorClosedOnUs()) {
+    QRKWPaletteWnd& paletteEditor = m_scene.paletteWnd;
+    if (AllowPalette && paletteEditor.IsVisible() && paletteEditor.request.IsFor(&PaletteRef)) return false;
+    if (AllowPalette && paletteEditor.request.TakeAnswer(&PaletteRef)) {
         Color = (Color & 0xFF000000u) | Resolve(PaletteRef);
         if (!OwnerHolds(Color, PaletteRef)) Changed = true;
         WriteBound(Color, PaletteRef);
-        m_scene.paletteWnd.boundCode = nullptr;
     }
     ShowWindow(false);
     return true;
@@ -272,8 +270,8 @@ void QRKWColorWnd::FollowPaletteEditor() {
         return;
     }
     if (Mode != kModePalette) return;
-    if (m_scene.paletteWnd.justClosed != 0 || m_scene.palettePreviewWnd.justClosed != 0 ||
-        m_scene.palettePreviewWnd2.justClosed != 0) {
+    if (m_scene.paletteWnd.request.JustClosed() || m_scene.palettePreviewWnd.JustClosed() ||
+        m_scene.palettePreviewWnd2.JustClosed()) {
         // The entry may have been edited: show and hand on its colour now.
         Color = uint32_t(Components[3] & 0xFF) << 24 | Resolve(PaletteRef);
         WriteBoundColor(Color);

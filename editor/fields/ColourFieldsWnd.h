@@ -45,6 +45,9 @@ public:
     // Drawn literally.
     CStr_base<64> Label;
 
+    // The fourth row's label, "A(濃)" in code page 932.
+    static constexpr const char* kAlphaLabel = "A(\x94\x5a)";
+
 protected:
     // The face behind the fields of an editor that is not a popup.
     static constexpr uint32_t kBackground = 0xFFC3C3C3u;

@@ -9,11 +9,10 @@
 namespace {
 
 // Row labels per model (code page 932): "H(色)", "S(彩)" / "S(鮮)", "V(明)" /
-// "L(輝)" / "Y(輝)", "A(濃)".
+// "L(輝)" / "Y(輝)"; the alpha row's is the base's.
 constexpr const char* kHueLabel = "H(\x90\x46)";
 constexpr const char* kSaturationLabels[3] = {"S(\x8d\xca)", "S(\x91\x4e)", "S(\x91\x4e)"};
 constexpr const char* kLevelLabels[3] = {"V(\x96\xbe)", "L(\x8b\x50)", "Y(\x8b\x50)"};
-constexpr const char* kAlphaLabel = "A(\x94\x5a)";
 
 int32_t ModelIndex(int32_t model) noexcept { return model == 1 || model == 2 ? model : 0; }
 

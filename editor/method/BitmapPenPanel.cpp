@@ -203,7 +203,7 @@ void QRKWFactorMethodWnd::ProcessBitmapPenPanel(CQRKInputMgr& input, tagPOINT po
         RebuildRows = true;
         return;
     }
-    if (s.palettePreviewWnd.justClosed != 0 || s.palettePreviewWnd2.justClosed != 0) RebuildRows = true;
+    if (s.palettePreviewWnd.JustClosed() || s.palettePreviewWnd2.JustClosed()) RebuildRows = true;
 
     if (Interaction == kSourceObjectPick) {
         if (s.ActivateObjectListRow()) {

@@ -20,6 +20,7 @@
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/method/RowTables.h"
+#include "editor/method/rows/RowMakers.h"
 #include "host/ShareSprite.h"
 #include "raster/surface/gradient/MixGradation.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -33,16 +34,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr int32_t kRowX = 5;
 constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);
 
-// ---- labels of the bitmap rows (cp932) ----
-constexpr char kOriginX[] = "\x8BN\x93\x5FX";                   // 起点X
-constexpr char kOriginY[] = "\x8BN\x93\x5FY";                   // 起点Y
-constexpr char kAreaWidth[] = "\x97\xCC\x88\xE6\x95\x9D";       // 領域幅
-constexpr char kAreaHeight[] = "\x97\xCC\x88\xE6\x8D\x82";      // 領域高
-constexpr char kDensity[] = "\x94Z\x93x";                       // 濃度
+// ---- labels of the bitmap rows (cp932); the others are shared ----
+namespace labels = rowtables::labels;
 constexpr char kPenColour[] = "\x83y\x83\x93\x90" "F";          // ペン色
-constexpr char kDrawColour[] = "\x95\x60\x89\xE6\x90" "F";      // 描画色
-constexpr char kStampWidth[] = "\x95\x60\x89\xE6\x95\x9D";      // 描画幅
-constexpr char kStampHeight[] = "\x95\x60\x89\xE6\x8D\x82";     // 描画高
 
 // ---- element list rows ----
 constexpr uint32_t kStepRowFlags = 0x80000002u;
@@ -249,12 +243,12 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
 
     // 2. Bitmap area tools, whatever the current object.
     if (s.GetBitmapTool() != SC_Main::BitmapTool::kIdle) {
-        PlaceIntPair(EditWnd2Pool[0], 35, kOriginX, kOriginY, 1, -10000, 10000, &s.SelectionX, &s.SelectionY);
-        PlaceIntPair(EditWnd2Pool[2], 90, kAreaWidth, kAreaHeight, 1, 1, 10000, &s.SelectionWidth,
+        PlaceIntPair(EditWnd2Pool[0], 35, labels::kStartX, labels::kStartY, 1, -10000, 10000, &s.SelectionX, &s.SelectionY);
+        PlaceIntPair(EditWnd2Pool[2], 90, labels::kAreaWidth, labels::kAreaHeight, 1, 1, 10000, &s.SelectionWidth,
                      &s.SelectionHeight);
         RowFlags = 0x40005;
         if (s.GetBitmapTool() == SC_Main::BitmapTool::kFloatingPaste) {
-            PlaceNumeric(EditWnd1Pool[0], 310, kDensity, 1, 1, 0, 255, nullptr, nullptr, &s.PasteDensity,
+            PlaceNumeric(EditWnd1Pool[0], 310, labels::kDensity, 1, 1, 0, 255, nullptr, nullptr, &s.PasteDensity,
                          rowtables::kDragNone);
         }
         if (readyBitmap) penRow(kPenColour);
@@ -265,9 +259,9 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     if (object == nullptr || object->Kind != QDXObject::kVector) {
         if (!readyBitmap) return;
         if (DrawTool == kToolPen || DrawTool == kToolFill) {
-            penRow(DrawTool == kToolPen ? kPenColour : kDrawColour);
+            penRow(DrawTool == kToolPen ? kPenColour : labels::kDrawColour);
         } else {
-            PlaceIntPair(EditWnd2Pool[2], 435, kStampWidth, kStampHeight, 1, 0, 10000, &StampWidth, &StampHeight);
+            PlaceIntPair(EditWnd2Pool[2], 435, labels::kDrawWidth, labels::kDrawHeight, 1, 0, 10000, &StampWidth, &StampHeight);
             // Not shown: the grid select writes the chosen cell's corner (in
             // pixels of the source) through it.
             BindPair(EditWnd2Pool[1], "X", "Y", 1, 1, 0, 500000, &StampCellX, &StampCellY, nullptr, nullptr);

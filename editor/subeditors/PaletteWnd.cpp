@@ -115,8 +115,7 @@ QRKWPaletteWnd::~QRKWPaletteWnd() = default;
 bool QRKWPaletteWnd::Setup() {
     selection = 0;
     redraw = 1;
-    justClosed = 0;
-    boundCode = nullptr;
+    request.Reset();
     if (colorEditor.Mode != QRKWColorWnd::kModePalette) {
         colorEditor.AllowPalette = false;
         colorEditor.Redraw = true;
@@ -172,7 +171,7 @@ bool QRKWPaletteWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t heig
     }
     shownTable = 0;
     redraw = 1;
-    justClosed = 0;
+    request.EndWait();
     return true;
 }
 
@@ -186,7 +185,7 @@ QDXPalette* QRKWPaletteWnd::Palette() const { return m_scene.document.PaletteTab
 void QRKWPaletteWnd::OpenFor(uint32_t* code) {
     if (code == nullptr) return;
     selection = *code;
-    boundCode = code;
+    request.Open(code);
     redraw = 1;
     ShowWindow(true);
     SetFocus();
@@ -208,7 +207,6 @@ void QRKWPaletteWnd::CloseEditor() {
     pixelPair.EndInteraction();
     ShowWindow(false);
     shownTable = 0;
-    justClosed = 1;
     if (changed != 0) {
         changed = 0;
         RecordChange();
@@ -220,7 +218,7 @@ void QRKWPaletteWnd::CloseEditor() {
     case 2: selection &= 0xFFFFFF00u; break;
     default: break;
     }
-    if (boundCode != nullptr) *boundCode = selection;
+    request.Answer(selection);
 }
 
 bool QRKWPaletteWnd::KeepsFocus() const {
@@ -237,7 +235,7 @@ int32_t QRKWPaletteWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mo
                                 bool drawFrame) {
     int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
     if (!m_active) return result;
-    justClosed = 0;
+    request.EndWait();
     QDXPalette* palette = Palette();
     if (palette == nullptr) return result;
 

@@ -26,6 +26,7 @@
 #include "editor/fields/ColorWnd.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/fields/HSVLWnd.h"
+#include "editor/subeditors/PaletteRequest.h"
 #include "foundation/strings/Str.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "windows/Window.h"
@@ -63,7 +64,7 @@ public:
     void Refresh() override;
 
     // Opens the editor for a colour editor's reference: the selection is the
-    // code, which receives the selection when the editor closes.
+    // code, which receives the selection when the editor closes (the request).
     void OpenFor(uint32_t* code);
     // The close routine (the close button's): hidden; a change since the
     // opening becomes one "ModPalette" record and the objects are drawn
@@ -78,13 +79,10 @@ public:
     // The cell last right-clicked: it takes a colour picked in the colour log.
     uint32_t targetCell = 0;
     uint8_t redraw = 1;
-    // 1 from the editor's closing until its next active frame.
-    uint8_t justClosed = 0;
     // The palette changed since the opening or since the last record.
     uint8_t changed = 0;
-    // The requesting colour editor's code, which receives the selection on
-    // closing; null: none.
-    uint32_t* boundCode = nullptr;
+    // Who asked for the selection, and whether the answer waits for it.
+    PaletteRequest request;
     QRKWColorWnd colorEditor;
     QRKWHSVLWnd hsvlEditor;
     QRKWEditWnd1 divisionField;
@@ -159,6 +157,8 @@ public:
     // Set-up by the scene before the window is created: Palette1 entry 0 to
     // be loaded; colour editors not in palette mode pick no references.
     void Setup();
+    // From the close until the next active frame: the entry may have changed.
+    bool JustClosed() const noexcept { return justClosed != 0; }
 
     // ---- members ----
     // Reference of the edited entry (table in bits 30-31, entry in 16-25).
@@ -166,8 +166,6 @@ public:
     // Frames to wait before the next change is applied.
     int32_t countdown = 0;
     uint8_t reload = 1;
-    // 1 from the close until the next active frame.
-    uint8_t justClosed = 0;
 
 protected:
     explicit QRKWPalettePreviewFrame(SC_Main& scene);
@@ -195,6 +193,8 @@ private:
     void Draw(const QDXPalette& palette);
 
     CBusyHold m_busy;
+    // 1 from the close until the next active frame.
+    uint8_t justClosed = 0;
 };
 
 class QRKWPalettePreviewEditWnd : public QRKWPalettePreviewFrame<QRKWColorWnd> {

@@ -21,8 +21,15 @@
 // Unsigned arithmetic throughout: a counter that wraps past 2^32 - 1 still
 // differs from counter - 1.
 //
+// Positions: sums of positions and sizes are made in 64 bits and brought
+// back into the 32-bit range of the raster calls with SaturateToInt32. A
+// position saturated this way lies as far off every sprite as the true one
+// (sprites are far narrower than 2^31), so nothing is drawn that should not be.
+//
 // GUI thread only; nothing here allocates or reports errors.
 #include <cstdint>
+
+#include "foundation/util/Saturate.h"
 
 class CSprite;
 class CQRKDRConnector;
@@ -148,12 +155,3 @@ private:
     uint32_t m_count = 0;
 };
 
-// Position arithmetic of the resources: sums of positions and sizes are made
-// in 64 bits and brought back into the 32-bit range of the raster calls. A
-// position clamped this way lies as far off every sprite as the true one
-// (sprites are far narrower than 2^31), so nothing is drawn that should not be.
-inline int32_t ClampDrawPosition(int64_t v) noexcept {
-    if (v < INT32_MIN) return INT32_MIN;
-    if (v > INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}

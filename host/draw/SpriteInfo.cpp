@@ -95,8 +95,8 @@ bool QRKWDRSpriteInfo::DrawPart(int32_t x, int32_t y, int32_t w, int32_t h, CSpr
     int64_t dx, dw, cx, dy, dh, cy;
     if (!PartAxis(x, w, sx, sourceWidth, dx, dw, cx)) return false;
     if (!PartAxis(y, h, sy, sourceHeight, dy, dh, cy)) return false;
-    target.BlitByMode(ClampDrawPosition(dx), ClampDrawPosition(dy), *sprite, ClampDrawPosition(sourceX + cx),
-                      ClampDrawPosition(sourceY + cy), ClampDrawPosition(dw), ClampDrawPosition(dh), mode, level, colourParameter1,
+    target.BlitByMode(SaturateToInt32(dx), SaturateToInt32(dy), *sprite, SaturateToInt32(sourceX + cx),
+                      SaturateToInt32(sourceY + cy), SaturateToInt32(dw), SaturateToInt32(dh), mode, level, colourParameter1,
                       colourParameter2);
     return true;
 }

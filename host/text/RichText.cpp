@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/util/Saturate.h"
 #include "host/text/TileFont.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -33,7 +34,6 @@ constexpr int32_t kCanvasMargin = 5;
 constexpr int32_t kNone = 0x7FFFFFFF;
 
 int64_t ClampPen(int64_t v) noexcept { return std::clamp(v, -kPenLimit, kPenLimit); }
-int32_t To32(int64_t v) noexcept { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 bool IsHex(char16_t c) noexcept {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -172,10 +172,10 @@ struct CQRKTileFontCore::RichTextRun {
     void AddRecord(int64_t rx, int64_t ry, int64_t rw, int64_t rh, int32_t id, const char* state,
                    const char16_t* units, int32_t count) {
         CQRKTileFont_DrawDetail* d = details->AddNew();
-        d->x = To32(rx);
-        d->y = To32(ry);
-        d->w = To32(rw);
-        d->h = To32(rh);
+        d->x = SaturateToInt32(rx);
+        d->y = SaturateToInt32(ry);
+        d->w = SaturateToInt32(rw);
+        d->h = SaturateToInt32(rh);
         d->id = id;
         char16_t wide[512];
         int32_t n = 0;
@@ -192,7 +192,7 @@ struct CQRKTileFontCore::RichTextRun {
                       st.textColour & 0xFFFFFF, st.secondColour & 0xFFFFFF, font.m_renderer.EffectColour & 0xFFFFFF,
                       st.colourMode == 1 ? "%ms" : "%mf", effect, st.colourOffset, (long long)st.wh,
                       (long long)st.wf, (long long)st.we, (long long)st.lineHeight,
-                      (long long)(st.zoom * 100 / 256), To32(st.penX - x), To32(st.penY - y));
+                      (long long)(st.zoom * 100 / 256), SaturateToInt32(st.penX - x), SaturateToInt32(st.penY - y));
     }
 
     bool Drawn() const noexcept { return type != kTypeMeasure && st.penX < x + w && st.penY < y + h; }
@@ -279,8 +279,8 @@ struct CQRKTileFontCore::RichTextRun {
     // The glyph (or its effect canvas) from the canvas point (5, 5) to the pen.
     void BlitCanvas(int32_t sw, int32_t sh) {
         CQRKFont_base& r = font.m_renderer;
-        const int32_t px = To32(st.penX);
-        const int32_t py = To32(st.penY);
+        const int32_t px = SaturateToInt32(st.penX);
+        const int32_t py = SaturateToInt32(st.penY);
         if (st.zoom == 256) {
             switch (type) {
             case 0: r.CopyTo(px, py, sw, sh, target); break;
@@ -293,8 +293,8 @@ struct CQRKTileFontCore::RichTextRun {
             }
             return;
         }
-        const int32_t dw = To32(Zoomed(sw));
-        const int32_t dh = To32(Zoomed(sh));
+        const int32_t dw = SaturateToInt32(Zoomed(sw));
+        const int32_t dh = SaturateToInt32(Zoomed(sh));
         const CSprite& c = r.Canvas;
         const int32_t m = kCanvasMargin;
         switch (type) {
@@ -319,16 +319,16 @@ struct CQRKTileFontCore::RichTextRun {
         if (details != nullptr) {
             char state[96];
             std::snprintf(state, sizeof state, "%%z[%lld]%%x[%d]%%y[%d]", (long long)(st.zoom * 100 / 256),
-                          To32(iconX - x), To32(st.penY - y));
+                          SaturateToInt32(iconX - x), SaturateToInt32(st.penY - y));
             AddRecord(iconX, st.penY, zw, zh, st.linkId, state, tagStart, int32_t(tagEnd - tagStart));
         }
         if (type == kTypeMeasure || iconX >= x + w || st.penY >= y + h) return true;
         if (type < 0 || type > 5) return false;
         if (!IsRasterReady()) return true;
         const CSprite& sheet = font.m_iconSheet;
-        const int32_t sx = To32(col * cw), sy = To32(row * ch);
-        const int32_t ix = To32(iconX), iy = To32(st.penY);
-        const int32_t iw = To32(cw), ih = To32(ch);
+        const int32_t sx = SaturateToInt32(col * cw), sy = SaturateToInt32(row * ch);
+        const int32_t ix = SaturateToInt32(iconX), iy = SaturateToInt32(st.penY);
+        const int32_t iw = SaturateToInt32(cw), ih = SaturateToInt32(ch);
         if (st.zoom == 256) {
             switch (type) {
             case 0: target.DrawCopy(ix, iy, sheet, sx, sy, iw, ih); break;
@@ -351,7 +351,7 @@ struct CQRKTileFontCore::RichTextRun {
             }
             return true;
         }
-        const int32_t dw = To32(zw), dh = To32(zh);
+        const int32_t dw = SaturateToInt32(zw), dh = SaturateToInt32(zh);
         switch (type) {
         case 0: target.DrawCopyStretched(ix, iy, dw, dh, sheet, sx, sy, iw, ih); break;
         case 1: target.DrawAlphaCStretched(ix, iy, dw, dh, sheet, sx, sy, iw, ih); break;
@@ -490,7 +490,7 @@ struct CQRKTileFontCore::RichTextRun {
             if (p[2] != u'[') break;
             p += 3;
             int64_t v;
-            if (ReadClosedDecimal(p, v, false)) st.colourOffset = To32(v);
+            if (ReadClosedDecimal(p, v, false)) st.colourOffset = SaturateToInt32(v);
             return true;
         }
         case u'd': return DefaultsTag(p);
@@ -558,9 +558,9 @@ struct CQRKTileFontCore::RichTextRun {
             int64_t v;
             if (!ReadClosedDecimal(p, v, false)) return true;
             if (link) {
-                st.linkId = To32(v);
+                st.linkId = SaturateToInt32(v);
             } else if (details != nullptr) {
-                AddRecord(st.penX, st.penY, 0, 0, To32(v * 512), "", nullptr, 0);
+                AddRecord(st.penX, st.penY, 0, 0, SaturateToInt32(v * 512), "", nullptr, 0);
             }
             return true;
         }
@@ -738,14 +738,14 @@ bool CQRKTileFontCore::DrawRichText(const char16_t* text, CSprite& target, int32
     const int64_t right = int64_t{x} + std::max(w, 0);
     const int64_t bottom = int64_t{y} + std::max(h, 0);
     target.SetClipRect(std::max(x, guard.Left()), std::max(y, guard.Top()),
-                       To32(std::min<int64_t>(right, guard.Right())), To32(std::min<int64_t>(bottom, guard.Bottom())));
+                       SaturateToInt32(std::min<int64_t>(right, guard.Right())), SaturateToInt32(std::min<int64_t>(bottom, guard.Bottom())));
     RichTextRun run(*this, target, text != nullptr ? text : u"", x, y, w, h, type, level, details, false);
     if (!run.Run()) return false;
     if (bounds != nullptr) {
         if (run.left == kNone)
             *bounds = platform::Rect{x, y, x, y};
         else
-            *bounds = platform::Rect{To32(run.left), To32(run.top), To32(run.right), To32(run.bottom)};
+            *bounds = platform::Rect{SaturateToInt32(run.left), SaturateToInt32(run.top), SaturateToInt32(run.right), SaturateToInt32(run.bottom)};
     }
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "foundation/util/Saturate.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool CQRKTileFontCore::CreateWith(IQRKTileFontFaces& faces, int32_t W, int32_t H
 
     const int32_t s = int32_t(flags & kLevelMask);
     const int32_t k = s + 1;
-    const int32_t scaledSize = int32_t(std::clamp<int64_t>(int64_t{size} * k, INT32_MIN, INT32_MAX));
+    const int32_t scaledSize = SaturateToInt32(int64_t{size} * k);
 
     if (W == 0 || H == 0) {
         CQRKFont_base probe;

@@ -28,6 +28,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/util/Saturate.h"
 #include "raster/blend/Avx2Rows.h"
 #include "raster/colour/MatrixRows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -113,12 +114,6 @@ bool AllZero(const int32_t* matrix, std::initializer_list<int> indices) noexcept
     for (const int i : indices)
         if (matrix[i] != 0) return false;
     return true;
-}
-
-int32_t SaturateToInt32(int64_t v) noexcept {
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 // Blends the packed matrix with the identity by w / 256. Products in 64 bits

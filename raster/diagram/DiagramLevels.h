@@ -98,10 +98,4 @@ inline int64_t TruncToInt64(double v) noexcept {
     return static_cast<int64_t>(v);
 }
 
-inline int32_t SaturateToInt32(int64_t v) noexcept {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace diagram

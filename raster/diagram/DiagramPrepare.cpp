@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "foundation/util/Saturate.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/filter/Easing.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -70,7 +71,7 @@ int32_t SignOf(int64_t v) { return (v > 0) - (v < 0); }
 // centre. Beyond 2^40 the sum saturates whatever c is.
 int32_t CentreOffset(int32_t c, double v) {
     const int64_t t = std::clamp<int64_t>(diagram::TruncToInt64(v), -(int64_t{1} << 40), int64_t{1} << 40);
-    return diagram::SaturateToInt32(c + t);
+    return SaturateToInt32(c + t);
 }
 
 // trunc(c + v), saturated: the y of a turning point truncated toward zero.

@@ -64,6 +64,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/util/Saturate.h"
 #include "raster/blend/Avx2Rows.h"
 #include "raster/diagram/ArcRootsAvx2.h"
 #include "raster/diagram/DiagramLevels.h"

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/util/Saturate.h"
 #include "raster/surface/shape/FixedMatrix.h"
 
 namespace {
@@ -81,10 +82,6 @@ inline void Turn(Point3& p, const double r[9]) noexcept {
     p.z = r[6] * q.x + r[7] * q.y + r[8] * q.z;
 }
 
-inline int32_t Saturate32(int64_t v) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 bool SolveLinear8(double a[64], double b[8]) { return SolveLinear<8>(a, b); }
@@ -134,8 +131,8 @@ void ClampSpanToCorners(int32_t& position, int32_t& size, int32_t c0, int32_t c1
     const int64_t high = std::max({p, int64_t{c0}, int64_t{c1}, int64_t{c2}, int64_t{c3}}) + 1;
     const int64_t newStart = std::max(p, low);
     const int64_t newEnd = std::min(end, high);
-    position = Saturate32(newStart);
-    size = Saturate32(std::max<int64_t>(0, newEnd - newStart));
+    position = SaturateToInt32(newStart);
+    size = SaturateToInt32(std::max<int64_t>(0, newEnd - newStart));
 }
 
 void BuildRotationMatrix3DFixed(int64_t out[9], double a, double b, double c) {

@@ -187,9 +187,17 @@ TEST_F(BitmapPenPanelTest, PensFollowThePaletteWithTheirAlpha) {
     palette.Palette1[3] = 0x00ABCDEFu;
     palette.Palette1[4] = 0x00FEDCBAu;
 
-    s.palettePreviewWnd.justClosed = 1;
+    // The palette editor's own closing lays nothing out again: while it was
+    // open the panel asked for the rows on every frame already.
+    const uint32_t before = M().PenColors[3];
+    s.paletteWnd.CloseEditor();
+    ASSERT_TRUE(s.paletteWnd.request.JustClosed());
     Frames(1);
-    s.palettePreviewWnd.justClosed = 0;
+    EXPECT_EQ(M().PenColors[3], before);
+
+    s.palettePreviewWnd.Open(0x40030000u);
+    s.palettePreviewWnd.CloseEditor();
+    Frames(1);
     EXPECT_EQ(M().PenColors[3], 0x40ABCDEFu);
     EXPECT_EQ(M().PenColors[4], 0x80123456u);
 

@@ -85,7 +85,7 @@ protected:
     // elsewhere: shown without it, it closes in the next frame and hands its
     // selection to the requesting editor.
     void PaletteEditorClosesOn(QRKWColorWnd& e, uint32_t code) {
-        scene->paletteWnd.boundCode = &e.PaletteRef;
+        scene->paletteWnd.request.Open(&e.PaletteRef);
         scene->paletteWnd.selection = code;
         scene->paletteWnd.ShowWindow(true);
         Frames(1);
@@ -201,7 +201,7 @@ TEST_F(ColorEditorTest, WritesOnlyWhatIsBound) {
         EXPECT_EQ(boundColour, b.colour ? 0xFF778899u : kUntouched);
         EXPECT_EQ(boundRef, kUntouched) << "a preview's closing hands on the colour only";
         palette().Palette1[0] = 0x00445566;
-        scene->paletteWnd.boundCode = nullptr;
+        scene->paletteWnd.request.Forget();
         e.SetColor(0);
         Frames(1);
     }

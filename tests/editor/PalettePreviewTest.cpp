@@ -70,7 +70,7 @@ TEST_F(PalettePreviewTest, AppliesAtMostEveryTenFramesAndLosesNoChange) {
     UserSets(C().editors[1], 0x0000FF);
     C().CloseEditor();
     EXPECT_EQ(e.EndColor, 0x0000FFu);
-    EXPECT_EQ(C().justClosed, 1);
+    EXPECT_TRUE(C().JustClosed());
     EXPECT_EQ(e.Length, 10u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(PalettePreviewTest, TheCloseButtonAndTheBusyCount) {
     EXPECT_EQ(shell.busy, 0);
     EXPECT_TRUE(scene->rootWnd.HasFocus());
     Up();
-    EXPECT_EQ(C().justClosed, 0) << "cleared on the next frame";
+    EXPECT_FALSE(C().JustClosed()) << "cleared on the next frame";
 
     // Hidden, it writes nothing, even with a flag left over.
     UserSets(C().editors[0], 0x00ABCDEF);

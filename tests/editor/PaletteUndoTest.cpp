@@ -65,7 +65,7 @@ protected:
     void OpenFromPaletteLine(QRKWColorWnd& e) {
         ColourEditorClick(e, 40, 30);
         ASSERT_TRUE(P().IsShown());
-        ASSERT_EQ(P().boundCode, &e.PaletteRef);
+        ASSERT_TRUE(P().request.IsFor(&e.PaletteRef));
     }
     void LeftClick(int32_t x, int32_t y) {
         ScreenMouseAt(x, y);

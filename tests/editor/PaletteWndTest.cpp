@@ -149,7 +149,7 @@ TEST_F(PaletteWndTest, APopupColourEditorOpensItByItsPaletteLineAndWaitsForTheAn
     // The palette line of a popup: y 23..45 inside its 5-pixel inset.
     LeftClick(640 + 5 + 20, 480 + 5 + 30);
     ASSERT_TRUE(P().IsShown());
-    EXPECT_EQ(P().boundCode, &e.PaletteRef);
+    EXPECT_TRUE(P().request.IsFor(&e.PaletteRef));
     EXPECT_EQ(P().selection, 0x40030000u);
     EXPECT_TRUE(e.IsVisible()) << "the popup waits while the palette editor chooses for it";
 
@@ -160,6 +160,24 @@ TEST_F(PaletteWndTest, APopupColourEditorOpensItByItsPaletteLineAndWaitsForTheAn
     EXPECT_EQ(boundRef, 0x40080000u);
     EXPECT_EQ(boundColour & 0xFFFFFFu, 0xABCDEFu);
     EXPECT_TRUE(e.Changed);
+}
+
+// Letting go of the document closes the editor; the colour editor that asked
+// takes no answer up, which would land in whatever its owner binds next.
+TEST_F(PaletteWndTest, ADocumentLetGoOfHandsNoAnswerOn) {
+    QRKWColorWnd& e = *requester;
+    uint32_t boundRef = 0, boundColour = 0;
+    e.BoundRef = &boundRef;
+    e.BoundColor = &boundColour;
+    Open(0x40030000u);
+    Select(0x40080000u);
+    e.Changed = false;
+    scene->LetGoOfDocument();
+    EXPECT_FALSE(P().IsShown());
+    Frames(2);
+    EXPECT_EQ(boundRef, 0u);
+    EXPECT_FALSE(e.Changed);
+    EXPECT_FALSE(P().request.IsFor(&e.PaletteRef));
 }
 
 TEST_F(PaletteWndTest, TheTableButtonCyclesTablesAndKeepsTheEntry) {
@@ -421,7 +439,7 @@ TEST_F(PaletteWndTest, ClosingWithTheDocumentRecordsTheChangeAndClosesThePreview
     scene->ClosePaletteEditors();
     EXPECT_FALSE(P().IsShown());
     EXPECT_FALSE(scene->palettePreviewWnd2.IsShown());
-    EXPECT_EQ(scene->palettePreviewWnd2.justClosed, 1);
+    EXPECT_TRUE(scene->palettePreviewWnd2.JustClosed());
     EXPECT_EQ(shell.busy, 0);
     EXPECT_EQ(Records(), records + 1);
     ASSERT_TRUE(scene->Undo());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/util/Saturate.h"
 #include "raster/filter/Easing.h"
 #include "raster/surface/gradient/TransitionMix.h"
 #include "raster/surface/sprite/PixelRules.h"
@@ -60,7 +61,7 @@ void BuildTables(WeightTables& t, int32_t span, uint32_t firstCurve, uint32_t se
             t.b[i] = static_cast<int32_t>(fall / 2);
         } else {
             t.a[i] = rise;
-            t.b[i] = static_cast<int32_t>(std::clamp<int64_t>(fall, INT32_MIN, INT32_MAX));
+            t.b[i] = SaturateToInt32(fall);
         }
     }
     t.a[256] = t.a[255];

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/util/Saturate.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace {
@@ -25,10 +26,6 @@ namespace {
 struct Corner {
     int64_t x, y;  // 1/16 pixel, truncated toward zero
 };
-
-inline int32_t ToInt32(int64_t v) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The per-row step of an edge running dx >= 0 sideways over dy >= 0 down
 // (both 1/16 pixel), in x x 2^20 per pixel row; unsigned 32-bit arithmetic.
@@ -85,11 +82,11 @@ void FillBand(CSprite& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
     const int64_t f = e / 2;
     const int64_t m = int64_t(e) - f - 1;
     if (a == c) {
-        s.FillRect(ToInt32((a - f) >> 4), std::min(b, d) >> 4, e >> 4, ToInt32(std::abs(int64_t(d) - b) >> 4), colour);
+        s.FillRect(SaturateToInt32((a - f) >> 4), std::min(b, d) >> 4, e >> 4, SaturateToInt32(std::abs(int64_t(d) - b) >> 4), colour);
         return;
     }
     if (b == d) {
-        s.FillRect(std::min(a, c) >> 4, ToInt32((b - f) >> 4), ToInt32(std::abs(int64_t(c) - a) >> 4), e >> 4, colour);
+        s.FillRect(std::min(a, c) >> 4, SaturateToInt32((b - f) >> 4), SaturateToInt32(std::abs(int64_t(c) - a) >> 4), e >> 4, colour);
         return;
     }
 
@@ -107,8 +104,8 @@ void FillBand(CSprite& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
         else top = p0b, left = p1b, right = p0a, bottom = p1a;
     }
 
-    int32_t x = ToInt32(left.x / 16), y = ToInt32(top.y / 16);
-    int32_t w = ToInt32(right.x / 16 - left.x / 16), h = ToInt32(bottom.y / 16 - top.y / 16 + 1);
+    int32_t x = SaturateToInt32(left.x / 16), y = SaturateToInt32(top.y / 16);
+    int32_t w = SaturateToInt32(right.x / 16 - left.x / 16), h = SaturateToInt32(bottom.y / 16 - top.y / 16 + 1);
     if (s.ClipRect(x, y, w, h) == 0 || h <= 0) return;
     // Spans run across the whole band, limited to the clip rectangle's columns.
     const int32_t clipLeft = s.GetClipLeft(), clipRight = s.GetClipRight();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/util/Saturate.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
@@ -206,16 +207,14 @@ void CallStretched(CSprite& d, uint32_t number, int32_t dx, int32_t dy, int32_t 
 #undef OC_T
 }
 
+// A scaled double back into 32 bits (NaN as 0). Integers saturate through
+// SaturateToInt32: none may reach this one by a silent conversion.
+template <class T>
+int32_t ClampToInt32(T) = delete;
 int32_t ClampToInt32(double v) noexcept {
     if (!(v == v)) return 0;
     if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
-}
-
-int32_t ClampToInt32(int64_t v) noexcept {
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(v);
 }
 
@@ -226,8 +225,8 @@ void TrimAxis(int32_t& d, int32_t& l, int32_t& s, int32_t& sl, int32_t d1, int32
     const double k = static_cast<double>(sl) / static_cast<double>(l);
     const int64_t farMargin = static_cast<int64_t>(d) + l - d1 - l1;
     const int64_t cut = static_cast<int64_t>(l) - l1;
-    s = ClampToInt32(static_cast<int64_t>(s) + ClampToInt32(std::trunc(static_cast<double>(farMargin) * k)));
-    sl = ClampToInt32(static_cast<int64_t>(sl) - ClampToInt32(std::trunc(static_cast<double>(cut) * k)));
+    s = SaturateToInt32(static_cast<int64_t>(s) + ClampToInt32(std::trunc(static_cast<double>(farMargin) * k)));
+    sl = SaturateToInt32(static_cast<int64_t>(sl) - ClampToInt32(std::trunc(static_cast<double>(cut) * k)));
     d = d1;
     l = l1;
 }
@@ -347,8 +346,8 @@ void CSprite::BlitByMode(int32_t dx, int32_t dy, const CSprite& source, int32_t 
         ClipBlit(dx, dy, source, sx, sy, w, h);
         // The part of the caller's source window that lands in the clipped
         // destination once mirrored (64-bit: the sum can leave 32 bits).
-        if (mirror & 1) sx = ClampToInt32(2 * static_cast<int64_t>(sx0) + w0 - sx - w);
-        if (mirror & 2) sy = ClampToInt32(2 * static_cast<int64_t>(sy0) + h0 - sy - h);
+        if (mirror & 1) sx = SaturateToInt32(2 * static_cast<int64_t>(sx0) + w0 - sx - w);
+        if (mirror & 2) sy = SaturateToInt32(2 * static_cast<int64_t>(sy0) + h0 - sy - h);
         Mirror(dx, dy, w, h, static_cast<int32_t>(mirror));
     }
     const uint32_t code = mode & 0xF3FFFFFFu;

@@ -570,8 +570,6 @@ TEST(DiagramPrepareLevels, SharedHelpers) {
     EXPECT_EQ(diagram::TruncToInt64(-1e300), INT64_MIN);
     EXPECT_EQ(diagram::TruncToInt64(std::numeric_limits<double>::infinity()), INT64_MAX);
     EXPECT_EQ(diagram::TruncToInt64(-4294967296.75), -4294967296);
-    EXPECT_EQ(diagram::SaturateToInt32(int64_t{INT32_MAX} + 1), INT32_MAX);
-    EXPECT_EQ(diagram::SaturateToInt32(int64_t{INT32_MIN} - 1), INT32_MIN);
     // The spiral r(t) = a t + b: at t = pi/2 the point lies r below the centre.
     EXPECT_DOUBLE_EQ(diagram::SpiralY(2.0, 10.0, kPi / 2), 2.0 * kPi / 2 + 10.0);
     EXPECT_NEAR(diagram::SpiralX(2.0, 10.0, kPi), -(2.0 * kPi + 10.0), 1e-12);

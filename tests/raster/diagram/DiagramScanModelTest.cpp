@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/util/Saturate.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/diagram/DiagramScan.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using diagram::GridStep;
-using diagram::SaturateToInt32;
 using diagram::TruncToInt32;
 using diagram::TruncToInt64;
 using diagram_test::Crossings;
