@@ -6,6 +6,7 @@
 
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "editor/ObjectList.h"
+#include "foundation/util/Saturate.h"
 #include "foundation/util/Utilities.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/Cp932.h"
@@ -168,7 +169,7 @@ int32_t ReadPresetNumbers(const char* text, int32_t (&values)[13]) {
             if (v <= INT32_MAX) v = v * 10 + (*p - '0');
         }
         if (negative) v = -v;
-        values[n] = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+        values[n] = SaturateToInt32(v);
     }
     return 13;
 }
