@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench/AimReport.h"
 #include "bench/PreviewMix.h"
 #include "bench/TimeInTurns.h"
 #include "document/model/QDXCtrl.h"
@@ -80,6 +81,11 @@ void BM_Edit50(benchmark::State& state) {
     state.counters["full_ms"] = fullSeconds * 1000.0 / double(state.iterations());
     state.counters["speedup"] = previewSeconds > 0 ? fullSeconds / previewSeconds : 0.0;
     state.counters["layers"] = double(edited->CacheSprites.GetCount()) - (edited->CacheStartIndex > 0 ? 1.0 : 0.0);
+    const double speedup = previewSeconds > 0 ? fullSeconds / previewSeconds : 0.0;
+    char line[96];
+    std::snprintf(line, sizeof line, "Edit50 breaking_after=%d: speedup %.2f (aim 5: %s)", breaking ? 1 : 0, speedup,
+                  bench::AimWord(speedup >= 5));
+    bench::AimReport::Set("Edit50/" + std::to_string(state.range(0)), line);
 }
 BENCHMARK(BM_Edit50)->ArgName("breaking_after")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -30,7 +30,9 @@
 //                     the two references of the same object in documents of
 //                     their own: the preview render alone (preview_ms, the
 //                     preview bench's render over a prepared cache) and a
-//                     full render (full_ms); of_full = frame / full render.
+//                     full render (full_ms); of_full = frame / full render,
+//                     full_over_frame its inverse. Second aim: a drag frame
+//                     at most half a full render (full_over_frame 2 or more).
 //   NearMatch         the frame of the M key's snapping ("nearmatch") of the
 //                     selected step of a path factor, with 50 path factors
 //                     of 2,000 steps each in the object (100,000 segments,
@@ -38,7 +40,7 @@
 //                     (the factor's text journalled), the rows laid out
 //                     again, the composition. Aim: under 5 ms. The draw
 //                     area renders the changed object in the frame after
-//                     (next_frame_ms, for reference).
+//                     (next_frame_ms): aim under 16 ms (next_of_aim below 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +49,7 @@
 #include <random>
 #include <string>
 
+#include "bench/AimReport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/PreviewMix.h"
 #include "tests/editor/ShapeSamples.h"
@@ -277,8 +280,16 @@ void BM_ValueDragFrame(benchmark::State& state) {
     state.counters["preview_ms"] = previewSeconds / n * 1e3;
     state.counters["full_ms"] = fullSeconds / n * 1e3;
     state.counters["of_full"] = frameSeconds / fullSeconds;
+    state.counters["full_over_frame"] = fullSeconds / frameSeconds;
     state.counters["aim_ms"] = 8;
     state.counters["of_aim"] = frameSeconds / n * 1e3 / 8;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "ValueDragFrame breaking_after=%d fast_draw=%d: frame %.2f ms (aim 8: %s), full render / frame %.2f "
+                  "(aim 2: %s)",
+                  breaking ? 1 : 0, int(s.fastDraw), frameSeconds / n * 1e3, bench::AimWord(frameSeconds / n * 1e3 < 8),
+                  fullSeconds / frameSeconds, bench::AimWord(fullSeconds >= 2 * frameSeconds));
+    bench::AimReport::Set("ValueDragFrame/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)), line);
 }
 BENCHMARK(BM_ValueDragFrame)
     ->ArgNames({"breaking_after", "fast_draw"})
@@ -369,6 +380,12 @@ void BM_NearMatch(benchmark::State& state) {
     state.counters["next_frame_ms"] = nextSeconds / n * 1e3;
     state.counters["aim_ms"] = 5;
     state.counters["of_aim"] = seconds / n * 1e3 / 5;
+    state.counters["next_of_aim"] = nextSeconds / n * 1e3 / 16;
+    char line[160];
+    std::snprintf(line, sizeof line, "NearMatch: snap frame %.2f ms (aim 5: %s), frame after %.2f ms (aim 16: %s)",
+                  seconds / n * 1e3, bench::AimWord(seconds / n * 1e3 < 5), nextSeconds / n * 1e3,
+                  bench::AimWord(nextSeconds / n * 1e3 < 16));
+    bench::AimReport::Set("NearMatch", line);
 }
 BENCHMARK(BM_NearMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
