@@ -724,6 +724,140 @@ TEST(DiagramScanModel, SpiralBandsAndEllipsesOnALargerSprite) {
     }
 }
 
+// Outlines of many elements on a sprite of 96 x 80 pixels, where a row holds
+// both lines on which elements start or end and runs of lines between them
+// that have only plain crossings, and where rows of vertical edges repeat the
+// row above: stars and random polygons of up to 300 vertices (crossing
+// themselves), stacks of overlapping rectangles, polygons of sub-pixel size
+// and ones that reach millions of pixels past the sprite, with ellipses and
+// spiral pieces mixed in. Every level, the whole sprite or a rectangle inside
+// it; the coverage without a line observer is compared too, since only that
+// fill repeats rows and adds ordered lines straight to the row.
+class ManyElementMaker {
+public:
+    explicit ManyElementMaker(uint32_t seed) : m_rng(seed) {}
+
+    std::vector<Step> Make(int32_t w, int32_t h) {
+        std::vector<Step> steps;
+        const int32_t cx = int32_t(m_rng() % uint32_t(16 * w)), cy = int32_t(m_rng() % uint32_t(16 * h));
+        const uint32_t kind = m_rng() % 6;
+        // Sub-pixel, sprite-sized or reaching far past the sprite.
+        const double scale = kind == 5 ? 1.0 : m_rng() % 6 == 0 ? 0.02 + double(m_rng() % 100) / 1000.0
+                                             : m_rng() % 6 == 0 ? 1000.0 + double(m_rng() % 100000)
+                                                                : 0.2 + double(m_rng() % 1000) / 1000.0;
+        auto point = [&](double x, double y, bool isX) {
+            const double v = isX ? cx + x * scale : cy + y * scale;
+            return int32_t(std::clamp(std::llround(v), -(1LL << 30), 1LL << 30));
+        };
+        auto polygon = [&](const std::vector<std::pair<double, double>>& pts, bool jump) {
+            for (size_t i = 0; i <= pts.size(); ++i) {
+                const auto& p = pts[i % pts.size()];
+                const uint32_t type = i == 0 ? (jump ? DiagramInfoFactor::kJump : DiagramInfoFactor::kStart)
+                                             : DiagramInfoFactor::kLine;
+                if (i == 0 && jump && steps.empty()) continue;
+                steps.push_back({type, point(p.first, p.second, true), point(p.first, p.second, false), 0, 0, 0});
+            }
+        };
+        std::vector<std::pair<double, double>> pts;
+        switch (kind) {
+        case 0:
+        case 1: {  // a star of 8 to 300 points
+            const int n = 8 + int(m_rng() % 293) * (kind == 0 ? 1 : 0) + int(m_rng() % 40);
+            const double r0 = 100 + m_rng() % 900, r1 = r0 * double(m_rng() % 100) / 100.0;
+            for (int i = 0; i < n; ++i) {
+                const double a = 6.283185307179586 * i / n, r = i % 2 == 0 ? r0 : r1;
+                pts.push_back({r * std::cos(a), r * std::sin(a)});
+            }
+            polygon(pts, false);
+            break;
+        }
+        case 2: {  // a random polygon, crossing itself
+            const int n = 3 + int(m_rng() % 120);
+            for (int i = 0; i < n; ++i)
+                pts.push_back({double(int32_t(m_rng() % 1600) - 800), double(int32_t(m_rng() % 1400) - 700)});
+            polygon(pts, false);
+            break;
+        }
+        case 3:
+        case 5: {  // rectangles, some on whole pixels, sharing edges and rows
+            const int n = 1 + int(m_rng() % 6);
+            for (int i = 0; i < n; ++i) {
+                const double snap = m_rng() % 2 == 0 ? 16 : 1;
+                const double x0 = std::floor(double(int32_t(m_rng() % 1600) - 800) / snap) * snap;
+                const double y0 = std::floor(double(int32_t(m_rng() % 1400) - 700) / snap) * snap;
+                const double x1 = x0 + snap * (1 + m_rng() % uint32_t(1200 / snap));
+                const double y1 = y0 + snap * (1 + m_rng() % uint32_t(1000 / snap));
+                polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, i > 0);
+            }
+            break;
+        }
+        default: {  // a polygon with an ellipse and a spiral piece on the way
+            const int n = 3 + int(m_rng() % 40);
+            for (int i = 0; i < n; ++i)
+                pts.push_back({double(int32_t(m_rng() % 1600) - 800), double(int32_t(m_rng() % 1400) - 700)});
+            polygon(pts, false);
+            const int32_t ex = point(0, 0, true), ey = point(0, 0, false);
+            const int32_t rx = 16 + int32_t(m_rng() % 600), ry = 16 + int32_t(m_rng() % 600);
+            steps.push_back({DiagramInfoFactor::kJump, ex + rx, ey, 0, 0, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex, ey + ry, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex - rx, ey, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex, ey - ry, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex + rx, ey, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kCircleCurve, ex - rx / 2, ey - ry / 3, ex, ey, uint8_t(m_rng() & 1)});
+            steps.push_back({DiagramInfoFactor::kLine, ex + rx, ey, 0, 0, 0});
+            break;
+        }
+        }
+        return steps;
+    }
+
+    std::mt19937& Rng() { return m_rng; }
+
+private:
+    std::mt19937 m_rng;
+};
+
+template <int Level>
+void CompareManyElements(uint32_t seed, int outlines) {
+    SCOPED_TRACE(testing::Message() << "level " << Level);
+    ManyElementMaker maker(seed);
+    constexpr int32_t kW = 96, kH = 80;
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    DiagramInfo forModel, forConverter;
+    int drawn = 0;
+    for (int i = 0; i < outlines; ++i) {
+        const std::vector<Step> steps = maker.Make(kW, kH);
+        int32_t x = 0, y = 0, w = kW, h = kH;
+        if (maker.Rng()() % 4 == 0) {
+            x = int32_t(maker.Rng()() % 40);
+            y = int32_t(maker.Rng()() % 40) - 4;
+            w = int32_t(maker.Rng()() % 56) + 1;
+            h = int32_t(maker.Rng()() % 44) + 1;
+        }
+        Build(forModel, steps);
+        Build(forConverter, steps);
+        const Outcome expected = ModelFill<Level>(sprite, x, y, w, h, forModel);
+        const Outcome got = ConverterFill<Level>(sprite, x, y, w, h, forConverter);
+        SCOPED_TRACE(testing::Message() << "outline " << i << " of seed " << seed);
+        ASSERT_EQ(got.result, expected.result);
+        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
+        ASSERT_EQ(got.coverage, expected.coverage);
+        ASSERT_EQ(UnobservedCoverage<Level>(sprite, x, y, w, h, forConverter), expected.coverage);
+        if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
+    }
+    EXPECT_GT(drawn, outlines / 3) << "the outlines cover pixels often enough to test something";
+}
+
+TEST(DiagramScanModel, ManyElementsRepeatedRowsAndMixedRows) {
+    CompareManyElements<0>(41, 60);
+    CompareManyElements<1>(42, 60);
+    CompareManyElements<2>(43, 60);
+    CompareManyElements<4>(44, 80);
+    CompareManyElements<8>(45, 100);
+    CompareManyElements<16>(46, 200);
+}
+
 // Ten thousand crossings on one sample line, inserted far from sorted order:
 // teeth whose x values come in a shuffled order, with many equal x values.
 TEST(DiagramScanModel, TenThousandCrossingsOnOneLine) {
