@@ -564,7 +564,7 @@ private:
             DiagramInfoFactor& f = *s.factor;
             int64_t* x = k.plainX.data() + size_t(e.slot) * kSamples;
             if (f.Type == DiagramInfoFactor::kLine) {
-                for (int32_t l = 0; l < lines; ++l) x[l] = LineX(s, f, v0 + l * kStep);
+                LineRow(s, f, v0, lines, x);
             } else if (f.Type == DiagramInfoFactor::kArc) {
                 ArcRow(f, v0, lines, x);
             } else {
@@ -712,6 +712,32 @@ private:
     static int32_t LineX(const DiagramScanElement& s, const DiagramInfoFactor& f, int32_t v) noexcept {
         const int64_t dx = TruncNear(static_cast<double>(int64_t(v) - s.y0) * f.coefA);
         return SaturateToInt32(dx + s.x0);
+    }
+
+    // LineX on the first `lines` sample lines from v0. Where the products at
+    // the first and the last line (and so, the product growing with the
+    // line, all between) and the start lie within +-2^30, truncation needs
+    // no saturation and the sum fits 32 bits: two lines at a time.
+    static void LineRow(const DiagramScanElement& s, const DiagramInfoFactor& f, int32_t v0, int32_t lines,
+                        int64_t* x) noexcept {
+        int32_t l = 0;
+#if defined(__SSE2__)
+        constexpr double kNear = 1073741824.0;
+        const double d0 = static_cast<double>(int64_t(v0) - s.y0);
+        const double a = f.coefA;
+        const double p0 = d0 * a, p1 = (d0 + double((lines - 1) * kStep)) * a;
+        if (std::fabs(p0) < kNear && std::fabs(p1) < kNear && s.x0 > -kNear && s.x0 < kNear) {
+            const __m128d va = _mm_set1_pd(a), step2 = _mm_set1_pd(2.0 * kStep);
+            __m128d d = _mm_set_pd(d0 + kStep, d0);
+            const __m128i x0 = _mm_set1_epi32(s.x0);
+            for (; l + 1 < lines; l += 2) {
+                const __m128i sum = _mm_add_epi32(_mm_cvttpd_epi32(_mm_mul_pd(d, va)), x0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(x + l), _mm_unpacklo_epi32(sum, _mm_srai_epi32(sum, 31)));
+                d = _mm_add_pd(d, step2);
+            }
+        }
+#endif
+        for (; l < lines; ++l) x[l] = LineX(s, f, v0 + l * kStep);
     }
 
     // The crossing of an Arc (shape 1 .. 5) with sample line v between its ends.
