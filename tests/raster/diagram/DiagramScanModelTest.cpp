@@ -572,6 +572,23 @@ TEST(DiagramScanModel, CircleCurvesAndArcs) {
     CompareOnRandomOutlines<16>(16, true, 400);
 }
 
+// The outline filled by the model and by the converter, with a line observer
+// and without: results, crossing lists and coverage agree. `covers` tells
+// whether the fill covered any pixel.
+template <int Level>
+void FillsAgree(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, const std::vector<Step>& steps,
+                DiagramInfo& forModel, DiagramInfo& forConverter, bool& covers) {
+    Build(forModel, steps);
+    Build(forConverter, steps);
+    const Outcome expected = ModelFill<Level>(sprite, x, y, w, h, forModel);
+    const Outcome got = ConverterFill<Level>(sprite, x, y, w, h, forConverter);
+    ASSERT_EQ(got.result, expected.result);
+    ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
+    ASSERT_EQ(got.coverage, expected.coverage);
+    ASSERT_EQ(UnobservedCoverage<Level>(sprite, x, y, w, h, forConverter), expected.coverage);
+    covers = std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; });
+}
+
 // Curves of every size about centres on and off the sprite: radii from a
 // sixteenth of a pixel to millions of pixels (where a crossing's cosine bracket
 // is too wide to decide and the definition decides), ends on and between
@@ -640,39 +657,47 @@ private:
         return int32_t(std::clamp(std::lround(v), -(1L << 30), 1L << 30));
     }
 
+public:
+    std::mt19937& Rng() { return m_rng; }
+
+private:
     std::mt19937 m_rng;
 };
 
-template <int Level>
-void CompareCurves(uint32_t seed, int outlines) {
+// Outlines of the maker on a sprite of w x h, filled whole or (subRects) now
+// and then in a rectangle inside it, through FillsAgree; at least one in
+// `share` of them covers pixels.
+template <int Level, class Maker>
+void CompareMade(uint32_t seed, int outlines, int32_t w, int32_t h, bool subRects, int share) {
     SCOPED_TRACE(testing::Message() << "level " << Level);
-    CurveMaker maker(seed);
-    constexpr int32_t kW = 40, kH = 36;
+    Maker maker(seed);
     CSprite sprite;
-    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    ASSERT_TRUE(sprite.Create(w, h, false));
     DiagramInfo forModel, forConverter;
     int drawn = 0;
     for (int i = 0; i < outlines; ++i) {
-        const std::vector<Step> steps = maker.Make(kW, kH);
-        Build(forModel, steps);
-        Build(forConverter, steps);
-        const Outcome expected = ModelFill<Level>(sprite, 0, 0, kW, kH, forModel);
-        const Outcome got = ConverterFill<Level>(sprite, 0, 0, kW, kH, forConverter);
+        const std::vector<Step> steps = maker.Make(w, h);
+        int32_t fx = 0, fy = 0, fw = w, fh = h;
+        if (subRects && maker.Rng()() % 4 == 0) {
+            fx = int32_t(maker.Rng()() % uint32_t(w / 2));
+            fy = int32_t(maker.Rng()() % uint32_t(h / 2)) - 4;
+            fw = int32_t(maker.Rng()() % uint32_t(w * 3 / 5)) + 1;
+            fh = int32_t(maker.Rng()() % uint32_t(h * 3 / 5)) + 1;
+        }
         SCOPED_TRACE(testing::Message() << "outline " << i << " of seed " << seed);
-        ASSERT_EQ(got.result, expected.result);
-        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
-        ASSERT_EQ(got.coverage, expected.coverage);
-        ASSERT_EQ(UnobservedCoverage<Level>(sprite, 0, 0, kW, kH, forConverter), expected.coverage);
-        if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
+        bool covers = false;
+        FillsAgree<Level>(sprite, fx, fy, fw, fh, steps, forModel, forConverter, covers);
+        if (testing::Test::HasFatalFailure()) return;
+        drawn += covers;
     }
-    EXPECT_GT(drawn, outlines / 6) << "the curves cover pixels often enough to test something";
+    EXPECT_GT(drawn, outlines / share) << "the outlines cover pixels often enough to test something";
 }
 
 TEST(DiagramScanModel, CurvesOfEverySizeAndPlace) {
-    CompareCurves<0>(31, 300);
-    CompareCurves<2>(32, 300);
-    CompareCurves<8>(33, 600);
-    CompareCurves<16>(34, 1500);
+    CompareMade<0, CurveMaker>(31, 300, 40, 36, false, 6);
+    CompareMade<2, CurveMaker>(32, 300, 40, 36, false, 6);
+    CompareMade<8, CurveMaker>(33, 600, 40, 36, false, 6);
+    CompareMade<16, CurveMaker>(34, 1500, 40, 36, false, 6);
 }
 
 // Larger curves, where rows of plain crossings run many pieces side by side:
@@ -817,45 +842,13 @@ private:
     std::mt19937 m_rng;
 };
 
-template <int Level>
-void CompareManyElements(uint32_t seed, int outlines) {
-    SCOPED_TRACE(testing::Message() << "level " << Level);
-    ManyElementMaker maker(seed);
-    constexpr int32_t kW = 96, kH = 80;
-    CSprite sprite;
-    ASSERT_TRUE(sprite.Create(kW, kH, false));
-    DiagramInfo forModel, forConverter;
-    int drawn = 0;
-    for (int i = 0; i < outlines; ++i) {
-        const std::vector<Step> steps = maker.Make(kW, kH);
-        int32_t x = 0, y = 0, w = kW, h = kH;
-        if (maker.Rng()() % 4 == 0) {
-            x = int32_t(maker.Rng()() % 40);
-            y = int32_t(maker.Rng()() % 40) - 4;
-            w = int32_t(maker.Rng()() % 56) + 1;
-            h = int32_t(maker.Rng()() % 44) + 1;
-        }
-        Build(forModel, steps);
-        Build(forConverter, steps);
-        const Outcome expected = ModelFill<Level>(sprite, x, y, w, h, forModel);
-        const Outcome got = ConverterFill<Level>(sprite, x, y, w, h, forConverter);
-        SCOPED_TRACE(testing::Message() << "outline " << i << " of seed " << seed);
-        ASSERT_EQ(got.result, expected.result);
-        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
-        ASSERT_EQ(got.coverage, expected.coverage);
-        ASSERT_EQ(UnobservedCoverage<Level>(sprite, x, y, w, h, forConverter), expected.coverage);
-        if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
-    }
-    EXPECT_GT(drawn, outlines / 3) << "the outlines cover pixels often enough to test something";
-}
-
 TEST(DiagramScanModel, ManyElementsRepeatedRowsAndMixedRows) {
-    CompareManyElements<0>(41, 60);
-    CompareManyElements<1>(42, 60);
-    CompareManyElements<2>(43, 60);
-    CompareManyElements<4>(44, 80);
-    CompareManyElements<8>(45, 100);
-    CompareManyElements<16>(46, 200);
+    CompareMade<0, ManyElementMaker>(41, 60, 96, 80, true, 3);
+    CompareMade<1, ManyElementMaker>(42, 60, 96, 80, true, 3);
+    CompareMade<2, ManyElementMaker>(43, 60, 96, 80, true, 3);
+    CompareMade<4, ManyElementMaker>(44, 80, 96, 80, true, 3);
+    CompareMade<8, ManyElementMaker>(45, 100, 96, 80, true, 3);
+    CompareMade<16, ManyElementMaker>(46, 200, 96, 80, true, 3);
 }
 
 // Ten thousand crossings on one sample line, inserted far from sorted order:
