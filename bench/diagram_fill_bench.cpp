@@ -6,7 +6,8 @@
 //       through it onto the canvas        (aim at level 16: speed >= 1)
 //   the same                               vs cairo_fill on the canvas as an
 //       ARGB32 surface (level 0: cairo without anti-aliasing), when the bench
-//       was built with cairo
+//       was built with cairo (aim at level 16 on the rectangle, the star and
+//       the circle: speed >= 1)
 // Outlines: the whole canvas, a 256-point star, a circle 400 pixels across
 // made of four Arcs about its centre, and a band between two spirals of four
 // turns made of CircleCurves. The references get the same outline with its
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -126,7 +128,12 @@ struct Canvas {
 void Report(benchmark::State& state, double ours, double reference, const char* referenceName, double aim) {
     const double n = static_cast<double>(state.iterations());
     state.counters["speed"] = ours > 0 ? reference / ours : 0;
-    if (aim > 0) state.counters["aim"] = aim;
+    if (aim > 0) {
+        state.counters["aim"] = aim;
+        char label[48];
+        std::snprintf(label, sizeof label, "aim %g: %s", aim, reference >= aim * ours ? "met" : "missed");
+        state.SetLabel(label);
+    }
     state.counters["ours_ms"] = ours / n * 1e3;
     state.counters[std::string(referenceName) + "_ms"] = reference / n * 1e3;
 }
@@ -205,7 +212,7 @@ void BM_FillVsCairo(benchmark::State& state, Shape shape, int32_t level) {
             cairo_surface_flush(surface);
         },
         ours, reference);
-    Report(state, ours, reference, "cairo", 0);
+    Report(state, ours, reference, "cairo", level == 16 && shape != kSpiral ? 1 : 0);
     cairo_path_destroy(path);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -264,42 +264,49 @@ public:
             }
             m_first = 16 * (int64_t(x) + w);
             m_last = 16 * int64_t(x);
+            uint32_t* const pixels = sprite.PixelAt(x, static_cast<int32_t>(r));
             const int32_t v0 = static_cast<int32_t>(16 * r);
-            if (PlainRow(v0)) {
-                PlainCrossings(v0, m_uniform ? 1 : kSamples);
-                // Without an observer no line's list is looked at, and
-                // where the crossings keep their order on every line the
-                // row's coverage comes straight from them.
+            if (PlainRow(v0, kSamples)) {
                 if constexpr (std::is_same_v<Observer, NoScanObserver>) {
-                    if (!m_uniform && AccumulateInOrder()) {
-                        Sweep(sprite.PixelAt(x, static_cast<int32_t>(r)), op);
+                    // A row of vertical edges whose active list has not
+                    // changed since the row above covers its pixels alike.
+                    if (m_uniform && m_replayRow + 1 == r && m_replayEpoch == m_activeEpoch) {
+                        Replay(pixels, op);
+                        m_replayRow = r;
                         continue;
                     }
                 }
-                for (int32_t k = 0; k < kSamples; ++k) {
-                    const int32_t v = v0 + k * kStep;
-                    // Vertical edges only: every line of the row has the
-                    // list of the first.
-                    if (k == 0 || !m_uniform) PlainLine(k);
-                    observer.Before(v, m_work.crossings);
-                    observer.After(v, m_work.crossings);
-                    if (!m_uniform) {
-                        Accumulate(m_work.crossings, kStep);
-                    } else if (k == 0) {
-                        Accumulate(m_work.crossings, kStep * kSamples);
+                PlainLines(v0, kSamples, observer);
+                if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+                    if (m_uniform) {
+                        m_work.runs.clear();
+                        Sweep<SpanOp, true>(pixels, op);
+                        m_replayRow = r;
+                        m_replayEpoch = m_activeEpoch;
+                        continue;
                     }
                 }
             } else {
-                for (int32_t k = 0; k < kSamples; ++k) {
+                // The lines where an element starts, ends or turns flat take
+                // the walk; the runs of lines between them are plain.
+                for (int32_t k = 0; k < kSamples;) {
                     const int32_t v = v0 + k * kStep;
+                    const int32_t lines = PlainLinesFrom(v, kSamples - k);
+                    if (lines > 0 && PlainRow(v, lines)) {
+                        PlainLines(v, lines, observer);
+                        k += lines;
+                        continue;
+                    }
                     BuildLine(v);
                     observer.Before(v, m_work.crossings);
                     if (m_work.crossings.size() > 2) ResolveCrossings(m_work.crossings);
                     observer.After(v, m_work.crossings);
                     Accumulate(m_work.crossings, kStep);
+                    ++k;
                 }
             }
-            Sweep(sprite.PixelAt(x, static_cast<int32_t>(r)), op);
+            m_replayEpoch = UINT64_MAX;
+            Sweep(pixels, op);
         }
         return true;
     }
@@ -318,6 +325,8 @@ private:
     uint64_t m_plainEpoch = UINT64_MAX;  // the active list the plain entries were made from
     bool m_plainSorted = false;
     bool m_uniform = false;              // a plain row of vertical edges only
+    int64_t m_replayRow = INT64_MIN;     // the row whose runs DiagramScanWork::runs holds
+    uint64_t m_replayEpoch = UINT64_MAX; // the active list it was made from (none: UINT64_MAX)
 
     // Walk state of one sample line.
     int32_t m_v = 0;
@@ -429,18 +438,18 @@ private:
 
     // ---- rows where every crossing is plain ----
 
-    // True when on every sample line of the row starting at v0 the walk would
+    // True when on each of the `lines` sample lines from v0 the walk would
     // only insert plain crossings in the middle of Lines, Arcs and
     // CircleCurves: no element starts, ends or lies flat there, no Jump meets
-    // the row, and neither the outline's start nor its last point lies on one
-    // of its lines. Such a line's list is its crossings sorted by x (equal
-    // plain crossings cannot be told apart, so the placement of a CircleCurve
+    // them, and neither the outline's start nor its last point lies on one
+    // of them. Such a line's list is its crossings sorted by x (equal plain
+    // crossings cannot be told apart, so the placement of a CircleCurve
     // start piece's crossing among them does not show), and the resolution
-    // pass leaves it alone. Elements that ended above the row leave the
-    // active list here.
-    bool PlainRow(int32_t v0) {
+    // pass leaves it alone. Elements that ended above v0 leave the active
+    // list here.
+    bool PlainRow(int32_t v0, int32_t lines) {
         DiagramScanWork& k = m_work;
-        const int32_t last = v0 + (kSamples - 1) * kStep;
+        const int32_t last = v0 + (lines - 1) * kStep;
         if (m_nextTop < k.byTop.size() && k.elements[k.byTop[m_nextTop]].rowMin <= last) return false;
         auto outside = [&](int32_t y) { return Row(y) < v0 || Row(y) > last; };
         if (!outside(m_startY) || !outside(m_endY)) return false;
@@ -468,6 +477,60 @@ private:
         if (keep != k.active.size()) ++m_activeEpoch;
         k.active.resize(keep);
         return true;
+    }
+
+    // How many of the next `most` sample lines from v (v itself first) come
+    // before a line where an element joins or leaves, an Arc or CircleCurve
+    // has an end, or the outline starts or ends; 0 when v is such a line or
+    // a Jump is active. PlainRow then confirms the lines it gives.
+    int32_t PlainLinesFrom(int32_t v, int32_t most) const {
+        const DiagramScanWork& k = m_work;
+        int64_t event = int64_t(v) + int64_t(most) * kStep;
+        auto meet = [&](int32_t line) {
+            if (line >= v && line < event) event = line;
+        };
+        if (m_nextTop < k.byTop.size()) meet(k.elements[k.byTop[m_nextTop]].rowMin);
+        meet(Row(m_startY));
+        meet(Row(m_endY));
+        for (uint32_t n = 0; n < k.active.size(); ++n) {
+            const DiagramScanElement& e = k.elements[k.active[n]];
+            if (e.yMax < v) continue;
+            const uint32_t type = e.factor->Type;
+            if (e.rowMin >= v || (type != DiagramInfoFactor::kLine && type != DiagramInfoFactor::kArc &&
+                                  type != DiagramInfoFactor::kCircleCurve))
+                return 0;
+            meet(Row(e.yMax));
+            if (type != DiagramInfoFactor::kLine) {
+                meet(Row(e.y0));
+                meet(Row(e.factor->Y));
+            }
+        }
+        return static_cast<int32_t>((event - v) / kStep);
+    }
+
+    // The coverage of `lines` plain sample lines from v0 (PlainRow said so),
+    // added to the row.
+    template <class Observer>
+    void PlainLines(int32_t v0, int32_t lines, const Observer& observer) {
+        PlainCrossings(v0, m_uniform ? 1 : lines);
+        // Without an observer no line's list is looked at, and where the
+        // crossings keep their order on every line the coverage comes
+        // straight from them.
+        if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+            if (!m_uniform && AccumulateInOrder(lines)) return;
+        }
+        for (int32_t k = 0; k < lines; ++k) {
+            const int32_t v = v0 + k * kStep;
+            // Vertical edges only: every line has the list of the first.
+            if (k == 0 || !m_uniform) PlainLine(k);
+            observer.Before(v, m_work.crossings);
+            observer.After(v, m_work.crossings);
+            if (!m_uniform) {
+                Accumulate(m_work.crossings, kStep);
+            } else if (k == 0) {
+                Accumulate(m_work.crossings, kStep * lines);
+            }
+        }
     }
 
     // The crossings of every entry with the first `lines` sample lines of the
@@ -501,7 +564,7 @@ private:
             DiagramInfoFactor& f = *s.factor;
             int64_t* x = k.plainX.data() + size_t(e.slot) * kSamples;
             if (f.Type == DiagramInfoFactor::kLine) {
-                for (int32_t l = 0; l < lines; ++l) x[l] = LineX(s, f, v0 + l * kStep);
+                LineRow(s, f, v0, lines, x);
             } else if (f.Type == DiagramInfoFactor::kArc) {
                 ArcRow(f, v0, lines, x);
             } else {
@@ -548,7 +611,7 @@ private:
     // An entry's crossings on successive lines mostly fall in one pixel and
     // are added up before they reach the row. False, with nothing added, for
     // any other row.
-    bool AccumulateInOrder() {
+    bool AccumulateInOrder(int32_t lines) {
         DiagramScanWork& k = m_work;
         const uint32_t n = k.plain.size();
         if (n == 0 || (n & 1) != 0 || !k.plainCurves.empty()) return false;
@@ -559,7 +622,7 @@ private:
             const int64_t* a = x + size_t(entries[j - 1].slot) * kSamples;
             const int64_t* b = x + size_t(entries[j].slot) * kSamples;
             bool ordered = true;
-            for (int32_t l = 1; l < kSamples; ++l) ordered &= a[l] <= b[l];
+            for (int32_t l = 1; l < lines; ++l) ordered &= a[l] <= b[l];
             if (!ordered) return false;
         }
         const int64_t base = 16 * int64_t(m_x);
@@ -567,7 +630,7 @@ private:
         int32_t* delta = k.delta.data();
         const int64_t* firstX = x + size_t(entries[0].slot) * kSamples;
         const int64_t* lastX = x + size_t(entries[n - 1].slot) * kSamples;
-        for (int32_t l = 0; l < kSamples; ++l) {
+        for (int32_t l = 0; l < lines; ++l) {
             m_first = std::min(m_first, firstX[l]);
             m_last = std::max(m_last, lastX[l]);
         }
@@ -576,7 +639,7 @@ private:
             const int32_t weight = (j & 1) == 0 ? kStep : -kStep;
             uint32_t column = uint32_t((std::clamp(xs[0], base, limit) - base) >> 4);
             int32_t here = 0, next = 0;
-            for (int32_t l = 0; l < kSamples; ++l) {
+            for (int32_t l = 0; l < lines; ++l) {
                 const int64_t c = std::clamp(xs[l], base, limit) - base;
                 const uint32_t p = uint32_t(c >> 4);
                 const int32_t f = int32_t(c & 15);
@@ -649,6 +712,32 @@ private:
     static int32_t LineX(const DiagramScanElement& s, const DiagramInfoFactor& f, int32_t v) noexcept {
         const int64_t dx = TruncNear(static_cast<double>(int64_t(v) - s.y0) * f.coefA);
         return SaturateToInt32(dx + s.x0);
+    }
+
+    // LineX on the first `lines` sample lines from v0. Where the products at
+    // the first and the last line (and so, the product growing with the
+    // line, all between) and the start lie within +-2^30, truncation needs
+    // no saturation and the sum fits 32 bits: two lines at a time.
+    static void LineRow(const DiagramScanElement& s, const DiagramInfoFactor& f, int32_t v0, int32_t lines,
+                        int64_t* x) noexcept {
+        int32_t l = 0;
+#if defined(__SSE2__)
+        constexpr double kNear = 1073741824.0;
+        const double d0 = static_cast<double>(int64_t(v0) - s.y0);
+        const double a = f.coefA;
+        const double p0 = d0 * a, p1 = (d0 + double((lines - 1) * kStep)) * a;
+        if (std::fabs(p0) < kNear && std::fabs(p1) < kNear && s.x0 > -kNear && s.x0 < kNear) {
+            const __m128d va = _mm_set1_pd(a), step2 = _mm_set1_pd(2.0 * kStep);
+            __m128d d = _mm_set_pd(d0 + kStep, d0);
+            const __m128i x0 = _mm_set1_epi32(s.x0);
+            for (; l + 1 < lines; l += 2) {
+                const __m128i sum = _mm_add_epi32(_mm_cvttpd_epi32(_mm_mul_pd(d, va)), x0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(x + l), _mm_unpacklo_epi32(sum, _mm_srai_epi32(sum, 31)));
+                d = _mm_add_pd(d, step2);
+            }
+        }
+#endif
+        for (; l < lines; ++l) x[l] = LineX(s, f, v0 + l * kStep);
     }
 
     // The crossing of an Arc (shape 1 .. 5) with sample line v between its ends.
@@ -989,8 +1078,9 @@ private:
     }
 
     // Hands the row's coverage to the span operation as runs of equal
-    // coverage within the row's column range, and leaves the work row clear.
-    template <class SpanOp>
+    // coverage within the row's column range, and leaves the work row clear;
+    // with Record, also keeps the runs for Replay.
+    template <class SpanOp, bool Record = false>
     void Sweep(uint32_t* row, const SpanOp& op) {
         DiagramScanWork& k = m_work;
         const int64_t from64 = std::max<int64_t>(m_x, m_first / 16) - m_x;
@@ -1007,12 +1097,24 @@ private:
             do {
                 const uint32_t column = word * 64 + uint32_t(__builtin_ctzll(bits));
                 bits &= bits - 1;
-                if (coverage != 0) Emit(row, std::max(at, from), std::min(column, to), coverage, op);
+                if (coverage != 0) {
+                    const uint32_t a = std::max(at, from), b = std::min(column, to);
+                    Emit(row, a, b, coverage, op);
+                    if constexpr (Record) {
+                        if (a < b) k.runs.push_back({a, b, coverage});
+                    }
+                }
                 coverage += delta[column];
                 delta[column] = 0;
                 at = column;
             } while (bits != 0);
         }
+    }
+
+    // The runs of the row above again, on this row.
+    template <class SpanOp>
+    void Replay(uint32_t* row, const SpanOp& op) const {
+        for (const DiagramRun& run : m_work.runs) Emit(row, run.from, run.to, run.coverage, op);
     }
 
     template <class SpanOp>

@@ -50,6 +50,12 @@ struct DiagramPlainEntry {
     int64_t key;       // x, or INT64_MAX when the piece does not meet the line
 };
 
+// A run of equal coverage of a row, in its columns.
+struct DiagramRun {
+    uint32_t from, to;
+    int32_t coverage;
+};
+
 // A growable array of plain values for the per-line work: clearing keeps the
 // storage, growing doubles it, and appending is a compare and a store.
 template <class T>
@@ -130,4 +136,5 @@ struct DiagramScanWork {
     DiagramBuffer<uint32_t> plainCurves;       // the entries of CircleCurve pieces
     DiagramBuffer<int32_t> delta;        // coverage steps per column of the row
     DiagramBuffer<uint64_t> touched;     // one bit per column with a step
+    DiagramBuffer<DiagramRun> runs;      // the last row of vertical edges, for the rows below it
 };

@@ -572,6 +572,23 @@ TEST(DiagramScanModel, CircleCurvesAndArcs) {
     CompareOnRandomOutlines<16>(16, true, 400);
 }
 
+// The outline filled by the model and by the converter, with a line observer
+// and without: results, crossing lists and coverage agree. `covers` tells
+// whether the fill covered any pixel.
+template <int Level>
+void FillsAgree(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, const std::vector<Step>& steps,
+                DiagramInfo& forModel, DiagramInfo& forConverter, bool& covers) {
+    Build(forModel, steps);
+    Build(forConverter, steps);
+    const Outcome expected = ModelFill<Level>(sprite, x, y, w, h, forModel);
+    const Outcome got = ConverterFill<Level>(sprite, x, y, w, h, forConverter);
+    ASSERT_EQ(got.result, expected.result);
+    ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
+    ASSERT_EQ(got.coverage, expected.coverage);
+    ASSERT_EQ(UnobservedCoverage<Level>(sprite, x, y, w, h, forConverter), expected.coverage);
+    covers = std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; });
+}
+
 // Curves of every size about centres on and off the sprite: radii from a
 // sixteenth of a pixel to millions of pixels (where a crossing's cosine bracket
 // is too wide to decide and the definition decides), ends on and between
@@ -640,39 +657,47 @@ private:
         return int32_t(std::clamp(std::lround(v), -(1L << 30), 1L << 30));
     }
 
+public:
+    std::mt19937& Rng() { return m_rng; }
+
+private:
     std::mt19937 m_rng;
 };
 
-template <int Level>
-void CompareCurves(uint32_t seed, int outlines) {
+// Outlines of the maker on a sprite of w x h, filled whole or (subRects) now
+// and then in a rectangle inside it, through FillsAgree; at least one in
+// `share` of them covers pixels.
+template <int Level, class Maker>
+void CompareMade(uint32_t seed, int outlines, int32_t w, int32_t h, bool subRects, int share) {
     SCOPED_TRACE(testing::Message() << "level " << Level);
-    CurveMaker maker(seed);
-    constexpr int32_t kW = 40, kH = 36;
+    Maker maker(seed);
     CSprite sprite;
-    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    ASSERT_TRUE(sprite.Create(w, h, false));
     DiagramInfo forModel, forConverter;
     int drawn = 0;
     for (int i = 0; i < outlines; ++i) {
-        const std::vector<Step> steps = maker.Make(kW, kH);
-        Build(forModel, steps);
-        Build(forConverter, steps);
-        const Outcome expected = ModelFill<Level>(sprite, 0, 0, kW, kH, forModel);
-        const Outcome got = ConverterFill<Level>(sprite, 0, 0, kW, kH, forConverter);
+        const std::vector<Step> steps = maker.Make(w, h);
+        int32_t fx = 0, fy = 0, fw = w, fh = h;
+        if (subRects && maker.Rng()() % 4 == 0) {
+            fx = int32_t(maker.Rng()() % uint32_t(w / 2));
+            fy = int32_t(maker.Rng()() % uint32_t(h / 2)) - 4;
+            fw = int32_t(maker.Rng()() % uint32_t(w * 3 / 5)) + 1;
+            fh = int32_t(maker.Rng()() % uint32_t(h * 3 / 5)) + 1;
+        }
         SCOPED_TRACE(testing::Message() << "outline " << i << " of seed " << seed);
-        ASSERT_EQ(got.result, expected.result);
-        ASSERT_EQ(Crossed(got.lines), Crossed(expected.lines));
-        ASSERT_EQ(got.coverage, expected.coverage);
-        ASSERT_EQ(UnobservedCoverage<Level>(sprite, 0, 0, kW, kH, forConverter), expected.coverage);
-        if (std::any_of(got.coverage.begin(), got.coverage.end(), [](int32_t c) { return c != 0; })) ++drawn;
+        bool covers = false;
+        FillsAgree<Level>(sprite, fx, fy, fw, fh, steps, forModel, forConverter, covers);
+        if (testing::Test::HasFatalFailure()) return;
+        drawn += covers;
     }
-    EXPECT_GT(drawn, outlines / 6) << "the curves cover pixels often enough to test something";
+    EXPECT_GT(drawn, outlines / share) << "the outlines cover pixels often enough to test something";
 }
 
 TEST(DiagramScanModel, CurvesOfEverySizeAndPlace) {
-    CompareCurves<0>(31, 300);
-    CompareCurves<2>(32, 300);
-    CompareCurves<8>(33, 600);
-    CompareCurves<16>(34, 1500);
+    CompareMade<0, CurveMaker>(31, 300, 40, 36, false, 6);
+    CompareMade<2, CurveMaker>(32, 300, 40, 36, false, 6);
+    CompareMade<8, CurveMaker>(33, 600, 40, 36, false, 6);
+    CompareMade<16, CurveMaker>(34, 1500, 40, 36, false, 6);
 }
 
 // Larger curves, where rows of plain crossings run many pieces side by side:
@@ -722,6 +747,108 @@ TEST(DiagramScanModel, SpiralBandsAndEllipsesOnALargerSprite) {
         ASSERT_EQ(got.coverage, expected.coverage);
         ASSERT_EQ(UnobservedCoverage<16>(sprite, 0, 0, kW, kH, forConverter), expected.coverage);
     }
+}
+
+// Outlines of many elements on a sprite of 96 x 80 pixels, where a row holds
+// both lines on which elements start or end and runs of lines between them
+// that have only plain crossings, and where rows of vertical edges repeat the
+// row above: stars and random polygons of up to 300 vertices (crossing
+// themselves), stacks of overlapping rectangles, polygons of sub-pixel size
+// and ones that reach millions of pixels past the sprite, with ellipses and
+// spiral pieces mixed in. Every level, the whole sprite or a rectangle inside
+// it; the coverage without a line observer is compared too, since only that
+// fill repeats rows and adds ordered lines straight to the row.
+class ManyElementMaker {
+public:
+    explicit ManyElementMaker(uint32_t seed) : m_rng(seed) {}
+
+    std::vector<Step> Make(int32_t w, int32_t h) {
+        std::vector<Step> steps;
+        const int32_t cx = int32_t(m_rng() % uint32_t(16 * w)), cy = int32_t(m_rng() % uint32_t(16 * h));
+        const uint32_t kind = m_rng() % 6;
+        // Sub-pixel, sprite-sized or reaching far past the sprite.
+        const double scale = kind == 5 ? 1.0 : m_rng() % 6 == 0 ? 0.02 + double(m_rng() % 100) / 1000.0
+                                             : m_rng() % 6 == 0 ? 1000.0 + double(m_rng() % 100000)
+                                                                : 0.2 + double(m_rng() % 1000) / 1000.0;
+        auto point = [&](double x, double y, bool isX) {
+            const double v = isX ? cx + x * scale : cy + y * scale;
+            return int32_t(std::clamp(std::llround(v), -(1LL << 30), 1LL << 30));
+        };
+        auto polygon = [&](const std::vector<std::pair<double, double>>& pts, bool jump) {
+            for (size_t i = 0; i <= pts.size(); ++i) {
+                const auto& p = pts[i % pts.size()];
+                const uint32_t type = i == 0 ? (jump ? DiagramInfoFactor::kJump : DiagramInfoFactor::kStart)
+                                             : DiagramInfoFactor::kLine;
+                if (i == 0 && jump && steps.empty()) continue;
+                steps.push_back({type, point(p.first, p.second, true), point(p.first, p.second, false), 0, 0, 0});
+            }
+        };
+        std::vector<std::pair<double, double>> pts;
+        switch (kind) {
+        case 0:
+        case 1: {  // a star of 8 to 300 points
+            const int n = 8 + int(m_rng() % 293) * (kind == 0 ? 1 : 0) + int(m_rng() % 40);
+            const double r0 = 100 + m_rng() % 900, r1 = r0 * double(m_rng() % 100) / 100.0;
+            for (int i = 0; i < n; ++i) {
+                const double a = 6.283185307179586 * i / n, r = i % 2 == 0 ? r0 : r1;
+                pts.push_back({r * std::cos(a), r * std::sin(a)});
+            }
+            polygon(pts, false);
+            break;
+        }
+        case 2: {  // a random polygon, crossing itself
+            const int n = 3 + int(m_rng() % 120);
+            for (int i = 0; i < n; ++i)
+                pts.push_back({double(int32_t(m_rng() % 1600) - 800), double(int32_t(m_rng() % 1400) - 700)});
+            polygon(pts, false);
+            break;
+        }
+        case 3:
+        case 5: {  // rectangles, some on whole pixels, sharing edges and rows
+            const int n = 1 + int(m_rng() % 6);
+            for (int i = 0; i < n; ++i) {
+                const double snap = m_rng() % 2 == 0 ? 16 : 1;
+                const double x0 = std::floor(double(int32_t(m_rng() % 1600) - 800) / snap) * snap;
+                const double y0 = std::floor(double(int32_t(m_rng() % 1400) - 700) / snap) * snap;
+                const double x1 = x0 + snap * (1 + m_rng() % uint32_t(1200 / snap));
+                const double y1 = y0 + snap * (1 + m_rng() % uint32_t(1000 / snap));
+                polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, i > 0);
+            }
+            break;
+        }
+        default: {  // a polygon with an ellipse and a spiral piece on the way
+            const int n = 3 + int(m_rng() % 40);
+            for (int i = 0; i < n; ++i)
+                pts.push_back({double(int32_t(m_rng() % 1600) - 800), double(int32_t(m_rng() % 1400) - 700)});
+            polygon(pts, false);
+            const int32_t ex = point(0, 0, true), ey = point(0, 0, false);
+            const int32_t rx = 16 + int32_t(m_rng() % 600), ry = 16 + int32_t(m_rng() % 600);
+            steps.push_back({DiagramInfoFactor::kJump, ex + rx, ey, 0, 0, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex, ey + ry, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex - rx, ey, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex, ey - ry, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kArc, ex + rx, ey, ex, ey, 0});
+            steps.push_back({DiagramInfoFactor::kCircleCurve, ex - rx / 2, ey - ry / 3, ex, ey, uint8_t(m_rng() & 1)});
+            steps.push_back({DiagramInfoFactor::kLine, ex + rx, ey, 0, 0, 0});
+            break;
+        }
+        }
+        return steps;
+    }
+
+    std::mt19937& Rng() { return m_rng; }
+
+private:
+    std::mt19937 m_rng;
+};
+
+TEST(DiagramScanModel, ManyElementsRepeatedRowsAndMixedRows) {
+    CompareMade<0, ManyElementMaker>(41, 60, 96, 80, true, 3);
+    CompareMade<1, ManyElementMaker>(42, 60, 96, 80, true, 3);
+    CompareMade<2, ManyElementMaker>(43, 60, 96, 80, true, 3);
+    CompareMade<4, ManyElementMaker>(44, 80, 96, 80, true, 3);
+    CompareMade<8, ManyElementMaker>(45, 100, 96, 80, true, 3);
+    CompareMade<16, ManyElementMaker>(46, 200, 96, 80, true, 3);
 }
 
 // Ten thousand crossings on one sample line, inserted far from sorted order:
