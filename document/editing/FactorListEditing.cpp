@@ -87,7 +87,8 @@ const QDXFactor* Sibling(const QDXObject& object, uint32_t i) {
 
 // Names the records first .. last (inclusive) after their positions.
 void RenameFactors(QDXObject& object, uint32_t first, uint32_t last) {
-    for (uint32_t i = first; i <= last; ++i) object.Factors.GetAt(i)->AssignName(object.Name.GetText(), int32_t(i), Sibling(object, i));
+    for (uint32_t i = first; i <= last; ++i)
+        object.Factors.GetAt(i)->AssignName(object.Name.GetText(), int32_t(i), Sibling(object, i));
 }
 
 // The end of every successful edit: the object and what depends on it are stale.

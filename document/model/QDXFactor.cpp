@@ -380,7 +380,8 @@ QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool
     // is in the interned keys already.
     constexpr size_t kLongestInline = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
     const char* interned = nullptr;
-    if (intern && length > kLongestInline) detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
+    if (intern && length > kLongestInline)
+        detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
     const size_t own = interned != nullptr ? 0 : length;
     auto* shared = static_cast<Shared*>(std::malloc(offsetof(Shared, own) + own + 1));
     if (shared == nullptr) throw std::bad_alloc();
