@@ -1,6 +1,10 @@
 // Opening a document in a fresh process: the time LoadFile takes and the peak
-// resident memory, against the file's size. The aim is a 50 MB document open
-// in under a second with a peak of at most three times the file's size.
+// resident memory, against the file's size. The aims: at least 100 MB of file
+// per second, and a peak of at most three times the file's size, whatever the
+// document's shape. Besides the wall time it prints the processor time of the
+// load (user and system: on a shared machine the wall time also counts the
+// waits for a core), what the heap holds afterwards and the memory the load
+// took per object.
 //
 //   document_open --write <file> [objects]   writes the generated document of
 //                                            the document benchmarks (2500
@@ -10,6 +14,7 @@
 // Run the second form as its own process (each run is a cold start of the
 // document code); `/usr/bin/time -v` reports the same peak as "Maximum
 // resident set size".
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -23,10 +28,27 @@
 
 namespace {
 
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double PeakResidentMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024.0 / 1e6;  // ru_maxrss is in kilobytes
+}
+
+double CurrentResidentMB() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * 4096.0 / 1e6;
 }
 
 int Write(const char* path, int objects) {
@@ -55,14 +77,25 @@ int Open(const char* path) {
     std::fclose(file);
 
     const double before = PeakResidentMB();
+    const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     CQDXCtrl document;
     const int32_t result = document.LoadFile(path);
     const auto t1 = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds() - cpu0;
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     const double peak = PeakResidentMB();
-    std::printf("load %s: result %d, %.1f MB in %.3f s (%.0f MB/s); peak RSS %.1f MB (%.2f x file; %.1f MB before)\n",
-                path, int(result), fileMB, seconds, fileMB / seconds, peak, peak / fileMB, before);
+    const uint32_t objects = document.Objects.GetCount();
+    std::printf("load %s: result %d, %.1f MB in %.3f s (%.0f MB/s; processor %.3f s, %.0f MB/s); peak RSS %.1f MB "
+                "(%.2f x file; %.1f MB before); %u objects, %.0f bytes each\n",
+                path, int(result), fileMB, seconds, fileMB / seconds, cpu, fileMB / cpu, peak, peak / fileMB, before,
+                objects, (peak - before) * 1e6 / double(objects));
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("heap: %.1f MB in use (%.1f MB of it mapped), %.1f MB free; resident now %.1f MB\n",
+                double(heap.uordblks + heap.hblkhd) / 1e6, double(heap.hblkhd) / 1e6, double(heap.fordblks) / 1e6,
+                CurrentResidentMB());
+    std::printf("aim: at most 3 x the file's size in memory: %s\naim: at least 100 MB/s (processor time): %s\n",
+                peak <= 3.0 * fileMB ? "met" : "missed", fileMB / cpu >= 100.0 ? "met" : "missed");
     return result == 0 ? 0 : 1;
 }
 

@@ -77,9 +77,18 @@ void RenumberReferences(QDXObject& object, const QDXFactor* skipOwn, const Map& 
     object.Owner->CountObjectsWalked(objects.GetCount());
 }
 
+// Another factor of the object than the one at position i (whose name the
+// renamed factors share), or null when it has no other.
+const QDXFactor* Sibling(const QDXObject& object, uint32_t i) {
+    const uint32_t count = object.Factors.GetCount();
+    if (count < 2) return nullptr;
+    return object.Factors.GetAt(i == 0 ? 1 : 0);
+}
+
 // Names the records first .. last (inclusive) after their positions.
 void RenameFactors(QDXObject& object, uint32_t first, uint32_t last) {
-    for (uint32_t i = first; i <= last; ++i) object.Factors.GetAt(i)->AssignName(object.Name.GetText(), int32_t(i));
+    for (uint32_t i = first; i <= last; ++i)
+        object.Factors.GetAt(i)->AssignName(object.Name.GetText(), int32_t(i), Sibling(object, i));
 }
 
 // The end of every successful edit: the object and what depends on it are stale.
@@ -107,7 +116,7 @@ namespace {
 bool ParseNewFactorAt(QDXObject& object, uint32_t n, const char* text) {
     QDXFactor* factor = object.Factors.InsertAt(n);
     factor->Reset();
-    factor->AssignName(object.Name.GetText(), int32_t(n));
+    factor->AssignName(object.Name.GetText(), int32_t(n), Sibling(object, n));
     bool parsed = false;
     try {
         parsed = factor->ParseText(text);
@@ -167,8 +176,8 @@ namespace {
 
 bool SwapFactors(QDXObject& object, uint32_t a, uint32_t b) {
     object.Factors.Swap(a, b);
-    object.Factors.GetAt(a)->AssignName(object.Name.GetText(), int32_t(a));
-    object.Factors.GetAt(b)->AssignName(object.Name.GetText(), int32_t(b));
+    object.Factors.GetAt(a)->AssignName(object.Name.GetText(), int32_t(a), Sibling(object, a));
+    object.Factors.GetAt(b)->AssignName(object.Name.GetText(), int32_t(b), Sibling(object, b));
     const int64_t pa = a;
     const int64_t pb = b;
     RenumberReferences(object, nullptr, [pa, pb](int32_t v) -> int32_t {

@@ -46,7 +46,11 @@ bool RenameReferences(QDXFactor& factor, const char* from, const char* to) {
 // Every factor of the object named after it: "<name>?<position>".
 void RenameFactors(QDXObject& object) {
     uint32_t position = 0;
-    for (QDXFactor* factor : object.Factors) factor->AssignName(object.Name.GetText(), int32_t(position++));
+    const QDXFactor* first = nullptr;
+    for (QDXFactor* factor : object.Factors) {
+        factor->AssignName(object.Name.GetText(), int32_t(position++), first);
+        if (first == nullptr) first = factor;
+    }
 }
 
 // One item of a rename record, "holder,position": the holder's name and the

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "document/model/QDXObject.h"
+#include "foundation/maps/KeyIntern.h"
 #include "foundation/strings/DigitText.h"
 
 // The slot members hold nothing and sit at the start of QDXFactorValues: each
@@ -103,7 +106,7 @@ void QDXValueStore::Insert(uint32_t i, uint64_t bits) {
     m_used = uint8_t(used + width);
 }
 
-void QDXValueStore::WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n) {
+void QDXValueStore::WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n, CBlockArena* arena) {
     if (m_pinned) {
         for (uint32_t k = 0; k < n; ++k) SetPinnedBits(slots[k], bits[k]);
         return;
@@ -124,7 +127,15 @@ void QDXValueStore::WriteMany(const uint8_t* slots, const uint64_t* bits, uint32
     }
     const uint64_t mask = m_mask | added;
     const uint32_t used = Count(mask) + Count(mask & kWide);
-    if (used > m_capacity) Resize(used);
+    if (used > m_capacity) {
+        if (arena != nullptr && m_data == nullptr) {
+            m_data = arena->Allocate(used * 4u, alignof(uint32_t));
+            m_capacity = uint8_t(used);
+            m_inArena = true;
+        } else {
+            Resize(used);
+        }
+    }
     // From the last slot down, so that each old cell is read before a cell
     // of a slot after it is written over it (the cells only move up).
     uint32_t* cells = static_cast<uint32_t*>(m_data);
@@ -151,14 +162,31 @@ void QDXValueStore::WriteMany(const uint8_t* slots, const uint64_t* bits, uint32
 }
 
 void QDXValueStore::Resize(uint32_t cells) {
+    if (m_inArena) {
+        MoveToHeap(cells);
+        return;
+    }
     void* grown = std::realloc(m_data, cells * 4u);
     if (grown == nullptr) throw std::bad_alloc();
     m_data = grown;
-    m_capacity = uint16_t(cells);
+    m_capacity = uint8_t(cells);
+}
+
+void QDXValueStore::MoveToHeap(uint32_t cells) {
+    void* block = nullptr;
+    if (cells != 0) {
+        block = std::malloc(cells * 4u);
+        if (block == nullptr) throw std::bad_alloc();
+        if (m_used != 0) std::memcpy(block, m_data, m_used * 4u);
+    }
+    FreeData();
+    m_data = block;
+    m_capacity = uint8_t(cells);
+    m_inArena = false;
 }
 
 void QDXValueStore::ShrinkToFit() noexcept {
-    if (m_pinned) return;
+    if (m_pinned || m_inArena) return;
     const uint32_t used = UsedCells();
     if (used == m_capacity) return;
     if (used == 0) {
@@ -171,7 +199,7 @@ void QDXValueStore::ShrinkToFit() noexcept {
     // one simply stays.
     if (void* shrunk = std::realloc(m_data, used * 4u)) {
         m_data = shrunk;
-        m_capacity = uint16_t(used);
+        m_capacity = uint8_t(used);
     }
 }
 
@@ -188,12 +216,7 @@ void QDXValueStore::CopyFrom(const QDXValueStore& other) {
     if (&other == this) return;
     if (!m_pinned && !other.m_pinned) {
         const uint32_t cells = other.UsedCells();
-        if (cells > m_capacity) {
-            void* grown = std::realloc(m_data, cells * 4u);
-            if (grown == nullptr) throw std::bad_alloc();
-            m_data = grown;
-            m_capacity = uint16_t(cells);
-        }
+        if (cells > m_capacity) Resize(cells);
         if (cells != 0) std::memcpy(m_data, other.m_data, cells * 4u);
         m_mask = other.m_mask;
         m_used = other.m_used;
@@ -207,6 +230,10 @@ void QDXValueStore::CopyFrom(const QDXValueStore& other) {
 }
 
 void QDXValueStore::Swap(QDXValueStore& other) noexcept {
+    // Cells in an arena stay with the record the arena's owner placed them
+    // for (a failed allocation here ends the program, as below).
+    if (m_inArena) MoveToHeap(m_used);
+    if (other.m_inArena) other.MoveToHeap(other.m_used);
     if (!m_pinned && !other.m_pinned) {
         std::swap(m_mask, other.m_mask);
         std::swap(m_data, other.m_data);
@@ -231,7 +258,8 @@ void QDXValueStore::Pin() {
     std::memset(block, 0, kPinnedBytes);
     uint64_t bits[kCount];
     for (uint32_t i = 0; i < kCount; ++i) bits[i] = ReadBits(i);
-    std::free(m_data);
+    FreeData();
+    m_inArena = false;
     m_data = block;
     m_capacity = 0;
     m_mask = 0;
@@ -244,7 +272,7 @@ void QDXValueStore::Unpin() {
     if (!m_pinned) return;
     uint64_t bits[kCount];
     for (uint32_t i = 0; i < kCount; ++i) bits[i] = PinnedBits(i);
-    std::free(m_data);
+    FreeData();
     m_data = nullptr;
     m_pinned = false;
     m_mask = 0;
@@ -341,28 +369,116 @@ void QDXFactor::ResetValues() noexcept {
     Kind = 0;
     Values.ResetValues();
     ResetRare();
-    Name.SetLength(0);
+    Name.Clear();
 }
 
-// "%s?%d" without the formatter: every factor of a loaded document is named.
-void QDXFactor::AssignName(const char* objectName, int32_t index) {
-    char suffixText[12] = {'?'};
-    const uint32_t suffix = 1 + digit_text::WriteDecimal(suffixText + 1, index);
-    const uint32_t length = uint32_t(std::min<size_t>(std::strlen(objectName), INT32_MAX));
-    const uint32_t total = length + suffix;
-    // Room for the whole name at once and no more: a long object name would
-    // otherwise make the string grow twice, once for the name and again for
-    // the suffix, and a short one would take a whole growth step (every factor
-    // of a loaded document carries a name). The old text is not carried over,
-    // and both parts are copied straight into the buffer.
-    if (Name.GetCapacity() < total + 2) {
-        Name.SetLength(0);
-        Name.ReserveExact(total + 2);
+// ---- the factor name ----
+
+QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool intern) {
+    if (length > size_t(INT32_MAX) - 16) throw 0;
+    // The longest object name the document's map keeps inline; a longer one
+    // is in the interned keys already.
+    constexpr size_t kLongestInline = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
+    const char* interned = nullptr;
+    if (intern && length > kLongestInline)
+        detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
+    const size_t own = interned != nullptr ? 0 : length;
+    auto* shared = static_cast<Shared*>(std::malloc(offsetof(Shared, own) + own + 1));
+    if (shared == nullptr) throw std::bad_alloc();
+    shared->users = 1;
+    shared->length = uint32_t(length);
+    shared->made = 0;
+    shared->texts = nullptr;
+    if (interned != nullptr) {
+        shared->name = interned;
+    } else {
+        std::memcpy(shared->own, text, length);
+        shared->own[length] = 0;
+        shared->name = shared->own;
     }
-    char* const buffer = Name.GetBuffer();
-    std::memcpy(buffer, objectName, length);
-    std::memcpy(buffer + length, suffixText, suffix);
-    Name.SetLength(int32_t(total));
+    return shared;
+}
+
+void QDXFactorName::Drop() noexcept {
+    if (m_shared == nullptr || --m_shared->users != 0) return;
+    for (uint32_t i = 0; i < m_shared->made; ++i) std::free(m_shared->texts[i]);
+    std::free(m_shared->texts);
+    std::free(m_shared);
+}
+
+void QDXFactorName::AssignObjectName(const char* objectName, int32_t index, const QDXFactorName* sibling) {
+    if (index < 0 || index > kMaxSharedIndex) {
+        // "%s?%d" without the formatter, held whole.
+        char suffix[13] = {'?'};
+        const uint32_t suffixLength = 1 + digit_text::WriteDecimal(suffix + 1, index);
+        CStr_base<64> text(objectName);
+        text.AppendN(suffix, int32_t(suffixLength));
+        Shared* whole = Make(text.GetText(), size_t(text.GetLength()), false);
+        Drop();
+        m_shared = whole;
+        m_index = kWhole;
+        return;
+    }
+    const auto same = [objectName](const QDXFactorName* name) {
+        return name != nullptr && name->m_shared != nullptr && name->m_index != kWhole &&
+               std::strcmp(name->m_shared->name, objectName) == 0;
+    };
+    if (!same(this)) {
+        Shared* shared;
+        if (same(sibling)) {
+            shared = sibling->m_shared;
+            ++shared->users;
+        } else {
+            shared = Make(objectName, std::strlen(objectName), true);
+        }
+        Drop();
+        m_shared = shared;
+    }
+    m_index = index;
+}
+
+QDXFactorName& QDXFactorName::Assign(const char* text) {
+    if (*text == 0) {
+        Clear();
+        return *this;
+    }
+    Shared* whole = Make(text, std::strlen(text), false);
+    Drop();
+    m_shared = whole;
+    m_index = kWhole;
+    return *this;
+}
+
+const char* QDXFactorName::GetText() const {
+    if (m_shared == nullptr) return "";
+    if (m_index == kWhole) return m_shared->name;
+    Shared& shared = *m_shared;
+    const uint32_t at = uint32_t(m_index);
+    if (at >= shared.made) {
+        const uint32_t made = std::max(at + 1, std::min<uint32_t>(shared.made * 2, kMaxSharedIndex + 1));
+        auto** texts = static_cast<char**>(std::realloc(shared.texts, sizeof(char*) * made));
+        if (texts == nullptr) throw std::bad_alloc();
+        std::fill(texts + shared.made, texts + made, nullptr);
+        shared.texts = texts;
+        shared.made = made;
+    }
+    char*& text = shared.texts[at];
+    if (text == nullptr) {
+        char suffix[13] = {'?'};
+        const uint32_t suffixLength = 1 + digit_text::WriteDecimal(suffix + 1, m_index);
+        text = static_cast<char*>(std::malloc(shared.length + suffixLength + 1));
+        if (text == nullptr) throw std::bad_alloc();
+        std::memcpy(text, shared.name, shared.length);
+        std::memcpy(text + shared.length, suffix, suffixLength + 1);
+    }
+    return text;
+}
+
+int32_t QDXFactorName::GetLength() const noexcept {
+    if (m_shared == nullptr) return 0;
+    if (m_index == kWhole) return int32_t(m_shared->length);
+    char digits[12];
+    return int32_t(m_shared->length + 1 + digit_text::WriteDecimal(digits, m_index));
 }
 
 void QDXFactor::CopyContentsFrom(const QDXFactor& other) {

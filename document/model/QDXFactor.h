@@ -47,6 +47,7 @@
 
 #include "document/model/FactorFields.h"
 #include "foundation/containers/ArrayAuto.h"
+#include "foundation/containers/BlockArena.h"
 #include "foundation/containers/MemoryBlock.h"
 #include "foundation/maps/Map.h"
 #include "foundation/strings/Str.h"
@@ -911,7 +912,7 @@ public:
     static constexpr uint32_t kCount = factor_fields::kStoredCount;
 
     QDXValueStore() noexcept = default;
-    ~QDXValueStore() { std::free(m_data); }
+    ~QDXValueStore() { FreeData(); }
     QDXValueStore(const QDXValueStore&) = delete;
     QDXValueStore& operator=(const QDXValueStore&) = delete;
 
@@ -941,7 +942,16 @@ public:
     // As WriteBits(slots[k], bits[k]) for k = 0 .. n-1 (a later write of a
     // slot wins), with the new slots put in at once: the cells are laid out
     // once, in one allocation of the size they take when the store needs more.
-    void WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n);
+    // With arena, a store holding no cells yet takes them from the arena (a
+    // document's reader puts the values of the records it places in its
+    // arena there too, as tightly as the records: a heap block costs a header
+    // and a rounding as large as the few values of a typical factor). Such
+    // cells are never freed; a later growth moves the values to the heap,
+    // and so does a swap with another store, so that only records of the
+    // arena's owner ever point into it.
+    void WriteMany(const uint8_t* slots, const uint64_t* bits, uint32_t n, CBlockArena* arena = nullptr);
+    // Whether the cells lie in an arena (WriteMany).
+    bool IsInArena() const noexcept { return m_inArena; }
 
     // Every slot back to its reset value; the storage is kept.
     void ResetValues() noexcept;
@@ -957,7 +967,9 @@ public:
     // Whether slot i holds a value of its own (pinned: always).
     bool IsStored(uint32_t i) const noexcept { return m_pinned || (m_mask >> i & 1) != 0; }
     // Heap bytes the values take.
-    size_t HeapBytes() const noexcept { return m_data == nullptr ? 0 : m_pinned ? kPinnedBytes : m_capacity * 4u; }
+    size_t HeapBytes() const noexcept {
+        return m_data == nullptr || m_inArena ? 0 : m_pinned ? kPinnedBytes : m_capacity * 4u;
+    }
 
     // A value as the store keeps it: doubles by their 64 bits, the others
     // widened to 32 bits.
@@ -1043,9 +1055,17 @@ private:
     void Insert(uint32_t i, uint64_t bits);
     void Resize(uint32_t cells);
 
+    // Frees the cells or the pinned block, unless the arena holds them.
+    void FreeData() noexcept {
+        if (!m_inArena) std::free(m_data);
+    }
+    // The cells moved to a heap block of `cells` (at least the used ones).
+    void MoveToHeap(uint32_t cells);
+
     uint64_t m_mask = 0;        // packed: the slots present
     void* m_data = nullptr;     // packed: the cells (capacity m_capacity); pinned: the block
-    uint16_t m_capacity = 0;    // cells
+    uint8_t m_capacity = 0;     // cells (at most 67 are ever needed)
+    bool m_inArena = false;     // packed: the cells belong to an arena (never pinned then)
     bool m_pinned = false;
     uint8_t m_used = 0;         // packed: the cells the present slots take (at most 67)
 };
@@ -1297,6 +1317,87 @@ inline typename QDXValue<Handle>::Type* QDXValue<Handle>::operator&() {
     return Owner().Values.template Address<Type>(kIndex);
 }
 
+// The name every factor carries, "<objectName>?<index>". All factors of an
+// object share one block holding the object's name, and a factor keeps only
+// that block and its position: a loaded document holds hundreds of thousands
+// of factors of long object names, and a text of their own for each would cost
+// more than the factors themselves. The whole text is made the first time it
+// is asked for (an error text, a dependency walk) and kept in the shared block
+// with the texts of the object's other positions, so GetText stays valid while
+// any factor holds the block. A name set as a whole (Assign) holds its own
+// block. An object name too long for the document's object map to keep
+// inline is interned by the map already (KeyIntern.h): the block points at
+// that text, which lives as long as the process, instead of copying it. Not
+// thread-safe, as the document is not: the first GetText writes.
+class QDXFactorName {
+public:
+    QDXFactorName() noexcept = default;
+    ~QDXFactorName() { Drop(); }
+    QDXFactorName(const QDXFactorName& other) noexcept : m_shared(other.m_shared), m_index(other.m_index) { Hold(); }
+    QDXFactorName& operator=(const QDXFactorName& other) noexcept {
+        if (m_shared != other.m_shared) {
+            Drop();
+            m_shared = other.m_shared;
+            Hold();
+        }
+        m_index = other.m_index;
+        return *this;
+    }
+    friend void swap(QDXFactorName& a, QDXFactorName& b) noexcept {
+        std::swap(a.m_shared, b.m_shared);
+        std::swap(a.m_index, b.m_index);
+    }
+
+    // objectName "?" index, sharing the object name of sibling (a factor of
+    // the same object) or the one held already when the text is the same.
+    void AssignObjectName(const char* objectName, int32_t index, const QDXFactorName* sibling = nullptr);
+    // The name becomes text as it is.
+    QDXFactorName& Assign(const char* text);
+    // Empty again.
+    void Clear() noexcept {
+        Drop();
+        m_shared = nullptr;
+        m_index = kWhole;
+    }
+
+    const char* GetText() const;
+    int32_t GetLength() const noexcept;
+    bool IsEmpty() const noexcept { return m_shared == nullptr; }
+    bool operator==(const char* text) const { return std::strcmp(GetText(), text) == 0; }
+
+    // Whether the two names share the block of their object name (for tests).
+    bool SharesObjectNameWith(const QDXFactorName& other) const noexcept {
+        return m_shared != nullptr && m_shared == other.m_shared;
+    }
+
+private:
+    // The object's name (or a whole name), its users, and the texts made so
+    // far, by position.
+    struct Shared {
+        uint32_t users;
+        uint32_t length;
+        uint32_t made;     // entries of texts
+        char** texts;      // null, or `made` texts (null where not made yet)
+        const char* name;  // NUL-terminated: an interned key, or `own`
+        char own[1];       // the name's copy when not interned; the block is allocated to fit it
+    };
+    // Positions up to this share the object name; a name beyond (never made
+    // by a document's lists) holds its whole text.
+    static constexpr int32_t kMaxSharedIndex = 65535;
+    static constexpr int32_t kWhole = -1;
+
+    // A block holding text (length bytes); with intern, a long text is
+    // shared with the interned keys instead of copied.
+    static Shared* Make(const char* text, size_t length, bool intern);
+    void Hold() noexcept {
+        if (m_shared != nullptr) ++m_shared->users;
+    }
+    void Drop() noexcept;
+
+    Shared* m_shared = nullptr;  // null: the empty name
+    int32_t m_index = kWhole;    // the position, or kWhole: the block's name is the whole text
+};
+
 class QDXFactor : public QDXFactorValues, public QDXRareSlots {
 public:
     // Kind codes that the document itself acts on: factors that point at other
@@ -1349,8 +1450,11 @@ public:
     void UnpinValues() { Values.Unpin(); }
 
     // Name := "<objectName>?<index>", the name every factor carries: its owning
-    // object's name and its position in the factor list, from 0.
-    void AssignName(const char* objectName, int32_t index);
+    // object's name and its position in the factor list, from 0. With sibling
+    // (another factor of the object) the object's name is held once for both.
+    void AssignName(const char* objectName, int32_t index, const QDXFactor* sibling = nullptr) {
+        Name.AssignObjectName(objectName, index, sibling != nullptr ? &sibling->Name : nullptr);
+    }
 
     // Reads one factor text of the current vocabulary (formats 1.1 and 1.2)
     // into this record in place: true when a keyword matched and every argument
@@ -1426,7 +1530,7 @@ public:
     // ones (Targets, Diagram, the gradation, the matrices, SourceName,
     // FontSpec, Text, TemplateNames) those of QDXRareSlots, kept in its block.
     QDXListSlot<QDXPath> Path;  // at most 10000 from text; made on first addition
-    CStr_base<64> Name;
+    QDXFactorName Name;
 
 private:
     void ResetValues() noexcept;

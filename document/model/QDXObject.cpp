@@ -39,7 +39,6 @@ bool QDXObject::CreateSurface(int32_t width, int32_t height) {
 
 void QDXObject::FreeCacheSprites() {
     CacheSprites.FreeAll();
-    CacheSprites.SetGrowthStep(10);
     CacheActive = false;
     CacheStartIndex = -1;
     CacheEditIndex = -1;
@@ -51,8 +50,8 @@ void QDXObject::ReleaseAll() {
     AlphaText.Free();
     Canvas.Release();
     FreeCacheSprites();
-    MaskCanvas.Release();
-    SavedRegion.Release();
+    MaskCanvas.Free();
+    SavedRegion.Free();
     Factors.FreeAll();
     Factors.SetGrowthStep(10);
 

@@ -17,6 +17,8 @@
 // removed element for a later insertion: ReleaseAll puts an object back to the
 // state of a new one, so every insertion starts from the same place.
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "document/model/QDXFactor.h"
 #include "foundation/containers/ArrayAuto.h"
@@ -120,6 +122,172 @@ struct QDXActiveMask {
         Sprite = nullptr;
         RectangleOnly = true;
     }
+};
+
+// A canvas few objects use (the mask a SetMaskRef factor draws, the pixels
+// saved under an active mask), made on first use: a document of many objects
+// would otherwise carry two empty canvases for each. Until made it reads as a
+// canvas without an image. It converts to the CSprite it stands for (which
+// makes it), &slot gives its address the same way, and the canvas operations
+// the document uses are forwarded, so it reads and writes like the member it
+// replaces.
+class QDXSpriteSlot {
+public:
+    QDXSpriteSlot() noexcept = default;
+    QDXSpriteSlot(const QDXSpriteSlot&) = delete;
+    QDXSpriteSlot& operator=(const QDXSpriteSlot&) = delete;
+
+    // The canvas, made (without an image) when there is none yet.
+    CSprite& Get() {
+        if (m_sprite == nullptr) m_sprite = std::make_unique<CSprite>();
+        return *m_sprite;
+    }
+    // Read-only: a canvas not made is one without an image.
+    const CSprite& Read() const noexcept {
+        if (m_sprite != nullptr) return *m_sprite;
+        static const CSprite empty;
+        return empty;
+    }
+    operator CSprite&() { return Get(); }
+    operator const CSprite&() const noexcept { return Read(); }
+    CSprite* operator&() { return &Get(); }
+    bool IsMade() const noexcept { return m_sprite != nullptr; }
+
+    bool HasImage() const noexcept { return m_sprite != nullptr && m_sprite->HasImage(); }
+    int32_t GetWidth() const noexcept { return Read().GetWidth(); }
+    int32_t GetHeight() const noexcept { return Read().GetHeight(); }
+    // The image goes; the canvas itself stays (a mask in use may point at it).
+    void Release() {
+        if (m_sprite != nullptr) m_sprite->Release();
+    }
+    // The canvas goes with its image: only when nothing points at it.
+    void Free() noexcept { m_sprite.reset(); }
+    bool CreateWithinLimits(int32_t width, int32_t height, bool fillOpaque) {
+        return Get().CreateWithinLimits(width, height, fillOpaque);
+    }
+    bool ResizeUncleared(int32_t width, int32_t height) { return Get().ResizeUncleared(width, height); }
+    bool RecreateIfReady(int32_t width, int32_t height) { return Get().RecreateIfReady(width, height); }
+    template <class... A>
+    decltype(auto) FillRect(A&&... a) {
+        return Get().FillRect(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) DrawCopy(A&&... a) {
+        return Get().DrawCopy(std::forward<A>(a)...);
+    }
+
+private:
+    std::unique_ptr<CSprite> m_sprite;
+};
+
+// A text only some kinds of object hold (a link's path, a bitmap's stored
+// image), made on first non-empty write: until then it is absent and reads as
+// the empty string. It reads and writes like the CStr_base<64> it stands for
+// through the operations the document uses; Read() (or the const conversion)
+// gives the string for anything that takes a const CStr_base<64>&, and Free
+// gives the string itself back.
+class QDXTextSlot {
+public:
+    using String = CStr_base<64>;
+
+    QDXTextSlot() noexcept = default;
+    QDXTextSlot(const QDXTextSlot&) = delete;
+    QDXTextSlot& operator=(const QDXTextSlot&) = delete;
+
+    // Takes the text of other (which is left empty); an empty one frees this.
+    QDXTextSlot& operator=(String&& other) {
+        if (other.IsEmpty())
+            Free();
+        else
+            Get() = std::move(other);
+        return *this;
+    }
+
+    bool IsMade() const noexcept { return m_string != nullptr; }
+    // The string, made (empty) when there is none yet.
+    String& Get() {
+        if (m_string == nullptr) m_string = std::make_unique<String>();
+        return *m_string;
+    }
+    const String& Read() const noexcept {
+        if (m_string != nullptr) return *m_string;
+        static const String empty;
+        return empty;
+    }
+    operator const String&() const noexcept { return Read(); }
+
+    // ---- reading ----
+    const char* GetText() const noexcept { return Read().GetText(); }
+    int32_t GetLength() const noexcept { return Read().GetLength(); }
+    bool IsEmpty() const noexcept { return Read().IsEmpty(); }
+    uint32_t GetCapacity() const noexcept { return Read().GetCapacity(); }
+
+    // ---- writing: an empty text leaves an absent string absent ----
+    QDXTextSlot& Assign(const char* text) {
+        if (m_string != nullptr || *text != 0) Get().Assign(text);
+        return *this;
+    }
+    QDXTextSlot& AssignBytesN(const char* text, int32_t n) {
+        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
+        return *this;
+    }
+    QDXTextSlot& AppendN(const char* text, int32_t n) {
+        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AppendN(text, n);
+        return *this;
+    }
+    void SetLength(int32_t length) {
+        if (m_string != nullptr || length != 0) Get().SetLength(length);
+    }
+    int32_t ReplaceAll(const char* pattern, const char* replacement, String& scratch) {
+        return m_string != nullptr ? m_string->ReplaceAll(pattern, replacement, scratch) : 0;
+    }
+    // The string goes, buffer and all.
+    void Free() noexcept { m_string.reset(); }
+
+private:
+    std::unique_ptr<String> m_string;
+};
+
+// A list of canvases made on first addition (the editor preview's cached
+// canvases, which only an edited object and its users hold). Until then it is
+// absent and reads as an empty list; it reads and changes like the
+// CArrayAuto<CSprite> it stands for, and FreeAll gives the list itself back.
+class QDXSpriteListSlot {
+public:
+    using Array = CArrayAuto<CSprite>;
+
+    QDXSpriteListSlot() noexcept = default;
+    QDXSpriteListSlot(const QDXSpriteListSlot&) = delete;
+    QDXSpriteListSlot& operator=(const QDXSpriteListSlot&) = delete;
+
+    bool IsMade() const noexcept { return m_array != nullptr; }
+    uint32_t GetCount() const noexcept { return m_array != nullptr ? m_array->GetCount() : 0; }
+    uint32_t GetReserved() const noexcept { return m_array != nullptr ? m_array->GetReserved() : 0; }
+    CSprite* GetAt(uint32_t i) { return Made(i).GetAt(i); }
+    const CSprite* GetAt(uint32_t i) const { return Made(i).GetAt(i); }
+    CSprite** begin() noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
+    CSprite** end() noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
+    const CSprite* const* begin() const noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
+    const CSprite* const* end() const noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
+
+    CSprite* AddNew() {
+        if (m_array == nullptr) m_array = std::make_unique<Array>();
+        return m_array->AddNew();
+    }
+    uint32_t RemoveAt(uint32_t i) { return Made(i).RemoveAt(i); }
+    void RemoveAll() {
+        if (m_array != nullptr) m_array->RemoveAll();
+    }
+    // Every canvas and the list go.
+    void FreeAll() noexcept { m_array.reset(); }
+
+private:
+    Array& Made(uint32_t i) const {
+        if (m_array == nullptr) throw static_cast<uint32_t>(i);
+        return *m_array;
+    }
+
+    std::unique_ptr<Array> m_array;
 };
 
 class QDXObject {
@@ -257,7 +425,7 @@ public:
     // The editor preview's intermediate canvases: with CacheStartIndex above 0
     // the first is the picture up to that factor, the others transparent
     // layers, one per run of cached factors, in factor order.
-    CArrayAuto<CSprite> CacheSprites;
+    QDXSpriteListSlot CacheSprites;  // made on first addition
     int32_t CacheStartIndex = -1;      // first factor the preview redraws; -1 unused
     bool CacheActive = false;
     int32_t CacheEditIndex = -1;    // factor being edited; -1 unused
@@ -265,7 +433,7 @@ public:
     CSprite Canvas;
     int32_t Width = 0;  // requested canvas size
     int32_t Height = 0;
-    CStr_base<64> LinkPath;  // kinds 3 and 4
+    QDXTextSlot LinkPath;  // kinds 3 and 4 (made on first write)
     int32_t Kind = 0;
     uint32_t Background = 0;  // colour code
     double ScaleX = 1.0;
@@ -278,12 +446,12 @@ public:
     bool DrawnFast = false;
     QDXRenderCallback RenderCallback = nullptr;  // kind 5 only
     void* CallbackContext = nullptr;
-    CStr_base<64> ImageText;    // kind 2: the stored image as text; empty when the canvas is the only copy
-    CStr_base<64> AlphaText;    // kind 2, two-image form: the alpha image as text
+    QDXTextSlot ImageText;      // kind 2: the stored image as text; empty when the canvas is the only copy
+    QDXTextSlot AlphaText;      // kind 2, two-image form: the alpha image as text
     bool CompleteSave = false;  // kind 2: written as colour and alpha images
-    CSprite MaskCanvas;         // a SetMaskRef factor rasterises its mask here
+    QDXSpriteSlot MaskCanvas;   // a SetMaskRef factor rasterises its mask here (made on first use)
     QDXActiveMask ActiveMask;
-    CSprite SavedRegion;  // canvas pixels saved under the active mask
+    QDXSpriteSlot SavedRegion;  // canvas pixels saved under the active mask (made on first use)
     int32_t MaskX = 0;    // origin of the active mask canvas
     int32_t MaskY = 0;
 };

@@ -250,7 +250,7 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* 
     for (uint32_t j = 0; j < factorCount; ++j) {
         QDXFactor* factor = object.Factors.AddNew();
         if (j < oldRecords) factor->Reset();
-        factor->AssignName(name, int32_t(j));
+        factor->AssignName(name, int32_t(j), j != 0 ? object.Factors.GetAt(0) : nullptr);
         const ArgumentSpan& span = factors[j];
         const char* text;
         vocabulary::FoundArguments found{};
@@ -270,7 +270,7 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* 
             if (call.groupOffset != CallListSpans::kNoGroup) {
                 found = vocabulary::FoundArguments{at + call.groupOffset,
                                                    reading->factors.Arguments() + call.firstArgument,
-                                                   call.argumentCount};
+                                                   call.argumentCount, factorArena};
                 arguments = &found;
             }
         } else {
@@ -457,13 +457,13 @@ bool WriteBitmap(QDXObject& object, CStr_base<16384>& out) {
     }
     if (!object.AlphaText.IsEmpty()) {
         out.Assign("WebPA(\"");
-        out.AppendString(object.ImageText);
+        out.AppendString(object.ImageText.Read());
         out.Append("\",\"");
-        out.AppendString(object.AlphaText);
+        out.AppendString(object.AlphaText.Read());
         out.Append("\")");
     } else {
         out.Assign("WebP(\"");
-        out.AppendString(object.ImageText);
+        out.AppendString(object.ImageText.Read());
         out.Append("\")");
     }
     return true;

@@ -62,7 +62,7 @@ private:
 // one insertion, and a move of the later cells, per value.
 class PendingValues {
 public:
-    explicit PendingValues(QDXFactor& factor) noexcept : m_factor(factor) {}
+    PendingValues(QDXFactor& factor, CBlockArena* arena) noexcept : m_factor(factor), m_arena(arena) {}
     PendingValues(const PendingValues&) = delete;
     PendingValues& operator=(const PendingValues&) = delete;
 
@@ -74,7 +74,7 @@ public:
         ++m_count;
     }
     void Flush() {
-        m_factor.Values.WriteMany(m_slots, m_bits, m_count);
+        m_factor.Values.WriteMany(m_slots, m_bits, m_count, m_arena);
         m_count = 0;
     }
 
@@ -82,6 +82,7 @@ private:
     static constexpr uint32_t kCapacity = 64;
 
     QDXFactor& m_factor;
+    CBlockArena* m_arena;
     uint32_t m_count = 0;
     uint8_t m_slots[kCapacity];
     uint64_t m_bits[kCapacity];
@@ -382,7 +383,7 @@ bool ParseRowArguments(QDXFactor& factor, const FactorRow& row, const char* argu
             count = FindArguments(arguments, own, kInPlaceItems);
         }
         if (!CountAccepted(row, count, shortForm)) return false;
-        PendingValues pending(factor);
+        PendingValues pending(factor, found != nullptr ? found->valueArena : nullptr);
         const bool scanned = ScanFields(
             row, count, shortForm,
             [&](const FactorField& field, uint32_t index) {
@@ -482,7 +483,14 @@ bool ParseFactorText(QDXFactor& factor, const char* text, const FoundArguments* 
     QDXFactor& scratch = ScratchFactor();
     scratch.CopyContentsFrom(factor);
     StartFrame(scratch, enabled);
-    if (!ParseArgumentsFound(scratch, *row, arguments, found)) return false;
+    // The scratch record is no record of the arena's owner: its values go to
+    // the heap.
+    FoundArguments onHeap{};
+    if (found != nullptr) {
+        onHeap = *found;
+        onHeap.valueArena = nullptr;
+    }
+    if (!ParseArgumentsFound(scratch, *row, arguments, found != nullptr ? &onHeap : nullptr)) return false;
     factor.SwapContents(scratch);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "document/text/TextLexer.h"
 
+class CBlockArena;
 class QDXFactor;
 
 namespace vocabulary {
@@ -16,6 +17,9 @@ struct FoundArguments {
     const char* at;
     const ArgumentSpan* spans;
     uint32_t count;
+    // Where the values of a record placed in an arena go (see
+    // QDXValueStore::WriteMany); null: the heap.
+    CBlockArena* valueArena = nullptr;
 };
 
 // QDXFactor::ParseText(text); found (when given) is used where the factor's

@@ -120,6 +120,13 @@ void ExpectLikeNew(const QDXObject& o) {
     EXPECT_FALSE(o.SavedRegion.HasImage());
     EXPECT_EQ(o.MaskX, 0);
     EXPECT_EQ(o.MaskY, 0);
+    // The members few objects use are given back, not only emptied.
+    EXPECT_FALSE(o.CacheSprites.IsMade());
+    EXPECT_FALSE(o.MaskCanvas.IsMade());
+    EXPECT_FALSE(o.SavedRegion.IsMade());
+    EXPECT_FALSE(o.LinkPath.IsMade());
+    EXPECT_FALSE(o.ImageText.IsMade());
+    EXPECT_FALSE(o.AlphaText.IsMade());
 }
 
 // --- construction and the built-ins ---

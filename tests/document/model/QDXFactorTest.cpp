@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,11 @@ void ExpectResetState(const QDXFactor& f) {
     EXPECT_EQ(Matrix(f.ColorExMatrix), Identity(36, {{0, 65536}, {11, 65536}, {22, 65536}, {33, 65536}}));
     EXPECT_EQ(Matrix(f.XYMatrix), Identity(42, {{0, 65536}, {8, 65536}, {20, 16777216}}));
     EXPECT_EQ(Matrix(f.RAMatrix), Identity(42, {{9, 65536}, {20, 16777216}}));
-    for (const CStr_base<64>* s : {&f.SourceName.Read(), &f.Name, &f.FontSpec.Read(), &f.Text.Read(), &f.TemplateNames[0],
+    for (const CStr_base<64>* s : {&f.SourceName.Read(), &f.FontSpec.Read(), &f.Text.Read(), &f.TemplateNames[0],
                                    &f.TemplateNames[1], &f.TemplateNames[2], &f.TemplateNames[3]})
         EXPECT_STREQ(s->GetText(), "");
+    EXPECT_STREQ(f.Name.GetText(), "");
+    EXPECT_EQ(f.Name.GetLength(), 0);
     EXPECT_EQ(f.Kind, 0u);
 }
 
@@ -148,14 +151,13 @@ TEST(QDXFactorTest, ResetKeepsListStorageForReuse) {
     f.Name.Assign("Object?12");
     const uint32_t nodesMade = f.Path.GetReserved();
     const uint32_t targetsMade = f.Targets.GetReserved();
-    const char* nameBuffer = f.Name.GetText();
 
     f.Reset();
     EXPECT_EQ(f.Path.GetCount(), 0u);
     EXPECT_EQ(f.Targets.GetCount(), 0u);
     EXPECT_EQ(f.Path.GetReserved(), nodesMade);
     EXPECT_EQ(f.Targets.GetReserved(), targetsMade);
-    EXPECT_EQ(f.Name.GetText(), nameBuffer) << "the string keeps its buffer";
+    EXPECT_STREQ(f.Name.GetText(), "");
 
     // Filling again hands out the same elements, in the same order.
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(f.Path.AddNew(), nodes[i]) << i;
@@ -219,14 +221,64 @@ TEST(QDXFactorTest, NameIsObjectNameQuestionMarkIndex) {
         EXPECT_STREQ(f.Name.GetText(), c.expected) << c.object;
     }
 
-    // A fresh record's short name takes the smallest buffer that holds it, and
-    // grows as any string afterwards.
-    QDXFactor fresh;
-    fresh.AssignName("Object2483", 17);
-    EXPECT_STREQ(fresh.Name.GetText(), "Object2483?17");
-    EXPECT_EQ(fresh.Name.GetCapacity(), 32u);
-    fresh.Name.Append(" and a suffix long enough to need a larger buffer");
-    EXPECT_STREQ(fresh.Name.GetText(), "Object2483?17 and a suffix long enough to need a larger buffer");
+    for (const Case& c : cases) {
+        QDXFactor fresh;
+        fresh.AssignName(c.object, c.index);
+        EXPECT_STREQ(fresh.Name.GetText(), c.expected) << "fresh " << c.object;
+        EXPECT_EQ(fresh.Name.GetLength(), int32_t(std::strlen(c.expected))) << c.object;
+    }
+}
+
+// The factors of one object hold its name once; each name reads as its own
+// text, which stays where it is while the factor keeps its name, and a factor
+// named again (another object, another position) leaves the others as they
+// were.
+TEST(QDXFactorTest, FactorsOfOneObjectShareTheObjectName) {
+    std::vector<std::unique_ptr<QDXFactor>> factors;
+    for (int32_t i = 0; i < 12; ++i) {
+        factors.push_back(std::make_unique<QDXFactor>());
+        factors.back()->AssignName("Recipes_Mains_Pasta_Tomato_Basil", i, i != 0 ? factors[0].get() : nullptr);
+    }
+    for (int32_t i = 1; i < 12; ++i) EXPECT_TRUE(factors[i]->Name.SharesObjectNameWith(factors[0]->Name)) << i;
+    const char* seventh = factors[7]->Name.GetText();
+    EXPECT_STREQ(seventh, "Recipes_Mains_Pasta_Tomato_Basil?7");
+    EXPECT_STREQ(factors[11]->Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?11");
+    EXPECT_STREQ(factors[0]->Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?0");
+    EXPECT_EQ(factors[7]->Name.GetText(), seventh) << "made once, then kept";
+
+    // A sibling of another object is not shared; the same object name is kept.
+    QDXFactor other;
+    other.AssignName("Other", 3, factors[0].get());
+    EXPECT_FALSE(other.Name.SharesObjectNameWith(factors[0]->Name));
+    EXPECT_STREQ(other.Name.GetText(), "Other?3");
+    factors[3]->AssignName("Recipes_Mains_Pasta_Tomato_Basil", 4);
+    EXPECT_TRUE(factors[3]->Name.SharesObjectNameWith(factors[0]->Name)) << "a new position, the same object";
+    EXPECT_STREQ(factors[3]->Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?4");
+
+    // Renaming one factor, copying and swapping names touch no other factor.
+    factors[5]->AssignName("Renamed", 5, factors[0].get());
+    EXPECT_STREQ(factors[5]->Name.GetText(), "Renamed?5");
+    EXPECT_STREQ(factors[6]->Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?6");
+    other.CopyContentsFrom(*factors[8]);
+    EXPECT_STREQ(other.Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?8");
+    other.SwapContents(*factors[5]);
+    EXPECT_STREQ(other.Name.GetText(), "Renamed?5");
+    EXPECT_STREQ(factors[5]->Name.GetText(), "Recipes_Mains_Pasta_Tomato_Basil?8");
+    // The text made for a position outlives the factor that asked for it while
+    // another holds the name.
+    factors[7].reset();
+    factors[9]->AssignName("Recipes_Mains_Pasta_Tomato_Basil", 7);
+    EXPECT_EQ(factors[9]->Name.GetText(), seventh);
+    factors.clear();
+    EXPECT_STREQ(other.Name.GetText(), "Renamed?5");
+
+    // A whole name set as text reads back as it was.
+    QDXFactor whole;
+    whole.Name.Assign("Obj?1");
+    EXPECT_STREQ(whole.Name.GetText(), "Obj?1");
+    EXPECT_TRUE(whole.Name == "Obj?1");
+    whole.Name.Assign("");
+    EXPECT_TRUE(whole.Name.IsEmpty());
 }
 
 }  // namespace

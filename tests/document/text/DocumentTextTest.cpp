@@ -92,6 +92,60 @@ TEST(DocumentTextTest, RoundTripIsAFixedPoint) {
     EXPECT_STREQ(second.ExtOptions.FindValue("/Key")->GetText(), "Value");
 }
 
+// A document of many objects is held compactly: a vector object read from text
+// makes none of the members that only other kinds or the editor use, its
+// factors hold the object's name once, and their numbers lie in the
+// document's own storage. Each still reads, changes and writes as before.
+TEST(DocumentTextTest, ReadObjectsHoldOnlyWhatTheyUse) {
+    const std::string name = "An_Object_Name_Longer_Than_A_Map_Key_Kept_Inline";
+    const std::string text = Doc(name + "=Render(8,8,0,1,1,1,0,array(" + kLine + ",Box(1,2,3,4,5,ff,6)," + kLine +
+                                 "))\nImg=LinkPath(\"a.png\")");
+    CQDXCtrl doc;
+    ASSERT_EQ(doc.LoadString(text.c_str()), 0);
+    const std::string before = Save(doc);
+    QDXObject& object = *doc.FindObject(name.c_str());
+    EXPECT_FALSE(object.MaskCanvas.IsMade());
+    EXPECT_FALSE(object.SavedRegion.IsMade());
+    EXPECT_FALSE(object.CacheSprites.IsMade());
+    EXPECT_FALSE(object.LinkPath.IsMade());
+    EXPECT_FALSE(object.ImageText.IsMade());
+    EXPECT_FALSE(object.AlphaText.IsMade());
+    EXPECT_STREQ(doc.FindObject("Img")->LinkPath.GetText(), "a.png");
+    ASSERT_EQ(object.Factors.GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const QDXFactor& f = *object.Factors.GetAt(i);
+        EXPECT_EQ(f.Name.GetText(), name + "?" + std::to_string(i));
+        EXPECT_TRUE(f.Name.SharesObjectNameWith(object.Factors.GetAt(0)->Name)) << i;
+        EXPECT_TRUE(f.Values.IsInArena()) << i;
+    }
+
+    // A value added to a factor moves its values out; the others stay.
+    QDXFactor& box = *object.Factors.GetAt(1);
+    box.Real1 = 2.5;
+    EXPECT_FALSE(box.Values.IsInArena());
+    EXPECT_EQ(box.Real1, 2.5);
+    EXPECT_EQ(box.X1, 1);
+    EXPECT_EQ(box.Y1, 2);
+    EXPECT_EQ(box.X2, 3);
+    EXPECT_EQ(box.Y2, 4);
+    box.Real1 = 0.0;
+    // A record exchanged with one outside the document takes no storage of
+    // the document along.
+    QDXFactor outside;
+    outside.Reset();
+    outside.SwapContents(*object.Factors.GetAt(2));
+    EXPECT_FALSE(outside.Values.IsInArena());
+    EXPECT_EQ(outside.X2, 16);
+    object.Factors.GetAt(2)->SwapContents(outside);
+    EXPECT_EQ(Save(doc), before);
+
+    // Renaming the object names its factors after it again.
+    ASSERT_TRUE(doc.RenameObject(name.c_str(), "Short", false, nullptr));
+    QDXObject& renamed = *doc.FindObject("Short");
+    EXPECT_STREQ(renamed.Factors.GetAt(2)->Name.GetText(), "Short?2");
+    EXPECT_TRUE(renamed.Factors.GetAt(2)->Name.SharesObjectNameWith(renamed.Factors.GetAt(0)->Name));
+}
+
 // A document read again into the same document object reuses the storage of
 // the objects read before (the factor records, the map's elements): whatever
 // came before, each read gives exactly what a new document gives, and each
