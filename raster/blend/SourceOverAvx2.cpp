@@ -103,18 +103,18 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
-// span's rule: the union of a over each pixel's alpha. One test tells eight
-// pixels of one alpha (each alpha against the first pixel's) from the rest:
-// over eight opaque pixels one fixed weight (a, 256 for 255) keeps the alpha
-// at 255, over eight transparent ones the result is the colour with alpha a,
-// and eight pixels of any other one alpha share one union, computed once for
-// the run of such steps. Any other eight compute theirs, with a fixed for the
-// whole row: each alpha b stays in its byte, where a 16-bit multiplication by
-// 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper half, so that
-// u x 2^16 is one addition away, and the weight floor(256 a / u) is one
-// division of a x 2^24 by it (the quotient is that of 256 a / u: both are
-// scaled by powers of two; see UnionWeighed). kExceptional: a = 179, whose
-// union at u = 235 has one more than the floor.
+// span's rule: the union of a over each pixel's alpha. Over eight opaque
+// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255; one more
+// test tells eight pixels of one alpha (each alpha against the first pixel's)
+// from the rest: over eight transparent ones the result is the colour with
+// alpha a, and eight pixels of any other one alpha share one union, computed
+// once for the run of such steps. Any other eight compute theirs, with a
+// fixed for the whole row: each alpha b stays in its byte, where a 16-bit
+// multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
+// half, so that u x 2^16 is one addition away, and the weight
+// floor(256 a / u) is one division of a x 2^24 by it (the quotient is that of
+// 256 a / u: both are scaled by powers of two; see UnionWeighed).
+// kExceptional: a = 179, whose union at u = 235 has one more than the floor.
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     const __m256i opaqueColour = Splat(colour | kAlphaBits);
@@ -132,12 +132,14 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     __m256i sharedWeight = opaqueWeight, sharedTop = alphaBytes;
     return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vd = Load(d + i);
+        if (AllOpaque(vd)) {
+            put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
+            return;
+        }
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
         if (_mm256_testz_si256(_mm256_xor_si256(vd, first), alphaBytes)) {
             const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
-            if (top == 255) {
-                put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
-            } else if (top == 0) {
+            if (top == 0) {
                 put(d + i, overTransparent);
             } else {
                 if (top != sharedAlpha) {
