@@ -6,6 +6,7 @@
 #include <pixman.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -90,6 +91,13 @@ void Compare(benchmark::State& state, Scene& scene, Ours&& ours, Reference&& ref
     state.counters["speed"] = oursSeconds > 0 ? referenceSeconds / oursSeconds : 0;
     state.counters["kernel_ms"] = oursSeconds / n * 1e3;
     state.counters[referenceCounter] = referenceSeconds / n * 1e3;
+}
+
+// Labels a comparison with its aim on the speed: "aim 1.2: met" or "missed".
+inline void ReportAim(benchmark::State& state, double aim) {
+    char label[48];
+    std::snprintf(label, sizeof label, "aim %g: %s", aim, state.counters["speed"] >= aim ? "met" : "missed");
+    state.SetLabel(label);
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Compositing kernels against references on the same buffers:
 //   DrawCopy          vs memcpy of the same rows          (aim: speed >= 0.8)
-//   DrawAlpha         vs pixman OVER a8r8g8b8 -> a8r8g8b8 (aim: >= 1 on every source and canvas)
+//   DrawAlpha         vs pixman OVER a8r8g8b8 -> a8r8g8b8 (aim: >= 1 on every source and canvas,
+//                     >= 1.2 for sources with alpha onto the random-alpha canvas)
 //   DrawAlphaOpacity  vs pixman OVER with a solid mask of the same opacity (the same operation)
 // Sprites of 1920 x 1080 and 4096 x 4096; sources opaque, with smooth alpha (a
 // gradient: long runs of slowly changing alpha) or random alpha. The source
@@ -52,6 +53,7 @@ void BM_DrawAlphaVsPixmanOver(benchmark::State& state) {
             pixman_image_composite32(PIXMAN_OP_OVER, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, w,
                                      h);
         });
+    bench::ReportAim(state, state.range(2) != 0 && SourceArg(state) != bench::kOpaque ? 1.2 : 1.0);
 }
 
 void BM_DrawAlphaOpacityVsPixmanOverMask(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // against two references on the same buffers:
 //   pixman   OVER of a solid colour of alpha a onto a8r8g8b8 (its solid fast
 //            path; a = 255 is its fill), the job a span does for a shape's
-//            interior (aim: speed >= 1);
+//            interior (aim: speed >= 1, and >= 1.2 for the lay-over onto the
+//            random-alpha layer, where every pixel needs its own union);
 //   scalar   the rule one pixel at a time (pixel::LayOver, or a plain store at
 //            full weight): what the vector paths gain.
 // Coverage 256 at opacity 255 (a = 256, stores only) and coverage 128 (a =
@@ -56,6 +57,7 @@ void BM_SpanVsPixmanOver(benchmark::State& state) {
         });
     pixman_image_unref(source);
     Report(state);
+    bench::ReportAim(state, c == 128 && state.range(1) == 2 ? 1.2 : 1.0);
 }
 
 void BM_SpanVsScalarRule(benchmark::State& state) {

@@ -46,40 +46,55 @@ inline __m256i MixLanes(__m256i lower, __m256i upper, __m256i w2) noexcept {
 }
 
 // The union of an upper alpha a over a lower alpha b (one per 32-bit lane),
-// computed as InitRasterLibrary fills AlphaUnionTable rather than looked up
-// (eight lookups cost more than the arithmetic):
+// computed rather than looked up in AlphaUnionTable (eight lookups cost more
+// than the arithmetic):
 //   alpha  u = a + (((256 - a) x b) >> 8),
-//   weight w = (a x ceil(2^23 / u)) >> 15, stored as (w - 1) & 0xFF, so
-//          ((w - 1) & 0xFF) + 1 here.
-// ceil(2^23 / u) in single precision is exact for u = 1..255 under any rounding
-// mode: the quotient is within one ulp (at most 1/u) of 2^23 / u, which when
-// not whole lies at least 1/u from every integer. For a = 0 the weight is
-// meaningless (0 / 0); the rows give such pixels weight 0 themselves, and u = b
-// is the table's alpha there too.
+//   weight w = (a x ceil(2^23 / u)) >> 15, as InitRasterLibrary fills the
+//          table, stored there as (w - 1) & 0xFF.
+// For every pair of a = 1..255 and u = a..255 that weight is floor(256 a / u),
+// but for one cell: a = 179, u = 235, where the rounded-up reciprocal gives
+// 195 where the floor is 194 (UnionWeightFloorTest checks every pair). The
+// floor comes from one single-precision division: a / u is correctly rounded,
+// scaling it by 256 is exact, and a quotient 256 a / u that is not whole lies
+// at least 1/u >= 1/255 below the next whole number, far more than the
+// rounding (under 2^-16) can cross, so truncation gives the floor on any
+// processor. The one cell is told by its quotient: a / u of any other pair
+// differs from 179 / 235 by at least 1 / (255 x 254), far more than one unit
+// in the last place, so no other pair rounds to the same float. This needs no
+// rounded-up reciprocal and no 32-bit multiplication.
 struct UnionLanes {
-    __m256i weight;  // 1..256
+    __m256i weight;  // 1..256 (a = 0: see UnionWeighed and Union)
     __m256i alpha;   // u
 };
-inline UnionLanes Union(__m256i a, __m256i b) noexcept {
-    const __m256i u =
-        _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_sub_epi32(Splat(256), a), b), 8));
-    const __m256i q = _mm256_cvttps_epi32(
-        _mm256_ceil_ps(_mm256_div_ps(_mm256_set1_ps(8388608.0f), _mm256_cvtepi32_ps(u))));
-    const __m256i w = _mm256_srli_epi32(_mm256_mullo_epi32(a, q), 15);
-    return {_mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(w, Splat(1)), Splat(0xFF)), Splat(1)), u};
+
+inline __m256i UnionAlpha(__m256i a, __m256i b) noexcept {
+    return _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_sub_epi32(Splat(256), a), b), 8));
 }
 
-// Union without its last step, for the rows that mix by the weight directly:
-// (a x ceil(2^23 / u)) >> 15 is already the weight 1..256 for a = 1..255 (u >=
-// a, and a x the rounding of the reciprocal stays below 2^15), and 0 for
-// a = 0 (also at u = 0, where the reciprocal converts to 0x80000000), which
-// leaves the pixel as the rows' zeroed weight does.
+// The weight from the rounded quotient q = a / u: floor(256 a / u), one more
+// at the exceptional cell.
+inline __m256i WeightOfQuotient(__m256 q) noexcept {
+    const __m256i w = _mm256_cvttps_epi32(_mm256_mul_ps(q, _mm256_set1_ps(256.0f)));
+    const __m256 exceptional = _mm256_cmp_ps(q, _mm256_set1_ps(179.0f / 235.0f), _CMP_EQ_OQ);
+    return _mm256_sub_epi32(w, _mm256_castps_si256(exceptional));
+}
+
+// For the rows that mix by the weight directly: the weight 1..256 for
+// a = 1..255, and for a = 0 a weight whose low 16 bits are 0 (0 / u = 0, and
+// 0 / 0, not a number, converts to 0x80000000), which leaves the pixel as the
+// rows' zeroed weight does through DoubledWeightShuffled.
 inline UnionLanes UnionWeighed(__m256i a, __m256i b) noexcept {
-    const __m256i u =
-        _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_sub_epi32(Splat(256), a), b), 8));
-    const __m256i q = _mm256_cvttps_epi32(
-        _mm256_ceil_ps(_mm256_div_ps(_mm256_set1_ps(8388608.0f), _mm256_cvtepi32_ps(u))));
-    return {_mm256_srli_epi32(_mm256_mullo_epi32(a, q), 15), u};
+    const __m256i u = UnionAlpha(a, b);
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(u));
+    return {WeightOfQuotient(q), u};
+}
+
+// The table's entry decoded: ((w - 1) & 0xFF) + 1, which is w for a = 1..255
+// and 256 for a = 0 (the rows give such pixels weight 0 themselves; u = b is
+// the table's alpha there too).
+inline UnionLanes Union(__m256i a, __m256i b) noexcept {
+    const UnionLanes t = UnionWeighed(a, b);
+    return {_mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(t.weight, Splat(1)), Splat(0xFF)), Splat(1)), t.alpha};
 }
 
 // DoubledWeight for a weight of 0..256 by a byte shuffle: its two low bytes

@@ -190,7 +190,7 @@ inline __m512i DoubledWeight(__m512i w) noexcept {
 // The source colour of effective alpha a over any sixteen pixels: the union
 // of a over each destination alpha b, u = a + ((256 - a) x b >> 8), and the
 // colour's weight (a x ceil(2^23 / u)) >> 15, the union table's entries as
-// UnionWeighed (Avx2Lanes.h) computes them. a = 0 gives weight 0 and u = b,
+// InitRasterLibrary fills them. a = 0 gives weight 0 and u = b,
 // the pixel as it was (u = 0 divides by zero, but its weight is a x q = 0).
 template <bool kWithOpacity>
 inline __m512i OverAny(__m512i vd, __m512i vs, __m512i level) noexcept {

@@ -104,28 +104,38 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
 // span's rule: the union of a over each pixel's alpha. Over eight opaque
-// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255, over eight
-// transparent ones the result is the colour with alpha a, and eight pixels of
-// one alpha share one union, computed once for the run of such steps. Any
-// other eight compute theirs (UnionWeighed).
+// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255; one more
+// test tells eight pixels of one alpha (each alpha against the first pixel's)
+// from the rest: over eight transparent ones the result is the colour with
+// alpha a, and eight pixels of any other one alpha share one union, computed
+// once for the run of such steps. Any other eight compute theirs, with a
+// fixed for the whole row: each alpha b stays in its byte, where a 16-bit
+// multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
+// half, so that u x 2^16 is one addition away, and the weight
+// floor(256 a / u) is one division of a x 2^24 by it (the quotient is that of
+// 256 a / u: both are scaled by powers of two; see UnionWeighed).
+// kExceptional: a = 179, whose union at u = 235 has one more than the floor.
+template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     const __m256i opaqueColour = Splat(colour | kAlphaBits);
     const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
     const __m256i overTransparent = Splat(colour | (a << 24));
     const __m256i alpha = Splat(a);
+    const __m256i alphaBytes = Splat(kAlphaBits);
+    const __m256i alphaHigh = Splat(a << 16);
+    const __m256i keepHigh = Splat((256 - a) << 16);
+    const __m256 scaledAlpha = _mm256_set1_ps(static_cast<float>(a << 24));
+    const __m256i exceptionalU = Splat(235u << 16);
     // The weight and alpha of the last run of one alpha (none yet: 0x100 is
     // no alpha byte).
     uint32_t sharedAlpha = 0x100;
-    __m256i sharedWeight = opaqueWeight, sharedTop = Splat(kAlphaBits);
-    const __m256i alphaBytes = Splat(kAlphaBits);
+    __m256i sharedWeight = opaqueWeight, sharedTop = alphaBytes;
     return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
             return;
         }
-        // One test tells eight pixels of one alpha (each alpha against the
-        // first pixel's) from the rest.
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
         if (_mm256_testz_si256(_mm256_xor_si256(vd, first), alphaBytes)) {
             const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
@@ -133,7 +143,7 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
                 put(d + i, overTransparent);
             } else {
                 if (top != sharedAlpha) {
-                    const UnionLanes t = Union(alpha, Splat(top));
+                    const UnionLanes t = UnionWeighed(alpha, Splat(top));
                     sharedAlpha = top;
                     sharedWeight = DoubledWeightShuffled(t.weight);
                     sharedTop = _mm256_slli_epi32(t.alpha, 24);
@@ -142,16 +152,19 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
             }
             return;
         }
-        const UnionLanes t = UnionWeighed(alpha, _mm256_srli_epi32(vd, 24));
-        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeightShuffled(t.weight));
-        put(d + i, _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), alphaBytes));
+        const __m256i uHigh = _mm256_add_epi32(alphaHigh, _mm256_mulhi_epu16(_mm256_and_si256(vd, alphaBytes), keepHigh));
+        __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha, _mm256_cvtepi32_ps(uHigh)));
+        if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, exceptionalU));
+        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeightShuffled(w));
+        put(d + i, _mm256_blendv_epi8(mixed, _mm256_slli_epi32(uHigh, 8), alphaBytes));
     });
 }
 
 }  // namespace
 
 int32_t LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
-    return LayOver(d, n, colour & kColourBits, a);
+    if (a == 179) return LayOver<true>(d, n, colour & kColourBits, a);
+    return LayOver<false>(d, n, colour & kColourBits, a);
 }
 
 int32_t SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept { return Row<false>(d, s, n, 0); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/blend/Avx2Rows.h"
 #include "raster/blend/Avx512Rows.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -265,6 +266,51 @@ TEST_F(CoverageSpansTest, Avx512LayOverFollowsThePixelRule) {
     }, "AVX-512 lay-over");
 #else
     GTEST_SKIP() << "built without the AVX-512 rows";
+#endif
+}
+
+// The AVX2 lay-over row on its own, where this processor has it (the spans
+// take the AVX-512 row ahead of it where there is one): every alpha 1..255
+// over every pixel alpha, each with every channel value, against the rule.
+// The pixels come twice: with the alpha changing from pixel to pixel (the
+// division per pixel) and in groups of eight of one alpha on the row's 32-byte
+// blocks (the union shared by a run of such groups, and the opaque and
+// transparent groups). The row leaves its last few pixels; they take the
+// model's values.
+TEST_F(CoverageSpansTest, Avx2LayOverFollowsThePixelRuleForEveryAlphaPairAndValue) {
+#if defined(OC_BLEND_AVX2)
+    if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
+    std::vector<uint32_t> mixed, grouped;
+    for (uint32_t i = 0; i < 65536; ++i) {
+        const uint32_t alpha = i & 0xFF, value = i >> 8;
+        mixed.push_back((alpha << 24) | (value * 0x010101u));
+        const uint32_t groupAlpha = (i >> 3) & 0xFF, groupValue = ((i >> 11) << 3) | (i & 7);
+        grouped.push_back((groupAlpha << 24) | (groupValue * 0x010101u));
+    }
+    std::vector<uint32_t> buf(65536 + 8), expected;
+    size_t base = 0;
+    while (reinterpret_cast<uintptr_t>(buf.data() + base) % 32 != 0) ++base;
+    uint32_t* d = buf.data() + base;
+    for (const std::vector<uint32_t>* row : {&mixed, &grouped}) {
+        for (uint32_t colour : {0xC86432u, 0x00FF00u}) {
+            for (uint32_t a = 1; a < 256; ++a) {
+                std::copy(row->begin(), row->end(), d);
+                expected.resize(row->size());
+                std::transform(row->begin(), row->end(), expected.begin(),
+                               [&](uint32_t p) { return PlainModel(p, colour, 255, a); });
+                const int32_t done = blend::avx2::LayOverRow(d, 65536, colour, a);
+                ASSERT_GE(done, 65536 - 7);
+                std::copy(expected.begin() + done, expected.end(), d + done);
+                if (std::equal(expected.begin(), expected.end(), d)) continue;
+                const auto i = std::mismatch(expected.begin(), expected.end(), d).first - expected.begin();
+                FAIL() << (row == &mixed ? "mixed" : "grouped") << " a " << a << " colour " << std::hex << colour
+                       << " pixel " << std::dec << i << std::hex << ": before " << (*row)[i] << " got " << d[i]
+                       << " expected " << expected[i];
+            }
+        }
+    }
+#else
+    GTEST_SKIP() << "built without the AVX2 rows";
 #endif
 }
 
