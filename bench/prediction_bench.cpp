@@ -13,6 +13,9 @@
 // literal search on the adversarial set only the 3-vector inputs are run (the
 // others take far too long), and one adversarial model alone against the open
 // 8-vector input (set 2).
+//   ExactWorstOpen/k: the adversarial set against the k-th of the four
+//     slowest open 16-vector inputs prediction_adversary found (aim: under
+//     16 ms per call in processor time; the label says met or missed).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,125 +25,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/PredictionSets.h"
+#include "bench/TimeInTurns.h"
 #include "prediction/Scoring.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-struct Step {
-    double angle, length;
-};
-
-void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed) {
-    list.RemoveAll();
-    list.Closed = closed ? 1 : 0;
-    double x = 0.0, y = 0.0;
-    for (const Step& s : steps) {
-        FactorVector* v = list.AddNew();
-        *v = FactorVector{};
-        v->Angle = s.angle;
-        v->Length = s.length;
-        v->Kind = 1;
-        v->StartX = x;
-        v->StartY = y;
-        x += s.length * std::cos(s.angle);
-        y += s.length * std::sin(s.angle);
-    }
-}
-
-double Wrapped(double a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
-}
-
-std::vector<Step> Polygon(int sides, double size, double heading) {
-    std::vector<Step> steps;
-    for (int k = 0; k < sides; ++k) steps.push_back({Wrapped(heading + 2 * kPi * k / sides), size});
-    return steps;
-}
-
-// A stroke whose heading wanders by up to turn per step.
-std::vector<Step> Stroke(std::mt19937& rng, int count, double heading, double turn, double bend, double lengthLow,
-                         double lengthHigh) {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<Step> steps;
-    for (int k = 0; k < count; ++k) {
-        heading += bend + (unit(rng) - 0.5) * 2 * turn;
-        steps.push_back({Wrapped(heading), lengthLow + unit(rng) * (lengthHigh - lengthLow)});
-    }
-    return steps;
-}
-
-struct ModelSet {
-    std::vector<std::unique_ptr<FactorVectorList>> models;
-    void Add(const std::vector<Step>& steps, bool closed) {
-        models.push_back(std::make_unique<FactorVectorList>());
-        Fill(*models.back(), steps, closed);
-    }
-};
-
-const ModelSet& Everyday() {
-    static const ModelSet set = [] {
-        ModelSet s;
-        std::mt19937 rng(17);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < 1000; ++i) {
-            const int m = 4 + int(unit(rng) * 17);  // 4..20
-            const double heading = (unit(rng) * 2 - 1) * kPi;
-            switch (i % 4) {
-            case 0:
-                s.Add(Polygon(m, 5 + unit(rng) * 50, heading), true);
-                break;
-            case 1: {  // rectangles with extra vertices along the sides
-                std::vector<Step> steps;
-                const double w = 10 + unit(rng) * 60, h = 10 + unit(rng) * 60;
-                for (int k = 0; k < m; ++k)
-                    steps.push_back({Wrapped(heading + kPi / 2 * (k * 4 / m)), ((k * 4 / m) % 2 ? h : w) / (m / 4.0)});
-                s.Add(steps, true);
-                break;
-            }
-            case 2:
-                s.Add(Stroke(rng, m, heading, 0.3, 0.0, 2, 10), false);
-                break;
-            default:
-                s.Add(Stroke(rng, m, heading, 1.5, 0.0, 1, 20), false);
-                break;
-            }
-        }
-        return s;
-    }();
-    return set;
-}
-
-const ModelSet& Adversarial() {
-    static const ModelSet set = [] {
-        ModelSet s;
-        std::mt19937 rng(29);
-        for (int i = 0; i < 20; ++i) {
-            switch (i % 4) {
-            case 0:  // near-straight, jittered
-                s.Add(Stroke(rng, 60, 0.0, 0.05, 0.0, 1, 3), false);
-                break;
-            case 1:  // a slow arc, counter-clockwise like the closed inputs
-                s.Add(Stroke(rng, 60, 0.0, 0.01, 2 * kPi / 60 * (0.5 + 0.25 * (i % 3)), 1, 2), false);
-                break;
-            case 2: {  // a gentle zigzag around heading 0
-                std::vector<Step> steps;
-                for (int k = 0; k < 60; ++k) steps.push_back({k % 2 ? 0.3 : -0.3, 1.0 + 0.1 * (k % 3)});
-                s.Add(steps, false);
-                break;
-            }
-            default:  // slowly wandering
-                s.Add(Stroke(rng, 60, 0.0, 0.15, 0.0, 1, 4), false);
-                break;
-            }
-        }
-        return s;
-    }();
-    return set;
-}
+using namespace predictbench;
 
 // The first adversarial model alone: the literal search's cost for one long
 // model against an 8-vector input.
@@ -217,6 +108,54 @@ void AllInputs(benchmark::internal::Benchmark* b, bool literal) {
     b->Args({2, 8, 0});
     b->Unit(benchmark::kMillisecond);
 }
+
+// The slowest open 16-vector inputs that prediction_adversary found against
+// the adversarial set (its output, pasted), one family each.
+const std::vector<std::vector<Step>>& WorstOpenInputs() {
+    static const std::vector<std::vector<Step>> inputs = {
+        // straight
+        {{0.12854992709634269, 0.53859393625288166}, {0.15682887339123611, 0.33043724134516483}, {0.14938634591145103, 0.33043724134516483}, {0.12803644323237207, 0.53859393625288166}, {0.15972149929300944, 0.33043724134516483}, {0.1361984434024279, 0.33043724134516483}, {0.16105047915713336, 0.33043724134516483}, {0.1391164187654112, 0.33043724134516483}, {0.14092725572023981, 0.33043724134516483}, {0.1631661235680294, 0.53859393625288166}, {0.11790512617145009, 0.33043724134516483}, {0.13105428805175345, 0.33043724134516483}, {0.14981431939025308, 0.56592308345505382}, {0.1305840622114626, 0.33043724134516483}, {0.15865390034395047, 0.33043724134516483}, {0.15539681670076846, 0.53859393625288166}},
+        // zigzag
+        {{-0.17954945149486967, 0.50749268116174651}, {0.19608333577838563, 0.26975259269456747}, {0.15443984191340393, 0.26975259269456747}, {0.16389335129185614, 0.26975259269456747}, {-0.1646329951136323, 0.50749268116174651}, {0.16997770175683133, 0.26975259269456747}, {-0.12911664401427417, 0.50749268116174651}, {0.17401309111110438, 0.26975259269456747}, {-0.15935107302619658, 0.50749268116174651}, {0.16736552447267575, 0.26975259269456747}, {-0.1489228483564371, 0.50749268116174651}, {0.17822560795569034, 0.34273323314726806}, {-0.16473856914617124, 0.50749268116174651}, {-0.16800298942434649, 0.50749268116174651}, {-0.16568985126669133, 0.50749268116174651}, {0.16476648058218601, 0.26975259269456747}},
+        // straight
+        {{-0.00059934350164655981, 0.32907178281580107}, {-0.015099544604179371, 0.2630000165417859}, {0.001243735284890574, 0.32907178281580107}, {-0.014937273155404959, 0.2630000165417859}, {0.0017659755983438414, 0.32907178281580107}, {-0.0018041172694024661, 0.2630000165417859}, {-0.014767669723972952, 0.2630000165417859}, {0.019289907664926768, 0.2630000165417859}, {0.0024687810073779678, 0.24144829912366284}, {-0.014803786909706379, 0.2630000165417859}, {0.0048440668127506352, 0.32907178281580107}, {0.011607478739549371, 0.2630000165417859}, {0.0037896785272429423, 0.32907178281580107}, {-0.01704717767167134, 0.2630000165417859}, {0.028455763455925272, 0.32907178281580107}, {-0.030284312152490302, 0.2630000165417859}},
+        // straight
+        {{0.19337344351238725, 35.516297139251456}, {0.19516221014082588, 14.312483156198276}, {0.19081940474461057, 14.312483156198276}, {0.18940428917250951, 10.460234694817375}, {0.18940428917250951, 10.460234694817375}, {0.18431942253449193, 14.312483156198276}, {0.18771338052627204, 27.590732177059035}, {0.19523225290136498, 14.312483156198276}, {0.15179484391569614, 14.312483156198276}, {0.18794100124632898, 35.516297139251456}, {0.18926502096204215, 14.312483156198276}, {0.19228135378366323, 11.714976138300367}, {0.19186387609895866, 35.516297139251456}, {0.19560651312594876, 14.312483156198276}, {0.19560651312594876, 14.312483156198276}, {0.16872624953497076, 43.883980032870447}},
+    };
+    return inputs;
+}
+
+// The adversarial set against each of the worst open inputs: a prediction
+// run's scoring; aim: under one 16 ms frame (processor time per call).
+void BM_WorstOpen(benchmark::State& state) {
+    const ModelSet& set = Adversarial();
+    const std::vector<Step>& steps = WorstOpenInputs()[size_t(state.range(0))];
+    FactorVectorList input;
+    Fill(input, steps, false);
+    std::vector<CPredict_ModelSetup> setups(set.models.size());
+    for (size_t k = 0; k < set.models.size(); ++k) setups[k].Prepare(*set.models[k]);
+    CPredict_Eval eval;
+    CArrayAuto<CPredict_StackData> stack;
+    CArrayAuto<CPredict_PointData> points;
+    CPredict_Score score;
+    double matched = 0;
+    const double t0 = bench::ThreadSeconds();
+    for (auto _ : state) {
+        matched = 0;
+        for (const CPredict_ModelSetup& setup : setups) {
+            eval.Score(input, setup, score, stack, points);
+            benchmark::DoNotOptimize(score);
+            if (score.InputStart1 >= 0) ++matched;
+        }
+    }
+    const double perCall = (bench::ThreadSeconds() - t0) / double(state.iterations());
+    state.counters["evals/call"] = double(eval.ChainEvaluations) / double(state.iterations());
+    state.counters["matched"] = matched;
+    state.counters["cpu_ms"] = perCall * 1e3;
+    state.SetLabel("20 x 60, worst open input " + std::to_string(state.range(0)) + ", aim 16 ms: " +
+                   (perCall < 0.016 ? "met" : "missed"));
+}
+BENCHMARK(BM_WorstOpen)->Name("ExactWorstOpen")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Preparing every model of a set, as a model list does on loading (the 1000
 // everyday models, the 20 adversarial ones); reports the set-up's size.

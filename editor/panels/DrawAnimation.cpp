@@ -322,5 +322,8 @@ void QRKWDrawWnd::DrawAnimationBox() {
     }
     m_cache.DrawAlphaCStretched(SaturateToInt32(bx), SaturateToInt32(by), SaturateToInt32(outW), SaturateToInt32(outH), preview->Canvas,
                                 SaturateToInt32(sx), SaturateToInt32(sy), SaturateToInt32(sw), SaturateToInt32(sh));
-    Invalidate();
+    // Only the box and its border changed: the rest of the window is
+    // composed again only when it was redrawn (which invalidates it whole).
+    InvalidateRect(SaturateToInt32(bx - 3), SaturateToInt32(by - 3), SaturateToInt32(outW + 3),
+                   SaturateToInt32(outH + 3));
 }

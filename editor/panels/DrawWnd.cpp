@@ -256,8 +256,7 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         redrew = true;
     }
     if (animation.on && (redrew || animationAdvanced || forceAnimationBox)) {
-        DrawAnimationBox();
-        Invalidate();
+        DrawAnimationBox();  // invalidates the box's area
     }
     m_lastMouse = point;
     return result;

@@ -4,6 +4,7 @@
 // marks, the preview's scenes frame by frame and its box in the cache.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,32 @@ TEST_F(AnimationGridTest, OneSceneNeverAdvances) {
     Frames(10);
     EXPECT_EQ(*d.GetCache().PixelAt(bx, by), 0xFF123456u);
     EXPECT_EQ(d.animation.frameCounter, 0) << "the counter wraps at n x f";
+}
+
+// A frame that only advances the box composes only the box's area: the
+// screen after each frame must be what composing the whole window again
+// gives, border included, whether the scene moved or the view was redrawn.
+TEST_F(AnimationGridTest, ScreenShowsEveryScene) {
+    EnterWithObject();
+    QRKWDrawWnd& d = scene->drawWnd;
+    PrepareSheet(3, 1, false);
+    ASSERT_TRUE(d.AnimationTestCommand(false));
+    CSpriteView& buffer = host->GetBackBuffer();
+    CSprite whole;
+    ASSERT_TRUE(whole.Create(buffer.GetWidth(), buffer.GetHeight(), true));
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < 6; ++i) {
+        if (i == 3) d.redrawRequest = 1;
+        Frames(1);
+        shown.push_back(BoxScene(10));
+        d.Invalidate();
+        scene->wndMgr.Draw(0, 0, whole, 0, 0, whole.GetWidth(), whole.GetHeight(), false);
+        int64_t differing = 0;
+        for (int32_t y = 0; y < buffer.GetHeight(); ++y)
+            differing += std::memcmp(buffer.PixelAt(0, y), whole.PixelAt(0, y), size_t(buffer.GetWidth()) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows of the screen left stale after frame " << i;
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 0, 1, 2, 0}));
 }
 
 TEST_F(AnimationGridTest, BoxBorderAndSyncedSource) {

@@ -1,0 +1,130 @@
+#pragma once
+// The model sets and input shapes of the prediction benchmarks
+// (prediction_bench, prediction_adversary): built from fixed seeds, so every
+// run scores the same vectors.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "prediction/Scoring.h"
+
+namespace predictbench {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Step {
+    double angle, length;
+};
+
+inline void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed) {
+    list.RemoveAll();
+    list.Closed = closed ? 1 : 0;
+    double x = 0.0, y = 0.0;
+    for (const Step& s : steps) {
+        FactorVector* v = list.AddNew();
+        *v = FactorVector{};
+        v->Angle = s.angle;
+        v->Length = s.length;
+        v->Kind = 1;
+        v->StartX = x;
+        v->StartY = y;
+        x += s.length * std::cos(s.angle);
+        y += s.length * std::sin(s.angle);
+    }
+}
+
+inline double Wrapped(double a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
+inline std::vector<Step> Polygon(int sides, double size, double heading) {
+    std::vector<Step> steps;
+    for (int k = 0; k < sides; ++k) steps.push_back({Wrapped(heading + 2 * kPi * k / sides), size});
+    return steps;
+}
+
+// A stroke whose heading wanders by up to turn per step.
+inline std::vector<Step> Stroke(std::mt19937& rng, int count, double heading, double turn, double bend, double lengthLow,
+                         double lengthHigh) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Step> steps;
+    for (int k = 0; k < count; ++k) {
+        heading += bend + (unit(rng) - 0.5) * 2 * turn;
+        steps.push_back({Wrapped(heading), lengthLow + unit(rng) * (lengthHigh - lengthLow)});
+    }
+    return steps;
+}
+
+struct ModelSet {
+    std::vector<std::unique_ptr<FactorVectorList>> models;
+    void Add(const std::vector<Step>& steps, bool closed) {
+        models.push_back(std::make_unique<FactorVectorList>());
+        Fill(*models.back(), steps, closed);
+    }
+};
+
+inline const ModelSet& Everyday() {
+    static const ModelSet set = [] {
+        ModelSet s;
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 1000; ++i) {
+            const int m = 4 + int(unit(rng) * 17);  // 4..20
+            const double heading = (unit(rng) * 2 - 1) * kPi;
+            switch (i % 4) {
+            case 0:
+                s.Add(Polygon(m, 5 + unit(rng) * 50, heading), true);
+                break;
+            case 1: {  // rectangles with extra vertices along the sides
+                std::vector<Step> steps;
+                const double w = 10 + unit(rng) * 60, h = 10 + unit(rng) * 60;
+                for (int k = 0; k < m; ++k)
+                    steps.push_back({Wrapped(heading + kPi / 2 * (k * 4 / m)), ((k * 4 / m) % 2 ? h : w) / (m / 4.0)});
+                s.Add(steps, true);
+                break;
+            }
+            case 2:
+                s.Add(Stroke(rng, m, heading, 0.3, 0.0, 2, 10), false);
+                break;
+            default:
+                s.Add(Stroke(rng, m, heading, 1.5, 0.0, 1, 20), false);
+                break;
+            }
+        }
+        return s;
+    }();
+    return set;
+}
+
+inline const ModelSet& Adversarial() {
+    static const ModelSet set = [] {
+        ModelSet s;
+        std::mt19937 rng(29);
+        for (int i = 0; i < 20; ++i) {
+            switch (i % 4) {
+            case 0:  // near-straight, jittered
+                s.Add(Stroke(rng, 60, 0.0, 0.05, 0.0, 1, 3), false);
+                break;
+            case 1:  // a slow arc, counter-clockwise like the closed inputs
+                s.Add(Stroke(rng, 60, 0.0, 0.01, 2 * kPi / 60 * (0.5 + 0.25 * (i % 3)), 1, 2), false);
+                break;
+            case 2: {  // a gentle zigzag around heading 0
+                std::vector<Step> steps;
+                for (int k = 0; k < 60; ++k) steps.push_back({k % 2 ? 0.3 : -0.3, 1.0 + 0.1 * (k % 3)});
+                s.Add(steps, false);
+                break;
+            }
+            default:  // slowly wandering
+                s.Add(Stroke(rng, 60, 0.0, 0.15, 0.0, 1, 4), false);
+                break;
+            }
+        }
+        return s;
+    }();
+    return set;
+}
+
+}  // namespace predictbench
