@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +33,7 @@
 #include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "platform/MenuBar.h"
+#include "platform/PageMemory.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -43,7 +44,9 @@ using journal::KindRow;
 // own, so that the journal can change while it is applied).
 struct Entry {
     const KindRow* row = nullptr;
-    std::string text;
+    // A string of the library's own: the copy of a large area record takes
+    // whole pages at once.
+    CStr_base<1024> text;
     std::vector<const char*> lines;
     // RenameObject: the three parts of line 1.
     journal::RenameLine rename;
@@ -54,15 +57,15 @@ struct Entry {
 };
 
 bool ReadEntry(const CStr_base<1024>& source, bool counterpart, Entry& out) {
-    out.text.assign(source.GetText(), size_t(source.GetLength()));
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < out.text.size(); ++i) {
-        if (out.text[i] != '\n') continue;
-        out.text[i] = '\0';
-        starts.push_back(i + 1);
-    }
+    out.text.AssignString(source);
     out.lines.clear();
-    for (size_t start : starts) out.lines.push_back(out.text.c_str() + start);
+    char* text = out.text.GetBuffer();
+    const size_t length = size_t(out.text.GetLength());
+    out.lines.push_back(text);
+    for (char* at = text; (at = static_cast<char*>(std::memchr(at, '\n', size_t(text + length - at)))) != nullptr;) {
+        *at++ = '\0';
+        out.lines.push_back(at);
+    }
     out.row = journal::FindKindOfRecord(out.lines[0]);
     if (out.row == nullptr) return false;
     if (out.lines.size() != (counterpart ? out.row->counterpartLines : out.row->recordLines)) return false;
@@ -146,11 +149,18 @@ void CopyAreaIn(CSprite& canvas, const Area& area, const uint32_t* pixels) {
 // decoded where it lies.
 void PutArea(QDXObject& object, const Area& area, const char* encoded) {
     const uint32_t bytes = static_cast<uint32_t>(area.Bytes());
-    std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(area.w * area.h)]);
-    if (DecodeText128(encoded, uint32_t(std::strlen(encoded)), reinterpret_cast<uint8_t*>(pixels.get()), bytes) !=
-        bytes)
+    // Decoded aside first (pages of its own: a large area's first writing
+    // would otherwise fault page by page): a text that fails half-way
+    // changes no pixel.
+    struct Pages {
+        void* memory;
+        size_t size;
+        ~Pages() { platform::ReleasePages(memory, size); }
+    } pixels{platform::CommitLargePages(bytes), bytes};
+    if (pixels.memory == nullptr) throw std::bad_alloc();
+    if (DecodeText128(encoded, uint32_t(std::strlen(encoded)), static_cast<uint8_t*>(pixels.memory), bytes) != bytes)
         return;
-    CopyAreaIn(object.Canvas, area, pixels.get());
+    CopyAreaIn(object.Canvas, area, static_cast<const uint32_t*>(pixels.memory));
     object.Canvas.DropOpacityMask();
 }
 

@@ -60,36 +60,39 @@ bool ColourOnlyChanges(uint32_t pixel, uint32_t colour) noexcept {
     return (pixel >> 24) != 0 && ((pixel ^ colour) & 0xFFFFFFu) != 0;
 }
 
-// The bounding box of the pixels in which two canvases of one size differ;
-// false when they are equal.
-bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t& left, int32_t& top, int32_t& right,
+// Widens the box (left, right) by the pixels in which row p and row q
+// differ; whether they differ at all. Only the columns outside the box so
+// far can widen it.
+bool WidenByRow(const uint32_t* p, const uint32_t* q, int32_t w, int32_t& left, int32_t& right) {
+    if (std::memcmp(p, q, size_t(w) * sizeof(uint32_t)) == 0) return false;
+    for (int32_t x = 0; x < left; ++x)
+        if (p[x] != q[x]) {
+            left = x;
+            break;
+        }
+    for (int32_t x = w - 1; x > right; --x)
+        if (p[x] != q[x]) {
+            right = x;
+            break;
+        }
+    return true;
+}
+
+// The bounding box of the pixels in which two canvases of one size differ,
+// when they differ in one 4-connected region that reaches row `seedY` (a
+// flood fill's): the region's rows are one run through the seed's row, so
+// the rows are compared from there up and down only until the first equal
+// row. False when the seed's row is equal.
+bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t seedY, int32_t& left, int32_t& top, int32_t& right,
                    int32_t& bottom) {
     const int32_t w = a.GetWidth(), h = a.GetHeight();
-    const size_t rowBytes = size_t(w) * sizeof(uint32_t);
-    top = -1;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* p = a.PixelAt(0, y);
-        const uint32_t* q = b.PixelAt(0, y);
-        if (std::memcmp(p, q, rowBytes) == 0) continue;
-        if (top < 0) {
-            top = y;
-            left = w;
-            right = -1;
-        }
-        bottom = y;
-        // Only the columns outside the box so far can widen it.
-        for (int32_t x = 0; x < left; ++x)
-            if (p[x] != q[x]) {
-                left = x;
-                break;
-            }
-        for (int32_t x = w - 1; x > right; --x)
-            if (p[x] != q[x]) {
-                right = x;
-                break;
-            }
-    }
-    return top >= 0;
+    left = w;
+    right = -1;
+    if (!WidenByRow(a.PixelAt(0, seedY), b.PixelAt(0, seedY), w, left, right)) return false;
+    top = bottom = seedY;
+    while (top > 0 && WidenByRow(a.PixelAt(0, top - 1), b.PixelAt(0, top - 1), w, left, right)) --top;
+    while (bottom + 1 < h && WidenByRow(a.PixelAt(0, bottom + 1), b.PixelAt(0, bottom + 1), w, left, right)) ++bottom;
+    return true;
 }
 
 }  // namespace draw_editing
@@ -453,7 +456,7 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
             canvas.FloodFill(0, 0, w, h, x, y, colour);
         else
             canvas.FloodFillC(0, 0, w, h, x, y, colour);
-        if (!DifferenceBox(before, canvas, left, top, right, bottom)) return;
+        if (!DifferenceBox(before, canvas, y, left, top, right, bottom)) return;
         const int32_t bw = right - left + 1, bh = bottom - top + 1;
         m_scene.RecordEdit(journal::AreaRecord(name, journal::Area{left, top, bw, bh}, before));
         canvas.DropOpacityMask();
