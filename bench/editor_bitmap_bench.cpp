@@ -10,15 +10,19 @@
 //                     redraws the view. frame_ms is the mean frame; aim: a
 //                     frame of 16 ms (of_aim = frame / 16 ms). The journal's
 //                     cost per pixel: text_B_per_px, the record's text, and
-//                     held_B_per_px, the slot and the text's block.
+//                     held_B_per_px, the slot and the text's block; aim:
+//                     under 100 bytes (aim_100B_met).
 //   WholeCanvasFill   the fill covers the whole canvas (the pen colour
 //                     alternates, so every click changes every pixel): the
 //                     region found on a scratch copy, its box's old pixels
 //                     journalled (64 MB as image text), the canvas filled and
 //                     the view redrawn. Timed in turns with the flood-fill
 //                     kernel alone on a canvas of the same size: of_kernel =
-//                     click / kernel. Aim: under 800 ms; about half of it is
-//                     the journal's own copy of the 73 MB record.
+//                     click / kernel. Aims: under 800 ms, and within 4 x the
+//                     kernel (aim_4x_met): the old pixels copied aside, the
+//                     fill, the record encoded once into the journal's text
+//                     (a block the journal released before, once it has
+//                     dropped a record of this size).
 //   SmallRegionFill   the fill covers a 64 x 64 region framed inside the
 //                     same canvas: the journal holds that box alone, the cost
 //                     is the scratch copy and its comparison (a record of the
@@ -34,8 +38,10 @@
 //                     turns with a memcpy of the area's 16 MB: of_memcpy =
 //                     commit / memcpy. next_frame_ms is the frame after it
 //                     (rows laid out again, the view redrawn), for reference.
-//                     Aim: under 200 ms, a quarter of the whole-canvas fill's
-//                     for a record a quarter of its size.
+//                     Aims: under 200 ms, and within 10 x the memcpy
+//                     (aim_10x_met). The journal holds three such records
+//                     before it drops one, so the first four commits take
+//                     fresh blocks.
 //   AnalysePixel      the factor information window's analysis of one pixel
 //                     of a 640 x 480 recipe object of 200 factors (the
 //                     document benchmarks' mix): every factor replayed, the
@@ -186,6 +192,7 @@ void BM_WholeCanvasFill(benchmark::State& state) {
     state.counters["click_ms"] = clickSeconds / n * 1e3;
     state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
     state.counters["of_kernel"] = clickSeconds / kernelSeconds;
+    state.counters["aim_4x_met"] = clickSeconds <= 4 * kernelSeconds ? 1 : 0;
     state.counters["of_aim"] = clickSeconds / n / 0.8;
     const std::string newest = s.UndoJournal().IsEmpty() ? "" : s.UndoJournal().PeekNewest()->GetText();
     if (newest.rfind("ModBitmapArea\nB\n0,0,4096,4096\n", 0) != 0) state.SkipWithError("the fill was not journalled");
@@ -309,6 +316,7 @@ void BM_PenStroke(benchmark::State& state) {
     state.counters["records"] = double(records);
     state.counters["text_B_per_px"] = records > 0 ? double(textBytes) / double(records) : 0;
     state.counters["held_B_per_px"] = records > 0 ? double(heldBytes) / double(records) : 0;
+    state.counters["aim_100B_met"] = records > 0 && heldBytes < 100 * records ? 1 : 0;
 
     const uint32_t colour = flip ? kColourA : kColourB;
     const CSprite& canvas = p.object->Canvas;
@@ -376,6 +384,7 @@ void BM_AreaCommit(benchmark::State& state) {
     state.counters["commit_ms"] = commitSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
     state.counters["of_memcpy"] = commitSeconds / copySeconds;
+    state.counters["aim_10x_met"] = commitSeconds <= 10 * copySeconds ? 1 : 0;
     state.counters["next_frame_ms"] = frames > 0 ? frameSeconds / double(frames) * 1e3 : 0;
     state.counters["record_B"] = double(NewestRecordBytes(s));
     state.counters["of_aim"] = commitSeconds / n / 0.2;

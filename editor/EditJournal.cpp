@@ -16,25 +16,23 @@
 #include "platform/MenuBar.h"
 
 bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTag) {
-    return WriteRecord(kind, text1, index, text2, journal::MergeTag::FromText(mergeTag));
+    if (!journal::IsKind(kind)) return false;
+    return WriteRecord(journal::Record(static_cast<journal::JournalKind>(kind), text1, index, text2),
+                       journal::MergeTag::FromText(mergeTag));
 }
 
 bool SC_Main::RecordEdit(const journal::Record& record, const journal::MergeTag& mergeTag) {
-    return WriteRecord(record.Kind(), record.Text1(), record.Index(), record.Text2(), mergeTag);
+    return WriteRecord(record, mergeTag);
 }
 
-bool SC_Main::WriteRecord(int32_t kind, const char* text1, uint32_t index, const char* text2,
-                          const journal::MergeTag& mergeTag) {
-    if (!journal::IsKind(kind)) return false;
-    if (text1 == nullptr) text1 = "";
-    if (text2 == nullptr) text2 = "";
+bool SC_Main::WriteRecord(const journal::Record& record, const journal::MergeTag& mergeTag) {
+    if (!journal::IsKind(record.Kind())) return false;
     if (!m_undoJournal.IsEmpty() && m_mergeTag.Continues(mergeTag)) {
         // The change is in the document all the same: without the mark a
         // second object move after a save would be lost on quitting.
         m_shell.SetModified(true);
         return true;
     }
-    m_mergeTag.Set(mergeTag);
 
     const char* current = objectWnd.currentObject.GetText();
     int32_t row = 0;
@@ -42,40 +40,27 @@ bool SC_Main::WriteRecord(int32_t kind, const char* text1, uint32_t index, const
         object != nullptr && object->Kind == QDXObject::kVector)
         row = journal::FirstSelectedFactorRow(*this);
 
-    const journal::KindRow& format = journal::RowOf(static_cast<journal::JournalKind>(kind));
-    const char* word = format.word;
-    CStr_base<1024> record;
-    switch (format.layout) {
-    case journal::Layout::kNameText:
-        record.Format("%s\n%s\n%s\n%s\n%d", word, text1, text2, current, row);
-        break;
-    case journal::Layout::kNameIndexText:
-        record.Format("%s\n%s\n%d\n%s\n%s\n%d", word, text1, static_cast<int32_t>(index), text2, current, row);
-        break;
-    case journal::Layout::kViewOnly:
-        record.Format("%s\n%s\n%d", word, current, row);
-        break;
-    case journal::Layout::kBitmap:
-        record.Format("%s\n%s\n%s\n%s\n0", word, text1, text2, current);
-        break;
-    case journal::Layout::kGhost:
-        record.Format("%s\n%s\n%s\n\n", word, text1, text2);
-        break;
-    }
+    // Made before anything changes: a text too large to be held leaves the
+    // journals and the merge tag as they were.
+    CStr_base<1024> text;
+    journal::FormatRecordText(record, current, row, m_spareText, text);
+    m_mergeTag.Set(mergeTag);
 
     // The redo journal is forgotten, and with it the undo slots it could have
     // brought back.
-    journal::ReleaseSlotsAfterNewest(m_undoJournal, 0, m_redoJournal.GetCount());
-    journal::ReleaseAll(m_redoJournal);
+    journal::ReleaseSlotsAfterNewest(m_undoJournal, 0, m_redoJournal.GetCount(), m_spareText);
+    journal::ReleaseAll(m_redoJournal, m_spareText);
 
+    const journal::KindRow& format = journal::RowOf(record.Kind());
     if (m_undoJournal.GetCapacity() != 0) {
-        if (m_undoJournal.GetCount() == m_undoJournal.GetCapacity()) journal::DropOldestGroup(m_undoJournal);
+        if (m_undoJournal.GetCount() == m_undoJournal.GetCapacity())
+            journal::DropOldestGroup(m_undoJournal, m_spareText);
         // A chained record with no record beneath could never be taken back.
         const bool orphan = format.chained && m_undoJournal.IsEmpty();
-        if (!orphan) m_undoJournal.Push(std::move(record));
+        if (!orphan) m_undoJournal.Push(std::move(text));
         while (journal::LiveBytes(m_undoJournal) > journal::kByteBound &&
                journal::OldestGroupSize(m_undoJournal) < m_undoJournal.GetCount())
-            journal::DropOldestGroup(m_undoJournal);
+            journal::DropOldestGroup(m_undoJournal, m_spareText);
     }
 
     if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr) {
@@ -108,7 +93,8 @@ int32_t SC_Main::RecordGhostReferrers(const QDXObject* object, bool nrFlag) {
 }
 
 void SC_Main::ClearJournals() {
-    journal::ReleaseAll(m_undoJournal);
-    journal::ReleaseAll(m_redoJournal);
+    journal::ReleaseAll(m_undoJournal, m_spareText);
+    journal::ReleaseAll(m_redoJournal, m_spareText);
+    m_spareText.Release();
     m_mergeTag.Clear();
 }

@@ -114,19 +114,38 @@ inline bool IsChainedRecord(const char* text) noexcept {
     return row != nullptr && row->chained;
 }
 
+// A rectangle of a bitmap's pixels, as an area record gives it.
+struct Area {
+    int64_t x = 0, y = 0, w = 0, h = 0;
+    uint64_t Bytes() const noexcept { return uint64_t(w) * uint64_t(h) * 4u; }
+};
+
 // ---------------------------------------------------------------------------
 // Records as writers make them: the kind and RecordEdit's texts and index.
 // A builder that formats a field keeps it in the record; the others point at
-// the caller's texts, which must outlive the record.
+// the caller's texts, which must outlive the record. An area record keeps the
+// canvas and the rectangle instead of its pixels' text: RecordEdit encodes the
+// pixels straight into the journal's text, once, and only when it writes one.
 class Record {
 public:
     JournalKind Kind() const noexcept { return m_kind; }
     const char* Text1() const noexcept { return m_made == Made::kText1 ? m_field.GetText() : m_text1; }
     uint32_t Index() const noexcept { return m_index; }
-    const char* Text2() const noexcept { return m_made == Made::kText2 ? m_field.GetText() : m_text2; }
+    // An area record's field is encoded here on the first call (it throws as
+    // the record's writing would); RecordEdit does not ask for it.
+    const char* Text2() const;
 
     Record(JournalKind kind, const char* text1, uint32_t index, const char* text2) noexcept
         : m_kind(kind), m_index(index), m_text1(Safe(text1)), m_text2(Safe(text2)) {}
+    // An area record of `canvas`, which must outlive the record.
+    Record(const char* name, const Area& area, const CSprite& canvas) noexcept
+        : m_kind(kJournalModBitmapArea), m_index(0), m_text1(Safe(name)), m_text2(""), m_canvas(&canvas),
+          m_area(area) {}
+
+    // The canvas an area record reads (null for every other record) and its
+    // rectangle.
+    const CSprite* AreaCanvas() const noexcept { return m_canvas; }
+    const Area& AreaOf() const noexcept { return m_area; }
 
     // The field a builder formats, in place of text1 or text2.
     CStr_base<1024>& MadeText1() noexcept {
@@ -145,14 +164,33 @@ private:
     uint32_t m_index;
     const char* m_text1;
     const char* m_text2;
-    Made m_made = Made::kNone;
-    CStr_base<1024> m_field;
+    mutable Made m_made = Made::kNone;
+    mutable CStr_base<1024> m_field;
+    const CSprite* m_canvas = nullptr;
+    Area m_area;
 };
 
-// A rectangle of a bitmap's pixels, as an area record gives it.
-struct Area {
-    int64_t x = 0, y = 0, w = 0, h = 0;
-    uint64_t Bytes() const noexcept { return uint64_t(w) * uint64_t(h) * 4u; }
+// One released journal text kept for the next large one. A record of a large
+// bitmap area is tens of megabytes; taking a fresh block for every fill or
+// area commit would have the system page it in afresh each time, which costs
+// more than writing the text. Only blocks of kSpareFrom bytes or more are
+// kept, the largest one released; a text takes it only when it needs at
+// least half of it, so a small record never holds a large block.
+class SpareText {
+public:
+    static constexpr uint32_t kSpareFrom = 1u << 20;
+
+    // Takes `text`'s block when it is worth keeping, else releases it; `text`
+    // is empty afterwards.
+    void Keep(CStr_base<1024>& text) noexcept;
+    // Gives the empty `out` the kept block when it holds `size` bytes and no
+    // more than twice that; false, nothing changed, otherwise.
+    bool Give(uint64_t size, CStr_base<1024>& out) noexcept;
+    void Release() noexcept { m_text.Free(); }
+    uint32_t GetCapacity() const noexcept { return m_text.GetCapacity(); }
+
+private:
+    CStr_base<1024> m_text;
 };
 
 // The direction words of MoveFactor.
@@ -178,8 +216,9 @@ Record PaletteRecord(const char* paletteBefore);
 Record PixelRecord(const char* name, int32_t x, int32_t y, uint32_t previous);
 // The pixels of `area` of a bitmap's canvas before the change: "x,y,w,h" and
 // the encoded pixels (0 outside the canvas, and all 0 while the raster
-// library is not ready). Throws std::bad_alloc, or the int 0 when the text is
-// larger than a string can hold.
+// library is not ready), read when the record is written. Writing it throws
+// std::bad_alloc, or the int 0 when the text is larger than a string can
+// hold.
 Record AreaRecord(const char* name, const Area& area, const CSprite& canvas);
 Record MetaEntryRecord(const char* key, const char* previousValue);
 // A referrer's definition, SyncGhostEditNR when `nr`, else SyncGhostEdit.
@@ -206,8 +245,22 @@ void FormatPixelCounterpart(uint32_t x, uint32_t y, uint32_t value, CStr_base<64
 
 // An area line "x,y,w,h"; false unless it gives a rectangle with pixels in it.
 bool ReadAreaLine(const char* text, Area& out);
+// An area line as the record writes it.
+void FormatAreaLine(const Area& area, CStr_base<64>& out);
 // The encoded pixels of `area` of `canvas`, as an area record holds them.
 void EncodeAreaPixels(const CSprite& canvas, const Area& area, CStr_base<1024>& out);
+// "ModBitmapArea\n<name>\n<area line>\n" and the encoded pixels of `area`
+// of `canvas` into `out`, written once into a block of its exact size (the
+// spare's when it fits) with room for `more` bytes to be appended after it.
+// Throws the int 0, nothing changed, when the text is larger than a string
+// can hold, and std::bad_alloc.
+void WriteAreaText(const char* name, const char* areaLine, const CSprite& canvas, const Area& area, uint64_t more,
+                   SpareText& spare, CStr_base<1024>& out);
+// The text RecordEdit writes for `record` with the view `current` and `row`:
+// the layout of its kind's row, a block of its size (an area record's pixels
+// encoded in place).
+void FormatRecordText(const Record& record, const char* current, int32_t row, SpareText& spare,
+                      CStr_base<1024>& out);
 
 // Whether a MoveFactor field moves the factor up.
 bool IsMoveUp(const char* text) noexcept;

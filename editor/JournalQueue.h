@@ -16,7 +16,8 @@
 // A slot that no record can reach any more (dropped, or beyond the redo
 // journal's reach) has its text released at once: a popped string keeps its
 // buffer, and 4096 slots that once held a large image would otherwise keep it
-// all.
+// all. The largest such block is kept as the scene's spare for the next
+// large text (SpareText, JournalKinds.h).
 #include <cstdint>
 
 #include "editor/JournalKinds.h"
@@ -39,10 +40,11 @@ inline uint32_t OldestGroupSize(Queue& queue) {
     return n;
 }
 
-// Takes the oldest group off and releases its texts; the count taken.
-inline uint32_t DropOldestGroup(Queue& queue) {
+// Takes the oldest group off and releases its texts (a large one kept as
+// the spare); the count taken.
+inline uint32_t DropOldestGroup(Queue& queue, SpareText& spare) {
     const uint32_t n = OldestGroupSize(queue);
-    for (uint32_t i = 0; i < n; ++i) queue.PopFront()->Free();
+    for (uint32_t i = 0; i < n; ++i) spare.Keep(*queue.PopFront());
     return n;
 }
 
@@ -56,18 +58,18 @@ inline uint64_t LiveBytes(const Queue& queue) {
 
 // Releases the texts of `n` slots after the newest, from the k-th on (slots
 // that a later UnPopBack could otherwise bring back).
-inline void ReleaseSlotsAfterNewest(Queue& queue, uint32_t k, uint32_t n) {
+inline void ReleaseSlotsAfterNewest(Queue& queue, uint32_t k, uint32_t n, SpareText& spare) {
     CStr_base<1024>* slots = queue.GetBuffer();
     if (slots == nullptr) return;
-    for (uint32_t j = 0; j < n; ++j) slots[queue.SlotAfterNewest(k + j)].Free();
+    for (uint32_t j = 0; j < n; ++j) spare.Keep(slots[queue.SlotAfterNewest(k + j)]);
 }
 
 // Forgets every record and releases every slot's text.
-inline void ReleaseAll(Queue& queue) {
+inline void ReleaseAll(Queue& queue, SpareText& spare) {
     queue.Clear();
     CStr_base<1024>* slots = queue.GetBuffer();
     if (slots == nullptr) return;
-    for (uint32_t i = 0; i < queue.GetCapacity(); ++i) slots[i].Free();
+    for (uint32_t i = 0; i < queue.GetCapacity(); ++i) spare.Keep(slots[i]);
 }
 
 }  // namespace journal

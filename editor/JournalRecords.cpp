@@ -69,65 +69,158 @@ Record PixelRecord(const char* name, int32_t x, int32_t y, uint32_t previous) {
 
 namespace {
 
-// The pixels of the area row after row: read in place when the area is whole
-// rows of a canvas without row padding, otherwise gathered into `gathered`
-// (0 outside the canvas, and everywhere while the raster library is not
-// ready).
-const uint32_t* AreaPixels(const CSprite& canvas, const Area& area, std::unique_ptr<uint32_t[]>& gathered) {
+// Zero bytes to encode for pixels outside the canvas.
+constexpr uint32_t kZeroBytes = 4096;
+const uint8_t kZeros[kZeroBytes] = {};
+
+void PutZeros(Text128Writer& writer, uint64_t count) {
+    for (; count > kZeroBytes; count -= kZeroBytes) writer.Put(kZeros, kZeroBytes);
+    writer.Put(kZeros, count);
+}
+
+// The pixels of the area row after row into `writer`: read in place (one piece
+// when the area is whole rows of a canvas without row padding), 0 outside the
+// canvas and everywhere while the raster library is not ready.
+void PutAreaPixels(Text128Writer& writer, const CSprite& canvas, const Area& area) {
     const bool readable = IsRasterReady() && canvas.HasImage();
     const int64_t width = canvas.HasImage() ? canvas.GetWidth() : 0;
     const int64_t height = canvas.HasImage() ? canvas.GetHeight() : 0;
     if (readable && area.x == 0 && area.w == width && canvas.GetStride() == width && area.y >= 0 &&
-        area.y + area.h <= height)
-        return canvas.PixelAt(0, static_cast<int32_t>(area.y));
-    const size_t count = size_t(area.w) * size_t(area.h);
-    gathered.reset(new uint32_t[count]);
-    std::fill_n(gathered.get(), count, 0u);
-    if (!readable) return gathered.get();
+        area.y + area.h <= height) {
+        writer.Put(reinterpret_cast<const uint8_t*>(canvas.PixelAt(0, static_cast<int32_t>(area.y))), area.Bytes());
+        return;
+    }
     const int64_t left = std::max<int64_t>(area.x, 0);
     const int64_t right = std::min<int64_t>(area.x + area.w, width);
-    if (right <= left) return gathered.get();
+    const uint64_t rowBytes = uint64_t(area.w) * 4u;
     for (int64_t row = 0; row < area.h; ++row) {
         const int64_t y = area.y + row;
-        if (y < 0 || y >= height) continue;
-        std::memcpy(gathered.get() + size_t(row * area.w + (left - area.x)),
-                    canvas.PixelAt(static_cast<int32_t>(left), static_cast<int32_t>(y)),
-                    size_t(right - left) * sizeof(uint32_t));
+        if (!readable || y < 0 || y >= height || right <= left) {
+            PutZeros(writer, rowBytes);
+            continue;
+        }
+        PutZeros(writer, uint64_t(left - area.x) * 4u);
+        writer.Put(reinterpret_cast<const uint8_t*>(
+                       canvas.PixelAt(static_cast<int32_t>(left), static_cast<int32_t>(y))),
+                   uint64_t(right - left) * 4u);
+        PutZeros(writer, uint64_t(area.x + area.w - right) * 4u);
     }
-    return gathered.get();
 }
 
-// The encoded pixels after `head`. They are encoded into the text's own
-// buffer and the short head moved in front of them: a large area is not
-// encoded once and then copied.
-void WriteArea(const CSprite& canvas, const Area& area, const char* head, CStr_base<1024>& out) {
-    const size_t headLength = std::strlen(head);
-    const uint64_t bytes = area.Bytes();
-    const uint64_t symbols = (bytes + 6) / 7 * 8;
-    if (bytes >= UINT32_MAX || symbols + headLength + 2 >= detail::kMaxStrCapacity) throw 0;
-    out.Reserve(static_cast<uint32_t>(symbols + headLength + 2));
-    {
-        std::unique_ptr<uint32_t[]> gathered;
-        const uint32_t* pixels = AreaPixels(canvas, area, gathered);
-        EncodeText128(out, reinterpret_cast<const uint8_t*>(pixels), static_cast<uint32_t>(bytes));
-    }
-    if (headLength == 0) return;
-    const int32_t length = out.GetLength();
-    char* buffer = out.GetBuffer();
-    std::memmove(buffer + headLength, buffer, size_t(length));
-    std::memcpy(buffer, head, headLength);
-    out.SetLength(length + int32_t(headLength));
+// Appends n bytes at p; returns the end.
+char* Put(char* p, const char* text, size_t n) {
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+// A block of at least `size` bytes for `out` (empty): the spare's when it
+// fits, else one of that size.
+void Claim(uint64_t size, SpareText& spare, CStr_base<1024>& out) {
+    if (size + 2 >= detail::kMaxStrCapacity) throw 0;
+    out.Free();
+    if (!spare.Give(size, out)) out.ReserveExact(static_cast<uint32_t>(size));
 }
 
 }  // namespace
 
-Record AreaRecord(const char* name, const Area& area, const CSprite& canvas) {
-    Record record(kJournalModBitmapArea, name, 0, nullptr);
-    char head[96];
-    std::snprintf(head, sizeof head, "%lld,%lld,%lld,%lld\n", static_cast<long long>(area.x),
-                  static_cast<long long>(area.y), static_cast<long long>(area.w), static_cast<long long>(area.h));
-    WriteArea(canvas, area, head, record.MadeText2());
-    return record;
+Record AreaRecord(const char* name, const Area& area, const CSprite& canvas) { return Record(name, area, canvas); }
+
+const char* Record::Text2() const {
+    if (m_canvas != nullptr && m_made == Made::kNone) {
+        CStr_base<64> line;
+        FormatAreaLine(m_area, line);
+        CStr_base<1024> encoded;
+        EncodeAreaPixels(*m_canvas, m_area, encoded);
+        m_field.Format("%s\n%s", line.GetText(), encoded.GetText());
+        m_made = Made::kText2;
+    }
+    return m_made == Made::kText2 ? m_field.GetText() : m_text2;
+}
+
+void SpareText::Keep(CStr_base<1024>& text) noexcept {
+    if (text.GetCapacity() >= kSpareFrom && text.GetCapacity() > m_text.GetCapacity())
+        m_text = std::move(text);
+    else
+        text.Free();
+}
+
+bool SpareText::Give(uint64_t size, CStr_base<1024>& out) noexcept {
+    const uint64_t capacity = m_text.GetCapacity();
+    if (capacity == 0 || capacity < size || capacity / 2 > size) return false;
+    out = std::move(m_text);
+    out.SetLength(0);
+    return true;
+}
+
+void WriteAreaText(const char* name, const char* areaLine, const CSprite& canvas, const Area& area, uint64_t more,
+                   SpareText& spare, CStr_base<1024>& out) {
+    const char* word = RowOf(kJournalModBitmapArea).word;
+    const size_t wordLength = std::strlen(word), nameLength = std::strlen(name), lineLength = std::strlen(areaLine);
+    const uint64_t bytes = area.Bytes();
+    if (bytes >= UINT32_MAX) throw 0;
+    const uint64_t length = wordLength + 1 + nameLength + 1 + lineLength + 1 + Text128Symbols(bytes);
+    // The text, what is appended and the NUL, with the writers' one byte
+    // beyond.
+    Claim(length + more + 2, spare, out);
+    char* p = out.GetBuffer();
+    p = Put(p, word, wordLength);
+    *p++ = '\n';
+    p = Put(p, name, nameLength);
+    *p++ = '\n';
+    p = Put(p, areaLine, lineLength);
+    *p++ = '\n';
+    Text128Writer writer(p);
+    PutAreaPixels(writer, canvas, area);
+    p = writer.Finish();
+    out.SetLength(static_cast<int32_t>(p - out.GetBuffer()));
+}
+
+void FormatRecordText(const Record& record, const char* current, int32_t row, SpareText& spare,
+                      CStr_base<1024>& out) {
+    const KindRow& format = RowOf(record.Kind());
+    const char* word = format.word;
+    if (const CSprite* canvas = record.AreaCanvas(); canvas != nullptr) {
+        CStr_base<64> line;
+        FormatAreaLine(record.AreaOf(), line);
+        const size_t currentLength = std::strlen(current);
+        WriteAreaText(record.Text1(), line.GetText(), *canvas, record.AreaOf(), 1 + currentLength + 2, spare, out);
+        char* p = out.GetBuffer() + out.GetLength();
+        *p++ = '\n';
+        p = Put(p, current, currentLength);
+        p = Put(p, "\n0", 2);
+        out.SetLength(static_cast<int32_t>(p - out.GetBuffer()));
+        return;
+    }
+    const char* text1 = record.Text1();
+    const char* text2 = record.Text2();
+    CStr_base<1024> text;
+    switch (format.layout) {
+    case Layout::kNameText:
+        text.Format("%s\n%s\n%s\n%s\n%d", word, text1, text2, current, row);
+        break;
+    case Layout::kNameIndexText:
+        text.Format("%s\n%s\n%d\n%s\n%s\n%d", word, text1, static_cast<int32_t>(record.Index()), text2, current, row);
+        break;
+    case Layout::kViewOnly:
+        text.Format("%s\n%s\n%d", word, current, row);
+        break;
+    case Layout::kBitmap:
+        text.Format("%s\n%s\n%s\n%s\n0", word, text1, text2, current);
+        break;
+    case Layout::kGhost:
+        text.Format("%s\n%s\n%s\n\n", word, text1, text2);
+        break;
+    }
+    // A journal holds thousands of small records (one a pen pixel): each in
+    // a block of its size rather than a whole growth step.
+    const uint32_t length = uint32_t(text.GetLength());
+    if (length + 2 <= 1024 && text.GetCapacity() > length + 2) {
+        out.Free();
+        out.ReserveExact(length + 2);
+        out.AssignString(text);
+    } else {
+        out = std::move(text);
+    }
 }
 
 Record MetaEntryRecord(const char* key, const char* previousValue) {
@@ -166,8 +259,22 @@ bool ReadAreaLine(const char* text, Area& out) {
     return w > 0 && h > 0;
 }
 
+void FormatAreaLine(const Area& area, CStr_base<64>& out) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%lld,%lld,%lld,%lld", static_cast<long long>(area.x),
+                  static_cast<long long>(area.y), static_cast<long long>(area.w), static_cast<long long>(area.h));
+    out.Assign(line);
+}
+
 void EncodeAreaPixels(const CSprite& canvas, const Area& area, CStr_base<1024>& out) {
-    WriteArea(canvas, area, "", out);
+    const uint64_t bytes = area.Bytes();
+    const uint64_t symbols = Text128Symbols(bytes);
+    if (bytes >= UINT32_MAX || symbols + 2 >= detail::kMaxStrCapacity) throw 0;
+    out.Free();
+    out.ReserveExact(static_cast<uint32_t>(symbols + 2));
+    Text128Writer writer(out.GetBuffer());
+    PutAreaPixels(writer, canvas, area);
+    out.SetLength(static_cast<int32_t>(writer.Finish() - out.GetBuffer()));
 }
 
 bool IsMoveUp(const char* text) noexcept { return std::strcmp(text, kMoveUp) == 0; }

@@ -15,6 +15,7 @@ struct Access {
     static Queue& Undos(SC_Main& scene) noexcept { return scene.m_undoJournal; }
     static Queue& Redos(SC_Main& scene) noexcept { return scene.m_redoJournal; }
     static MergeState& MergeTag(SC_Main& scene) noexcept { return scene.m_mergeTag; }
+    static SpareText& Spare(SC_Main& scene) noexcept { return scene.m_spareText; }
 };
 
 // The factor list's first selected row, -1 when none.

@@ -291,9 +291,10 @@ private:
     CQueueCtrl<CStr_base<1024>> m_redoJournal;
     // Merge tag of the newest journal record.
     journal::MergeState m_mergeTag;
+    // The largest text block the journals released, for the next large text.
+    journal::SpareText m_spareText;
     // RecordEdit, whichever way the tag was given.
-    bool WriteRecord(int32_t kind, const char* text1, uint32_t index, const char* text2,
-                     const journal::MergeTag& mergeTag);
+    bool WriteRecord(const journal::Record& record, const journal::MergeTag& mergeTag);
     BitmapTool m_bitmapTool = BitmapTool::kIdle;
 
 public:

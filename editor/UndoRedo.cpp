@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "platform/MenuBar.h"
+#include "platform/PageMemory.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -42,7 +44,9 @@ using journal::KindRow;
 // own, so that the journal can change while it is applied).
 struct Entry {
     const KindRow* row = nullptr;
-    std::string text;
+    // A string of the library's own: the copy of a large area record takes
+    // whole pages at once.
+    CStr_base<1024> text;
     std::vector<const char*> lines;
     // RenameObject: the three parts of line 1.
     journal::RenameLine rename;
@@ -53,15 +57,15 @@ struct Entry {
 };
 
 bool ReadEntry(const CStr_base<1024>& source, bool counterpart, Entry& out) {
-    out.text.assign(source.GetText(), size_t(source.GetLength()));
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < out.text.size(); ++i) {
-        if (out.text[i] != '\n') continue;
-        out.text[i] = '\0';
-        starts.push_back(i + 1);
-    }
+    out.text.AssignString(source);
     out.lines.clear();
-    for (size_t start : starts) out.lines.push_back(out.text.c_str() + start);
+    char* text = out.text.GetBuffer();
+    const size_t length = size_t(out.text.GetLength());
+    out.lines.push_back(text);
+    for (char* at = text; (at = static_cast<char*>(std::memchr(at, '\n', size_t(text + length - at)))) != nullptr;) {
+        *at++ = '\0';
+        out.lines.push_back(at);
+    }
     out.row = journal::FindKindOfRecord(out.lines[0]);
     if (out.row == nullptr) return false;
     if (out.lines.size() != (counterpart ? out.row->counterpartLines : out.row->recordLines)) return false;
@@ -124,36 +128,39 @@ bool AreaFits(const Area& area) {
            area.Bytes() < UINT32_MAX;
 }
 
-// Copies the area out of the canvas (pixels outside it are 0) or back into it
-// (only pixels inside it are written).
-template <bool kWrite>
-void CopyArea(CSprite& canvas, const Area& area, std::vector<uint32_t>& pixels) {
+// Copies the area's pixels back into the canvas, row by row; only pixels
+// inside the canvas are written.
+void CopyAreaIn(CSprite& canvas, const Area& area, const uint32_t* pixels) {
     const int64_t width = canvas.GetWidth();
     const int64_t height = canvas.GetHeight();
+    const int64_t left = std::max<int64_t>(area.x, 0);
+    const int64_t right = std::min<int64_t>(area.x + area.w, width);
+    if (right <= left) return;
     for (int64_t row = 0; row < area.h; ++row) {
         const int64_t y = area.y + row;
         if (y < 0 || y >= height) continue;
-        const int64_t left = std::max<int64_t>(area.x, 0);
-        const int64_t right = std::min<int64_t>(area.x + area.w, width);
-        for (int64_t x = left; x < right; ++x) {
-            uint32_t& at = pixels[size_t(row * area.w + (x - area.x))];
-            uint32_t* pixel = canvas.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-            if constexpr (kWrite)
-                *pixel = at;
-            else
-                at = *pixel;
-        }
+        std::memcpy(canvas.PixelAt(static_cast<int32_t>(left), static_cast<int32_t>(y)),
+                    pixels + size_t(row * area.w + (left - area.x)), size_t(right - left) * sizeof(uint32_t));
     }
 }
 
 // Puts the encoded pixels of `encoded` into the area of the object's canvas;
-// nothing unless the text holds exactly the area's pixels.
+// nothing unless the text holds exactly the area's pixels. The line is
+// decoded where it lies.
 void PutArea(QDXObject& object, const Area& area, const char* encoded) {
-    std::vector<uint32_t> pixels(size_t(area.w * area.h));
-    CStr_base<64> text(encoded);
     const uint32_t bytes = static_cast<uint32_t>(area.Bytes());
-    if (DecodeText128(text, reinterpret_cast<uint8_t*>(pixels.data()), bytes) != bytes) return;
-    CopyArea<true>(object.Canvas, area, pixels);
+    // Decoded aside first (pages of its own: a large area's first writing
+    // would otherwise fault page by page): a text that fails half-way
+    // changes no pixel.
+    struct Pages {
+        void* memory;
+        size_t size;
+        ~Pages() { platform::ReleasePages(memory, size); }
+    } pixels{platform::CommitLargePages(bytes), bytes};
+    if (pixels.memory == nullptr) throw std::bad_alloc();
+    if (DecodeText128(encoded, uint32_t(std::strlen(encoded)), static_cast<uint8_t*>(pixels.memory), bytes) != bytes)
+        return;
+    CopyAreaIn(object.Canvas, area, static_cast<const uint32_t*>(pixels.memory));
     object.Canvas.DropOpacityMask();
 }
 
@@ -179,6 +186,7 @@ private:
     journal::Queue& Undos() { return journal::Access::Undos(s); }
     journal::Queue& Redos() { return journal::Access::Redos(s); }
     journal::MergeState& MergeTagOf() { return journal::Access::MergeTag(s); }
+    journal::SpareText& Spare() { return journal::Access::Spare(s); }
 
     // ---- shared parts ----
     bool Refused(journal::Queue& queue) {
@@ -233,7 +241,7 @@ private:
     // Onto the redo journal; when it is full its oldest group goes first.
     void PushCounterpart(CStr_base<1024>& text) {
         if (Redos().GetCount() == Redos().GetCapacity() && !Redos().IsEmpty())
-            journal::DropOldestGroup(Redos());
+            journal::DropOldestGroup(Redos(), Spare());
         Redos().Push(std::move(text));
     }
     // The redo journal within its byte bound: its oldest groups go, and with
@@ -242,8 +250,8 @@ private:
         journal::Queue& redo = Redos();
         while (journal::LiveBytes(redo) > journal::kByteBound && journal::OldestGroupSize(redo) < redo.GetCount()) {
             const uint32_t count = redo.GetCount();
-            const uint32_t dropped = journal::DropOldestGroup(redo);
-            journal::ReleaseSlotsAfterNewest(Undos(), count - dropped, dropped);
+            const uint32_t dropped = journal::DropOldestGroup(redo, Spare());
+            journal::ReleaseSlotsAfterNewest(Undos(), count - dropped, dropped, Spare());
         }
     }
 
@@ -344,7 +352,7 @@ void JournalStep::EndUndo(const Entry& entry, CStr_base<1024>& counterpart, bool
 
 void JournalStep::EndRedo(const Entry& entry, bool applied, const View& view, bool pop) {
     Undos().UnPopBack();
-    if (pop) Redos().PopBack()->Free();
+    if (pop) Spare().Keep(*Redos().PopBack());
     ViewRestore(entry, view, applied);
     SetMenu(editor_cmd::kUndoPosition, true);
     SetMenu(editor_cmd::kRedoPosition, !Redos().IsEmpty());
@@ -480,15 +488,18 @@ Applied JournalStep::UndoBase(const Entry& e, View& view) {
     case journal::kJournalModBitmapArea: {
         DecodeBitmap(object);
         Area area;
-        CStr_base<1024> encoded;
         out.applied = journal::ReadAreaLine(e.L(2), area);
         if (out.applied && object != nullptr && AreaFits(area) && IsRasterReady() && object->Canvas.HasImage()) {
-            journal::EncodeAreaPixels(object->Canvas, area, encoded);
+            // The counterpart's pixels are encoded straight into its text,
+            // with room for the view lines the common end appends.
+            const uint64_t view = 1 + uint64_t(s.objectWnd.currentObject.GetLength()) + 1 + 11;
+            journal::WriteAreaText(name, e.L(2), object->Canvas, area, view, Spare(), cp);
             PutArea(*object, area, e.L(3));
+        } else {
+            Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n"});
         }
         Invalidate(name);
         MethodRedraw();
-        Counterpart(cp, e, {"\n", name, "\n", e.L(2), "\n", encoded.GetText()});
         break;
     }
     case journal::kJournalModBitmap: {
@@ -701,7 +712,7 @@ bool JournalStep::Redo() {
     for (size_t j = 0; j < base; ++j) {
         const Entry& e = group[j];
         views[j] = SaveView();
-        Redos().PopBack()->Free();
+        Spare().Keep(*Redos().PopBack());
         switch (e.row->kind) {
         case journal::kJournalModMetaEntry:
             s.documentSettings.SetString(e.L(1), e.L(2));
@@ -765,7 +776,7 @@ bool SC_Main::Redo() { return JournalStep(*this).Redo(); }
 
 bool SC_Main::RevertLast() {
     if (!Undo()) return false;
-    if (!m_redoJournal.IsEmpty()) m_redoJournal.PopBack()->Free();
+    if (!m_redoJournal.IsEmpty()) m_spareText.Keep(*m_redoJournal.PopBack());
     if (platform::IMenuBar* menu = m_shell.GetMenuBar(); menu != nullptr)
         menu->EnableItem(editor_cmd::kMenuEdit, editor_cmd::kRedoPosition, !m_redoJournal.IsEmpty());
     return true;

@@ -1,13 +1,20 @@
 // The image-as-text codec. Both directions work on whole groups of 7 bytes /
-// 8 symbols held in one 64-bit value: the encoder loads 56 bits and cuts them
-// into eight 7-bit fields; the decoder maps each byte through a 256-entry table
+// 8 symbols held in one 64-bit value: the encoder loads 56 bits, cuts them
+// into eight 7-bit fields with shifts and masks (four groups at a time where
+// the processor has AVX2) and turns each field into its symbol by adding the
+// offset of its alphabet range; the decoder maps each byte through a 256-entry table
 // (symbol value, or a flag bit for a byte outside the alphabet), accumulates
 // value << 7 | symbol and stores the 56 bits most significant byte first. The
 // short last group runs through the same code with the missing bytes taken as 0.
 #include "document/text/Text128Codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -75,38 +82,157 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
     return __builtin_bswap64(v);
 }
 
+// The symbols of eight 7-bit fields at once. Each byte of `fields` holds one
+// value 0-127; the alphabet's ranges are offsets added to it: 48 ("0"), then
+// 7 more from 10 ("A"), 6 more from 36 ("a" and "{"), 35 more from 65 (the
+// katakana bytes). "value >= k" is the high bit of value + 128 - k, which
+// cannot carry into the next byte.
+constexpr uint64_t SymbolsOfFields(uint64_t fields) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const uint64_t from10 = ((fields + (128 - 10) * kOnes) & kHigh) >> 7;
+    const uint64_t from36 = ((fields + (128 - 36) * kOnes) & kHigh) >> 7;
+    const uint64_t from65 = ((fields + (128 - 65) * kOnes) & kHigh) >> 7;
+    return fields + 48 * kOnes + 7 * from10 + 6 * from36 + 35 * from65;
+}
+
+// The offsets give the alphabet's symbols, value by value.
+constexpr bool OffsetsAgree() {
+    for (uint64_t v = 0; v < 128; ++v)
+        if ((SymbolsOfFields(v) & 0xFF) != kSymbols[v]) return false;
+    return true;
+}
+static_assert(OffsetsAgree());
+
+// The 56-bit value v (bits 55..0) cut into its eight 7-bit fields, the most
+// significant in the lowest byte (the first in memory): halves, quarters,
+// eighths, each step moving the upper part down and the lower part up.
+inline uint64_t SpreadFields(uint64_t v) {
+    v = (v >> 28) | ((v & 0x0FFFFFFFull) << 32);
+    v = ((v >> 14) & 0x00003FFF00003FFFull) | ((v & 0x00003FFF00003FFFull) << 16);
+    v = ((v >> 7) & 0x007F007F007F007Full) | ((v & 0x007F007F007F007Full) << 8);
+    return v;
+}
+
 // Eight symbols of the 56-bit value v (bits 55..0) into out[0..7].
 inline void PutGroup(char* out, uint64_t v) {
-    unsigned char s[8];
-    for (int i = 0; i < 8; ++i) s[i] = kSymbols[(v >> (49 - 7 * i)) & 127];
-    std::memcpy(out, s, 8);
+    const uint64_t symbols = SymbolsOfFields(SpreadFields(v));
+    std::memcpy(out, &symbols, 8);
+}
+
+// Whole groups of 7 bytes, `groups` of them, with at least one more byte
+// readable after the last: one 8-byte load each.
+void EncodeGroupsPortable(char* out, const uint8_t* in, size_t groups) {
+    for (size_t g = 0; g < groups; ++g) PutGroup(out + g * 8, LoadBigEndian64(in + g * 7) >> 8);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with 256-bit vectors, four groups a step: each 128-bit lane loads
+// two groups, a byte shuffle turns each into a big-endian 56-bit value in its
+// 64-bit lane, and the fields and symbols follow as in the portable code.
+// Reads two bytes beyond the last group of a step (of `groups` x 7 + 2).
+__attribute__((target("avx2"))) void EncodeGroupsAvx2(char* out, const uint8_t* in, size_t groups) {
+    const __m256i order = _mm256_setr_epi8(6, 5, 4, 3, 2, 1, 0, -1, 13, 12, 11, 10, 9, 8, 7, -1, 6, 5, 4, 3, 2, 1, 0,
+                                           -1, 13, 12, 11, 10, 9, 8, 7, -1);
+    const __m256i low28 = _mm256_set1_epi64x(0x0FFFFFFFll);
+    const __m256i low14 = _mm256_set1_epi64x(0x00003FFF00003FFFll);
+    const __m256i low7 = _mm256_set1_epi64x(0x007F007F007F007Fll);
+    const __m256i nine = _mm256_set1_epi8(9), thirtyFive = _mm256_set1_epi8(35), sixtyFour = _mm256_set1_epi8(64);
+    const __m256i seven = _mm256_set1_epi8(7), six = _mm256_set1_epi8(6), more = _mm256_set1_epi8(35);
+    const __m256i zeroSymbol = _mm256_set1_epi8(48);
+    size_t g = 0;
+    for (; g + 4 <= groups; g += 4) {
+        const uint8_t* p = in + g * 7;
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 14));
+        __m256i v = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), order);
+        v = _mm256_or_si256(_mm256_srli_epi64(v, 28), _mm256_slli_epi64(_mm256_and_si256(v, low28), 32));
+        v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(v, 14), low14),
+                            _mm256_slli_epi64(_mm256_and_si256(v, low14), 16));
+        v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(v, 7), low7),
+                            _mm256_slli_epi64(_mm256_and_si256(v, low7), 8));
+        __m256i symbols = _mm256_add_epi8(v, zeroSymbol);
+        symbols = _mm256_add_epi8(symbols, _mm256_and_si256(_mm256_cmpgt_epi8(v, nine), seven));
+        symbols = _mm256_add_epi8(symbols, _mm256_and_si256(_mm256_cmpgt_epi8(v, thirtyFive), six));
+        symbols = _mm256_add_epi8(symbols, _mm256_and_si256(_mm256_cmpgt_epi8(v, sixtyFour), more));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 8), symbols);
+    }
+    EncodeGroupsPortable(out + g * 8, in + g * 7, groups - g);
+}
+#endif
+
+using GroupEncoder = void (*)(char*, const uint8_t*, size_t);
+
+GroupEncoder ChooseGroupEncoder() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return EncodeGroupsAvx2;
+#endif
+    return EncodeGroupsPortable;
+}
+
+const GroupEncoder kEncodeGroups = ChooseGroupEncoder();
+
+// The symbols of `count` bytes (count < 7: the short last group, count + 1
+// symbols; 0 gives none), the missing bytes taken as 0; returns the end.
+char* PutShortGroup(char* out, const uint8_t* in, uint32_t count) {
+    if (count == 0) return out;
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, in, count);
+    char symbols[8];
+    PutGroup(symbols, LoadBigEndian64(bytes) >> 8);
+    std::memcpy(out, symbols, size_t(count) + 1);
+    return out + count + 1;
 }
 
 // Writes the symbols of count bytes to out; returns how many.
-uint32_t EncodeSymbols(char* out, const uint8_t* in, uint32_t count) {
-    const uint32_t groups = count / 7;
-    uint32_t g = 0;
-    // Whole groups with an eighth byte readable after them: one 8-byte load.
-    for (; g + 1 < groups; ++g) PutGroup(out + size_t(g) * 8, LoadBigEndian64(in + size_t(g) * 7) >> 8);
-    // The last whole group and the short tail: bytes one by one, missing ones 0.
-    const uint8_t* rest = in + size_t(g) * 7;
-    char* o = out + size_t(g) * 8;
-    uint32_t left = count - g * 7;
-    while (left != 0) {
-        const uint32_t take = left < 7 ? left : 7;
-        uint64_t v = 0;
-        for (uint32_t i = 0; i < take; ++i) v |= uint64_t(rest[i]) << (48 - 8 * i);
-        if (take == 7) {
-            PutGroup(o, v);
-            o += 8;
-        } else {
-            for (uint32_t i = 0; i <= take; ++i) *o++ = static_cast<char>(kSymbols[(v >> (49 - 7 * i)) & 127]);
-        }
-        rest += take;
-        left -= take;
-    }
-    return uint32_t(o - out);
+uint64_t EncodeSymbols(char* out, const uint8_t* in, uint64_t count) {
+    Text128Writer writer(out);
+    writer.Put(in, count);
+    return uint64_t(writer.Finish() - out);
 }
+
+}  // namespace
+
+void Text128Writer::Put(const uint8_t* data, uint64_t count) noexcept {
+    if (m_heldCount != 0) {
+        const uint64_t take = std::min<uint64_t>(7 - m_heldCount, count);
+        std::memcpy(m_held + m_heldCount, data, size_t(take));
+        m_heldCount += uint32_t(take);
+        data += take;
+        count -= take;
+        if (m_heldCount < 7) return;
+        PutGroup(m_out, LoadBigEndian64(m_held) >> 8);
+        m_out += 8;
+        m_heldCount = 0;
+    }
+    // Every group but the last has a byte after it for the 8-byte loads (the
+    // vector steps read two beyond theirs, which the last group covers).
+    const uint64_t groups = count / 7;
+    if (groups > 1) {
+        kEncodeGroups(m_out, data, size_t(groups - 1));
+        m_out += (groups - 1) * 8;
+        data += (groups - 1) * 7;
+        count -= (groups - 1) * 7;
+    }
+    if (count >= 7) {
+        uint8_t bytes[8] = {};
+        std::memcpy(bytes, data, 7);
+        PutGroup(m_out, LoadBigEndian64(bytes) >> 8);
+        m_out += 8;
+        data += 7;
+        count -= 7;
+    }
+    std::memcpy(m_held, data, size_t(count));
+    m_heldCount = uint32_t(count);
+}
+
+char* Text128Writer::Finish() noexcept {
+    m_out = PutShortGroup(m_out, m_held, m_heldCount);
+    m_heldCount = 0;
+    return m_out;
+}
+
+namespace {
 
 // Decodes length bytes of symbols; see DecodeText128. A string holds no NUL
 // before its end, so the NUL that ends the text is reached exactly at length.
@@ -161,16 +287,19 @@ bool EncodeText128(CStr_base<N>& text, const uint8_t* data, uint32_t count) {
     const uint64_t size = (uint64_t(count) + 6) / 7 * 8 + 1;
     if (size >= detail::kMaxStrCapacity) throw 0;
     text.Reserve(uint32_t(size));
-    const uint32_t symbols = EncodeSymbols(text.GetBuffer(), data, count);
+    const uint64_t symbols = EncodeSymbols(text.GetBuffer(), data, count);
     text.SetLength(int32_t(symbols));
     return true;
 }
 
 template <unsigned N>
 uint32_t DecodeText128(const CStr_base<N>& text, uint8_t* buffer, uint32_t capacity) {
-    const uint32_t length = uint32_t(text.GetLength());
+    return DecodeText128(text.GetText(), uint32_t(text.GetLength()), buffer, capacity);
+}
+
+uint32_t DecodeText128(const char* text, uint32_t length, uint8_t* buffer, uint32_t capacity) {
     if (buffer == nullptr) return uint32_t((uint64_t(length) + 7) / 8 * 7);
-    return DecodeSymbols(reinterpret_cast<const unsigned char*>(text.GetText()), length, buffer, capacity);
+    return DecodeSymbols(reinterpret_cast<const unsigned char*>(text), length, buffer, capacity);
 }
 
 template bool EncodeText128<64>(CStr_base<64>&, const uint8_t*, uint32_t);

@@ -24,6 +24,29 @@
 // DecodeText128's failure value (all 32 bits set).
 inline constexpr uint32_t kText128Failed = 0xFFFFFFFFu;
 
+// The symbols the encoding of `count` bytes takes.
+constexpr uint64_t Text128Symbols(uint64_t count) noexcept {
+    return count / 7 * 8 + (count % 7 != 0 ? count % 7 + 1 : 0);
+}
+
+// Writes the encoding of bytes handed over in pieces (the rows of an image
+// area) straight into a caller's buffer: the symbols are those EncodeText128
+// gives the pieces joined, and the buffer needs Text128Symbols of their total
+// (no NUL is written). A record of a large area is thus encoded once, in
+// place, without the pieces being gathered first.
+class Text128Writer {
+public:
+    explicit Text128Writer(char* out) noexcept : m_out(out) {}
+    void Put(const uint8_t* data, uint64_t count) noexcept;
+    // Writes the short last group; returns one past the last symbol.
+    char* Finish() noexcept;
+
+private:
+    char* m_out;
+    uint8_t m_held[8] = {};
+    uint32_t m_heldCount = 0;
+};
+
 // Replaces the content of text by the encoding of count bytes of data; always
 // true. Reserves the exact size, (count + 6) / 7 x 8 + 1 bytes, once; a size the
 // string cannot hold throws the int 0, like Reserve, and the string keeps its
@@ -44,3 +67,6 @@ bool EncodeText128(CStr_base<N>& text, const uint8_t* data, uint32_t count);
 // Instantiated for N = 64 and 16384.
 template <unsigned N>
 uint32_t DecodeText128(const CStr_base<N>& text, uint8_t* buffer, uint32_t capacity);
+// The same for `length` symbols at `text` (no NUL among them), read in place:
+// a line of a larger text needs no copy of its own.
+uint32_t DecodeText128(const char* text, uint32_t length, uint8_t* buffer, uint32_t capacity);

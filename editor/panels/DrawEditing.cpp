@@ -3,9 +3,9 @@
 //
 // Every paint step is journalled before its pixels change, so that undo can
 // put them back: a pen pixel as one ModBitmap record, a fill or a stamp as one
-// ModBitmapArea record of the rectangle it changes. The fill finds its
-// rectangle first by filling a scratch copy of the canvas and comparing it
-// with the canvas; the record then holds only the pixels of the filled region's
+// ModBitmapArea record of the rectangle it changes. The fill keeps the
+// canvas's old pixels on a scratch copy, fills the canvas and compares the
+// two; the record then holds only the old pixels of the filled region's
 // bounding box, not the whole canvas.
 #include <algorithm>
 #include <cstdio>
@@ -60,36 +60,39 @@ bool ColourOnlyChanges(uint32_t pixel, uint32_t colour) noexcept {
     return (pixel >> 24) != 0 && ((pixel ^ colour) & 0xFFFFFFu) != 0;
 }
 
-// The bounding box of the pixels in which two canvases of one size differ;
-// false when they are equal.
-bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t& left, int32_t& top, int32_t& right,
+// Widens the box (left, right) by the pixels in which row p and row q
+// differ; whether they differ at all. Only the columns outside the box so
+// far can widen it.
+bool WidenByRow(const uint32_t* p, const uint32_t* q, int32_t w, int32_t& left, int32_t& right) {
+    if (std::memcmp(p, q, size_t(w) * sizeof(uint32_t)) == 0) return false;
+    for (int32_t x = 0; x < left; ++x)
+        if (p[x] != q[x]) {
+            left = x;
+            break;
+        }
+    for (int32_t x = w - 1; x > right; --x)
+        if (p[x] != q[x]) {
+            right = x;
+            break;
+        }
+    return true;
+}
+
+// The bounding box of the pixels in which two canvases of one size differ,
+// when they differ in one 4-connected region that reaches row `seedY` (a
+// flood fill's): the region's rows are one run through the seed's row, so
+// the rows are compared from there up and down only until the first equal
+// row. False when the seed's row is equal.
+bool DifferenceBox(const CSprite& a, const CSprite& b, int32_t seedY, int32_t& left, int32_t& top, int32_t& right,
                    int32_t& bottom) {
     const int32_t w = a.GetWidth(), h = a.GetHeight();
-    const size_t rowBytes = size_t(w) * sizeof(uint32_t);
-    top = -1;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* p = a.PixelAt(0, y);
-        const uint32_t* q = b.PixelAt(0, y);
-        if (std::memcmp(p, q, rowBytes) == 0) continue;
-        if (top < 0) {
-            top = y;
-            left = w;
-            right = -1;
-        }
-        bottom = y;
-        // Only the columns outside the box so far can widen it.
-        for (int32_t x = 0; x < left; ++x)
-            if (p[x] != q[x]) {
-                left = x;
-                break;
-            }
-        for (int32_t x = w - 1; x > right; --x)
-            if (p[x] != q[x]) {
-                right = x;
-                break;
-            }
-    }
-    return top >= 0;
+    left = w;
+    right = -1;
+    if (!WidenByRow(a.PixelAt(0, seedY), b.PixelAt(0, seedY), w, left, right)) return false;
+    top = bottom = seedY;
+    while (top > 0 && WidenByRow(a.PixelAt(0, top - 1), b.PixelAt(0, top - 1), w, left, right)) --top;
+    while (bottom + 1 < h && WidenByRow(a.PixelAt(0, bottom + 1), b.PixelAt(0, bottom + 1), w, left, right)) ++bottom;
+    return true;
 }
 
 }  // namespace draw_editing
@@ -435,32 +438,37 @@ void QRKWDrawWnd::PaintFill(QDXObject& object, int32_t x, int32_t y, uint32_t co
         m_scene.document.InvalidateDependents(name);
         return;
     }
+    // The canvas is filled in place with its old pixels kept on a scratch
+    // copy; the two compared give the filled region's box, and the record of
+    // the box's old pixels is encoded from the copy, straight into the
+    // journal. Outside a temporary edit the saved canvas is free and serves
+    // as the scratch: its block is kept from fill to fill, and a large canvas
+    // is not paged in afresh for every click.
+    CSprite local;
+    CSprite& before = m_temporaryObject == nullptr ? m_savedCanvas : local;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool filled = false;
     try {
-        // The region is found on a scratch copy, so that the record of its
-        // old pixels is written before the canvas changes. Outside a
-        // temporary edit the saved canvas is free and serves as the scratch:
-        // its block is kept from fill to fill, and a large canvas is not
-        // paged in afresh for every click.
-        CSprite local;
-        CSprite& filled = m_temporaryObject == nullptr ? m_savedCanvas : local;
-        if (!filled.ResizeUncleared(w, h)) throw std::bad_alloc();
-        filled.DrawCopy(0, 0, canvas, 0, 0, w, h);
+        if (!before.ResizeUncleared(w, h)) throw std::bad_alloc();
+        before.DrawCopy(0, 0, canvas, 0, 0, w, h);
+        filled = true;
         if (alpha)
-            filled.FloodFill(0, 0, w, h, x, y, colour);
+            canvas.FloodFill(0, 0, w, h, x, y, colour);
         else
-            filled.FloodFillC(0, 0, w, h, x, y, colour);
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
-        if (!DifferenceBox(canvas, filled, left, top, right, bottom)) return;
+            canvas.FloodFillC(0, 0, w, h, x, y, colour);
+        if (!DifferenceBox(before, canvas, y, left, top, right, bottom)) return;
         const int32_t bw = right - left + 1, bh = bottom - top + 1;
-        m_scene.RecordEdit(journal::AreaRecord(name, journal::Area{left, top, bw, bh}, canvas));
-        canvas.DrawCopy(left, top, filled, left, top, bw, bh);
+        m_scene.RecordEdit(journal::AreaRecord(name, journal::Area{left, top, bw, bh}, before));
         canvas.DropOpacityMask();
     } catch (const std::bad_alloc&) {
         // Neither journalled nor filled.
+        if (filled) canvas.DrawCopy(0, 0, before, 0, 0, w, h);
         ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     } catch (int) {
-        // A record larger than a string can hold.
+        // A record larger than a string can hold: neither journalled nor
+        // filled.
+        if (filled) canvas.DrawCopy(0, 0, before, 0, 0, w, h);
         ShowMessageBox(SC_Main::kNoMemoryMessage, platform::MB_OK);
         return;
     }

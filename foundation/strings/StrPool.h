@@ -31,6 +31,7 @@
 
 #include "foundation/containers/ArrayAuto.h"
 #include "foundation/containers/MemoryBlock.h"
+#include "platform/PageMemory.h"
 
 namespace detail {
 
@@ -147,9 +148,15 @@ using NarrowPool = GlobalPool<char, N>;
 template <unsigned N>
 using WidePool = GlobalPool<char16_t, N>;
 
+// Buffers of this size and more (the text of a large image) take whole pages of
+// their own, on huge pages where the system has them: page by page, a fresh
+// block's first writing can cost more than the writing itself.
+inline constexpr uint32_t kNarrowPagesFrom = uint32_t(2) << 20;
+
 // A narrow buffer of at least `capacity` bytes (capacity > 0): sizes up to 1024 are
 // raised to the next pool size and taken from that pool, larger ones are arrays of
-// exactly that size. `capacity` receives the size obtained.
+// exactly that size (pages from kNarrowPagesFrom on). `capacity` receives the
+// size obtained.
 inline char* AllocNarrowBuffer(uint32_t& capacity) {
     if (capacity <= 32) {
         capacity = 32;
@@ -171,6 +178,11 @@ inline char* AllocNarrowBuffer(uint32_t& capacity) {
         capacity = 1024;
         return NarrowPool<1024>::Alloc();
     }
+    if (capacity >= kNarrowPagesFrom) {
+        void* pages = platform::CommitLargePages(capacity);
+        if (pages == nullptr) throw std::bad_alloc();
+        return static_cast<char*>(pages);
+    }
     return new char[capacity];
 }
 
@@ -184,7 +196,12 @@ inline void ReleaseNarrowBuffer(char* buffer, uint32_t capacity) noexcept {
     case 128: NarrowPool<128>::Free(buffer); return;
     case 256: NarrowPool<256>::Free(buffer); return;
     case 1024: NarrowPool<1024>::Free(buffer); return;
-    default: delete[] buffer; return;
+    default:
+        if (capacity >= kNarrowPagesFrom)
+            platform::ReleasePages(buffer, capacity);
+        else
+            delete[] buffer;
+        return;
     }
 }
 

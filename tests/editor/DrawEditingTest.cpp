@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,74 @@ TEST_F(DrawEditingTest, AFillRecordsTheBoundingBoxOfItsRegionAndUndoRestoresIt) 
     EXPECT_EQ(Pixels(object->Canvas), before);
     ASSERT_TRUE(scene->Redo());
     EXPECT_EQ(Pixels(object->Canvas), after);
+}
+
+// Fills of random blobs, with and without alpha writing: the canvas ends as
+// the flood fill kernel leaves a copy of it, and the record holds exactly the
+// box of the pixels that changed, with their values from before.
+TEST_F(DrawEditingTest, AFillOfRandomBlobsRecordsTheBoxOfWhatChanged) {
+    constexpr int32_t kW = 40, kH = 30;
+    SetUpView(kW, kH);
+    QRKWFactorMethodWnd& m = scene->methodWnd;
+    m.DrawTool = QRKWFactorMethodWnd::kToolFill;
+    // Few colours, so regions wind and touch the edges; the transparent ones
+    // differ in their colour bytes.
+    const uint32_t colours[] = {kWhite, 0xFF000000u, 0x80123456u, 0x00FF0000u, 0x0000FF00u, kPen};
+    std::mt19937 rng(19);
+    int32_t recorded = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Fresh();
+        const uint32_t sparse = rng() % 3;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                *object->Canvas.PixelAt(x, y) = rng() % 4 <= sparse ? kWhite : colours[rng() % 6];
+        m.ProcessAlpha = round % 2 == 0;
+        m.DrawSettingsChanged = true;
+        m.PenColors[3] = kPen;
+        const int32_t sx = int32_t(rng() % kW), sy = int32_t(rng() % kH);
+        const std::vector<uint32_t> before = Pixels(object->Canvas);
+        CSprite expected;
+        ASSERT_TRUE(expected.Create(kW, kH, false));
+        expected.DrawCopy(0, 0, object->Canvas, 0, 0, kW, kH);
+        if (m.ProcessAlpha) {
+            if (before[size_t(sy * kW + sx)] != kPen) expected.FloodFill(0, 0, kW, kH, sx, sy, kPen);
+        } else if ((before[size_t(sy * kW + sx)] >> 24) != 0 && ((before[size_t(sy * kW + sx)] ^ kPen) & 0xFFFFFFu) != 0) {
+            expected.FloodFillC(0, 0, kW, kH, sx, sy, kPen);
+        }
+        const std::vector<uint32_t> after = Pixels(expected);
+
+        Click(sx, sy);
+        ASSERT_EQ(Pixels(object->Canvas), after);
+        int32_t left = kW, top = kH, right = -1, bottom = -1;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                if (before[size_t(y * kW + x)] != after[size_t(y * kW + x)]) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (right < 0) {
+            EXPECT_EQ(Records(), baseRecords) << "nothing changed, nothing recorded";
+            continue;
+        }
+        ++recorded;
+        ASSERT_EQ(Records() - baseRecords, 1u);
+        const std::vector<std::string> record = Lines(scene->UndoJournal().PeekNewest()->GetText());
+        ASSERT_EQ(record.size(), 6u);
+        const int32_t bw = right - left + 1, bh = bottom - top + 1;
+        EXPECT_EQ(record[2], std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(bw) + "," +
+                                 std::to_string(bh));
+        std::vector<uint32_t> held(size_t(bw * bh));
+        CStr_base<64> encoded(record[3].c_str());
+        ASSERT_EQ(DecodeText128(encoded, reinterpret_cast<uint8_t*>(held.data()), uint32_t(held.size() * 4)),
+                  uint32_t(held.size() * 4));
+        for (int32_t y = 0; y < bh; ++y)
+            for (int32_t x = 0; x < bw; ++x)
+                ASSERT_EQ(held[size_t(y * bw + x)], before[size_t((top + y) * kW + left + x)]) << x << "," << y;
+        ASSERT_TRUE(scene->Undo());
+        EXPECT_EQ(Pixels(object->Canvas), before);
+    }
+    EXPECT_GT(recorded, 20);
 }
 
 TEST_F(DrawEditingTest, AStampNearTheEdgeRecordsAndDrawsOnlyWhatFits) {

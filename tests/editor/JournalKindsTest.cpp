@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,95 @@ TEST_F(JournalKindsTest, AnAreaRecordHoldsTheRectanglesPixels) {
     journal::Area area;
     EXPECT_FALSE(journal::ReadAreaLine("1,1,0,3", area));
     EXPECT_FALSE(journal::ReadAreaLine("1,1,3", area));
+}
+
+// The area record's text, encoded straight into the journal's block, is the
+// text formatted the plain way: the rectangle's pixels gathered (0 outside
+// the canvas) and encoded, then laid out as RecordEdit lays out a bitmap
+// record. Random rectangles inside, across and beyond the canvas.
+TEST_F(JournalKindsTest, AnAreaRecordWrittenInPlaceIsTheFormattedText) {
+    Enter();
+    constexpr int32_t kW = 37, kH = 23;
+    CSprite canvas;
+    ASSERT_TRUE(canvas.Create(kW, kH, false));
+    std::mt19937 rng(3);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) *canvas.PixelAt(x, y) = uint32_t(rng());
+    journal::SpareText spare;
+    for (int round = 0; round < 300; ++round) {
+        journal::Area area;
+        if (round == 0) {
+            area = {0, 0, kW, kH};  // the whole canvas, read in one piece
+        } else if (round == 1) {
+            area = {0, 5, kW, 9};  // whole rows
+        } else {
+            area.x = int64_t(rng() % 60) - 12;
+            area.y = int64_t(rng() % 40) - 8;
+            area.w = int64_t(rng() % 50) + 1;
+            area.h = int64_t(rng() % 30) + 1;
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "%lld,%lld,%lld,%lld", static_cast<long long>(area.x),
+                      static_cast<long long>(area.y), static_cast<long long>(area.w), static_cast<long long>(area.h));
+        SCOPED_TRACE(line);
+        std::vector<uint32_t> gathered(size_t(area.w * area.h), 0u);
+        for (int64_t row = 0; row < area.h; ++row)
+            for (int64_t col = 0; col < area.w; ++col) {
+                const int64_t x = area.x + col, y = area.y + row;
+                if (x >= 0 && x < kW && y >= 0 && y < kH)
+                    gathered[size_t(row * area.w + col)] = *canvas.PixelAt(int32_t(x), int32_t(y));
+            }
+        CStr_base<1024> encoded;
+        EncodeText128(encoded, reinterpret_cast<const uint8_t*>(gathered.data()), uint32_t(area.Bytes()));
+        const std::string expected =
+            std::string("ModBitmapArea\nbmp\n") + line + "\n" + encoded.GetText() + "\ncurrent one\n0";
+
+        CStr_base<1024> text;
+        journal::FormatRecordText(journal::AreaRecord("bmp", area, canvas), "current one", 7, spare, text);
+        ASSERT_EQ(std::string(text.GetText(), size_t(text.GetLength())), expected);
+        // The record's own field reads the same.
+        EXPECT_EQ(std::string("ModBitmapArea\nbmp\n") + journal::AreaRecord("bmp", area, canvas).Text2() +
+                      "\ncurrent one\n0",
+                  expected);
+        // The pixels alone, as undo's counterpart takes them.
+        CStr_base<1024> pixels;
+        journal::EncodeAreaPixels(canvas, area, pixels);
+        EXPECT_STREQ(pixels.GetText(), encoded.GetText());
+    }
+}
+
+// Small records take blocks of their size, not a growth step each: a pen
+// stroke's thousands of records stay small. A large released block is used
+// again by the next large text only.
+TEST_F(JournalKindsTest, RecordsTakeBlocksOfTheirSize) {
+    Enter();
+    journal::SpareText spare;
+    CStr_base<1024> text;
+    journal::FormatRecordText(journal::PixelRecord("B", 1099, 100, 0xFF804020u), "B", 0, spare, text);
+    EXPECT_STREQ(text.GetText(), "ModBitmap\nB\n1099,100,ff804020\nB\n0");
+    EXPECT_LE(text.GetCapacity(), 64u);
+
+    CSprite canvas;
+    ASSERT_TRUE(canvas.Create(1024, 256, true));
+    journal::FormatRecordText(journal::AreaRecord("B", journal::Area{0, 0, 1024, 256}, canvas), "B", 0, spare, text);
+    const uint32_t large = text.GetCapacity();
+    ASSERT_GE(large, journal::SpareText::kSpareFrom);
+    const char* block = text.GetText();
+    spare.Keep(text);
+    EXPECT_EQ(text.GetCapacity(), 0u);
+    EXPECT_EQ(spare.GetCapacity(), large);
+    // A small record leaves the block where it is; a record of the same size
+    // is written into it.
+    journal::FormatRecordText(journal::AreaRecord("B", journal::Area{0, 0, 16, 16}, canvas), "B", 0, spare, text);
+    EXPECT_EQ(spare.GetCapacity(), large);
+    journal::FormatRecordText(journal::AreaRecord("B", journal::Area{0, 0, 1024, 256}, canvas), "B", 0, spare, text);
+    EXPECT_EQ(text.GetText(), block);
+    EXPECT_EQ(spare.GetCapacity(), 0u);
+    // Small blocks are not kept.
+    CStr_base<1024> small("small");
+    spare.Keep(small);
+    EXPECT_EQ(spare.GetCapacity(), 0u);
+    EXPECT_EQ(small.GetCapacity(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -182,6 +183,44 @@ TYPED_TEST(Text128CodecTyped, RoundTripsRandomBytes) {
             EXPECT_EQ(DecodeInto(s, uint32_t(n - 1)).result, kText128Failed);
         }
     }
+}
+
+// The writer gives bytes handed over in pieces (rows of an area, cut
+// anywhere within a group) the symbols of the pieces joined, and writes
+// exactly Text128Symbols of them.
+TEST(Text128Writer, PiecesEncodeAsTheirJoinedBytes) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = round < 100 ? size_t(round) : size_t(rng() % 5000);
+        const Bytes data = RandomBytes(n, uint32_t(round + 1));
+        SCOPED_TRACE(n);
+        std::string out(Text128Symbols(n) + 16, '#');
+        Text128Writer writer(out.data());
+        size_t at = 0;
+        while (at < n) {
+            // Pieces of 0 to 6 bytes now and then, else up to a few hundred.
+            const size_t piece = std::min(n - at, rng() % 4 == 0 ? size_t(rng() % 7) : size_t(rng() % 300));
+            writer.Put(data.data() + at, piece);
+            at += piece;
+        }
+        const char* end = writer.Finish();
+        ASSERT_EQ(size_t(end - out.data()), Text128Symbols(n));
+        EXPECT_EQ(out.substr(0, size_t(end - out.data())), ReferenceEncode(data));
+        EXPECT_EQ(out.substr(size_t(end - out.data())), std::string(16, '#'));
+    }
+}
+
+// A line read in place decodes as the same symbols in a string of their own.
+TEST(Text128Decode, InPlaceLineDecodesAsItsOwnString) {
+    const Bytes data = RandomBytes(1001, 5);
+    CStr_base<16384> text;
+    EncodeText128(text, data.data(), uint32_t(data.size()));
+    const std::string line = "head\n" + TextOf(text) + "\ntail";
+    Bytes out(data.size());
+    EXPECT_EQ(DecodeText128(line.c_str() + 5, uint32_t(text.GetLength()), out.data(), uint32_t(out.size())),
+              uint32_t(data.size()));
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(DecodeText128(line.c_str(), uint32_t(line.size()), out.data(), uint32_t(out.size())), kText128Failed);
 }
 
 // --- decoding: the 64 and 16384 classes ---
