@@ -8,31 +8,14 @@
 #include <vector>
 
 #include "prediction/Scoring.h"
+#include "tests/support/VectorSteps.h"
 
 namespace predictbench {
 
 constexpr double kPi = 3.141592653589793;
 
-struct Step {
-    double angle, length;
-};
-
-inline void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed) {
-    list.RemoveAll();
-    list.Closed = closed ? 1 : 0;
-    double x = 0.0, y = 0.0;
-    for (const Step& s : steps) {
-        FactorVector* v = list.AddNew();
-        *v = FactorVector{};
-        v->Angle = s.angle;
-        v->Length = s.length;
-        v->Kind = 1;
-        v->StartX = x;
-        v->StartY = y;
-        x += s.length * std::cos(s.angle);
-        y += s.length * std::sin(s.angle);
-    }
-}
+using vector_steps::Fill;
+using vector_steps::Step;
 
 inline double Wrapped(double a) {
     while (a > kPi) a -= 2 * kPi;

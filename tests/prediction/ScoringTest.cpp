@@ -10,47 +10,15 @@
 
 #include "prediction/PredictDataBase.h"
 #include "prediction/Scoring.h"
+#include "tests/support/VectorSteps.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kW = kPi / 6;
 
-struct Step {
-    double angle, length;
-};
-
-// A list as the model-list reader makes it: starts are the running sums, so
-// each vector starts exactly where the previous one ends. With fromPens, as
-// the input builder makes it (and so a model added from the drawing): the
-// starts are the pen positions and each vector's angle and length are taken
-// from the step to the next position, so a vector's computed end usually
-// misses the next start in the last bits.
-void Fill(FactorVectorList& list, const std::vector<Step>& steps, bool closed = false, bool separator = false,
-          bool fromPens = false) {
-    list.RemoveAll();
-    list.Closed = closed ? 1 : 0;
-    list.HasSeparator = separator ? 1 : 0;
-    double x = 0.0, y = 0.0;
-    for (const Step& s : steps) {
-        FactorVector* v = list.AddNew();
-        *v = FactorVector{};
-        v->Angle = s.angle;
-        v->Length = s.length;
-        v->Kind = 1;
-        v->StartX = x;
-        v->StartY = y;
-        const double nextX = x + s.length * std::cos(s.angle);
-        const double nextY = y + s.length * std::sin(s.angle);
-        if (fromPens) {
-            const double dx = nextX - x, dy = nextY - y;
-            v->Angle = std::atan2(dy, dx);
-            v->Length = std::sqrt(dx * dx + dy * dy);
-        }
-        x = nextX;
-        y = nextY;
-    }
-}
+using vector_steps::Fill;
+using vector_steps::Step;
 
 struct Scorer {
     CPredict_Eval eval;
