@@ -194,6 +194,8 @@ uint64_t EncodeSymbols(char* out, const uint8_t* in, uint64_t count) {
 }  // namespace
 
 void Text128Writer::Put(const uint8_t* data, uint64_t count) noexcept {
+    // Nothing to take (an empty text may come as a null pointer).
+    if (count == 0) return;
     if (m_heldCount != 0) {
         const uint64_t take = std::min<uint64_t>(7 - m_heldCount, count);
         std::memcpy(m_held + m_heldCount, data, size_t(take));
