@@ -17,15 +17,11 @@
 
 bool SC_Main::RecordEdit(int32_t kind, const char* text1, uint32_t index, const char* text2, const char* mergeTag) {
     if (!journal::IsKind(kind)) return false;
-    return WriteRecord(journal::Record(static_cast<journal::JournalKind>(kind), text1, index, text2),
-                       journal::MergeTag::FromText(mergeTag));
+    return RecordEdit(journal::Record(static_cast<journal::JournalKind>(kind), text1, index, text2),
+                      journal::MergeTag::FromText(mergeTag));
 }
 
 bool SC_Main::RecordEdit(const journal::Record& record, const journal::MergeTag& mergeTag) {
-    return WriteRecord(record, mergeTag);
-}
-
-bool SC_Main::WriteRecord(const journal::Record& record, const journal::MergeTag& mergeTag) {
     if (!journal::IsKind(record.Kind())) return false;
     if (!m_undoJournal.IsEmpty() && m_mergeTag.Continues(mergeTag)) {
         // The change is in the document all the same: without the mark a

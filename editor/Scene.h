@@ -293,8 +293,6 @@ private:
     journal::MergeState m_mergeTag;
     // The largest text block the journals released, for the next large text.
     journal::SpareText m_spareText;
-    // RecordEdit, whichever way the tag was given.
-    bool WriteRecord(const journal::Record& record, const journal::MergeTag& mergeTag);
     BitmapTool m_bitmapTool = BitmapTool::kIdle;
 
 public:
