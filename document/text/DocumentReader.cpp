@@ -96,6 +96,35 @@ void ApplySwitch(CIniExCtrl_base<32, 32, 64>& options, const char* key, CMapSing
     });
 }
 
+// The object lines of a section that starts at `section`: the line feeds up to
+// the metadata marker's line, plus the last line. Every line feed starts a
+// character (it is no trail byte), as the reader's own line search finds.
+size_t CountObjectLines(const char* section) noexcept {
+    size_t lines = 1;
+    for (const char* p = section; (p = std::strchr(p, '\n')) != nullptr; ++lines) {
+        ++p;
+        if (KeywordPrefixMatch(p, kMetaDataLine)) break;
+    }
+    return lines;
+}
+
+// Room in the map's store for the objects about to be read, made at once: the
+// store otherwise grows by steps that multiply, and the last step makes (and
+// constructs) up to a fifth more objects than a large document needs. Only
+// for lines long enough to be objects of a document (an average of
+// kBytesPerReservedObject): a text of many short lines, valid or not, grows
+// the store as it is read instead of asking for room that its bytes do not
+// justify.
+constexpr size_t kBytesPerReservedObject = 128;
+
+void ReserveObjects(CMapSingle<QDXObject, 64, 32>& objects, const char* section) {
+    const size_t lines = CountObjectLines(section);
+    const size_t bytes = std::strlen(section);
+    auto& store = objects.GetStore();
+    if (lines > bytes / kBytesPerReservedObject || lines > UINT32_MAX - store.GetCount()) return;
+    store.Grow(store.GetCount() + uint32_t(lines));
+}
+
 }  // namespace
 
 // A file's text in pages of its own. LoadFile reads the file whole before any
@@ -189,6 +218,7 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
             // line (the byte before a line is a line feed, which is no lead
             // byte, so a line's characters start where the section's do), so
             // the marker is found at the end of the last object line.
+            ReserveObjects(Objects, section);
             char* line = section;
             CStr_base<64> name;
             DefinitionReading reading;

@@ -190,6 +190,35 @@ TEST(DocumentTextTest, ReadingAgainIntoTheSameDocument) {
     EXPECT_EQ(Names(doc).size(), 300u);
 }
 
+// The reader makes room in the object map for every object line at once,
+// neither more (metadata lines after the marker are no objects) nor from a
+// text whose lines are too short to be the objects of a document: a file of
+// many empty lines, refused at its first, asks for no room it would then
+// hold.
+TEST(DocumentTextTest, ObjectRoomMadeOnceForTheObjectLines) {
+    std::string objects;
+    for (int i = 0; i < 250; ++i) {
+        objects += "Object_" + std::to_string(i) + "=Render(8,8,0,1,1,1,0,array(" + kLine + "," + kLine + "," +
+                   kLine + "," + kLine + "))\n";
+    }
+    objects.pop_back();
+    std::string meta;
+    for (int i = 0; i < 400; ++i) meta += "line " + std::to_string(i) + "\n";
+    CQDXCtrl doc;
+    ASSERT_EQ(doc.LoadString(Doc(objects, meta).c_str()), 0);
+    auto& store = doc.Objects.GetStore();
+    EXPECT_EQ(store.GetCount(), 255u);  // the five built-ins and the lines
+    EXPECT_EQ(store.GetReserved(), store.GetCount());
+    // Read again into the same document: the room is there already.
+    ASSERT_EQ(doc.LoadString(Doc(objects).c_str()), 0);
+    EXPECT_EQ(store.GetReserved(), 255u);
+
+    CQDXCtrl blank;
+    const uint32_t reserved = blank.Objects.GetStore().GetReserved();
+    EXPECT_EQ(blank.LoadString(Doc(std::string(100000, '\n')).c_str()), 4);
+    EXPECT_EQ(blank.Objects.GetStore().GetReserved(), reserved);
+}
+
 TEST(DocumentTextTest, WriterBytesInBucketOrder) {
     // Names in distinct buckets, created in an order that is not the bucket order.
     const std::vector<std::string> names = {"Zeta", "alpha", "M", "q7"};

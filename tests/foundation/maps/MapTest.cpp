@@ -309,6 +309,33 @@ TEST(MapTest, InterningFromSeveralThreads) {
     }
 }
 
+// Interned texts are packed one after another: keys that are prefixes of one
+// another stay apart (each text ends where its key does), and every text keeps
+// its address and bytes while thousands more keys go in after it and the
+// table's arrays and storage grow.
+TEST(MapTest, InternedTextsKeepTheirBytesAndAddresses) {
+    const std::string base = LongKey("packed", 60);
+    std::vector<std::string> keys = {base, base + "x", base.substr(0, 59), base + "xy", base.substr(0, 40)};
+    for (int i = 0; i < 6000; ++i) keys.push_back(LongKey(("packed" + std::to_string(i)).c_str(), 33 + i % 90));
+    const uint32_t before = detail::GetInternedMapKeyCount();
+    std::vector<uint32_t> indices;
+    std::vector<const char*> texts;
+    for (const std::string& key : keys) {
+        const char* text = nullptr;
+        indices.push_back(detail::InternMapKey(key.c_str(), &text));
+        texts.push_back(text);
+    }
+    EXPECT_EQ(detail::GetInternedMapKeyCount(), before + keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_STREQ(texts[k], keys[k].c_str()) << k;
+        EXPECT_EQ(detail::GetInternedMapKey(indices[k]), texts[k]) << k;
+        const char* again = nullptr;
+        EXPECT_EQ(detail::InternMapKey(keys[k].c_str(), &again), indices[k]) << k;
+        EXPECT_EQ(again, texts[k]) << k;
+    }
+    EXPECT_EQ(detail::GetInternedMapKeyCount(), before + keys.size());
+}
+
 // A long key whose hash wraps to 0 must not be taken for the empty key.
 TEST(MapTest, LongKeyWithHashZeroIsNotTheEmptyKey) {
     const std::string zero = Repeat("\x40\x80\x40", 11);
