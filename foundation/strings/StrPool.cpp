@@ -20,10 +20,7 @@ alignas(16) constinit const char16_t g_emptyWide[8] = {};
 
 template <class U, unsigned N>
 MemoryPoolManager<U, N>::MemoryPoolManager(int32_t useCount) noexcept : m_useCount(useCount) {
-    // The run stack starts small and grows by the array's own steps: every
-    // pool in use would otherwise carry an index of 100,000 run slots, written
-    // in full, whether its chunks are ever freed out of order or not.
-    m_runs.SetGrowthStep(1024);
+    m_runs.SetGrowthStep(102400);
 }
 
 template <class U, unsigned N>
