@@ -16,6 +16,7 @@
 // before.
 #include <cstdint>
 
+#include "document/renderer/PathFillCache.h"
 #include "platform/fonts/FontEngine.h"
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
@@ -43,6 +44,9 @@ struct RenderContext {
     // sprite, outline records, span queue and warp patches the raster
     // operations of this render use.
     CRasterWorkspace Raster;
+    // The coverage of the path fills, kept across the renders of the context
+    // the document keeps (a context made for one render starts empty).
+    PathFillCache PathFills;
     // The font service of the text factors: the faces they open for the
     // documents' font maps. A render begun inside another uses the outer
     // render's (RenderScope lends it), so that a document drawn from inside

@@ -14,7 +14,6 @@
 #include "document/renderer/RenderMessages.h"
 #include "document/renderer/RenderTable.h"
 #include "document/renderer/ShapeRender.h"
-#include "raster/diagram/DiagramFillTable.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
@@ -44,17 +43,15 @@ template <ShapeFill kFill>
 bool RenderShapePath(FactorFrame& frame) {
     const FactorCall& call = frame.Call;
     QDXFactor& factor = frame.Factor;
-    if (!factor.BuildDiagram(call.ScaleX, call.ScaleY, call.ScaleThickness, frame.ErrorText())) return false;
-    if (!IsRasterReady()) return true;
-    CSprite& canvas = frame.Canvas();
-    DiagramInfo& outline = factor.Diagram;
-    const bool filled =
-        kFill == ShapeFill::kAlpha
-            ? diagram_fill::FillAtLevel(diagram_fill::kAlpha, canvas, frame.Level, 0, 0, canvas.GetWidth(),
-                                        canvas.GetHeight(), outline, frame.Opacity)
-            : diagram_fill::FillAtLevel(diagram_fill::kPlain, canvas, frame.Level, 0, 0, canvas.GetWidth(),
-                                        canvas.GetHeight(), outline, frame.C[0], frame.Opacity);
-    if (!filled && shape_render::ReportArcRefusal(outline, frame.Name(), frame.ErrorText())) return false;
+    // An unchanged path after an edited factor is laid again from the
+    // coverage its last fill kept, without building its outline again.
+    bool filled = false;
+    if (!frame.Context().PathFills.DrawPath(factor, call.ScaleX, call.ScaleY, call.ScaleThickness, frame.Canvas(),
+                                            frame.Level, kFill == ShapeFill::kAlpha, frame.C[0], frame.Opacity,
+                                            frame.ErrorText(), filled))
+        return false;
+    if (!filled && IsRasterReady() && shape_render::ReportArcRefusal(factor.Diagram, frame.Name(), frame.ErrorText()))
+        return false;
     return true;
 }
 
