@@ -13,8 +13,9 @@
 // literal search on the adversarial set only the 3-vector inputs are run (the
 // others take far too long), and one adversarial model alone against the open
 // 8-vector input (set 2).
-//   ExactWorstOpen/k: the adversarial set against the k-th of the four
-//     slowest open 16-vector inputs prediction_adversary found (aim: under
+//   ExactWorstOpen/k: the adversarial set against the k-th of the slowest
+//     open 16-vector inputs prediction_adversary found, four from each of
+//     two searches (tests/support/PredictionAdversary.h) (aim: under
 //     16 ms per call in processor time; the label says met or missed).
 #include <benchmark/benchmark.h>
 
