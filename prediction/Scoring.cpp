@@ -323,12 +323,17 @@ void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
     const double* sx = startX.data();
     const double* sy = startY.data();
 
-    // The polyline lengths from each vector on; hypot neither overflows nor
-    // underflows, so each step is within an ulp of the distance it measures.
+    // The polyline lengths from each vector on. Each step must not come out
+    // shorter than the distance it measures by more than a few ulps: below
+    // 1e-150 the squares may lose their digits, and hypot takes over.
+    const auto distance = [](double dx, double dy) {
+        const double d = std::sqrt(dx * dx + dy * dy);
+        return d >= 1e-150 ? d : std::hypot(dx, dy);
+    };
     Reach.assign(size_t(m) + 1, 0.0);
     for (uint32_t k = m; k-- > 0;) {
-        double step = std::hypot(endX[k] - sx[k], endY[k] - sy[k]);
-        if (k + 1 < m) step += std::hypot(sx[k + 1] - endX[k], sy[k + 1] - endY[k]);
+        double step = distance(endX[k] - sx[k], endY[k] - sy[k]);
+        if (k + 1 < m) step += distance(sx[k + 1] - endX[k], sy[k + 1] - endY[k]);
         Reach[k] = Reach[k + 1] + step;
     }
 
@@ -484,10 +489,8 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
     double* const need = m_need.data();
     const double* const reach = model.Reach.data();
     for (uint32_t i = 0; i < rotations && m >= n; ++i) {
-        bool restReady = false;
+        bool restReady = false, needReady = false;
         const FactorVector& first = *in[i];
-        need[n] = 0.0;
-        for (uint32_t j = n - 1; j >= 1; --j) need[j] = need[j + 1] + in[(i + j) % n]->Length;
         for (uint32_t ms = 0; ms < starts; ++ms) {
             const uint32_t* firstBegin = linkBegin + size_t(ms) * n + i;
             for (uint32_t f = firstBegin[0]; f < firstBegin[1]; ++f) {
@@ -503,6 +506,11 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 const auto fits = [&](uint32_t j, uint32_t e) {
                     return !(need[j + 1] > reachScale * reach[e + 1] + kReachTiny);
                 };
+                if (!needReady) {
+                    need[n] = 0.0;
+                    for (uint32_t j = n - 1; j >= 1; --j) need[j] = need[j + 1] + in[(i + j) % n]->Length;
+                    needReady = true;
+                }
                 if (!fits(0, uint32_t(head.End))) continue;
                 if (!restReady) {
                     BestRest(i, n, m);
@@ -528,7 +536,17 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                     // The last end of this level's chain: one that leaves a
                     // vector for each later level and room for the rest of the input.
                     const uint32_t lastEnd = m - n + j;
-                    while (lastFit < lastEnd && fits(j, lastFit + 1)) ++lastFit;
+                    if (fits(j, lastEnd)) {
+                        lastFit = lastEnd;  // the usual case: no room is short
+                    } else {
+                        // Between the last end that fitted and the first known
+                        // not to: halve.
+                        uint32_t beyond = lastEnd;
+                        while (beyond - lastFit > 1) {
+                            const uint32_t middle = lastFit + (beyond - lastFit) / 2;
+                            (fits(j, middle) ? lastFit : beyond) = middle;
+                        }
+                    }
                     double* from1 = m_sum1[cur].data();
                     double* from2 = m_sum2[cur].data();
                     uint8_t* fromReached = m_reached[cur].data();
