@@ -506,12 +506,6 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 const auto fits = [&](uint32_t j, uint32_t e) {
                     return !(need[j + 1] > reachScale * reach[e + 1] + kReachTiny);
                 };
-                if (!needReady) {
-                    need[n] = 0.0;
-                    for (uint32_t j = n - 1; j >= 1; --j) need[j] = need[j + 1] + in[(i + j) % n]->Length;
-                    needReady = true;
-                }
-                if (!fits(0, uint32_t(head.End))) continue;
                 if (!restReady) {
                     BestRest(i, n, m);
                     restReady = true;
@@ -521,6 +515,14 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 if (!(start1 + rest1[row + uint32_t(head.End) + 1] + margin > score.Score1 ||
                       start2 + rest2[row + uint32_t(head.End) + 1] + margin > score.Score2))
                     continue;
+                // Tried after the bound, which settles most groups of short
+                // inputs more cheaply.
+                if (!needReady) {
+                    need[n] = 0.0;
+                    for (uint32_t j = n - 1; j >= 1; --j) need[j] = need[j + 1] + in[(i + j) % n]->Length;
+                    needReady = true;
+                }
+                if (!fits(0, uint32_t(head.End))) continue;
 
                 // The group (i, ms, first chain): level by level over chain ends.
                 int cur = 0;
