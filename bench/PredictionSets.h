@@ -8,36 +8,22 @@
 #include <vector>
 
 #include "prediction/Scoring.h"
+#include "tests/support/PredictionAdversary.h"
 #include "tests/support/VectorSteps.h"
 
 namespace predictbench {
 
-constexpr double kPi = 3.141592653589793;
+using prediction_adversary::kPi;
+using prediction_adversary::Stroke;
+using prediction_adversary::Wrapped;
+using prediction_adversary::WorstOpenInputs;
 
 using vector_steps::Fill;
 using vector_steps::Step;
 
-inline double Wrapped(double a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
-}
-
 inline std::vector<Step> Polygon(int sides, double size, double heading) {
     std::vector<Step> steps;
     for (int k = 0; k < sides; ++k) steps.push_back({Wrapped(heading + 2 * kPi * k / sides), size});
-    return steps;
-}
-
-// A stroke whose heading wanders by up to turn per step.
-inline std::vector<Step> Stroke(std::mt19937& rng, int count, double heading, double turn, double bend, double lengthLow,
-                         double lengthHigh) {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<Step> steps;
-    for (int k = 0; k < count; ++k) {
-        heading += bend + (unit(rng) - 0.5) * 2 * turn;
-        steps.push_back({Wrapped(heading), lengthLow + unit(rng) * (lengthHigh - lengthLow)});
-    }
     return steps;
 }
 
@@ -85,26 +71,7 @@ inline const ModelSet& Everyday() {
 inline const ModelSet& Adversarial() {
     static const ModelSet set = [] {
         ModelSet s;
-        std::mt19937 rng(29);
-        for (int i = 0; i < 20; ++i) {
-            switch (i % 4) {
-            case 0:  // near-straight, jittered
-                s.Add(Stroke(rng, 60, 0.0, 0.05, 0.0, 1, 3), false);
-                break;
-            case 1:  // a slow arc, counter-clockwise like the closed inputs
-                s.Add(Stroke(rng, 60, 0.0, 0.01, 2 * kPi / 60 * (0.5 + 0.25 * (i % 3)), 1, 2), false);
-                break;
-            case 2: {  // a gentle zigzag around heading 0
-                std::vector<Step> steps;
-                for (int k = 0; k < 60; ++k) steps.push_back({k % 2 ? 0.3 : -0.3, 1.0 + 0.1 * (k % 3)});
-                s.Add(steps, false);
-                break;
-            }
-            default:  // slowly wandering
-                s.Add(Stroke(rng, 60, 0.0, 0.15, 0.0, 1, 4), false);
-                break;
-            }
-        }
+        for (const std::vector<Step>& steps : prediction_adversary::AdversarialModels()) s.Add(steps, false);
         return s;
     }();
     return set;

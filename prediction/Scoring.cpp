@@ -46,6 +46,16 @@
 //   other and point the right way, which the sum of each level's best term
 //   does not, and it does not depend on the scale, so all groups share it.
 //
+// - Reach: a chain is never longer than the polyline through the model's
+//   vertices that it spans, and consecutive chains span disjoint parts of it,
+//   so the chains of levels j .. n - 1 from model vector b on sum to at most
+//   the polyline's length from b to the end. Each must be at least L / (2s)
+//   long (its r at most 2), so once the input's length from level j on
+//   exceeds 2s times that polyline length (with a relative margin far above
+//   rounding) the levels cannot all be matched: the group, or the chain ends
+//   past the last that leaves enough, are dropped. This decides most of the
+//   groups of long models, which otherwise die out level by level.
+//
 // Divisions are kept off the common paths without changing a single result:
 // the straightness factor N is computed only for chains that point near some
 // input vector; the length ratio r is first formed by multiplication (a few
@@ -98,6 +108,11 @@ constexpr double kCloseMargin = 1e-9;
 // multiplication or division by each other, so the ulp bounds hold.
 constexpr double kSafeLow = 1e-150;
 constexpr double kSafeHigh = 1e150;
+
+// The relative margin of the reach test, and an absolute one for products
+// that fall into subnormal numbers.
+constexpr double kReachMargin = 1.0 + 1e-9;
+constexpr double kReachTiny = 1e-300;
 
 // Limits on what one model may cost. A long run of nearly collinear vectors
 // makes every (start, end) pair of the run a straight chain: the chains grow
@@ -308,6 +323,20 @@ void CPredict_ModelSetup::Prepare(const FactorVectorList& model) {
     const double* sx = startX.data();
     const double* sy = startY.data();
 
+    // The polyline lengths from each vector on. Each step must not come out
+    // shorter than the distance it measures by more than a few ulps: below
+    // 1e-150 the squares may lose their digits, and hypot takes over.
+    const auto distance = [](double dx, double dy) {
+        const double d = std::sqrt(dx * dx + dy * dy);
+        return d >= 1e-150 ? d : std::hypot(dx, dy);
+    };
+    Reach.assign(size_t(m) + 1, 0.0);
+    for (uint32_t k = m; k-- > 0;) {
+        double step = distance(endX[k] - sx[k], endY[k] - sy[k]);
+        if (k + 1 < m) step += distance(sx[k + 1] - endX[k], sy[k + 1] - endY[k]);
+        Reach[k] = Reach[k + 1] + step;
+    }
+
     // Per chain start b: the straight chains from b, ends ascending, with
     // their straightness factor N.
     ChainBegin.resize(size_t(m) + 1);
@@ -456,8 +485,11 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
 
     const uint32_t rotations = input.Closed ? n : 1;
     const uint32_t starts = input.HasSeparator ? 1 : m;
+    m_need.resize(size_t(n) + 1);
+    double* const need = m_need.data();
+    const double* const reach = model.Reach.data();
     for (uint32_t i = 0; i < rotations && m >= n; ++i) {
-        bool restReady = false;
+        bool restReady = false, needReady = false;
         const FactorVector& first = *in[i];
         for (uint32_t ms = 0; ms < starts; ++ms) {
             const uint32_t* firstBegin = linkBegin + size_t(ms) * n + i;
@@ -466,20 +498,36 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 if (uint32_t(head.End) > m - n) break;
                 ++evaluations;
                 if (first.Length <= 0.1 || head.Length <= 0.1) continue;
+                const double s = first.Length / head.Length;
+                // The chain of level j may end at e while the rest of the
+                // input still fits into the model after it (see Reach). True
+                // on a prefix of the ends: reach only shrinks along the model.
+                const double reachScale = 2.0 * s * kReachMargin;
+                const auto fits = [&](uint32_t j, uint32_t e) {
+                    return !(need[j + 1] > reachScale * reach[e + 1] + kReachTiny);
+                };
                 if (!restReady) {
                     BestRest(i, n, m);
                     restReady = true;
                 }
-                const double s = first.Length / head.Length;
                 const double start1 = 0.0 + Term1(1.0, head.Straight, head.Slack);
                 const double start2 = 0.0 + Term2(1.0, head.Slack);
                 if (!(start1 + rest1[row + uint32_t(head.End) + 1] + margin > score.Score1 ||
                       start2 + rest2[row + uint32_t(head.End) + 1] + margin > score.Score2))
                     continue;
+                // Tried after the bound, which settles most groups of short
+                // inputs more cheaply.
+                if (!needReady) {
+                    need[n] = 0.0;
+                    for (uint32_t j = n - 1; j >= 1; --j) need[j] = need[j + 1] + in[(i + j) % n]->Length;
+                    needReady = true;
+                }
+                if (!fits(0, uint32_t(head.End))) continue;
 
                 // The group (i, ms, first chain): level by level over chain ends.
                 int cur = 0;
                 uint32_t low = uint32_t(head.End), high = low;
+                uint32_t lastFit = low;  // the last end the current level may use
                 m_sum1[0][low] = start1;
                 m_sum2[0][low] = start2;
                 m_reached[0][low] = 1;
@@ -487,7 +535,20 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                 for (uint32_t j = 1; j < n && alive; ++j) {
                     const uint32_t q = (i + j) % n;
                     const double length = in[q]->Length;
+                    // The last end of this level's chain: one that leaves a
+                    // vector for each later level and room for the rest of the input.
                     const uint32_t lastEnd = m - n + j;
+                    if (fits(j, lastEnd)) {
+                        lastFit = lastEnd;  // the usual case: no room is short
+                    } else {
+                        // Between the last end that fitted and the first known
+                        // not to: halve.
+                        uint32_t beyond = lastEnd;
+                        while (beyond - lastFit > 1) {
+                            const uint32_t middle = lastFit + (beyond - lastFit) / 2;
+                            (fits(j, middle) ? lastFit : beyond) = middle;
+                        }
+                    }
                     double* from1 = m_sum1[cur].data();
                     double* from2 = m_sum2[cur].data();
                     uint8_t* fromReached = m_reached[cur].data();
@@ -514,7 +575,7 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                               f2 + rest2[j * row + prev + 1] + margin > score.Score2))
                             continue;
                         const uint32_t b = prev + 1;
-                        if (b > lastEnd) continue;
+                        if (b > lastFit) continue;
                         // What a link must add to beat the records.
                         const double need1 = score.Score1 - f1 - margin, need2 = score.Score2 - f2 - margin;
                         // Links whose lengths up to here are all too short
@@ -530,7 +591,7 @@ bool CPredict_Eval::Score(const FactorVectorList& input, const CPredict_ModelSet
                         for (; k < end; ++k) {
                             const Link& link = *k;
                             const uint32_t e = uint32_t(link.End);
-                            if (e > lastEnd) break;
+                            if (e > lastFit) break;
                             // A chain after which even the best rest
                             // cannot beat the record is not worth more.
                             if (!(link.Term1Max + after1[e] > need1 || link.Term2Max + after2[e] > need2)) continue;

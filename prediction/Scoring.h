@@ -48,7 +48,7 @@ struct CPredict_PointData {
 // straightness test with their direction, length and straightness factor.
 // Made once when the model enters the model list and kept beside it; Matches
 // tells whether it still describes a given model (a changed model is
-// prepared again). Size: 32 bytes per vector plus 40 per straight chain
+// prepared again). Size: 40 bytes per vector plus 40 per straight chain
 // (a few KB for everyday models, at most some 70 KB for a 60-vector stroke).
 class CPredict_ModelSetup {
 public:
@@ -69,6 +69,10 @@ public:
     std::vector<double> Source;          // per vector: angle, length, start x, start y, as prepared
     std::vector<uint32_t> ChainBegin;    // chain start -> first chain in Chains (Count + 1 entries)
     std::vector<StraightChain> Chains;   // per start, ends ascending
+    // Per vector k (Count + 1 entries, the last 0): the length of the
+    // polyline from k's start through every later start and end to the last
+    // vector's end. Consecutive chains from k on never sum to more.
+    std::vector<double> Reach;
     uint64_t Evaluations = 0;            // chains tested while preparing
     bool Prepared = false;
     // The model would cost more than a model may (see Scoring.cpp): prepared
@@ -130,6 +134,7 @@ private:
     std::vector<uint32_t> m_linkBegin;  // (chain start, input vector) -> first link
     std::vector<Link> m_links;
     std::vector<double> m_rest1, m_rest2;  // (level, chain start) -> best the rest can add
+    std::vector<double> m_need;  // per level of the current rotation: the input's length from it on
     std::vector<double> m_sum1[2], m_sum2[2];
     std::vector<uint8_t> m_reached[2];
 };

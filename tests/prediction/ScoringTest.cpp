@@ -4,12 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "prediction/PredictDataBase.h"
 #include "prediction/Scoring.h"
+#include "tests/support/PredictionAdversary.h"
 #include "tests/support/VectorSteps.h"
 
 namespace {
@@ -348,6 +350,137 @@ TEST(Scoring, ExactSearchEqualsLiteralSearchOnRegularPolygons) {
             }
         }
     }
+}
+
+// --- the rest of the input must fit into the rest of the model ---
+
+// A model of vectors that start where given, not where the previous one ends.
+void Place(FactorVectorList& list, const std::vector<std::vector<double>>& vectors) {
+    list.RemoveAll();
+    for (const std::vector<double>& v : vectors) {  // angle, length, start x, start y
+        FactorVector* f = list.AddNew();
+        *f = FactorVector{};
+        f->Angle = v[0];
+        f->Length = v[1];
+        f->Kind = 1;
+        f->StartX = v[2];
+        f->StartY = v[3];
+    }
+}
+
+TEST(Scoring, AnInputWhoseRestJustFitsTheModelIsMatched) {
+    // Each later chain needs at least a length of L / (2s). Where the rest of
+    // the input needs exactly what the rest of the model offers (every later
+    // ratio exactly 2), the match stands; a little more and nothing matches.
+    const double noMatch = -65536.0;
+    const std::vector<Step> fourUnits(4, Step{R, 1});
+    FactorVectorList fourUnitModel, gapped;
+    Fill(fourUnitModel, fourUnits);
+    Place(gapped, {{R, 1, 0, 0}, {R, 1, 3, 0}, {R, 1, 6, 0}, {R, 1, 9, 0}});
+    struct FitCase {
+        const char* name;
+        std::vector<Step> input;
+        bool closed;
+        const FactorVectorList* model;
+        double score1;
+        int32_t inputStart1;
+    };
+    const FitCase cases[] = {
+        {"collinear, every later ratio exactly 2", {{R, 2}, {R, 4}, {R, 4}, {R, 4}}, false, &fourUnitModel, 0.25, 0},
+        {"collinear, the last vector a little too long", {{R, 2}, {R, 4}, {R, 4}, {R, 4.000001}}, false,
+         &fourUnitModel, noMatch / 4, -1},
+        {"closed: the rest judged from each rotation's own first vector", {{R, 4}, {R, 4}, {R, 4}, {R, 2}}, true,
+         &fourUnitModel, 0.75, 0},
+        // Unit vectors 3 apart: the chain over the last three is 7 long, more
+        // than their lengths together; the gaps count.
+        {"the gaps between vectors count", {{R, 1}, {R, 14}}, false, &gapped, 0.5, 0},
+    };
+    Scorer fast, literal;
+    for (const FitCase& c : cases) {
+        FactorVectorList input;
+        Fill(input, c.input, c.closed);
+        const CPredict_Score a = fast.Fast(input, *c.model);
+        const CPredict_Score b = literal.Literal(input, *c.model);
+        ExpectSame(a, b, c.name);
+        EXPECT_EQ(a.InputStart1, c.inputStart1) << c.name;
+        EXPECT_NEAR(a.Score1, c.score1, 1e-12) << c.name;
+    }
+}
+
+// The same model without the lengths that let the rest of an input be
+// judged too long for it: every group and chain end is searched.
+CPredict_ModelSetup WithoutReach(const FactorVectorList& model) {
+    CPredict_ModelSetup setup;
+    setup.Prepare(model);
+    std::fill(setup.Reach.begin(), setup.Reach.end(), std::numeric_limits<double>::infinity());
+    return setup;
+}
+
+TEST(Scoring, JudgingTheRestByTheModelsLengthChangesNoResult) {
+    // Long models, where the literal search cannot follow: the adversarial
+    // strokes and their slowest inputs, open and closed, strokes heading the
+    // same way, inputs made from the model (many matches), near-degenerate
+    // lengths and directions, and models at extreme scales. Each is scored
+    // with the model's lengths and without them; the results must be equal
+    // bit for bit.
+    using prediction_adversary::AdversarialModels;
+    using prediction_adversary::Stroke;
+    using prediction_adversary::WorstOpenInputs;
+    std::mt19937 rng(8675309);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<Step>> models = AdversarialModels();
+    for (int k = 0; k < 6; ++k) models.push_back(MakeModel(rng, k % 2 ? Shape::NearTies : Shape::Freehand, 40 + k * 4));
+    Scorer with, without;
+    int matched = 0, total = 0;
+    for (size_t mi = 0; mi < models.size(); ++mi) {
+        for (const bool fromPens : {false, true}) {
+            if (fromPens && mi % 3 != 0) continue;
+            // Extreme scales for some of the models: the lengths may
+            // overflow or fall into subnormal numbers.
+            const double scale = mi % 7 == 3 ? 1e-155 : mi % 7 == 5 ? 1e152 : 1.0;
+            std::vector<Step> modelSteps = models[mi];
+            for (Step& step : modelSteps) step.length *= scale;
+            FactorVectorList model;
+            Fill(model, modelSteps, false, false, fromPens);
+            CPredict_ModelSetup setup;
+            setup.Prepare(model);
+            const CPredict_ModelSetup plain = WithoutReach(model);
+
+            std::vector<std::pair<std::vector<Step>, bool>> inputs;  // steps, closed
+            for (const std::vector<Step>& worst : WorstOpenInputs()) {
+                inputs.push_back({worst, false});
+                if (mi % 4 == 0) inputs.push_back({worst, true});
+            }
+            for (int c = 0; c < 6; ++c) {
+                const int n = 2 + int(unit(rng) * 15);
+                const double low = 0.2 * std::pow(100.0, unit(rng));
+                inputs.push_back({Stroke(rng, n, (unit(rng) - 0.5) * 0.6, unit(rng) * 0.3, 0.0, low, low * 3), false});
+                inputs.push_back({InputFromModel(rng, models[mi], n, 0.3), unit(rng) < 0.3});
+                std::vector<Step> degenerate;
+                static const double lengths[] = {0.0, 0.1, 0.1 + 1e-12, 0.2, 1.0, 1.0, 4.0, 40.0};
+                for (int k = 0; k < n; ++k)
+                    degenerate.push_back({unit(rng) < 0.3 ? (unit(rng) < 0.5 ? -1 : 1) * kW * (1 - 1e-12) : 0.1,
+                                          lengths[int(unit(rng) * 8)]});
+                inputs.push_back({degenerate, false});
+            }
+            for (auto& [steps, closed] : inputs) {
+                for (Step& step : steps) step.length *= scale;
+                FactorVectorList input;
+                Fill(input, steps, closed);
+                CPredict_Score a, b;
+                ASSERT_TRUE(with.eval.Score(input, setup, a, with.stack, with.points));
+                ASSERT_TRUE(without.eval.Score(input, plain, b, without.stack, without.points));
+                ExpectSame(a, b, "model " + std::to_string(mi) + (fromPens ? " from pens" : "") + " input " +
+                                     std::to_string(total) + (closed ? " closed" : " open"));
+                if (HasFailure()) return;
+                ++total;
+                if (a.InputStart1 >= 0) ++matched;
+            }
+        }
+    }
+    // Meaningful only when many match and the lengths did drop work.
+    EXPECT_GT(matched, total / 3) << matched << " of " << total;
+    EXPECT_LT(with.eval.ChainEvaluations, without.eval.ChainEvaluations);
 }
 
 TEST(Scoring, ModelListSetUpFollowsEveryChangeOfItsModel) {
