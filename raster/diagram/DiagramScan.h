@@ -126,21 +126,29 @@ inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double
     }
 }
 
-// ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32).
-inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
+// ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32), as doubles:
+// whole numbers within +-2^40, which a double holds exactly.
+inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, double* half) noexcept {
     double u[32], y[32];
     int32_t l = 0;
 #if defined(OC_BLEND_AVX2)
     if (n >= 4 && blend::avx2::Available()) {
-        double whole[32];
         uint32_t undecided = 0;
-        l = avx2::ArcWidths(dy, n, a, b, u, y, whole, &undecided);
-        for (int32_t i = 0; i < l; ++i)
-            half[i] = (undecided >> i) & 1 ? ArcHalfWidthFrom(u[i], a, y[i]) : static_cast<int64_t>(whole[i]);
+        l = avx2::ArcWidths(dy, n, a, b, u, y, half, &undecided);
+        for (; undecided != 0; undecided &= undecided - 1) {
+            const int32_t i = __builtin_ctz(undecided);
+            half[i] = static_cast<double>(ArcHalfWidthFrom(u[i], a, y[i]));
+        }
     }
 #endif
     ArcRootsSse2(dy + l, n - l, a, b, u + l, y + l);
-    for (; l < n; ++l) half[l] = ArcHalfWidthFrom(u[l], a, y[l]);
+    for (; l < n; ++l) half[l] = static_cast<double>(ArcHalfWidthFrom(u[l], a, y[l]));
+}
+
+inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
+    double whole[32];
+    ArcHalfWidths(dy, n, a, b, whole);
+    for (int32_t l = 0; l < n; ++l) half[l] = static_cast<int64_t>(whole[l]);
 }
 
 // Where an inserted crossing goes among the crossings of its x.
@@ -867,7 +875,7 @@ private:
     // share: the Arc on the other side finds them here.
     struct ArcHalves {
         const DiagramInfoFactor* from = nullptr;
-        int64_t half[kSamples];
+        double half[kSamples];
 
         bool Same(const DiagramInfoFactor& f) const noexcept {
             return from != nullptr && from->Y2 == f.Y2 &&
@@ -884,16 +892,24 @@ private:
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
-        const int64_t* half = halves.half;
+        const double* half = halves.half;
         if (!halves.Same(f)) {
+            // Whole numbers within 32 bits: the sums are exact.
             double dy[kSamples];
-            for (int32_t l = 0; l < lines; ++l) dy[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2);
+            const double d0 = static_cast<double>(int64_t(v0) - f.Y2);
+            for (int32_t l = 0; l < lines; ++l) dy[l] = d0 + static_cast<double>(l * kStep);
             ArcHalfWidths(dy, lines, f.coefA, f.coefB, halves.half);
             halves.from = &f;
         }
         const bool left = f.arcShape == 2 || f.arcShape == 3;
-        for (int32_t l = 0; l < lines; ++l)
-            x[l] = SaturateToInt32(left ? int64_t(f.X2) - half[l] : int64_t(f.X2) + half[l]);
+        int32_t l = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) l = avx2::ArcCrossings(half, lines, f.X2, left, x);
+#endif
+        for (; l < lines; ++l) {
+            const int64_t h = static_cast<int64_t>(half[l]);
+            x[l] = SaturateToInt32(left ? int64_t(f.X2) - h : int64_t(f.X2) + h);
+        }
     }
 
     // ---- the walk of one sample line ----

@@ -69,6 +69,19 @@ CrossingSpread AddCrossings16(const int64_t* xs, int32_t base, int32_t limit, in
     return spread;
 }
 
+int32_t ArcCrossings(const double* half, int32_t n, int32_t centre, bool left, int64_t* x) noexcept {
+    const __m256d c = _mm256_set1_pd(double(centre));
+    const __m256d lo = _mm256_set1_pd(-2147483648.0), hi = _mm256_set1_pd(2147483647.0);
+    int32_t l = 0;
+    for (; l + 3 < n; l += 4) {
+        const __m256d h = _mm256_loadu_pd(half + l);
+        const __m256d sum = left ? _mm256_sub_pd(c, h) : _mm256_add_pd(c, h);
+        const __m128i v = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(sum, lo), hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + l), _mm256_cvtepi32_epi64(v));
+    }
+    return l;
+}
+
 bool Ordered16(const int64_t* a, const int64_t* b) noexcept {
     __m256i over = _mm256_setzero_si256();
     for (int i = 0; i < 16; i += 4) {

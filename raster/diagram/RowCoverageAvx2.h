@@ -1,7 +1,7 @@
 #pragma once
-// The coverage that the crossings of one entry on the sixteen sample lines of
-// a level-16 row add to the row (DiagramScan.h, AddCrossings), eight lines at
-// a time with 256-bit vectors. The functions live in RowCoverageAvx2.cpp,
+// An Arc's crossings from its half widths, and the coverage that the
+// crossings of one entry on the sixteen sample lines of a level-16 row add to
+// the row (DiagramScan.h, ArcRow and AddCrossings), with 256-bit vectors. The functions live in RowCoverageAvx2.cpp,
 // compiled with -mavx2 on its own, and run only where
 // blend::avx2::Available() says the processor has AVX2 (see
 // raster/blend/Avx2Rows.h). This header declares them and holds nothing else,
@@ -26,6 +26,11 @@ struct CrossingSpread {
 // first, and left to the caller otherwise (the spread says which).
 CrossingSpread AddCrossings16(const int64_t* xs, int32_t base, int32_t limit, int32_t weight, uint32_t few,
                               int32_t* delta) noexcept;
+
+// x[l] = centre - half[l] (left) or centre + half[l], saturated to 32 bits,
+// for l below n rounded down to a multiple of 4; returns that count. The
+// half widths are whole numbers within +-2^40, so the sums are exact.
+int32_t ArcCrossings(const double* half, int32_t n, int32_t centre, bool left, int64_t* x) noexcept;
 
 // True when a[l] <= b[l] on all sixteen lines (values within the 32-bit
 // range).
