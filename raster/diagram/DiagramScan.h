@@ -276,23 +276,29 @@ public:
             m_last = 16 * int64_t(x);
             uint32_t* const pixels = sprite.PixelAt(x, static_cast<int32_t>(r));
             const int32_t v0 = static_cast<int32_t>(16 * r);
-            if constexpr (std::is_same_v<Observer, NoScanObserver>) {
-                // A row of vertical edges below one, before any line where an
-                // element joins, ends or has an end, covers its pixels alike.
-                if (m_replayRow + 1 == r && int64_t(v0) + (kSamples - 1) * kStep < m_replayUntil) {
-                    Replay(pixels, op);
-                    m_replayRow = r;
-                    continue;
-                }
+            const int32_t lastLine = v0 + (kSamples - 1) * kStep;
+            // A plain row stays plain, with the same active list, down to the
+            // next line where an element joins, ends or has an end.
+            if (lastLine >= m_plainUntil) {
+                m_replayRow = INT64_MIN;
+                m_plainUntil = PlainRow(v0, kSamples) ? NextEventLine(lastLine) : INT64_MIN;
             }
-            if (PlainRow(v0, kSamples)) {
+            if (lastLine < m_plainUntil) {
+                if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+                    // A row of vertical edges below one with the same active
+                    // list covers its pixels alike.
+                    if (m_uniform && m_replayRow + 1 == r) {
+                        Replay(pixels, op);
+                        m_replayRow = r;
+                        continue;
+                    }
+                }
                 PlainLines(v0, kSamples, observer);
                 if constexpr (std::is_same_v<Observer, NoScanObserver>) {
                     if (m_uniform) {
                         m_work.runs.clear();
                         Sweep<SpanOp, true>(pixels, op);
                         m_replayRow = r;
-                        m_replayUntil = NextEventLine(v0 + (kSamples - 1) * kStep);
                         continue;
                     }
                 }
@@ -335,8 +341,8 @@ private:
     uint64_t m_plainEpoch = UINT64_MAX;  // the active list the plain entries were made from
     bool m_plainSorted = false;
     bool m_uniform = false;              // a plain row of vertical edges only
+    int64_t m_plainUntil = INT64_MIN;    // the next line where the plain rows' active list changes
     int64_t m_replayRow = INT64_MIN;     // the row whose runs DiagramScanWork::runs holds
-    int64_t m_replayUntil = INT64_MIN;   // the first line below it where its active list changes
 
     // Walk state of one sample line.
     int32_t m_v = 0;
