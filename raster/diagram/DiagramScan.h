@@ -617,7 +617,7 @@ private:
         // each other. Line by line across the pieces, the chains of different
         // pieces overlap.
         const uint32_t curves = k.plainCurves.size();
-        for (int32_t l = 0; l < lines; ++l) {
+        for (int32_t l = 0; l < lines && curves != 0; ++l) {
             const int32_t v = v0 + l * kStep;
             for (uint32_t c = 0; c < curves; ++c) {
                 const DiagramPlainEntry& e = k.plain[k.plainCurves[c]];
@@ -1262,6 +1262,12 @@ private:
             do {
                 const uint32_t column = word * 64 + uint32_t(__builtin_ctzll(bits));
                 bits &= bits - 1;
+                const int32_t next = coverage + delta[column];
+                delta[column] = 0;
+                // A mark where the coverage goes on alike does not end the
+                // run: a whole row inside a shape goes out as one run, which
+                // starts where the row's pixels are aligned.
+                if (next == coverage) continue;
                 if (coverage != 0) {
                     const uint32_t a = std::max(at, from), b = std::min(column, to);
                     Emit(row, a, b, coverage, op);
@@ -1269,8 +1275,7 @@ private:
                         if (a < b) k.runs.push_back({a, b, coverage});
                     }
                 }
-                coverage += delta[column];
-                delta[column] = 0;
+                coverage = next;
                 at = column;
             } while (bits != 0);
         }
