@@ -57,6 +57,7 @@
 // only plain crossings on each of its lines: there the walk, the log and the
 // resolution pass are skipped and each line's crossings are simply sorted.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -901,9 +902,14 @@ private:
         const double* half = halves.half;
         if (!halves.Same(f)) {
             // Whole numbers within 32 bits: the sums are exact.
+            static constexpr auto kOffsets = [] {
+                std::array<double, kSamples> offsets{};
+                for (int32_t l = 0; l < kSamples; ++l) offsets[size_t(l)] = double(l * kStep);
+                return offsets;
+            }();
             double dy[kSamples];
             const double d0 = static_cast<double>(int64_t(v0) - f.Y2);
-            for (int32_t l = 0; l < lines; ++l) dy[l] = d0 + static_cast<double>(l * kStep);
+            for (int32_t l = 0; l < lines; ++l) dy[l] = d0 + kOffsets[size_t(l)];
             ArcHalfWidths(dy, lines, f.coefA, f.coefB, halves.half);
             halves.from = &f;
         }
