@@ -57,6 +57,8 @@
 // only plain crossings on each of its lines: there the walk, the log and the
 // resolution pass are skipped and each line's crossings are simply sorted.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -69,6 +71,7 @@
 #include "raster/diagram/ArcRootsAvx2.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/diagram/DiagramScanWork.h"
+#include "raster/diagram/RowCoverageAvx2.h"
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -124,21 +127,29 @@ inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double
     }
 }
 
-// ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32).
-inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
+// ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32), as doubles:
+// whole numbers within +-2^40, which a double holds exactly.
+inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, double* half) noexcept {
     double u[32], y[32];
     int32_t l = 0;
 #if defined(OC_BLEND_AVX2)
     if (n >= 4 && blend::avx2::Available()) {
-        double whole[32];
         uint32_t undecided = 0;
-        l = avx2::ArcWidths(dy, n, a, b, u, y, whole, &undecided);
-        for (int32_t i = 0; i < l; ++i)
-            half[i] = (undecided >> i) & 1 ? ArcHalfWidthFrom(u[i], a, y[i]) : static_cast<int64_t>(whole[i]);
+        l = avx2::ArcWidths(dy, n, a, b, u, y, half, &undecided);
+        for (; undecided != 0; undecided &= undecided - 1) {
+            const int32_t i = __builtin_ctz(undecided);
+            half[i] = static_cast<double>(ArcHalfWidthFrom(u[i], a, y[i]));
+        }
     }
 #endif
     ArcRootsSse2(dy + l, n - l, a, b, u + l, y + l);
-    for (; l < n; ++l) half[l] = ArcHalfWidthFrom(u[l], a, y[l]);
+    for (; l < n; ++l) half[l] = static_cast<double>(ArcHalfWidthFrom(u[l], a, y[l]));
+}
+
+inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
+    double whole[32];
+    ArcHalfWidths(dy, n, a, b, whole);
+    for (int32_t l = 0; l < n; ++l) half[l] = static_cast<int64_t>(whole[l]);
 }
 
 // Where an inserted crossing goes among the crossings of its x.
@@ -266,11 +277,18 @@ public:
             m_last = 16 * int64_t(x);
             uint32_t* const pixels = sprite.PixelAt(x, static_cast<int32_t>(r));
             const int32_t v0 = static_cast<int32_t>(16 * r);
-            if (PlainRow(v0, kSamples)) {
+            const int32_t lastLine = v0 + (kSamples - 1) * kStep;
+            // A plain row stays plain, with the same active list, down to the
+            // next line where an element joins, ends or has an end.
+            if (lastLine >= m_plainUntil) {
+                m_replayRow = INT64_MIN;
+                m_plainUntil = PlainRow(v0, kSamples) ? NextEventLine(lastLine) : INT64_MIN;
+            }
+            if (lastLine < m_plainUntil) {
                 if constexpr (std::is_same_v<Observer, NoScanObserver>) {
-                    // A row of vertical edges whose active list has not
-                    // changed since the row above covers its pixels alike.
-                    if (m_uniform && m_replayRow + 1 == r && m_replayEpoch == m_activeEpoch) {
+                    // A row of vertical edges below one with the same active
+                    // list covers its pixels alike.
+                    if (m_uniform && m_replayRow + 1 == r) {
                         Replay(pixels, op);
                         m_replayRow = r;
                         continue;
@@ -282,7 +300,6 @@ public:
                         m_work.runs.clear();
                         Sweep<SpanOp, true>(pixels, op);
                         m_replayRow = r;
-                        m_replayEpoch = m_activeEpoch;
                         continue;
                     }
                 }
@@ -305,7 +322,7 @@ public:
                     ++k;
                 }
             }
-            m_replayEpoch = UINT64_MAX;
+            m_replayRow = INT64_MIN;
             Sweep(pixels, op);
         }
         return true;
@@ -325,8 +342,8 @@ private:
     uint64_t m_plainEpoch = UINT64_MAX;  // the active list the plain entries were made from
     bool m_plainSorted = false;
     bool m_uniform = false;              // a plain row of vertical edges only
+    int64_t m_plainUntil = INT64_MIN;    // the next line where the plain rows' active list changes
     int64_t m_replayRow = INT64_MIN;     // the row whose runs DiagramScanWork::runs holds
-    uint64_t m_replayEpoch = UINT64_MAX; // the active list it was made from (none: UINT64_MAX)
 
     // Walk state of one sample line.
     int32_t m_v = 0;
@@ -479,6 +496,30 @@ private:
         return true;
     }
 
+    // The first sample line below `last`, the last line of a row that PlainRow
+    // accepted, on which an element joins the active list or leaves it, an
+    // Arc or CircleCurve has an end, or the outline starts or ends: until
+    // then every row is plain with the same active list.
+    int64_t NextEventLine(int32_t last) const {
+        const DiagramScanWork& k = m_work;
+        int64_t event = INT64_MAX;
+        auto meet = [&](int32_t line) {
+            if (line > last && line < event) event = line;
+        };
+        if (m_nextTop < k.byTop.size()) meet(k.elements[k.byTop[m_nextTop]].rowMin);
+        meet(Row(m_startY));
+        meet(Row(m_endY));
+        for (uint32_t n = 0; n < k.active.size(); ++n) {
+            const DiagramScanElement& e = k.elements[k.active[n]];
+            meet(Row(e.yMax));
+            if (e.factor->Type != DiagramInfoFactor::kLine) {
+                meet(Row(e.y0));
+                meet(Row(e.factor->Y));
+            }
+        }
+        return event;
+    }
+
     // How many of the next `most` sample lines from v (v itself first) come
     // before a line where an element joins or leaves, an Arc or CircleCurve
     // has an end, or the outline starts or ends; 0 when v is such a line or
@@ -558,6 +599,7 @@ private:
         const uint32_t n = k.plain.size();
         k.plainX.resize(n * kSamples);
         k.plainCurves.clear();
+        ArcHalves halves;
         for (uint32_t j = 0; j < n; ++j) {
             const DiagramPlainEntry& e = k.plain[j];
             const DiagramScanElement& s = k.elements[e.element];
@@ -566,7 +608,7 @@ private:
             if (f.Type == DiagramInfoFactor::kLine) {
                 LineRow(s, f, v0, lines, x);
             } else if (f.Type == DiagramInfoFactor::kArc) {
-                ArcRow(f, v0, lines, x);
+                ArcRow(f, v0, lines, x, halves);
             } else {
                 k.plainCurves.push_back(j);
             }
@@ -576,7 +618,7 @@ private:
         // each other. Line by line across the pieces, the chains of different
         // pieces overlap.
         const uint32_t curves = k.plainCurves.size();
-        for (int32_t l = 0; l < lines; ++l) {
+        for (int32_t l = 0; l < lines && curves != 0; ++l) {
             const int32_t v = v0 + l * kStep;
             for (uint32_t c = 0; c < curves; ++c) {
                 const DiagramPlainEntry& e = k.plain[k.plainCurves[c]];
@@ -618,6 +660,11 @@ private:
         DiagramPlainEntry* entries = k.plain.data();
         const int64_t* x = k.plainX.data();
         SortPlain(0);
+#if defined(OC_BLEND_AVX2)
+        if constexpr (kSamples == 16) {
+            if (lines == 16 && blend::avx2::Available()) return AccumulateInOrder16();
+        }
+#endif
         for (uint32_t j = 1; j < n; ++j) {
             const int64_t* a = x + size_t(entries[j - 1].slot) * kSamples;
             const int64_t* b = x + size_t(entries[j].slot) * kSamples;
@@ -625,9 +672,6 @@ private:
             for (int32_t l = 1; l < lines; ++l) ordered &= a[l] <= b[l];
             if (!ordered) return false;
         }
-        const int64_t base = 16 * int64_t(m_x);
-        const int64_t limit = 16 * (int64_t(m_x) + m_w);
-        int32_t* delta = k.delta.data();
         const int64_t* firstX = x + size_t(entries[0].slot) * kSamples;
         const int64_t* lastX = x + size_t(entries[n - 1].slot) * kSamples;
         for (int32_t l = 0; l < lines; ++l) {
@@ -637,30 +681,112 @@ private:
         for (uint32_t j = 0; j < n; ++j) {
             const int64_t* xs = x + size_t(entries[j].slot) * kSamples;
             const int32_t weight = (j & 1) == 0 ? kStep : -kStep;
-            uint32_t column = uint32_t((std::clamp(xs[0], base, limit) - base) >> 4);
-            int32_t here = 0, next = 0;
-            for (int32_t l = 0; l < lines; ++l) {
-                const int64_t c = std::clamp(xs[l], base, limit) - base;
-                const uint32_t p = uint32_t(c >> 4);
-                const int32_t f = int32_t(c & 15);
-                if (p != column) {
-                    delta[column] += here;
-                    delta[column + 1] += next;
-                    Mark(column);
-                    Mark(column + 1);
-                    column = p;
-                    here = next = 0;
-                }
-                here += (16 - f) * weight;
-                next += f * weight;
-            }
-            delta[column] += here;
-            delta[column + 1] += next;
-            Mark(column);
-            Mark(column + 1);
+            if (lines == kSamples)
+                AddCrossings<kSamples>(xs, kSamples, weight);
+            else
+                AddCrossings<0>(xs, lines, weight);
         }
         return true;
     }
+
+#if defined(OC_BLEND_AVX2)
+    // AccumulateInOrder on the sixteen lines of a level-16 row, eight lines
+    // at a time (RowCoverageAvx2.h): the entries' crossings hold 32-bit
+    // values (a Line's and an Arc's crossings are saturated to them) and the
+    // row's columns lie within 16 x 500000 sixteenths (the widest sprite).
+    bool AccumulateInOrder16() {
+        DiagramScanWork& k = m_work;
+        const uint32_t n = k.plain.size();
+        const DiagramPlainEntry* entries = k.plain.data();
+        const int64_t* x = k.plainX.data();
+        for (uint32_t j = 1; j < n; ++j) {
+            if (!avx2::Ordered16(x + size_t(entries[j - 1].slot) * 16, x + size_t(entries[j].slot) * 16))
+                return false;
+        }
+        const int32_t base = 16 * m_x;
+        const int32_t limit = 16 * (m_x + m_w);
+        int32_t* delta = k.delta.data();
+        for (uint32_t j = 0; j < n; ++j) {
+            const int64_t* xs = x + size_t(entries[j].slot) * 16;
+            const int32_t weight = (j & 1) == 0 ? kStep : -kStep;
+            const avx2::CrossingSpread spread = avx2::AddCrossings16(xs, base, limit, weight, kFewPixelsAvx2, delta);
+            if (spread.last - spread.first > kFewPixelsAvx2)
+                AddCrossings<16>(xs, 16, weight);
+            else
+                MarkRange(spread.first, spread.last + 1);
+            if (j == 0) m_first = std::min<int64_t>(m_first, spread.least);
+            if (j == n - 1) m_last = std::max<int64_t>(m_last, spread.greatest);
+        }
+        return true;
+    }
+#endif
+
+    // Adds what an entry's crossings xs on `lines` sample lines add to the row
+    // as the first (weight > 0) or second (weight < 0) of pairs: a crossing
+    // at c (from the row's left end, in sixteenths) adds 16 - (c & 15) to
+    // pixel c >> 4 and c & 15 to the next, that is, to pixel P the growth
+    // from 16P to 16(P + 1) of clamp(X - c, 0, 16). Summed over the lines,
+    // R(X) = sum clamp(X - c, 0, 16) is 0 at the left end of the leftmost
+    // pixel p0 that a crossing falls in and 16 x lines right of the
+    // rightmost p1, so the pixels p0 .. p1 + 1 get the steps of R between
+    // them. Crossings in one or a few pixels (the usual steep edge) take
+    // those sums without a branch per line; a flat edge that crosses many
+    // pixels adds its crossings pixel by pixel. Lines is kLines where that
+    // is given.
+    template <int32_t kLines>
+    [[gnu::always_inline]] void AddCrossings(const int64_t* xs, int32_t lines, int32_t weight) noexcept {
+        if constexpr (kLines != 0) lines = kLines;
+        const int64_t base = 16 * int64_t(m_x);
+        const int64_t limit = 16 * (int64_t(m_x) + m_w);
+        int32_t* delta = m_work.delta.data();
+        int32_t c[kSamples];
+        int32_t lo = INT32_MAX, hi = 0;
+        for (int32_t l = 0; l < lines; ++l) {
+            c[l] = int32_t(std::clamp(xs[l], base, limit) - base);
+            lo = std::min(lo, c[l]);
+            hi = std::max(hi, c[l]);
+        }
+        const uint32_t p0 = uint32_t(lo) >> 4, p1 = uint32_t(hi) >> 4;
+        const int32_t whole = 16 * lines;
+        if (p1 - p0 < kFewPixels) {
+            int32_t before = 0;
+            for (uint32_t p = p0; p <= p1; ++p) {
+                const int32_t edge = int32_t(16 * (p + 1));
+                int32_t sum = 0;
+                for (int32_t l = 0; l < lines; ++l) sum += std::clamp(edge - c[l], 0, 16);
+                delta[p] += (sum - before) * weight;
+                before = sum;
+            }
+            delta[p1 + 1] += (whole - before) * weight;
+            MarkRange(p0, p1 + 1);
+            return;
+        }
+        uint32_t column = p0;
+        int32_t here = 0, next = 0;
+        for (int32_t l = 0; l < lines; ++l) {
+            const uint32_t p = uint32_t(c[l]) >> 4;
+            const int32_t f = c[l] & 15;
+            if (p != column) {
+                delta[column] += here;
+                delta[column + 1] += next;
+                Mark(column);
+                Mark(column + 1);
+                column = p;
+                here = next = 0;
+            }
+            here += (16 - f) * weight;
+            next += f * weight;
+        }
+        delta[column] += here;
+        delta[column + 1] += next;
+        Mark(column);
+        Mark(column + 1);
+    }
+
+    // The widest spread of an entry's crossings over a row, in pixels less
+    // one, that AddCrossings sums without a branch per line.
+    static constexpr uint32_t kFewPixels = 3;
+    static constexpr uint32_t kFewPixelsAvx2 = 6;
 
     // The plain entries in order of x on sample line `line`. The order of the
     // line before is nearly right; from the outline's order a full sort is
@@ -751,20 +877,51 @@ private:
         return SaturateToInt32(x);
     }
 
+    // The half widths of Arcs on the sample lines of a row. They depend only
+    // on the centre's y and the semi-axes, which the two sides of an ellipse
+    // share: the Arc on the other side finds them here.
+    struct ArcHalves {
+        const DiagramInfoFactor* from = nullptr;
+        double half[kSamples];
+
+        bool Same(const DiagramInfoFactor& f) const noexcept {
+            return from != nullptr && from->Y2 == f.Y2 &&
+                   std::bit_cast<uint64_t>(from->coefA) == std::bit_cast<uint64_t>(f.coefA) &&
+                   std::bit_cast<uint64_t>(from->coefB) == std::bit_cast<uint64_t>(f.coefB);
+        }
+    };
+
     // ArcX on the first `lines` sample lines from v0, their half widths
-    // formed together (ArcHalfWidths).
-    static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x) noexcept {
+    // formed together (ArcHalfWidths) or taken from `halves` where an Arc
+    // with the same centre y and semi-axes formed them on these lines.
+    static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x, ArcHalves& halves) noexcept {
         if (f.arcShape == 5) {
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
-        double dy[kSamples];
-        int64_t half[kSamples];
-        for (int32_t l = 0; l < lines; ++l) dy[l] = static_cast<double>(int64_t(v0 + l * kStep) - f.Y2);
-        ArcHalfWidths(dy, lines, f.coefA, f.coefB, half);
+        const double* half = halves.half;
+        if (!halves.Same(f)) {
+            // Whole numbers within 32 bits: the sums are exact.
+            static constexpr auto kOffsets = [] {
+                std::array<double, kSamples> offsets{};
+                for (int32_t l = 0; l < kSamples; ++l) offsets[size_t(l)] = double(l * kStep);
+                return offsets;
+            }();
+            double dy[kSamples];
+            const double d0 = static_cast<double>(int64_t(v0) - f.Y2);
+            for (int32_t l = 0; l < lines; ++l) dy[l] = d0 + kOffsets[size_t(l)];
+            ArcHalfWidths(dy, lines, f.coefA, f.coefB, halves.half);
+            halves.from = &f;
+        }
         const bool left = f.arcShape == 2 || f.arcShape == 3;
-        for (int32_t l = 0; l < lines; ++l)
-            x[l] = SaturateToInt32(left ? int64_t(f.X2) - half[l] : int64_t(f.X2) + half[l]);
+        int32_t l = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) l = avx2::ArcCrossings(half, lines, f.X2, left, x);
+#endif
+        for (; l < lines; ++l) {
+            const int64_t h = static_cast<int64_t>(half[l]);
+            x[l] = SaturateToInt32(left ? int64_t(f.X2) - h : int64_t(f.X2) + h);
+        }
     }
 
     // ---- the walk of one sample line ----
@@ -1042,6 +1199,20 @@ private:
         m_work.touched[column >> 6] |= uint64_t(1) << (column & 63);
     }
 
+    // Marks the columns from .. to (to >= from).
+    [[gnu::always_inline]] void MarkRange(uint32_t from, uint32_t to) noexcept {
+        uint64_t* touched = m_work.touched.data();
+        const uint32_t first = from >> 6, last = to >> 6;
+        const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
+        if (first == last) {
+            touched[first] |= head & tail;
+            return;
+        }
+        touched[first] |= head;
+        for (uint32_t w = first + 1; w < last; ++w) touched[w] = ~uint64_t(0);
+        touched[last] |= tail;
+    }
+
     // Adds the spans of a sample line's list to the row, each covered
     // sixteenth of a pixel weighing `weight` (the grid step, or the steps of
     // all the row's lines when they have one list).
@@ -1097,6 +1268,12 @@ private:
             do {
                 const uint32_t column = word * 64 + uint32_t(__builtin_ctzll(bits));
                 bits &= bits - 1;
+                const int32_t next = coverage + delta[column];
+                delta[column] = 0;
+                // A mark where the coverage goes on alike does not end the
+                // run: a whole row inside a shape goes out as one run, which
+                // starts where the row's pixels are aligned.
+                if (next == coverage) continue;
                 if (coverage != 0) {
                     const uint32_t a = std::max(at, from), b = std::min(column, to);
                     Emit(row, a, b, coverage, op);
@@ -1104,8 +1281,7 @@ private:
                         if (a < b) k.runs.push_back({a, b, coverage});
                     }
                 }
-                coverage += delta[column];
-                delta[column] = 0;
+                coverage = next;
                 at = column;
             } while (bits != 0);
         }

@@ -749,6 +749,57 @@ TEST(DiagramScanModel, SpiralBandsAndEllipsesOnALargerSprite) {
     }
 }
 
+// Circles and ellipses of four quarter Arcs, radii from half a pixel to 300
+// pixels, their centres at every sixteenth-pixel offset, inside the sprite,
+// across its edges and corners, and far enough out that only the rim
+// crosses it; drawn in both directions, alone or as a ring with a second
+// ellipse inside (two pairs of crossings a line, the inner pair a hole).
+// Rows of plain crossings add each Arc's crossings on the sixteen lines
+// straight to the row, pixel by pixel or summed over a few pixels; the
+// model adds every sixteenth on its own.
+TEST(DiagramScanModel, CirclesOfEveryRadiusAtSubPixelOffsets) {
+    constexpr int32_t kW = 72, kH = 60;
+    static constexpr int32_t kRadii[] = {8, 9, 15, 16, 24, 31, 40, 64, 100, 163, 256, 401, 640, 1000, 1601, 2560, 4000, 4800};
+    // Centres in pixels: inside, on each edge and corner, and outside.
+    static constexpr int32_t kCentres[][2] = {{36, 30}, {0, 30}, {72, 30}, {36, 0}, {36, 60}, {0, 0},
+                                              {72, 60}, {-20, 30}, {36, 90}, {-150, -100}, {200, 150}};
+    std::mt19937 rng(91);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    DiagramInfo forModel, forConverter;
+    int drawn = 0, cases = 0;
+    auto ellipse = [](std::vector<Step>& steps, int32_t cx, int32_t cy, int32_t rx, int32_t ry, bool turn,
+                      bool first) {
+        const int32_t sign = turn ? 1 : -1;
+        steps.push_back({first ? DiagramInfoFactor::kStart : DiagramInfoFactor::kJump, cx + rx, cy, 0, 0, 0});
+        steps.push_back({DiagramInfoFactor::kArc, cx, cy + sign * ry, cx, cy, 0});
+        steps.push_back({DiagramInfoFactor::kArc, cx - rx, cy, cx, cy, 0});
+        steps.push_back({DiagramInfoFactor::kArc, cx, cy - sign * ry, cx, cy, 0});
+        steps.push_back({DiagramInfoFactor::kArc, cx + rx, cy, cx, cy, 0});
+    };
+    for (const int32_t r : kRadii) {
+        for (const auto& centre : kCentres) {
+            const int32_t cx = centre[0] * 16 + int32_t(rng() % 16), cy = centre[1] * 16 + int32_t(rng() % 16);
+            const int32_t ry = rng() % 3 == 0 ? std::max<int32_t>(8, r * int32_t(50 + rng() % 100) / 100) : r;
+            const bool turn = (rng() & 1) != 0;
+            std::vector<Step> steps;
+            ellipse(steps, cx, cy, r, ry, turn, true);
+            if (rng() % 3 == 0) ellipse(steps, cx, cy, r / 2, ry / 3, !turn, false);
+            SCOPED_TRACE(testing::Message() << "radius " << r << " / " << ry << " about " << cx << ", " << cy);
+            bool covers = false;
+            FillsAgree<16>(sprite, 0, 0, kW, kH, steps, forModel, forConverter, covers);
+            if (testing::Test::HasFatalFailure()) return;
+            if (rng() % 4 == 0) {
+                FillsAgree<4>(sprite, 0, 0, kW, kH, steps, forModel, forConverter, covers);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+            drawn += covers;
+            ++cases;
+        }
+    }
+    EXPECT_GT(drawn, cases / 2) << "most of the circles cover pixels";
+}
+
 // Outlines of many elements on a sprite of 96 x 80 pixels, where a row holds
 // both lines on which elements start or end and runs of lines between them
 // that have only plain crossings, and where rows of vertical edges repeat the

@@ -1,0 +1,40 @@
+#pragma once
+// An Arc's crossings from its half widths, and the coverage that the
+// crossings of one entry on the sixteen sample lines of a level-16 row add to
+// the row (DiagramScan.h, ArcRow and AddCrossings), with 256-bit vectors. The functions live in RowCoverageAvx2.cpp,
+// compiled with -mavx2 on its own, and run only where
+// blend::avx2::Available() says the processor has AVX2 (see
+// raster/blend/Avx2Rows.h). This header declares them and holds nothing else,
+// so no inline code of it can be compiled for AVX2 elsewhere.
+#include <cstdint>
+
+namespace diagram::avx2 {
+
+// What AddCrossings16 found: the least and greatest crossing as given, and
+// the first and last pixel the crossings fall in once moved into the row.
+struct CrossingSpread {
+    int32_t least, greatest;
+    uint32_t first, last;
+};
+
+#if defined(OC_BLEND_AVX2)
+// xs: sixteen crossings (64-bit values within the 32-bit range); the row's
+// columns hold the sixteenths base .. limit (base <= limit, both within the
+// 32-bit range). Each crossing c = clamp(x, base, limit) - base adds
+// (16 - (c & 15)) x weight to delta[c >> 4] and (c & 15) x weight to the
+// next; that is done here when the last pixel is at most `few` after the
+// first, and left to the caller otherwise (the spread says which).
+CrossingSpread AddCrossings16(const int64_t* xs, int32_t base, int32_t limit, int32_t weight, uint32_t few,
+                              int32_t* delta) noexcept;
+
+// x[l] = centre - half[l] (left) or centre + half[l], saturated to 32 bits,
+// for l below n rounded down to a multiple of 4; returns that count. The
+// half widths are whole numbers within +-2^40, so the sums are exact.
+int32_t ArcCrossings(const double* half, int32_t n, int32_t centre, bool left, int64_t* x) noexcept;
+
+// True when a[l] <= b[l] on all sixteen lines (values within the 32-bit
+// range).
+bool Ordered16(const int64_t* a, const int64_t* b) noexcept;
+#endif
+
+}  // namespace diagram::avx2
