@@ -10,12 +10,21 @@
 //                                            the document benchmarks (2500
 //                                            objects: about 52 MB)
 //   document_open <file>                     opens it and prints the figures
+//   document_open --no-hugetlb <file>        the same with the C library's
+//                                            default heap
 //
 // Run the second form as its own process (each run is a cold start of the
 // document code); `/usr/bin/time -v` reports the same peak as "Maximum
 // resident set size".
+//
+// The program starts with huge pages behind its heap (run.sh sets
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=1), and the heap's setting is read once,
+// when the process starts: so the second form starts itself again with that
+// setting when it is not in its environment, and the figures are those of the
+// program's own open. --no-hugetlb measures the default heap instead.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,6 +75,25 @@ int Write(const char* path, int objects) {
     return 0;
 }
 
+constexpr char kHugePagesSetting[] = "glibc.malloc.hugetlb=1";
+
+// Whether the environment's malloc settings hold the huge-page heap.
+bool HasHugePagesSetting() {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return tunables != nullptr && std::strstr(tunables, kHugePagesSetting) != nullptr;
+}
+
+// Starts this program again with the huge-page heap added to the settings, as
+// run.sh does; returns only when that fails.
+void RestartWithHugePages(char** argv) {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    std::string value = tunables != nullptr && *tunables != 0 ? std::string(tunables) + ":" : std::string();
+    value += kHugePagesSetting;
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "cannot start again with %s; measuring without it\n", kHugePagesSetting);
+}
+
 int Open(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
@@ -86,6 +114,9 @@ int Open(const char* path) {
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     const double peak = PeakResidentMB();
     const uint32_t objects = document.Objects.GetCount();
+    std::printf("malloc setting: %s\n", HasHugePagesSetting() ? "huge pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, as run.sh starts "
+                                                     "the program)"
+                                                   : "the C library's default (no GLIBC_TUNABLES hugetlb setting)");
     std::printf("load %s: result %d, %.1f MB in %.3f s (%.0f MB/s; processor %.3f s, %.0f MB/s); peak RSS %.1f MB "
                 "(%.2f x file; %.1f MB before); %u objects, %.0f bytes each\n",
                 path, int(result), fileMB, seconds, fileMB / seconds, cpu, fileMB / cpu, peak, peak / fileMB, before,
@@ -103,7 +134,12 @@ int Open(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) return Write(argv[2], argc >= 4 ? std::atoi(argv[3]) : 2500);
-    if (argc == 2) return Open(argv[1]);
-    std::fprintf(stderr, "usage: document_open --write <file> [objects] | document_open <file>\n");
+    if (argc == 3 && std::strcmp(argv[1], "--no-hugetlb") == 0) return Open(argv[2]);
+    if (argc == 2) {
+        if (!HasHugePagesSetting()) RestartWithHugePages(argv);
+        return Open(argv[1]);
+    }
+    std::fprintf(stderr,
+                 "usage: document_open --write <file> [objects] | document_open [--no-hugetlb] <file>\n");
     return 2;
 }

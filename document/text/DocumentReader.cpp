@@ -99,12 +99,18 @@ void ApplySwitch(CIniExCtrl_base<32, 32, 64>& options, const char* key, CMapSing
 // The object lines of a section that starts at `section`: the line feeds up to
 // the metadata marker's line, plus the last line. Every line feed starts a
 // character (it is no trail byte), as the reader's own line search finds.
-size_t CountObjectLines(const char* section) noexcept {
+// bytes is the length of those lines, found on the same pass.
+size_t CountObjectLines(const char* section, size_t& bytes) noexcept {
     size_t lines = 1;
-    for (const char* p = section; (p = std::strchr(p, '\n')) != nullptr; ++lines) {
-        ++p;
-        if (KeywordPrefixMatch(p, kMetaDataLine)) break;
+    const char* p = section;
+    for (const char* next; (next = std::strchr(p, '\n')) != nullptr; ++lines) {
+        p = next + 1;
+        if (KeywordPrefixMatch(p, kMetaDataLine)) {
+            bytes = size_t(p - section);
+            return lines;
+        }
     }
+    bytes = size_t(p - section) + std::strlen(p);
     return lines;
 }
 
@@ -118,11 +124,14 @@ size_t CountObjectLines(const char* section) noexcept {
 constexpr size_t kBytesPerReservedObject = 128;
 
 void ReserveObjects(CMapSingle<QDXObject, 64, 32>& objects, const char* section) {
-    const size_t lines = CountObjectLines(section);
-    const size_t bytes = std::strlen(section);
+    size_t bytes = 0;
+    const size_t lines = CountObjectLines(section, bytes);
     auto& store = objects.GetStore();
     if (lines > bytes / kBytesPerReservedObject || lines > UINT32_MAX - store.GetCount()) return;
     store.Grow(store.GetCount() + uint32_t(lines));
+    // The lookup table too: made once at its final size rather than doubled,
+    // with every object placed again, on the way there.
+    objects.ReserveKeys(objects.GetCount() + uint32_t(lines));
 }
 
 }  // namespace
@@ -220,7 +229,6 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
             // the marker is found at the end of the last object line.
             ReserveObjects(Objects, section);
             char* line = section;
-            CStr_base<64> name;
             DefinitionReading reading;
             for (;;) {
                 if (pages != nullptr) pages->Passed(line);
@@ -233,7 +241,7 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                     else
                         next = lineEnd + 1;
                 }
-                const char* const equals = FindCharStart(line, '=');
+                char* const equals = FindCharStart(line, '=');
                 if (equals == nullptr || equals - line > INT32_MAX) {
                     Clear();
                     return kNotADocument;
@@ -242,18 +250,29 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                     Clear();
                     return kNotADocument;
                 }
-                name.AssignBytesN(line, int32_t(equals - line));
-                QDXObject* object = nullptr;
-                if (!Objects.Insert(name.GetText(), &object)) {
+                // The name is read where it lies: the "=" ends it, and the
+                // definition after it is all the parse reads.
+                *equals = 0;
+                const char* const name = line;
+                auto* const element = Objects.InsertElement(name);
+                if (element == nullptr) {
                     Clear();
                     return kNotADocument;
                 }
-                object->Name.AssignString(name);
+                QDXObject* const object = &element->GetValue();
+                // A name too long to be kept in the map's element is interned
+                // there for the life of the process: the object's name reads
+                // that text rather than a copy of its own (a change to the
+                // name copies it first).
+                if (element->IsInterned())
+                    object->Name.ShareConstant(element->GetInternedText(), uint32_t(equals - line));
+                else
+                    object->Name.AssignBytesN(name, int32_t(equals - line));
                 object->Owner = this;
                 object->CompleteSave = true;
-                char* const definition = line + (equals - line) + 1;
+                char* const definition = equals + 1;
                 if (!ReadObjectDefinition(*object, definition, legacy, &m_factorArena, reading)) {
-                    DeleteObject(name.GetText());
+                    DeleteObject(name);
                     Clear();
                     return kNotADocument;
                 }

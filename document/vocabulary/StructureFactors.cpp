@@ -61,6 +61,12 @@ public:
         name.AssignN(begin, length);
         return true;
     }
+    // Whether item i is a quoted name with nothing between its quotes.
+    bool EmptyName(uint32_t i) const {
+        const char* begin;
+        int32_t length;
+        return FindQuotedText(At(i), begin, length) && length == 0;
+    }
     // ExInfo's free text: quoted like a name, read verbatim here (the caller
     // unescapes it). It is written escaped, so any byte between the quotes
     // reads back.
@@ -115,8 +121,13 @@ bool ParseGhostObject(QDXFactor& f, const CStrArray_base<64>& items, uint32_t co
     if (count != 5) return false;
     const Items in(items);
     if (!in.Name(0, f.SourceName.Get())) return false;
-    for (uint32_t k = 0; k < 4; ++k)
+    // Most ghosts name no template: while the factor stores no names, an
+    // empty one reads as empty already, and storing it would give the factor
+    // four strings of its own for nothing.
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (!f.TemplateNames.IsStored() && in.EmptyName(1 + k)) continue;
         if (!in.Name(1 + k, f.TemplateNames[k])) return false;
+    }
     return true;
 }
 

@@ -90,11 +90,16 @@ public:
     // A refusing add hook of the element array throws the new count (uint32_t);
     // the map is then unchanged.
     bool Insert(const char* key, T** value, uint32_t hash = 0) {
-        const KeyRef k = MakeKey(key, hash);
-        Element* element = nullptr;
-        if (Lookup(k).element == nullptr) element = AddElement(k);
+        Element* element = InsertElement(key, hash);
         if (value != nullptr) *value = element != nullptr ? &element->m_value : nullptr;
         return element != nullptr;
+    }
+    // Insert, answering the new element itself (its value, and its key as the
+    // map keeps it: an interned key's text lives as long as the process), or
+    // null.
+    Element* InsertElement(const char* key, uint32_t hash = 0) {
+        const KeyRef k = MakeKey(key, hash);
+        return Lookup(k).element == nullptr ? AddElement(k) : nullptr;
     }
 
     // True when the key was present and is now gone.
@@ -204,6 +209,17 @@ public:
     }
     uint32_t GetLookupThreshold() const noexcept { return m_lookupThreshold; }
     bool HasLookupTable() const noexcept { return m_lookup.IsActive(); }
+    // Slots of the lookup table (0 without one).
+    uint32_t GetLookupCapacity() const noexcept { return m_lookup.GetCapacity(); }
+
+    // Room in the lookup table for `count` keys, for a map about to grow to
+    // that many (a document's objects as it is read): the table is built or
+    // grown once, to its final size, instead of doubling on the way and
+    // placing every key again at each step. Nothing below the threshold; like
+    // the table itself it changes only speed.
+    void ReserveKeys(uint32_t count) noexcept {
+        if (count > m_lookupThreshold) PrepareLookup(count);
+    }
 
     // Whether the lookup table (when there is one) holds exactly the map's
     // elements, each with its chain predecessor. A self-check for tests.

@@ -11,7 +11,9 @@
 // Invariants: with an owned buffer, length + 1 <= capacity and the text is
 // NUL-terminated; the text never holds a NUL before its end (every writer stops at
 // the first NUL of its source). Writers reserve two bytes beyond the text they will
-// hold; the one-byte writer reserves three.
+// hold; the one-byte writer reserves three. Capacity 0 is the sentinel (length 0)
+// or a shared constant text (ShareConstant): a text the string reads but never
+// writes, copied into a buffer of its own by the first change.
 //
 // Code page 932: a byte in 0x81-0x9F or 0xE0-0xFC is a lead byte and forms one
 // character with the byte after it. The character-aware operations step by that
@@ -142,6 +144,21 @@ public:
         SetEmpty();
     }
 
+    // The string reads text (length bytes, a NUL after them) where it lies,
+    // without a buffer of its own: for a text that stays unchanged and alive
+    // as long as any string reads it (an interned map key lives as long as
+    // the process). Every change copies the text into a buffer of the
+    // string's own first, so the text itself is never written.
+    void ShareConstant(const char* text, uint32_t length) noexcept {
+        detail::ReleaseNarrowBuffer(m_buffer, m_capacity);
+        m_capacity = 0;
+        m_length = int32_t(length);
+        m_buffer = length != 0 ? const_cast<char*>(text) : const_cast<char*>(detail::g_emptyNarrow);
+    }
+    // Whether the text is a shared constant (ShareConstant) rather than a
+    // buffer of the string's own.
+    bool IsSharedConstant() const noexcept { return m_capacity == 0 && m_length != 0; }
+
     // Makes the capacity at least n. n >= 0x7F000000 throws the int 0.
     void Reserve(uint32_t n) {
         if (n > m_capacity) Grow(n);
@@ -163,7 +180,8 @@ public:
     bool IsEmpty() const noexcept { return m_length == 0; }
 
     // Direct writing: Reserve first, write into GetBuffer(), then SetLength. On an
-    // empty string without a buffer GetBuffer() is the read-only sentinel.
+    // empty string without a buffer GetBuffer() is the read-only sentinel, on a
+    // shared constant the read-only text.
     char* GetBuffer() noexcept { return m_buffer; }
     // Sets the length and terminates there. The length must leave room for the
     // NUL (below the capacity; only 0 without a buffer); otherwise the length is
@@ -171,8 +189,12 @@ public:
     void SetLength(int32_t length) {
         if (length < 0 || (m_capacity == 0 ? length != 0 : uint32_t(length) >= m_capacity))
             throw static_cast<uint32_t>(length);
+        if (m_capacity == 0) {
+            SetEmpty();
+            return;
+        }
         m_length = length;
-        if (m_capacity != 0) m_buffer[length] = 0;
+        m_buffer[length] = 0;
     }
 
     // --- assignment ---
@@ -244,7 +266,7 @@ public:
     int32_t ReplaceAll(const char* pattern, const char* replacement, CStr_base& scratch);
 
     // Removes the last character (one or two bytes).
-    void DropLastChar() noexcept;
+    void DropLastChar();
 
     // Cuts the text to its first n bytes without splitting a character: when
     // byte n - 1 starts a two-byte character, the cut moves behind it. Whether
@@ -259,7 +281,10 @@ public:
         while (run < n && IsCp932Lead(p[n - 1 - run])) ++run;
         uint32_t cut = n + (run & 1u);
         if (cut > uint32_t(m_length)) cut = uint32_t(m_length);
-        if (m_capacity == 0) return;
+        if (m_capacity == 0) {
+            if (cut == uint32_t(m_length)) return;
+            Own();
+        }
         m_length = int32_t(cut);
         m_buffer[cut] = 0;
     }
@@ -330,9 +355,12 @@ private:
         m_buffer = const_cast<char*>(detail::g_emptyNarrow);
     }
 
-    // Length 0, keeping the buffer; the sentinel is never written.
+    // Length 0, keeping the buffer; the sentinel and a shared constant are
+    // never written.
     void Clear() noexcept {
-        if (m_length != 0) {
+        if (m_capacity == 0) {
+            SetEmpty();
+        } else if (m_length != 0) {
             m_length = 0;
             m_buffer[0] = 0;
         }
@@ -395,6 +423,12 @@ private:
         m_buffer[m_length] = 0;
     }
 
+    // A shared constant's text into a buffer of the string's own, before a
+    // change in place.
+    void Own() {
+        if (m_capacity == 0 && m_length != 0) MoveToBuffer(uint32_t(m_length) + 2);
+    }
+
     void Grow(uint32_t n);
     void GrowExact(uint32_t n);
     void MoveToBuffer(uint32_t size);
@@ -426,12 +460,17 @@ __attribute__((noinline)) void CStr_base<N>::GrowExact(uint32_t n) {
 }
 
 // The text into a new buffer of at least size bytes (a pool size up to 1024).
+// An owned buffer is always smaller than size; a shared constant may be longer,
+// and its buffer then takes it whole, with the two bytes a writer reserves.
 template <unsigned N>
 void CStr_base<N>::MoveToBuffer(uint32_t size) {
+    if (m_capacity == 0 && size < uint32_t(m_length) + 2) size = uint32_t(m_length) + 2;
     char* buffer = detail::AllocNarrowBuffer(size);
     if (m_capacity != 0) {
         std::memcpy(buffer, m_buffer, size_t(m_length) + 1);
         detail::ReleaseNarrowBuffer(m_buffer, m_capacity);
+    } else if (m_length != 0) {
+        std::memcpy(buffer, m_buffer, size_t(m_length));
     }
     buffer[m_length] = 0;
     m_buffer = buffer;
@@ -443,6 +482,7 @@ char* CStr_base<N>::Insert(const char* text, uint32_t pos, CStr_base& scratch) {
     if (pos > uint32_t(m_length)) throw 0;
     const size_t textLen = std::strlen(text);
     if (uint64_t(m_length) + textLen + 2 >= detail::kMaxStrCapacity) throw 0;
+    Own();
     // A text inside this buffer is read before the buffer is cut: either from
     // the tail (now in scratch) or as a head part followed by the tail.
     const bool inside = m_capacity != 0 && detail::PointsInto(text, m_buffer, uint32_t(m_length) + 1);
@@ -467,6 +507,7 @@ char* CStr_base<N>::Insert(const char* text, uint32_t pos, CStr_base& scratch) {
 template <unsigned N>
 int32_t CStr_base<N>::ReplaceAll(const char* pattern, const char* replacement, CStr_base& scratch) {
     if (*pattern == 0) return 0;
+    Own();
     const size_t patLen = std::strlen(pattern);
     const size_t repLen = std::strlen(replacement);
     const unsigned char first = static_cast<unsigned char>(pattern[0]);
@@ -526,8 +567,9 @@ int32_t CStr_base<N>::ReplaceAll(const char* pattern, const char* replacement, C
 }
 
 template <unsigned N>
-void CStr_base<N>::DropLastChar() noexcept {
+void CStr_base<N>::DropLastChar() {
     if (m_length == 0) return;
+    Own();
     int32_t drop = 1;
     if (m_length > 1) {
         // The byte after a non-lead byte always starts a character, so the parity

@@ -219,6 +219,41 @@ TEST(DocumentTextTest, ObjectRoomMadeOnceForTheObjectLines) {
     EXPECT_EQ(blank.Objects.GetStore().GetReserved(), reserved);
 }
 
+// A name too long for the map's element is kept once, as the map's interned
+// key, which the object's name reads. Changing the name (a rename) gives the
+// object a copy of its own and leaves the key's text as it was: the same
+// names read into another document, and written back, are unchanged.
+TEST(DocumentTextTest, LongObjectNamesReadTheMapsKey) {
+    const std::string longName = "Recipes_Desserts_Cakes_Chocolate_Ganache_Layer_000001";
+    const std::string otherName = "Recipes_Mains_Pasta_Tomato_Basil_Garlic_Olive_Oil_000002";
+    const std::string text = Doc("Short=Render(8,8,0,1,1,1,0,array(" + kLine + "))\n" + longName +
+                                 "=Render(8,8,0,1,1,1,0,array(" + kLine + "," + kLine + "))\n" + otherName +
+                                 "=Render(8,8,0,1,1,1,0,array(GhostObject(\"" + longName + "\",\"\",\"\",\"\",\"\")))");
+    CQDXCtrl doc;
+    ASSERT_EQ(doc.LoadString(text.c_str()), 0);
+    const std::string saved = Save(doc);
+    for (const std::string& name : {longName, otherName}) {
+        const auto* element = doc.Objects.Find(name.c_str());
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_TRUE(element->IsInterned()) << name;
+        EXPECT_EQ(element->GetValue().Name.GetText(), element->GetKey()) << name;
+    }
+    const QDXObject& object = doc.Objects.Find(longName.c_str())->GetValue();
+    EXPECT_EQ(std::string(object.Factors.GetAt(1)->Name.GetText()), longName + "?1");
+    EXPECT_FALSE(doc.Objects.Find("Short")->GetValue().Name.IsSharedConstant());
+
+    ASSERT_TRUE(doc.RenameObject(longName.c_str(), (longName + "_renamed").c_str(), true, nullptr));
+    const QDXObject& renamed = doc.Objects.Find((longName + "_renamed").c_str())->GetValue();
+    EXPECT_EQ(std::string(renamed.Name.GetText()), longName + "_renamed");
+    ASSERT_TRUE(doc.RenameObject((longName + "_renamed").c_str(), longName.c_str(), true, nullptr));
+
+    CQDXCtrl again;
+    ASSERT_EQ(again.LoadString(text.c_str()), 0);
+    EXPECT_EQ(Save(again), saved);
+    EXPECT_EQ(Save(doc), saved);
+    EXPECT_EQ(std::string(again.Objects.Find(longName.c_str())->GetValue().Name.GetText()), longName);
+}
+
 TEST(DocumentTextTest, WriterBytesInBucketOrder) {
     // Names in distinct buckets, created in an order that is not the bucket order.
     const std::vector<std::string> names = {"Zeta", "alpha", "M", "q7"};

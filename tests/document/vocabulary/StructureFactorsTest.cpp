@@ -194,6 +194,46 @@ TEST(StructureFactorsTest, Fields) {
 // How each member keeps its option: range-checked (DrawFrame, Transform 0..255,
 // ExInfo 0..9), the low 8 bits (the mapping matrices), or the whole value
 // (written signed). A refused option leaves Options as it was.
+// A ghost's template names read back as written whatever the factor held
+// before; a factor that stored none keeps storing none for empty names.
+TEST(StructureFactorsTest, GhostTemplateNames) {
+    struct Case {
+        const char* text;
+        const char* names[4];
+    };
+    const Case cases[] = {
+        {"GhostObject(\"M\",\"\",\"\",\"\",\"\")", {"", "", "", ""}},
+        {"GhostObject(\"M\",\"\",\"t2\",\"\",\"\")", {"", "t2", "", ""}},
+        {"GhostObject(\"M\",\"\",\"\",\"\",'t4')", {"", "", "", "t4"}},
+        {"GhostObject(\"M\",\"a\",\"b\",\"c\",\"d\")", {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        QDXFactor fresh;
+        fresh.Reset();
+        QDXFactor used;
+        used.Reset();
+        ASSERT_TRUE(used.ParseText("GhostObject(\"Old\",\"w\",\"x\",\"y\",\"z\")"));
+        for (QDXFactor* f : {&fresh, &used}) {
+            ASSERT_TRUE(f->ParseText(c.text)) << c.text;
+            const QDXFactor& view = *f;
+            EXPECT_STREQ(view.SourceName.GetText(), "M");
+            for (uint32_t k = 0; k < 4; ++k) EXPECT_STREQ(view.TemplateNames[k].GetText(), c.names[k]) << c.text;
+            CStr_base<1024> written;
+            ASSERT_TRUE(f->WriteText(written));
+            std::string expected = c.text;
+            for (char& ch : expected)
+                if (ch == '\'') ch = '"';
+            EXPECT_EQ(std::string(written.GetText()), expected);
+        }
+        const bool anyName = *c.names[0] || *c.names[1] || *c.names[2] || *c.names[3];
+        EXPECT_EQ(fresh.TemplateNames.IsStored(), anyName) << c.text;
+    }
+    // An empty name before a malformed one: refused, as before.
+    QDXFactor f;
+    f.Reset();
+    EXPECT_FALSE(f.ParseText("GhostObject(\"M\",\"\",\"\",x,\"\")"));
+}
+
 TEST(StructureFactorsTest, Options) {
     const std::string xyHead = "XYMappingMatrix(1,2,3,4,5,6,\"Map\",7,8,9,10,0," + MatrixItems(0) + "128,";
     const std::string raHead = "RAMappingMatrix(1,2,3,4,5,6,\"Map\",7,8,9,10,0,1," + MatrixItems(0) + "128,";

@@ -338,6 +338,36 @@ TEST(MapLookupTest, DefaultThresholdBuildsAndDropsTheTable) {
     EXPECT_EQ(map.Find(keys[300].c_str()), nullptr);
 }
 
+// Room reserved for the keys to come: the table is made once, over the keys
+// already present, and never grows while the reserved keys arrive; a count
+// within the threshold makes no table.
+TEST(MapLookupTest, ReservedKeysTakeTheTableWithoutGrowth) {
+    using Map = CMapSingle<int, 32, 32>;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back(i % 3 == 0 ? "Object" + std::to_string(i)
+                                  : "a/key/long/enough/to/be/interned/by/the/map/" + std::to_string(i));
+    int* slot = nullptr;
+    Map small;
+    small.ReserveKeys(small.GetLookupThreshold());
+    EXPECT_FALSE(small.HasLookupTable());
+
+    // Before any key, and after some (with and without a table already).
+    for (const uint32_t before : {0u, 100u, 1000u}) {
+        Map map;
+        for (uint32_t i = 0; i < before; ++i) ASSERT_TRUE(map.Insert(keys[i].c_str(), &slot));
+        map.ReserveKeys(uint32_t(keys.size()));
+        ASSERT_TRUE(map.HasLookupTable()) << before;
+        EXPECT_TRUE(map.CheckLookupTable()) << before;
+        const uint32_t capacity = map.GetLookupCapacity();
+        for (size_t i = before; i < keys.size(); ++i) ASSERT_TRUE(map.Insert(keys[i].c_str(), &slot));
+        EXPECT_EQ(map.GetLookupCapacity(), capacity) << before;
+        EXPECT_TRUE(map.CheckLookupTable()) << before;
+        for (const std::string& key : keys) EXPECT_NE(map.Find(key.c_str()), nullptr) << key;
+        EXPECT_FALSE(map.Insert(keys[before].c_str(), &slot));
+    }
+}
+
 // A refused addition leaves the map, and its table, as they were.
 TEST(MapLookupTest, RefusedAdditionLeavesTheTableConsistent) {
     CMapSingle<int, 64, 32> map;

@@ -538,3 +538,92 @@ TEST(StrTest, ReleasedBuffersGoBackToTheirPool) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string reading a shared constant text: every change gives the result the
+// same change gives on a copy of its own, and the constant is never written.
+TEST(StrTest, ChangesToASharedConstantCopyItFirst) {
+    struct Case {
+        const char* name;
+        void (*change)(CStr_base<64>&);
+    };
+    const Case cases[] = {
+        {"Assign shorter", [](CStr_base<64>& s) { s.Assign("ab"); }},
+        {"Assign longer", [](CStr_base<64>& s) { s.Assign(std::string(300, 'x').c_str()); }},
+        {"Assign own tail", [](CStr_base<64>& s) { s.Assign(s.GetText() + 3); }},
+        {"AssignN", [](CStr_base<64>& s) { s.AssignN("abcdef", 2); }},
+        {"Append", [](CStr_base<64>& s) { s.Append("?12"); }},
+        {"Append itself", [](CStr_base<64>& s) { s.Append(s.GetText()); }},
+        {"AppendBytesN", [](CStr_base<64>& s) { s.AppendBytesN("xyz", 2); }},
+        {"AppendChar", [](CStr_base<64>& s) { s.AppendChar('!'); }},
+        {"Reserve", [](CStr_base<64>& s) { s.Reserve(1); }},
+        {"ReserveExact", [](CStr_base<64>& s) { s.ReserveExact(2); }},
+        {"Reserve and write", [](CStr_base<64>& s) {
+             const int32_t n = s.GetLength();
+             s.Reserve(uint32_t(n) + 2);
+             s.GetBuffer()[0] = 'Z';
+             s.SetLength(n - 1);
+         }},
+        {"SetLength 0", [](CStr_base<64>& s) { s.SetLength(0); }},
+        {"Truncate", [](CStr_base<64>& s) { s.Truncate(5); }},
+        {"Truncate to all", [](CStr_base<64>& s) { s.Truncate(uint32_t(s.GetLength())); }},
+        {"Insert", [](CStr_base<64>& s) {
+             CStr_base<64> scratch;
+             s.Insert("--", 4, scratch);
+         }},
+        {"Insert own text", [](CStr_base<64>& s) {
+             CStr_base<64> scratch;
+             s.Insert(s.GetText() + 2, 1, scratch);
+         }},
+        {"ReplaceAll shorter", [](CStr_base<64>& s) {
+             CStr_base<64> scratch;
+             s.ReplaceAll("_", "", scratch);
+         }},
+        {"ReplaceAll longer", [](CStr_base<64>& s) {
+             CStr_base<64> scratch;
+             s.ReplaceAll("_", "__", scratch);
+         }},
+        {"DropLastChar", [](CStr_base<64>& s) { s.DropLastChar(); }},
+        {"Format", [](CStr_base<64>& s) { s.Format("%s/%d", "x", 5); }},
+        {"Free", [](CStr_base<64>& s) { s.Free(); }},
+        {"copy assigned empty", [](CStr_base<64>& s) { s = CStr_base<64>(); }},
+        {"moved away", [](CStr_base<64>& s) { CStr_base<64> taken(std::move(s)); }},
+    };
+    // Long enough for the larger pools, with a double-byte character last.
+    const std::string constant = "Recipes_Desserts_Cakes_Chocolate_Ganache_Layer_Variant_Spicy_Extra_000001" KANJI;
+    for (const Case& c : cases) {
+        const std::string kept = constant;
+        CStr_base<64> shared;
+        shared.ShareConstant(kept.c_str(), uint32_t(kept.size()));
+        ASSERT_TRUE(shared.IsSharedConstant());
+        ASSERT_EQ(shared.GetText(), kept.c_str());
+        CStr_base<64> own(constant.c_str());
+        c.change(shared);
+        c.change(own);
+        EXPECT_EQ(std::string(shared.GetText()), std::string(own.GetText())) << c.name;
+        EXPECT_EQ(shared.GetLength(), own.GetLength()) << c.name;
+        EXPECT_EQ(kept, constant) << c.name;
+        // What the change left is the string's own (or the constant, unchanged).
+        if (shared.IsSharedConstant()) {
+            EXPECT_EQ(shared.GetText(), kept.c_str()) << c.name;
+        } else if (shared.GetLength() != 0) {
+            EXPECT_NE(shared.GetCapacity(), 0u) << c.name;
+            EXPECT_EQ(shared.GetText()[shared.GetLength()], 0) << c.name;
+        }
+    }
+
+    // A copy is a buffer of its own; an empty constant is the empty string.
+    const std::string kept = constant;
+    CStr_base<64> shared;
+    shared.ShareConstant(kept.c_str(), uint32_t(kept.size()));
+    const CStr_base<64> copy(shared);
+    EXPECT_FALSE(copy.IsSharedConstant());
+    EXPECT_EQ(std::string(copy.GetText()), constant);
+    shared.ShareConstant("", 0);
+    EXPECT_FALSE(shared.IsSharedConstant());
+    EXPECT_TRUE(shared.IsEmpty());
+    EXPECT_EQ(shared.GetCapacity(), 0u);
+}
+
+}  // namespace
