@@ -521,9 +521,6 @@ struct PreviewRect {
     int32_t bottom = 0;
 
     bool Empty() const noexcept { return left >= right || top >= bottom; }
-    bool Meets(const PreviewRect& o) const noexcept {
-        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
     bool Holds(const PreviewRect& o) const noexcept {
         return o.Empty() || (left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom);
     }
@@ -537,6 +534,11 @@ struct PreviewRect {
         top = std::min(top, o.top);
         right = std::max(right, o.right);
         bottom = std::max(bottom, o.bottom);
+    }
+    PreviewRect Meet(const PreviewRect& o) const noexcept {
+        const PreviewRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                            std::min(bottom, o.bottom)};
+        return r.Empty() ? PreviewRect{} : r;
     }
     PreviewRect Widened(int32_t by) const noexcept {
         if (Empty()) return *this;
@@ -694,22 +696,26 @@ PreviewPlan PreviewPlanDraw(QDXObject& object, PreviewAffectedSet& set) {
     }
     plan.known = true;
     // What differs from the previous picture: where the edited factor lay and
-    // lies, spread by every blur after it that reads any of it.
+    // lies, spread by every blur after it over the part of its rectangle that
+    // reads any of that (a blurred pixel reads up to radius + 1 away).
     const QDXCanvasTrace& t = object.CanvasTrace;
     plan.changed = PreviewRect{t.EditLeft, t.EditTop, t.EditRight, t.EditBottom};
     plan.changed.Unite(plan.edit);
     for (uint32_t k = 0; k < blurCount; ++k)
-        if (blurs[k].afterEdit && plan.changed.Meets(blurs[k].area.Widened(blurs[k].radius + 1)))
-            plan.changed.Unite(blurs[k].area);
+        if (blurs[k].afterEdit)
+            plan.changed.Unite(plan.changed.Widened(blurs[k].radius + 1).Meet(blurs[k].area));
     plan.changed = plan.changed.Within(object.Width, object.Height);
-    // A blur reaching into the redrawn part reads its whole neighbourhood
-    // there, so that part takes that in too, until no blur reaches further.
+    // A blur drawn within the redrawn part reads the canvas around that part
+    // of its rectangle (the kernel reads the real pixels there, whatever the
+    // clip): the redrawn part takes that in too, so that everything read is
+    // drawn afresh, until no blur reaches further.
     plan.redraw = plan.changed;
     for (bool grown = true; grown;) {
         grown = false;
         for (uint32_t k = 0; k < blurCount; ++k) {
-            const PreviewRect reads = blurs[k].area.Widened(blurs[k].radius + 2).Within(object.Width, object.Height);
-            if (plan.redraw.Meets(reads) && !plan.redraw.Holds(reads)) {
+            const PreviewRect reads =
+                plan.redraw.Meet(blurs[k].area).Widened(blurs[k].radius + 2).Within(object.Width, object.Height);
+            if (!plan.redraw.Holds(reads)) {
                 plan.redraw.Unite(reads);
                 grown = true;
             }
