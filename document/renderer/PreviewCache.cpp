@@ -510,6 +510,20 @@ bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t
     return true;
 }
 
+// The previous source name where the preview starts drawing: updated over the
+// enabled factors before `start`, a GhostFactor resolved.
+PreviewPreviousName PreviewNameAtStart(QDXObject& object, uint32_t start) {
+    PreviewPreviousName previous;
+    const uint32_t count = object.Factors.GetCount();
+    for (uint32_t i = 0; i < start && i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(object.Owner->Objects, object, factor, previous);
+        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
+    }
+    return previous;
+}
+
 // ---- the part of the picture an edit changes ----
 
 // A rectangle of canvas pixels, [left, right) x [top, bottom); empty when
@@ -644,13 +658,7 @@ PreviewPlan PreviewPlanDraw(QDXObject& object, PreviewAffectedSet& set) {
     CQDXCtrl& document = *object.Owner;
     const uint32_t count = object.Factors.GetCount();
     const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
-    PreviewPreviousName previous;
-    for (uint32_t i = 0; i < start && i < count; ++i) {
-        QDXFactor& factor = *object.Factors.GetAt(i);
-        if (!factor.Enabled) continue;
-        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
-        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
-    }
+    PreviewPreviousName previous = PreviewNameAtStart(object, start);
     struct Blur {
         PreviewRect area;  // the rectangle it blurs
         int32_t radius;
@@ -782,13 +790,7 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
 
     const uint32_t count = object.Factors.GetCount();
     const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
-    PreviewPreviousName previous;
-    for (uint32_t i = 0; i < start && i < count; ++i) {
-        QDXFactor& factor = *object.Factors.GetAt(i);
-        if (!factor.Enabled) continue;
-        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
-        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
-    }
+    PreviewPreviousName previous = PreviewNameAtStart(object, start);
 
     FactorCall call = PreviewCall(context, object, fast, errorText);
     bool pending = false;
