@@ -888,11 +888,11 @@ std::string DragFactor(PreviewDocumentMaker& m, bool knownOnly) {
 }
 
 // Random drags: the edited factor of an object moved, resized and recoloured
-// frame after frame. Each preview render that
-// follows the previous one redraws only the part the edit changes; it must
-// give exactly the picture of a preview drawn whole (a fresh preparation of a
-// twin document after the same changes), and it must change nothing outside
-// the part it reports as changed.
+// frame after frame, the canvas now and then made anew. Each preview render
+// that follows the previous one redraws only the part the edit changes; it
+// must give exactly the picture of a preview drawn whole (a fresh preparation
+// of a twin document after the same changes), and it must change nothing
+// outside the part it reports as changed.
 TEST_F(PreviewCacheTest, PartialRedrawsEqualWholeRedrawsAndStayInsideTheirReport) {
     int partial = 0;
     int partialWithBlur = 0;
@@ -946,6 +946,11 @@ TEST_F(PreviewCacheTest, PartialRedrawsEqualWholeRedrawsAndStayInsideTheirReport
                     f->Width = std::max(f->Width + grow, 1);
                     f->Color1 = colour;
                 }
+            }
+            // Now and then the canvas is made anew (an object edit of the
+            // same size): nothing of the previous picture is left to keep.
+            if (frame > 0 && maker.R(0, 11) == 0) {
+                ASSERT_TRUE(object.CreateSurface(kPreviewW, kPreviewH));
             }
             PreviewInvalidate(drag, "O");
             PreviewInvalidate(whole, "O");
