@@ -395,6 +395,45 @@ bool CQRKWndMgr::Draw(int32_t x, int32_t y, CSprite& target, int32_t sx, int32_t
     }
     if (changed && m_firstTopLevel != nullptr)
         m_firstTopLevel->ComposeTree(m_screen, map.columns, map.rows, map.flags, map.owners, tagPOINT{0, 0});
-    if ((changed || !copyOnlyWhenChanged) && IsRasterReady()) target.DrawCopy(x, y, m_screen, sx, sy, width, height);
+    if (!IsRasterReady() || !target.HasImage()) {
+        m_copiedTo = CopiedTo{};
+        return changed;
+    }
+    const CopiedTo now{target.PixelAt(0, 0), m_screen.PixelAt(0, 0), target.GetWidth(), target.GetHeight(), x, y,
+                       sx, sy, width, height};
+    const CopiedTo& was = m_copiedTo;
+    const bool holdsCopy = copyOnlyWhenChanged && was.pixels == now.pixels && was.screen == now.screen &&
+                           was.targetWidth == now.targetWidth && was.targetHeight == now.targetHeight &&
+                           was.x == x && was.y == y && was.sx == sx && was.sy == sy && was.width == width &&
+                           was.height == height;
+    if (changed && holdsCopy) {
+        // Each run of changed cells of a row, within the copied rectangle.
+        const int64_t left = sx, top = sy, right = int64_t{sx} + width, bottom = int64_t{sy} + height;
+        for (int32_t r = 0; r < map.rows; ++r) {
+            const uint16_t* row = map.flags + static_cast<size_t>(r) * map.columns;
+            for (int32_t c = 0; c < map.columns;) {
+                if (row[c] != qrk_cells::kDirty) {
+                    ++c;
+                    continue;
+                }
+                const int32_t first = c;
+                while (c < map.columns && row[c] == qrk_cells::kDirty) ++c;
+                const int64_t x0 = std::max<int64_t>(16 * int64_t{first}, left);
+                const int64_t x1 = std::min<int64_t>(16 * int64_t{c}, right);
+                const int64_t y0 = std::max<int64_t>(16 * int64_t{r}, top);
+                const int64_t y1 = std::min<int64_t>(16 * int64_t{r} + 16, bottom);
+                if (x0 < x1 && y0 < y1)
+                    target.DrawCopy(SaturateToInt32(x + (x0 - left)), SaturateToInt32(y + (y0 - top)), m_screen,
+                                    int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0));
+            }
+        }
+    } else if (changed || !copyOnlyWhenChanged) {
+        target.DrawCopy(x, y, m_screen, sx, sy, width, height);
+    } else if (!holdsCopy) {
+        // Nothing copied into a target that does not hold the copy.
+        m_copiedTo = CopiedTo{};
+        return changed;
+    }
+    m_copiedTo = now;
     return changed;
 }

@@ -87,7 +87,9 @@ public:
     void AddScreenDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height);
 
     // Composes the changed cells and copies the screen rectangle (sx, sy, w, h)
-    // to the target at (x, y); true when any cell changed.
+    // to the target at (x, y); true when any cell changed. With
+    // copyOnlyWhenChanged, a target that holds the copy of the previous call
+    // (the same pixels, size and rectangle) receives the changed cells alone.
     bool Draw(int32_t x, int32_t y, CSprite& target, int32_t sx, int32_t sy, int32_t width, int32_t height,
               bool copyOnlyWhenChanged);
 
@@ -168,4 +170,19 @@ private:
     CQRKErrorQueue* m_errorQueue = nullptr;
     // Unknown message codes reported so far (each is reported once).
     std::vector<uint32_t> m_reportedCodes;
+    // Where the last Draw copied the screen to, while the target holds that
+    // copy (pixels null: unknown, the next copy is whole).
+    struct CopiedTo {
+        const uint32_t* pixels = nullptr;
+        const uint32_t* screen = nullptr;
+        int32_t targetWidth = 0;
+        int32_t targetHeight = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t sx = 0;
+        int32_t sy = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    CopiedTo m_copiedTo;
 };

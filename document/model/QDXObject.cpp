@@ -34,6 +34,9 @@ bool QDXObject::CreateSurface(int32_t width, int32_t height) {
     Width = width;
     Height = height;
     RenderState = kNotDrawn;
+    // A new canvas: no earlier picture is on it.
+    ++CanvasTrace.Draws;
+    CanvasTrace.Partial = false;
     return true;
 }
 

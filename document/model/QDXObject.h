@@ -99,6 +99,31 @@ private:
     uint32_t m_count = 0;
 };
 
+// What the renderer notes about an object's canvas (document/renderer): a
+// count of its recipe draws and the part of the canvas the latest one
+// changed, so that a viewer that showed the picture of the draw before can
+// bring only that part up to date; and the editor preview's note of the
+// picture it left, so that its next draw can redraw only what the edit moves.
+struct QDXCanvasTrace {
+    uint32_t Draws = 0;  // recipe draws so far (wrapping)
+    // The latest draw changed only [Left, Right) x [Top, Bottom) (maybe
+    // nothing); false: the whole canvas.
+    bool Partial = false;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    // The editor preview's latest picture: known while Draws still equals
+    // PreviewDraws; drawn fast or not; the edited factor's footprint in it.
+    bool PreviewKnown = false;
+    bool PreviewFast = false;
+    uint32_t PreviewDraws = 0;
+    int32_t EditLeft = 0;
+    int32_t EditTop = 0;
+    int32_t EditRight = 0;
+    int32_t EditBottom = 0;
+};
+
 // How a built-in object draws itself: (object, fast flag, error text or null).
 using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* errorText);
 
@@ -429,6 +454,7 @@ public:
     int32_t CacheStartIndex = -1;      // first factor the preview redraws; -1 unused
     bool CacheActive = false;
     int32_t CacheEditIndex = -1;    // factor being edited; -1 unused
+    QDXCanvasTrace CanvasTrace;
     CArrayAuto<QDXFactor> Factors;  // kind 1 only; at most 2000 from text
     CSprite Canvas;
     int32_t Width = 0;  // requested canvas size

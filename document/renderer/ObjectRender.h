@@ -49,6 +49,9 @@ public:
     explicit RecipeDrawScope(QDXObject& object) noexcept : m_object(object) {
         m_object.RenderState = QDXObject::kDrawing;
         m_object.ActiveMask.SetNone();
+        // A new picture, all of it new unless the editor preview says less.
+        ++m_object.CanvasTrace.Draws;
+        m_object.CanvasTrace.Partial = false;
     }
     ~RecipeDrawScope() {
         if (m_succeeded) return;

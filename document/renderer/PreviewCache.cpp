@@ -425,6 +425,7 @@ bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t
     PreviewAffectedSet& set = document.AffectedObjects;
     if (document.ForceFast || object.FastDraw) fast = true;
     object.CacheSprites.RemoveAll();
+    object.CanvasTrace.PreviewKnown = false;
     object.CacheActive = true;
     object.CacheStartIndex = static_cast<int32_t>(position);
     object.CacheEditIndex = static_cast<int32_t>(position);
@@ -509,7 +510,244 @@ bool PreviewBuildEditedCache(RenderContext& context, QDXObject& object, uint32_t
     return true;
 }
 
+// The previous source name where the preview starts drawing: updated over the
+// enabled factors before `start`, a GhostFactor resolved.
+PreviewPreviousName PreviewNameAtStart(QDXObject& object, uint32_t start) {
+    PreviewPreviousName previous;
+    const uint32_t count = object.Factors.GetCount();
+    for (uint32_t i = 0; i < start && i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(object.Owner->Objects, object, factor, previous);
+        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
+    }
+    return previous;
+}
+
+// ---- the part of the picture an edit changes ----
+
+// A rectangle of canvas pixels, [left, right) x [top, bottom); empty when
+// either span is.
+struct PreviewRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool Empty() const noexcept { return left >= right || top >= bottom; }
+    bool Holds(const PreviewRect& o) const noexcept {
+        return o.Empty() || (left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom);
+    }
+    void Unite(const PreviewRect& o) noexcept {
+        if (o.Empty()) return;
+        if (Empty()) {
+            *this = o;
+            return;
+        }
+        left = std::min(left, o.left);
+        top = std::min(top, o.top);
+        right = std::max(right, o.right);
+        bottom = std::max(bottom, o.bottom);
+    }
+    PreviewRect Meet(const PreviewRect& o) const noexcept {
+        const PreviewRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                            std::min(bottom, o.bottom)};
+        return r.Empty() ? PreviewRect{} : r;
+    }
+    PreviewRect Widened(int32_t by) const noexcept {
+        if (Empty()) return *this;
+        return Spanning(int64_t{left} - by, int64_t{top} - by, int64_t{right} + by, int64_t{bottom} + by);
+    }
+    PreviewRect Within(int32_t width, int32_t height) const noexcept {
+        PreviewRect r{std::max(left, 0), std::max(top, 0), std::min(right, width), std::min(bottom, height)};
+        return r.Empty() ? PreviewRect{} : r;
+    }
+    // Any 64-bit span, saturated far outside every canvas.
+    static PreviewRect Spanning(int64_t l, int64_t t, int64_t r, int64_t b) noexcept {
+        const auto c = [](int64_t v) {
+            constexpr int64_t kFar = int64_t{1} << 30;
+            return static_cast<int32_t>(std::clamp(v, -kFar, kFar));
+        };
+        return {c(l), c(t), c(r), c(b)};
+    }
+    // The pixels a shape between two points in sixteenths may touch, its
+    // anti-aliased edge included, `reach` sixteenths around them.
+    static PreviewRect OfSixteenths(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t reach) noexcept {
+        const int64_t l = std::min(x0, x1) - reach, r = std::max(x0, x1) + reach;
+        const int64_t t = std::min(y0, y1) - reach, b = std::max(y0, y1) + reach;
+        const auto floor16 = [](int64_t v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); };
+        return Spanning(floor16(l) - 2, floor16(t) - 2, floor16(r) + 3, floor16(b) + 3);
+    }
+};
+
+// The pixels factor f may change when drawn on its object's canvas: true with
+// the rectangle (empty when it draws nothing) for the kinds whose reach
+// follows from their numbers alone, false for every other kind. Each of these
+// kinds draws a pixel from its own numbers and that pixel alone, however the
+// canvas is clipped, so that drawing inside a clip rectangle gives the same
+// pixels there as drawing the whole.
+bool PreviewFootprint(const QDXFactor& f, const QDXObject& object, PreviewRect& out) {
+    out = {};
+    const auto x = [&](int32_t v) { return int64_t{ScaleCoordinate(v, object.ScaleX)}; };
+    const auto y = [&](int32_t v) { return int64_t{ScaleCoordinate(v, object.ScaleY)}; };
+    const int64_t w = std::abs(int64_t{ScaleWidth(f.Width, object.ScaleThickness)});
+    switch (f.Kind) {
+    case 2:    // LineA
+    case 102:  // Line
+    case 8:    // BoxA
+    case 108:  // Box
+        out = PreviewRect::OfSixteenths(x(f.X1), y(f.Y1), x(f.X2), y(f.Y2), w);
+        return true;
+    case 6:    // CircleA: radius W about the third point
+    case 106:  // Circle
+        out = PreviewRect::OfSixteenths(x(f.X3), y(f.Y3), x(f.X3), y(f.Y3), w);
+        return true;
+    case 9:    // SquareA: the sides in sixteenths
+    case 109:  // Square
+        if (x(f.X1) > x(f.X2) || y(f.Y1) > y(f.Y2)) return true;
+        out = PreviewRect::OfSixteenths(x(f.X1), y(f.Y1), x(f.X2), y(f.Y2), 0);
+        return true;
+    case 801:  // Fill, FillC, FillA: a pixel rectangle
+    case 811:
+    case 821: {
+        const int64_t l = x(f.X1), t = y(f.Y1), r = l + x(f.X2), b = t + y(f.Y2);
+        out = PreviewRect::Spanning(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A factor drawn after the cache's base that the preview redraws within a
+// clip rectangle: the fills that lay a pixel from that pixel alone, and the
+// blurs, whose pixels depend on those up to their radius away.
+enum class PreviewReach : uint8_t { kUnknown, kPixel, kBlur };
+
+PreviewReach PreviewReachOf(uint32_t kind) noexcept {
+    switch (kind) {
+    case 811:  // FillC
+    case 821:  // FillA
+        return PreviewReach::kPixel;
+    case 1403:  // BlurC
+    case 1404:  // BlurA
+    case 1405:  // Blur
+        return PreviewReach::kBlur;
+    default:
+        return PreviewReach::kUnknown;
+    }
+}
+
+// What one preview draw redraws: the canvas part that can differ from the
+// previous preview picture (changed) and the part drawn again so that every
+// pixel of it comes out as in a whole draw (redraw, which holds changed and
+// whatever a blur there reads).
+struct PreviewPlan {
+    bool known = false;  // false: the factors' reach is not known; draw it all
+    PreviewRect edit;    // the edited factor's footprint now
+    PreviewRect changed;
+    PreviewRect redraw;
+};
+
+// Walks the factors the preview draws as PreviewRenderRecipe does and finds
+// the edited factor's footprint and the reach of every factor the cache does
+// not stand in for. The plan is known only when each of them is the edited
+// factor with a known footprint or a kind of PreviewReachOf.
+PreviewPlan PreviewPlanDraw(QDXObject& object, PreviewAffectedSet& set) {
+    PreviewPlan plan;
+    CQDXCtrl& document = *object.Owner;
+    const uint32_t count = object.Factors.GetCount();
+    const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
+    PreviewPreviousName previous = PreviewNameAtStart(object, start);
+    struct Blur {
+        PreviewRect area;  // the rectangle it blurs
+        int32_t radius;
+        bool afterEdit;
+    };
+    constexpr uint32_t kMaxBlurs = 16;
+    Blur blurs[kMaxBlurs];
+    uint32_t blurCount = 0;
+    bool editSeen = false;
+    for (uint32_t i = start; i < count; ++i) {
+        QDXFactor& factor = *object.Factors.GetAt(i);
+        if (!factor.Enabled) continue;
+        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
+        if (step.ghost == PreviewGhost::kPassedOver) continue;
+        if (step.ghost != PreviewGhost::kNone && step.ghost != PreviewGhost::kResolved) return plan;
+        QDXFactor& drawn = *step.factor;
+        const bool edited = static_cast<int32_t>(i) == object.CacheEditIndex;
+        const bool sourceAffected = PreviewSourceAffected(drawn, set, previous);
+        const bool usesEdit = !edited && PreviewUsesEdit(document, drawn, *step.owner, object);
+        const bool covered = !edited && !sourceAffected && !drawn.BreaksLayerCache() && !usesEdit;
+        previous.After(drawn);
+        if (covered) continue;
+        if (edited) {
+            if (!PreviewFootprint(drawn, object, plan.edit)) return plan;
+            editSeen = true;
+            continue;
+        }
+        if (sourceAffected || usesEdit) return plan;
+        switch (PreviewReachOf(drawn.Kind)) {
+        case PreviewReach::kPixel:
+            break;
+        case PreviewReach::kBlur: {
+            if (blurCount == kMaxBlurs) return plan;
+            const int64_t l = ScaleCoordinate(drawn.X1, object.ScaleX), t = ScaleCoordinate(drawn.Y1, object.ScaleY);
+            const int64_t r = l + ScaleCoordinate(drawn.X2, object.ScaleX), b = t + ScaleCoordinate(drawn.Y2, object.ScaleY);
+            blurs[blurCount++] = {PreviewRect::Spanning(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)),
+                                  std::clamp(static_cast<int32_t>(drawn.Options), 0, 64), editSeen};
+            break;
+        }
+        default:
+            return plan;
+        }
+    }
+    plan.known = true;
+    // What differs from the previous picture: where the edited factor lay and
+    // lies, spread by every blur after it over the part of its rectangle that
+    // reads any of that (a blurred pixel reads up to radius + 1 away).
+    const QDXCanvasTrace& t = object.CanvasTrace;
+    plan.changed = PreviewRect{t.EditLeft, t.EditTop, t.EditRight, t.EditBottom};
+    plan.changed.Unite(plan.edit);
+    for (uint32_t k = 0; k < blurCount; ++k)
+        if (blurs[k].afterEdit)
+            plan.changed.Unite(plan.changed.Widened(blurs[k].radius + 1).Meet(blurs[k].area));
+    plan.changed = plan.changed.Within(object.Width, object.Height);
+    // A blur drawn within the redrawn part reads the canvas around that part
+    // of its rectangle (the kernel reads the real pixels there, whatever the
+    // clip): the redrawn part takes that in too, so that everything read is
+    // drawn afresh, until no blur reaches further.
+    plan.redraw = plan.changed;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (uint32_t k = 0; k < blurCount; ++k) {
+            const PreviewRect reads =
+                plan.redraw.Meet(blurs[k].area).Widened(blurs[k].radius + 2).Within(object.Width, object.Height);
+            if (!plan.redraw.Holds(reads)) {
+                plan.redraw.Unite(reads);
+                grown = true;
+            }
+        }
+    }
+    return plan;
+}
+
 // ---- rendering with the cache ----
+
+// Draws within one part of a canvas for a scope, then gives it its whole clip
+// back (a mask ended on the way sets the whole clip too).
+class PreviewClipScope {
+public:
+    PreviewClipScope(CSprite& canvas, const PreviewRect& area) noexcept : m_canvas(canvas) {
+        canvas.SetClipRect(area.left, area.top, area.right, area.bottom);
+    }
+    ~PreviewClipScope() { m_canvas.SetClipRect(0, 0, m_canvas.GetWidth(), m_canvas.GetHeight()); }
+    PreviewClipScope(const PreviewClipScope&) = delete;
+    PreviewClipScope& operator=(const PreviewClipScope&) = delete;
+
+private:
+    CSprite& m_canvas;
+};
 
 // Whether the cache still fits the object: every canvas of its size.
 bool PreviewCacheFits(QDXObject& object) {
@@ -524,26 +762,35 @@ bool PreviewRender(RenderContext& context, QDXObject& object, PreviewAffectedSet
 bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffectedSet& set, bool fast,
                          CStr_base<64>* errorText) {
     CQDXCtrl& document = *object.Owner;
-    RecipeDrawScope scope(object);
     CSprite& canvas = object.Canvas;
+    // The canvas holds the previous preview picture of this cache: only the
+    // part the edit changes is drawn again, the rest stays as it is.
+    const QDXCanvasTrace& trace = object.CanvasTrace;
+    const PreviewPlan plan = PreviewPlanDraw(object, set);
+    const bool partial = plan.known && trace.PreviewKnown && trace.PreviewDraws == trace.Draws &&
+                         trace.PreviewFast == fast && canvas.GetWidth() == object.Width &&
+                         canvas.GetHeight() == object.Height;
+    const PreviewRect whole{0, 0, canvas.GetWidth(), canvas.GetHeight()};
+    const PreviewRect area = partial ? plan.redraw : whole;
+    // Declared first so that a failing draw ends its mask before the clip
+    // goes back to the whole canvas.
+    PreviewClipScope clip(canvas, area);
+    RecipeDrawScope scope(object);
     const uint32_t cached = object.CacheSprites.GetCount();
     uint32_t nextLayer = 0;
+    const int32_t areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
     if (object.CacheStartIndex > 0 && cached > 0) {
-        if (IsRasterReady()) canvas.DrawCopy(0, 0, *object.CacheSprites.GetAt(0), 0, 0, object.Width, object.Height);
+        if (IsRasterReady() && !area.Empty())
+            canvas.DrawCopy(area.left, area.top, *object.CacheSprites.GetAt(0), area.left, area.top, areaWidth,
+                            areaHeight);
         nextLayer = 1;
-    } else if (IsRasterReady()) {
-        canvas.FillRect(0, 0, canvas.GetWidth(), canvas.GetHeight(), object.Background);
+    } else if (IsRasterReady() && !area.Empty()) {
+        canvas.FillRect(area.left, area.top, areaWidth, areaHeight, object.Background);
     }
 
     const uint32_t count = object.Factors.GetCount();
     const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
-    PreviewPreviousName previous;
-    for (uint32_t i = 0; i < start && i < count; ++i) {
-        QDXFactor& factor = *object.Factors.GetAt(i);
-        if (!factor.Enabled) continue;
-        const PreviewStep step = PreviewResolve(document.Objects, object, factor, previous);
-        if (step.ghost != PreviewGhost::kPassedOver) previous.After(*step.factor);
-    }
+    PreviewPreviousName previous = PreviewNameAtStart(object, start);
 
     FactorCall call = PreviewCall(context, object, fast, errorText);
     bool pending = false;
@@ -551,11 +798,12 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
         if (!pending || nextLayer >= cached) return;
         const CSprite& layer = *object.CacheSprites.GetAt(nextLayer);
         // Only the rectangle the layer's factors drew on (see
-        // PreviewNarrowLayer); nothing for a transparent layer.
-        const int32_t x = layer.GetClipLeft();
-        const int32_t y = layer.GetClipTop();
-        const int32_t w = layer.GetClipRight() - x;
-        const int32_t h = layer.GetClipBottom() - y;
+        // PreviewNarrowLayer) within the part drawn; nothing for a
+        // transparent layer.
+        const int32_t x = std::max(layer.GetClipLeft(), area.left);
+        const int32_t y = std::max(layer.GetClipTop(), area.top);
+        const int32_t w = std::min(layer.GetClipRight(), area.right) - x;
+        const int32_t h = std::min(layer.GetClipBottom(), area.bottom) - y;
         if (IsRasterReady() && w > 0 && h > 0) {
             if (layer.GetOpacityMask() != nullptr)
                 canvas.DrawAlphaMasked(x, y, layer, x, y, w, h);
@@ -625,6 +873,21 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
     object.EndMask();
     object.DrawnFast = fast;
     object.RenderState = QDXObject::kDrawn;
+    QDXCanvasTrace& after = object.CanvasTrace;
+    if (partial) {
+        after.Partial = true;
+        after.Left = plan.changed.left;
+        after.Top = plan.changed.top;
+        after.Right = plan.changed.right;
+        after.Bottom = plan.changed.bottom;
+    }
+    after.PreviewKnown = plan.known;
+    after.PreviewDraws = after.Draws;
+    after.PreviewFast = fast;
+    after.EditLeft = plan.edit.left;
+    after.EditTop = plan.edit.top;
+    after.EditRight = plan.edit.right;
+    after.EditBottom = plan.edit.bottom;
     scope.Succeeded();
     return true;
 }
@@ -640,6 +903,7 @@ bool PreviewRender(RenderContext& context, QDXObject& object, PreviewAffectedSet
     }
     if (object.FastDraw || object.Owner->ForceFast) fast = true;
     if (object.Canvas.GetWidth() != object.Width || object.Canvas.GetHeight() != object.Height) {
+        object.CanvasTrace.PreviewKnown = false;
         if (!RecreateObjectCanvas(object.Canvas, object.Width, object.Height, errorText)) return false;
         object.RenderState = QDXObject::kNotDrawn;
     }
@@ -751,6 +1015,7 @@ bool QDXObject::BuildAffectedCache(CMapSingle<QDXObject*, 64, 32>& affectedSet,
     CQDXCtrl& document = *Owner;
     if (document.ForceFast || FastDraw) fast = true;
     CacheSprites.RemoveAll();
+    CanvasTrace.PreviewKnown = false;
     CacheActive = true;
     CacheEditIndex = -1;
     CacheStartIndex = -1;

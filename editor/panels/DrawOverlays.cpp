@@ -272,7 +272,8 @@ void QRKWDrawWnd::DrawGuideCross(int64_t x, int64_t y, uint32_t dark, uint32_t l
     m_cache.FillRect(0, wy, m_width, 1, light | 0xFF000000u);
 }
 
-void QRKWDrawWnd::DrawCoordinateGuides() {
+int32_t QRKWDrawWnd::CollectGuideCrosses(GuideCross* crosses) {
+    static_assert(kMaxGuideCrosses >= QRKWFactorMethodWnd::kEditWnd2Count + 1);
     SC_Main& scene = m_scene;
     const QRKWFactorMethodWnd& method = scene.methodWnd;
     const QDXObject* current = scene.GetCurrentObject();
@@ -282,8 +283,10 @@ void QRKWDrawWnd::DrawCoordinateGuides() {
     int64_t D = 100;
     if (current != nullptr && current->Kind == QDXObject::kVector && scene.GetBitmapTool() == SC_Main::BitmapTool::kIdle)
         D = 100 * int64_t{std::max(method.CoordUnit, 1)};
+    int32_t count = 0;
     const auto place = [&](int64_t x, int64_t y, uint32_t dark, uint32_t light) {
-        DrawGuideCross(Z * Scaled(x, scaleX) / D - m_scrollX, Z * Scaled(y, scaleY) / D - m_scrollY, dark, light);
+        crosses[count++] = {SaturateToInt32(Z * Scaled(x, scaleX) / D - m_scrollX),
+                            SaturateToInt32(Z * Scaled(y, scaleY) / D - m_scrollY), dark, light};
     };
 
     GuidePoint points[QRKWFactorMethodWnd::kEditWnd2Count];
@@ -304,6 +307,28 @@ void QRKWDrawWnd::DrawCoordinateGuides() {
     }
     if (method.ExCtrl.IsVisible())
         place(method.ExCtrl.ReferenceX, method.ExCtrl.ReferenceY, kReferenceDark, kReferenceLight);
+    return count;
+}
+
+void QRKWDrawWnd::DrawCoordinateGuides() {
+    m_drawnCrossCount = CollectGuideCrosses(m_drawnCrosses);
+    for (int32_t i = 0; i < m_drawnCrossCount; ++i) {
+        const GuideCross& c = m_drawnCrosses[i];
+        DrawGuideCross(c.x, c.y, c.dark, c.light);
+    }
+}
+
+bool QRKWDrawWnd::DrawsPathOverlays(const Choice& choice) {
+    SC_Main& scene = m_scene;
+    QDXObject* current = scene.GetCurrentObject();
+    if (current == nullptr || current->Kind != QDXObject::kVector || !choice.overlays) return false;
+    if (scene.trackFrame == 0 && candidateCount < 1) return false;
+    // As DrawTrail and DrawPredictedFrames find the factor: through a
+    // GhostFactor, and as it stands in the list.
+    const int32_t row = scene.factorWnd.GetSelectedIndex();
+    if (row < 0 || uint32_t(row) >= current->Factors.GetCount()) return false;
+    const QDXFactor* selected = SelectedFactor(scene, *current);
+    return IsPathKind(current->Factors.GetAt(uint32_t(row))->Kind) || (selected != nullptr && IsPathKind(selected->Kind));
 }
 
 // ---------------------------------------------------------------------------
@@ -420,6 +445,7 @@ bool QRKWDrawWnd::DrawSingleFactorPreview() {
         render(factor);
     }
     m_previewedFactor = index;
+    m_shownPicture.valid = false;  // the cache shows the preview from here
 
     // The view of the preview: the scroll bars' positions as they are, the
     // visible area by the rule a redraw lays it out by, the bars left

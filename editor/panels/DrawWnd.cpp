@@ -150,6 +150,7 @@ bool QRKWDrawWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t height,
 
 bool QRKWDrawWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     redrawRequest = 1;
+    m_shownPicture.valid = false;
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 
@@ -248,14 +249,14 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
     bool redrew = false;
     if (redrawRequest) {
         PaintOnRedraw(input, point);
-        Redraw(choice);
-        Invalidate();
+        if (Redraw(choice)) Invalidate();
         redrawRequest = 0;
         m_shownObject = choice.object;
         scene.helpWnd.redraw = 1;
         redrew = true;
     }
     if (animation.on && (redrew || animationAdvanced || forceAnimationBox)) {
+        m_shownPicture.valid = false;
         DrawAnimationBox();  // invalidates the box's area
     }
     m_lastMouse = point;
@@ -401,7 +402,7 @@ void QRKWDrawWnd::RenderNow(QDXObject* object, bool provisional) {
 // ---------------------------------------------------------------------------
 // The redraw
 
-void QRKWDrawWnd::Redraw(const Choice& choice) {
+bool QRKWDrawWnd::Redraw(const Choice& choice) {
     SC_Main& scene = m_scene;
     QDXObject& object = *choice.object;
     const int64_t W = m_width, H = m_height;
@@ -461,21 +462,126 @@ void QRKWDrawWnd::Redraw(const Choice& choice) {
     VHd = std::max<int64_t>(VHd, 0);
     const draw_view::SourceRect source = KeepView({sx, sy, VW, VHd}, Z);
 
-    // The background outside the image.
-    if (horizontal) {
-        if (VHd < VH) FillOutside(0, m_imageHeight, SaturateToInt32(innerWidth), SaturateToInt32(VH - VHd));
-        FillOutside(SaturateToInt32(innerWidth), SaturateToInt32(VH), kBarThickness, SaturateToInt32(H - VH));
-    } else if (VHd < H) {
-        FillOutside(0, m_imageHeight, m_imageWidth, SaturateToInt32(H - VHd));
-    }
-    if (VW < innerWidth) FillOutside(m_imageWidth, 0, SaturateToInt32(innerWidth - VW), SaturateToInt32(H));
+    // The background outside the image and the layers inside it.
+    const auto drawBase = [&] {
+        if (horizontal) {
+            if (VHd < VH) FillOutside(0, m_imageHeight, SaturateToInt32(innerWidth), SaturateToInt32(VH - VHd));
+            FillOutside(SaturateToInt32(innerWidth), SaturateToInt32(VH), kBarThickness, SaturateToInt32(H - VH));
+        } else if (VHd < H) {
+            FillOutside(0, m_imageHeight, m_imageWidth, SaturateToInt32(H - VHd));
+        }
+        if (VW < innerWidth) FillOutside(m_imageWidth, 0, SaturateToInt32(innerWidth - VW), SaturateToInt32(H));
+        if (errorText.IsEmpty()) DrawLayers(choice, source.x, source.y, source.width, source.height);
+    };
 
+    WindowPart parts[kMaxChangedParts];
+    int32_t partCount = 0;
+    if (PlanChangedParts(choice, source, parts, partCount)) {
+        // Each part drawn as the whole area would draw it there (every layer
+        // is a per-pixel draw), then the guides over all of it: they cover
+        // what they covered before wherever nothing changed.
+        for (int32_t i = 0; i < partCount; ++i) {
+            const WindowPart& part = parts[i];
+            m_cache.SetClipRect(part.x, part.y, part.x + part.w, part.y + part.h);
+            drawBase();
+        }
+        m_cache.SetClipRect(0, 0, m_cache.GetWidth(), m_cache.GetHeight());
+        if (partCount > 0) DrawOverlayLayers(choice);
+        for (int32_t i = 0; i < partCount; ++i) InvalidateRect(parts[i].x, parts[i].y, parts[i].w, parts[i].h);
+        return false;
+    }
+    m_shownPicture.valid = false;
+    drawBase();
     if (!errorText.IsEmpty()) {
         DrawErrorText();
-        return;
+        return true;
     }
+    DrawOverlayLayers(choice);
+    KeepShownPicture(choice, source);
+    return true;
+}
 
-    DrawLayers(choice, source.x, source.y, source.width, source.height);
+bool QRKWDrawWnd::DrawsOnlyObjectAndGuides(const Choice& choice) {
+    SC_Main& scene = m_scene;
+    if (choice.density || choice.trace != nullptr || grid.enabled || markOn || animation.on || scene.zoom != 100 ||
+        IsStampPreviewActive())
+        return false;
+    return !DrawsPathOverlays(choice);
+}
+
+void QRKWDrawWnd::KeepShownPicture(const Choice& choice, const draw_view::SourceRect& source) {
+    const QDXObject& object = *choice.object;
+    ShownPicture& shown = m_shownPicture;
+    // A vector object's canvas changes only through renders, which count
+    // themselves; any other canvas may change unseen.
+    shown.valid = object.Kind == QDXObject::kVector && !HasTemporaryObject() && DrawsOnlyObjectAndGuides(choice) &&
+                  m_cache.HasImage();
+    shown.object = &object;
+    shown.draws = object.CanvasTrace.Draws;
+    shown.cachePixels = m_cache.HasImage() ? m_cache.PixelAt(0, 0) : nullptr;
+    shown.cacheWidth = m_cache.GetWidth();
+    shown.cacheHeight = m_cache.GetHeight();
+    shown.canvasWidth = object.Canvas.GetWidth();
+    shown.canvasHeight = object.Canvas.GetHeight();
+    shown.source = source;
+    shown.imageWidth = m_imageWidth;
+    shown.imageHeight = m_imageHeight;
+    shown.background = m_scene.modeWnd.bgColor;
+    shown.crossCount = m_drawnCrossCount;
+    std::copy(m_drawnCrosses, m_drawnCrosses + m_drawnCrossCount, shown.crosses);
+}
+
+bool QRKWDrawWnd::PlanChangedParts(const Choice& choice, const draw_view::SourceRect& source, WindowPart* parts,
+                                   int32_t& count) {
+    count = 0;
+    ShownPicture& shown = m_shownPicture;
+    const QDXObject& object = *choice.object;
+    if (!shown.valid || shown.object != &object || !errorText.IsEmpty() || HasTemporaryObject() ||
+        !DrawsOnlyObjectAndGuides(choice) || !m_cache.HasImage())
+        return false;
+    if (shown.cachePixels != m_cache.PixelAt(0, 0) || shown.cacheWidth != m_cache.GetWidth() ||
+        shown.cacheHeight != m_cache.GetHeight() || shown.canvasWidth != object.Canvas.GetWidth() ||
+        shown.canvasHeight != object.Canvas.GetHeight() || shown.source.x != source.x || shown.source.y != source.y ||
+        shown.source.width != source.width || shown.source.height != source.height ||
+        shown.imageWidth != m_imageWidth || shown.imageHeight != m_imageHeight ||
+        shown.background != m_scene.modeWnd.bgColor)
+        return false;
+    // Unchanged, or changed by one render in the part it reports.
+    const QDXCanvasTrace& trace = object.CanvasTrace;
+    const bool canvasChanged = trace.Draws != shown.draws;
+    if (canvasChanged && (trace.Draws != shown.draws + 1 || !trace.Partial)) return false;
+    GuideCross crosses[kMaxGuideCrosses];
+    const int32_t crossCount = choice.overlays && m_scene.guide != 0 ? CollectGuideCrosses(crosses) : 0;
+    if (crossCount < 0) return false;
+
+    const auto add = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        x0 = std::max<int64_t>(x0, 0);
+        y0 = std::max<int64_t>(y0, 0);
+        x1 = std::min<int64_t>(x1, m_cache.GetWidth());
+        y1 = std::min<int64_t>(y1, m_cache.GetHeight());
+        if (x0 < x1 && y0 < y1)
+            parts[count++] = {int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+    };
+    if (canvasChanged) {
+        // One to one: canvas pixel (x, y) shows at window (x - source.x, y - source.y).
+        add(std::max<int64_t>(int64_t{trace.Left} - source.x, 0), std::max<int64_t>(int64_t{trace.Top} - source.y, 0),
+            std::min<int64_t>(int64_t{trace.Right} - source.x, m_imageWidth),
+            std::min<int64_t>(int64_t{trace.Bottom} - source.y, m_imageHeight));
+    }
+    if (crossCount != shown.crossCount || !std::equal(crosses, crosses + crossCount, shown.crosses)) {
+        // The bands of every cross before and after (DrawGuideCross).
+        for (const auto& [list, n] : {std::pair{shown.crosses, shown.crossCount}, std::pair{crosses, crossCount}}) {
+            for (int32_t i = 0; i < n; ++i) {
+                add(int64_t{list[i].x} - 1, 0, int64_t{list[i].x} + 2, m_height);
+                add(0, int64_t{list[i].y} - 1, m_width, int64_t{list[i].y} + 2);
+            }
+        }
+    }
+    shown.draws = trace.Draws;
+    shown.crossCount = crossCount;
+    std::copy(crosses, crosses + crossCount, shown.crosses);
+    highlightedStep = -1;  // as a redraw without the trail leaves it
+    return true;
 }
 
 draw_view::SourceRect QRKWDrawWnd::KeepView(const draw_view::VisibleArea& area, int64_t zoom) {
@@ -524,7 +630,11 @@ void QRKWDrawWnd::DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32
         DrawBand(choice, 0, h, sx, sy, sw, sh);
     }
     if (!choice.density && grid.enabled && !grid.drawBehind) DrawGrid(m_cache, w, h, sx, sy, Z, frameColor);
+}
 
+void QRKWDrawWnd::DrawOverlayLayers(const Choice& choice) {
+    SC_Main& scene = m_scene;
+    m_drawnCrossCount = 0;
     const QDXObject* current = scene.GetCurrentObject();
     const bool vector = current != nullptr && current->Kind == QDXObject::kVector;
     if (vector && choice.overlays && scene.trackFrame != 0)

@@ -190,7 +190,51 @@ private:
     void KeepScrollWhilePicking(QDXObject* object);
     void RenderOnDemand(QDXObject* object);
     void RenderNow(QDXObject* object, bool provisional);
-    void Redraw(const Choice& choice);
+    // Draws the view again: true when it drew the whole area (the caller
+    // marks it changed), false when it drew and marked only the parts that
+    // changed since the redraw before (PlanChangedParts).
+    bool Redraw(const Choice& choice);
+    // A guide cross at window point (x, y) (DrawGuideCross).
+    struct GuideCross {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint32_t dark = 0;
+        uint32_t light = 0;
+        bool operator==(const GuideCross&) const = default;
+    };
+    static constexpr int32_t kMaxGuideCrosses = 8;
+    // A window rectangle x, y, width, height.
+    struct WindowPart {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t w = 0;
+        int32_t h = 0;
+    };
+    // The changed object's part and the bands of the guide crosses that
+    // moved (those before and after): at most that many.
+    static constexpr int32_t kMaxChangedParts = 1 + 4 * kMaxGuideCrosses;
+    // True when a redraw of this choice draws the background and the object
+    // one to one with no overlay but the coordinate guides: no trace, grid,
+    // trail, predicted frames, mark, stamp, animation box or density view.
+    bool DrawsOnlyObjectAndGuides(const Choice& choice);
+    // When the cache shows what the last redraw drew in this same view, and
+    // since then the object's canvas changed only in the part its latest
+    // render reports (or not at all) and the guides moved or not: the window
+    // parts to draw again (maybe none) and true; false when the whole area
+    // must be drawn.
+    bool PlanChangedParts(const Choice& choice, const draw_view::SourceRect& source, WindowPart* parts,
+                          int32_t& count);
+    // Notes what a whole redraw showed, for PlanChangedParts.
+    void KeepShownPicture(const Choice& choice, const draw_view::SourceRect& source);
+    // The guide crosses DrawCoordinateGuides draws now, in drawing order; the
+    // number (DrawOverlays.cpp).
+    int32_t CollectGuideCrosses(GuideCross* crosses);
+    // Whether the trail or the predicted frames would be drawn (the selected
+    // factor is a path) (DrawOverlays.cpp).
+    bool DrawsPathOverlays(const Choice& choice);
+    // The trail, the predicted frames, the guides and the mark over the
+    // layers of a redraw.
+    void DrawOverlayLayers(const Choice& choice);
     void DrawLayers(const Choice& choice, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
     // The layers up to the object and the trace image in front, over the
     // window rows y .. y + rows of the image area, from the source rows sy ..
@@ -286,6 +330,29 @@ private:
     // The image area of the last redraw.
     int32_t m_imageWidth = 0;
     int32_t m_imageHeight = 0;
+    // What the cache shows after a redraw that drew only the object, with
+    // everything that decides those pixels; valid false once anything else
+    // was drawn into the cache (the next redraw then draws it all).
+    struct ShownPicture {
+        bool valid = false;
+        const QDXObject* object = nullptr;
+        uint32_t draws = 0;  // the object's canvas draw count (QDXCanvasTrace)
+        const uint32_t* cachePixels = nullptr;
+        int32_t cacheWidth = 0;
+        int32_t cacheHeight = 0;
+        int32_t canvasWidth = 0;
+        int32_t canvasHeight = 0;
+        draw_view::SourceRect source{};
+        int32_t imageWidth = 0;
+        int32_t imageHeight = 0;
+        uint32_t background = 0;
+        GuideCross crosses[kMaxGuideCrosses];
+        int32_t crossCount = 0;
+    };
+    ShownPicture m_shownPicture;
+    // The guide crosses the last redraw drew.
+    GuideCross m_drawnCrosses[kMaxGuideCrosses];
+    int32_t m_drawnCrossCount = 0;
     // Bitmap editing state (the canvas editing fills it in, with the last
     // painted pixel).
     bool m_eraseMode = false;

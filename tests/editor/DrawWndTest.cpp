@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,98 @@ TEST_F(DrawWndTest, BandedRedrawEqualsWholeAreaDraws) {
             }
         }
     }
+}
+
+// Value drags, frame after frame: the factor moved and committed as the drag
+// box does (the edit cache kept), the coordinate guides following it, now and
+// then a scroll or a frame with nothing changed. Redraws after the first draw
+// only the parts that changed; after each frame the draw area's cache and the
+// pixels presented in its rectangle must be those a whole redraw of the same
+// frame gives. The objects hold blurs, a colour-only fill, a mask, a blend
+// mode and a rotation, before or after the dragged factor, so that some
+// frames redraw the whole object.
+TEST_F(DrawWndTest, RedrawingOnlyWhatChangedPresentsWhatAWholeRedrawDoes) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QRKWDrawWnd& d = s.drawWnd;
+    s.fastDraw = 0;
+    s.guide = 1;
+    s.trackFrame = 1;
+    ASSERT_TRUE(s.document.AddObjectFromText(
+        "S", "Render(64,64,0,array(Circle(512,512,400,3366cc,255),Circle(512,512,200,ffcc00,200)))"));
+    const char* const kMixes[] = {
+        // Only kinds whose reach is known: every frame after the first in part.
+        "Fill(0,0,700,600,ffffff,255),Circle(2400,1600,640,20c040,255),Circle(3200,2400,900,3366cc,180),"
+        "Alpha(40,30,64,64,\"S\",0,0,200),FillC(100,80,200,120,ff0000,128),Blur(150,100,160,140,3,0,255),"
+        "Square(800,800,4800,3200,884422,90),BlurA(20,200,300,60,2,0,255)",
+        // A mask, a blend mode and a rotation after the dragged factor.
+        "Fill(0,0,700,600,ffffff,255),Circle(2400,1600,640,20c040,255),Circle(3200,2400,900,3366cc,180),"
+        "SetMask(60,40,300,200,\"\",0,0),Blur(100,60,200,150,2,0,255),ClearMask(),Mul(10,10,64,64,0,\"S\",0,0,180),"
+        "RotateAlpha(200,150,64,64,\"S\",0,0,0.5,1,1,0,0,64,64,200)",
+    };
+    std::mt19937 rng(5);
+    const auto r = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    tagPOINT at{0, 0};
+    for (IQRKWnd* w = &d; w != nullptr; w = w->GetParent()) {
+        at.x += w->GetX();
+        at.y += w->GetY();
+    }
+    int32_t partial = 0;
+    for (int mix = 0; mix < 2; ++mix) {
+        SCOPED_TRACE("mix " + std::to_string(mix));
+        const std::string name = "D" + std::to_string(mix);
+        ASSERT_TRUE(s.document.AddObjectFromText(name.c_str(), ("Render(420,360,0,array(" + std::string(kMixes[mix]) + "))").c_str()));
+        QDXObject* object = s.document.FindObject(name.c_str());
+        s.objectWnd.SetCurrentObject(name.c_str());
+        s.factorWnd.AttachObject(object);
+        s.UpdateFactorWndVisibility();
+        // Factor 2, a circle, is dragged.
+        s.factorWnd.SelectFactor(2);
+        Frames(4);
+        QDXFactor& circle = *object->Factors.GetAt(2);
+        ASSERT_EQ(circle.Kind, 106u);
+        ASSERT_EQ(s.methodWnd.Factor(), &circle);
+        for (int frame = 0; frame < 24; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const int what = r(0, 9);
+            if (what == 0) {
+                // A scroll: the view moves, so the whole area is drawn.
+                d.GetVerticalBar().SetPos(r(0, 60));
+                d.redrawRequest = 1;
+            } else if (what != 1) {  // 1: a frame with nothing changed
+                circle.X3 += r(-40, 40) * 16;
+                circle.Y3 += r(-40, 40) * 16;
+                circle.Width = std::max(circle.Width + r(-8, 8) * 16, 64);
+                circle.Color1 = 0xFF000000u | uint32_t(r(0, 0xFFFFFF));
+                s.methodWnd.CommitFactorEdit("facmove", true, true);
+            }
+            const uint32_t drawsBefore = object->CanvasTrace.Draws;
+            Frames(1);
+            partial += object->CanvasTrace.Draws != drawsBefore && object->CanvasTrace.Partial ? 1 : 0;
+            ASSERT_TRUE(d.errorText.IsEmpty()) << d.errorText.GetText();
+            const CSprite& cache = d.GetCache();
+            std::vector<uint32_t> shownCache(cache.PixelAt(0, 0), cache.PixelAt(0, 0) + size_t(cache.GetWidth()) * cache.GetHeight());
+            std::vector<uint32_t> shownScreen;
+            for (int32_t y = 0; y < d.GetHeight(); ++y) {
+                const uint32_t* row = window.DevicePixels() + size_t(at.y + y) * window.DeviceStride() + at.x;
+                shownScreen.insert(shownScreen.end(), row, row + d.GetWidth());
+            }
+            // The same frame drawn whole.
+            d.ResizeWindow(d.GetX(), d.GetY(), d.GetWidth(), d.GetHeight());
+            Frames(1);
+            int32_t wrongCache = 0, wrongScreen = 0;
+            for (int32_t y = 0; y < cache.GetHeight(); ++y)
+                for (int32_t x = 0; x < cache.GetWidth(); ++x) {
+                    wrongCache += shownCache[size_t(y) * cache.GetWidth() + x] != *cache.PixelAt(x, y) ? 1 : 0;
+                    const uint32_t screen = window.DevicePixels()[size_t(at.y + y) * window.DeviceStride() + at.x + x];
+                    wrongScreen += shownScreen[size_t(y) * d.GetWidth() + x] != screen ? 1 : 0;
+                }
+            EXPECT_EQ(wrongCache, 0);
+            EXPECT_EQ(wrongScreen, 0);
+        }
+    }
+    // Most frames of the first mix were drawn in part.
+    EXPECT_GT(partial, 12);
 }
 
 TEST_F(DrawWndTest, SmallObjectHasNoHorizontalBarAndNoVerticalScrolling) {

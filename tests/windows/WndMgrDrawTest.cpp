@@ -217,3 +217,56 @@ TEST_F(WndMgrDraw, DestroyingAWindowInTheTreeRepaintsItsOwnedWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target that holds the previous copy receives only the changed cells: a
+// pixel written into it elsewhere stays, while the changed cells match the
+// screen. Anything that may have left the target without that copy (another
+// target, another rectangle, a copy asked for whatever changed) gets the
+// whole rectangle again.
+TEST_F(WndMgrDraw, AHeldCopyReceivesOnlyTheChangedCells) {
+    ColourWnd w;
+    ASSERT_TRUE(w.Open(mgr, 8, 8, 40, 24, kRed));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Target(10, 10), kRed);
+    // A mark outside the cells about to change, one inside them.
+    *target.PixelAt(60, 44) = kGrey;
+    *target.PixelAt(17, 17) = kGrey;
+    w.GetCache().FillRect(8, 8, 4, 4, kBlue);  // window (8, 8): screen (16, 16), one cell
+    w.InvalidateRect(8, 8, 4, 4);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Target(17, 17), kBlue);
+    EXPECT_EQ(Target(21, 21), kRed) << "the rest of the cell comes from the screen";
+    EXPECT_EQ(Target(60, 44), kGrey) << "a cell that did not change is not copied";
+    for (int32_t y = 16; y < 32; ++y)
+        for (int32_t x = 16; x < 32; ++x) ASSERT_EQ(Target(x, y), Screen(x, y)) << x << ", " << y;
+
+    struct Case {
+        const char* name;
+        bool anotherTarget;
+        int32_t width;  // of the copied rectangle
+        bool copyOnlyWhenChanged;
+    };
+    const Case cases[] = {
+        {"another target", true, 64, true},
+        {"another rectangle", false, 63, true},
+        {"a copy whatever changed", false, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSprite other;
+        ASSERT_TRUE(other.Create(64, 48, true));
+        CSprite& into = c.anotherTarget ? other : target;
+        into.FillRect(0, 0, 64, 48, kPattern);
+        w.InvalidateRect(0, 0, 1, 1);
+        mgr.ProcessFrame(true);
+        mgr.Draw(0, 0, into, 0, 0, c.width, 48, c.copyOnlyWhenChanged);
+        EXPECT_EQ(*into.PixelAt(40, 28), kRed);
+        EXPECT_EQ(*into.PixelAt(2, 2), Screen(2, 2));
+        // Back to the usual copy.
+        mgr.Draw(0, 0, target, 0, 0, 64, 48, false);
+    }
+}
+
+}  // namespace

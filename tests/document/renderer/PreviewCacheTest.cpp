@@ -851,3 +851,145 @@ TEST_F(PreviewTwinTest, FailuresInTheCacheAreNotHidden) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// ---- redrawing only what the edit changes ----
+
+// A factor of the drag mix: mostly kinds whose reach the preview knows
+// (shapes, fills, the colour-only and alpha-only fills, blurs, draws of the
+// source), now and then one it does not (a mask, a blend mode, a rotation, a
+// mosaic, a gradient), which makes it draw the whole picture.
+std::string DragFactor(PreviewDocumentMaker& m, bool knownOnly) {
+    const int pick = m.R(0, knownOnly ? 13 : 19);
+    switch (pick) {
+    case 0:
+    case 1: return "Circle(" + m.N(-64, 832) + "," + m.N(-64, 704) + "," + m.N(16, 300) + "," + m.Colour() + "," + m.Level() + ")";
+    case 2: return "Box(" + m.N(0, 700) + "," + m.N(0, 600) + "," + m.N(100, 768) + "," + m.N(100, 640) + "," + m.N(16, 96) + "," + m.Colour() + "," + m.Level() + ")";
+    case 3: return "Line(" + m.N(0, 768) + "," + m.N(0, 640) + "," + m.N(0, 768) + "," + m.N(0, 640) + "," + m.N(16, 120) + "," + m.Colour() + "," + m.Level() + ")";
+    case 4: return "Square(" + m.N(-40, 600) + "," + m.N(-40, 500) + "," + m.N(100, 800) + "," + m.N(100, 700) + "," + m.Colour() + "," + m.Level() + ")";
+    case 5: return "CircleA(" + m.N(0, 768) + "," + m.N(0, 640) + "," + m.N(32, 300) + "," + m.Level() + ")";
+    case 6: return "Fill(" + m.Rect() + "," + m.Colour() + "," + m.Level() + ")";
+    case 7: return "FillC(" + m.Rect() + "," + m.Colour() + "," + m.Level() + ")";
+    case 8: return "FillA(" + m.Rect() + "," + m.Level() + ")";
+    case 9:
+    case 10: return "Blur(" + m.Rect() + "," + m.N(1, 5) + ",0,255)";
+    case 11: return std::string(m.R(0, 1) ? "BlurC(" : "BlurA(") + m.Rect() + "," + m.N(1, 4) + "," + m.N(0, 80) + "," + m.N(120, 255) + ")";
+    case 12:
+    case 13: return "Alpha(" + m.Rect() + ",\"S\"," + m.N(0, 8) + "," + m.N(0, 8) + "," + m.Level() + ")";
+    case 14: return "Ellipse(" + m.N(0, 300) + "," + m.N(0, 300) + "," + m.N(400, 768) + "," + m.N(300, 640) + "," + m.N(300, 500) + "," + m.N(200, 400) + "," + m.Colour() + "," + m.Level() + ")";
+    case 15: return m.R(0, 1) ? "SetMask(" + m.Rect() + ",\"\",0,0)" : std::string("ClearMask()");
+    case 16: return std::string(m.R(0, 1) ? "Mul(" : "Screen(") + m.Rect() + ",0,\"S\",0,0," + m.Level() + ")";
+    case 17: return "RotateAlpha(" + m.Rect() + ",\"S\"," + m.N(0, 16) + "," + m.N(0, 16) + "," + m.N(0, 6) + ".5,1,1,0,0,16,16," + m.Level() + ")";
+    case 18: return "Mosaic(" + m.Rect() + "," + m.N(2, 6) + "," + m.N(2, 6) + ")";
+    default: return "GradationH(" + m.Rect() + "," + m.AColour() + "," + m.AColour() + ")";
+    }
+}
+
+// Random drags: the edited factor of an object moved, resized and recoloured
+// frame after frame, the canvas now and then made anew. Each preview render
+// that follows the previous one redraws only the part the edit changes; it
+// must give exactly the picture of a preview drawn whole (a fresh preparation
+// of a twin document after the same changes), and it must change nothing
+// outside the part it reports as changed.
+TEST_F(PreviewCacheTest, PartialRedrawsEqualWholeRedrawsAndStayInsideTheirReport) {
+    int partial = 0;
+    int partialWithBlur = 0;
+    int frames = 0;
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        PreviewDocumentMaker maker(seed * 7919u);
+        const int count = maker.R(3, 30);
+        // Every other document only of kinds whose reach is known, so that
+        // most of its frames are drawn in part.
+        const bool knownOnly = seed % 2 == 0;
+        std::string list;
+        bool blurs = false;
+        std::vector<uint32_t> shapes;  // the factors whose footprint is known
+        for (int i = 0; i < count; ++i) {
+            const std::string factor = DragFactor(maker, knownOnly);
+            blurs |= factor.rfind("Blur", 0) == 0;
+            for (const char* known : {"Circle(", "Box(", "Line(", "Square(", "CircleA(", "Fill"})
+                if (factor.rfind(known, 0) == 0) shapes.push_back(uint32_t(i));
+            list += (i > 0 ? "," : "") + factor;
+        }
+        const std::string source = Recipe(16, 16, "Circle(128,128,100,ff0000,200)", "40ffffff");
+        const std::string text = Recipe(kPreviewW, kPreviewH, list, maker.R(0, 1) ? "0" : "ff203040");
+        CQDXCtrl drag;
+        CQDXCtrl whole;
+        for (CQDXCtrl* d : {&drag, &whole}) {
+            ASSERT_TRUE(d->AddObjectFromText("S", source.c_str()));
+            ASSERT_TRUE(d->AddObjectFromText("O", text.c_str())) << text;
+        }
+        const uint32_t position = !shapes.empty() && maker.R(0, 4) != 0
+                                      ? shapes[size_t(maker.R(0, int(shapes.size()) - 1))]
+                                      : uint32_t(maker.R(0, count - 1));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", factor " + std::to_string(position) + "\n" + text);
+        ASSERT_TRUE(drag.RenderForEditor("O", position, false, nullptr));
+        QDXObject& object = *drag.FindObject("O", nullptr, "");
+        QDXObject& twin = *whole.FindObject("O", nullptr, "");
+        QDXFactor& edited = *object.Factors.GetAt(position);
+        QDXFactor& twinEdited = *twin.Factors.GetAt(position);
+        CSprite before;
+        for (int frame = 0; frame < 8; ++frame) {
+            if (frame > 0) {
+                const int scale = edited.Kind < 200 ? 16 : 1;
+                const int dx = maker.R(-12, 12) * scale, dy = maker.R(-12, 12) * scale;
+                const int grow = maker.R(-2, 2) * scale;
+                const uint32_t colour = uint32_t(maker.R(0, 0xFFFFFF)) | 0xFF000000u;
+                for (QDXFactor* f : {&edited, &twinEdited}) {
+                    f->X1 += dx;
+                    f->Y1 += dy;
+                    f->X2 += grow;
+                    f->X3 += dx;
+                    f->Y3 += dy;
+                    f->Width = std::max(f->Width + grow, 1);
+                    f->Color1 = colour;
+                }
+            }
+            // Now and then the canvas is made anew (an object edit of the
+            // same size): nothing of the previous picture is left to keep.
+            if (frame > 0 && maker.R(0, 11) == 0) {
+                ASSERT_TRUE(object.CreateSurface(kPreviewW, kPreviewH));
+            }
+            PreviewInvalidate(drag, "O");
+            PreviewInvalidate(whole, "O");
+            ASSERT_TRUE(whole.RenderForEditor("O", position, false, nullptr));
+            before.Release();
+            if (object.Canvas.HasImage()) {
+                before.Create(object.Canvas.GetWidth(), object.Canvas.GetHeight(), false);
+                before.DrawCopy(0, 0, object.Canvas, 0, 0, object.Canvas.GetWidth(), object.Canvas.GetHeight());
+            }
+            CStr_base<64> dragError;
+            CStr_base<64> wholeError;
+            const bool dragOk = object.RenderEditable(drag.AffectedObjects, false, &dragError);
+            const bool wholeOk = twin.RenderEditable(whole.AffectedObjects, false, &wholeError);
+            ASSERT_EQ(dragOk, wholeOk) << dragError.GetText() << " / " << wholeError.GetText();
+            if (!dragOk) break;
+            ++frames;
+            const std::string where = "frame " + std::to_string(frame);
+            ASSERT_EQ(PreviewMaxDifference(object.Canvas, twin.Canvas), 0) << where;
+            const QDXCanvasTrace& trace = object.CanvasTrace;
+            if (!trace.Partial) continue;
+            ++partial;
+            partialWithBlur += blurs ? 1 : 0;
+            ASSERT_TRUE(before.HasImage());
+            int32_t outside = 0;
+            for (int32_t y = 0; y < kPreviewH; ++y)
+                for (int32_t x = 0; x < kPreviewW; ++x) {
+                    const bool inside = x >= trace.Left && x < trace.Right && y >= trace.Top && y < trace.Bottom;
+                    outside += !inside && *before.PixelAt(x, y) != *object.Canvas.PixelAt(x, y) ? 1 : 0;
+                }
+            EXPECT_EQ(outside, 0) << where << ": changed [" << trace.Left << "," << trace.Right << ") x ["
+                                  << trace.Top << "," << trace.Bottom << ")";
+        }
+    }
+    // The drags exercise what they are meant to: most frames after the first
+    // redraw only a part, blurs among them.
+    EXPECT_GT(frames, 1000);
+    EXPECT_GT(partial, 300);
+    EXPECT_GT(partialWithBlur, 200);
+}
+
+}  // namespace
+}  // namespace rendertest
