@@ -148,6 +148,10 @@ void QRKWDrawWnd::ForgetObject(const QDXObject* object) {
         m_shownObject = nullptr;
         redrawRequest = 1;
     }
+    // An object made later may take this one's place and count its draws
+    // from the start again: the picture noted for this one must not stand
+    // for it.
+    if (m_shownPicture.object == object) m_shownPicture.valid = false;
     m_previewedFactor = -1;
 }
 

@@ -285,6 +285,42 @@ TEST_F(DrawWndTest, RedrawingOnlyWhatChangedPresentsWhatAWholeRedrawDoes) {
     EXPECT_GT(partial, 12);
 }
 
+// An object deleted and another made in its place (often at its address,
+// counting its draws from the start again) is drawn whole, not taken for
+// the picture the area showed before.
+TEST_F(DrawWndTest, AnObjectInTheShownOnesPlaceIsDrawnWhole) {
+    EnterWithDrawArea();
+    SC_Main& s = *scene;
+    QRKWDrawWnd& d = s.drawWnd;
+    const auto make = [&](const char* recipe) {
+        EXPECT_TRUE(s.document.AddObjectFromText("P", recipe));
+        QDXObject* object = s.document.FindObject("P");
+        s.objectWnd.SetCurrentObject("P");
+        s.factorWnd.AttachObject(object);
+        s.UpdateFactorWndVisibility();
+        return object;
+    };
+    QDXObject* first = make("Render(200,160,0,array(Fill(0,0,200,160,ff0000,255)))");
+    ASSERT_NE(first, nullptr);
+    Frames(3);
+    // Deleted and made again between two frames.
+    s.LetGoOfObject(first);
+    ASSERT_TRUE(s.document.DeleteObject("P"));
+    QDXObject* second = make("Render(200,160,0,array(Fill(0,0,200,160,0000ff,255)))");
+    ASSERT_NE(second, nullptr);
+    Frames(3);
+    EXPECT_EQ(second, first) << "the new object did not take the old one's place";
+    const CSprite& cache = d.GetCache();
+    const std::vector<uint32_t> shown(cache.PixelAt(0, 0), cache.PixelAt(0, 0) + size_t(cache.GetWidth()) * cache.GetHeight());
+    d.ResizeWindow(d.GetX(), d.GetY(), d.GetWidth(), d.GetHeight());
+    Frames(1);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < cache.GetHeight(); ++y)
+        for (int32_t x = 0; x < cache.GetWidth(); ++x)
+            wrong += shown[size_t(y) * cache.GetWidth() + x] != *cache.PixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(DrawWndTest, SmallObjectHasNoHorizontalBarAndNoVerticalScrolling) {
     EnterWithDrawArea();
     MakePlaceObject("S", 300, 100);  // zoomed height 100 <= 484 / 4
