@@ -11,8 +11,9 @@
 // leaves the pixel as it was.
 // Eight pixels whose source and destination alphas are both mixed (neither
 // all 255 nor all 0), the usual case on a layer, are told apart with one test
-// each and go straight to the union. The rows keep their stores within
-// 32-byte blocks (AlignedSteps).
+// each and start a block of such steps, whose unions are computed ahead of
+// the mixing (BlockedSteps, Avx2Lanes.h). The rows keep their stores within
+// 32-byte blocks and do every pixel of a row of 8 or more.
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -58,12 +59,25 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
     return _mm256_blendv_epi8(drawn, vd, keep);
 }
 
+// The union of eight pixels: the doubled weights and the alpha bytes.
+struct StepUnion {
+    __m256i weight2, top;
+};
+
 template <bool kWithOpacity>
-inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
+inline StepUnion UnionOf(__m256i vd, __m256i vs, __m256i level) noexcept {
     const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
     const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
-    const __m256i mixed = MixLanes(vd, vs, DoubledWeightShuffled(t.weight));
-    return _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), Splat(kAlphaBits));
+    return {DoubledWeightShuffled(t.weight), _mm256_slli_epi32(t.alpha, 24)};
+}
+
+inline __m256i MixedOver(__m256i vd, __m256i vs, const StepUnion& u) noexcept {
+    return _mm256_blendv_epi8(MixLanes(vd, vs, u.weight2), u.top, Splat(kAlphaBits));
+}
+
+template <bool kWithOpacity>
+inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
+    return MixedOver(vd, vs, UnionOf<kWithOpacity>(vd, vs, level));
 }
 
 // Whether the eight alpha bytes are neither all 255 nor all 0: one test for
@@ -73,24 +87,24 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    return AlignedSteps(d, n, [&](int32_t i, auto put) {
+    // The step at i through the shortcuts; false where both sides are mixed.
+    const auto shortcut = [=](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
         if (MixedAlphas(vs)) {
             const __m256i vd = Load(d + i);
-            if (MixedAlphas(vd)) {
-                put(d + i, OverAny<kWithOpacity>(vd, vs, level));
-            } else if (AllOpaque(vd)) {
+            if (MixedAlphas(vd)) return false;
+            if (AllOpaque(vd)) {
                 put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
             } else {
                 put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
             }
-            return;
+            return true;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
-            return;
+            return true;
         }
-        if (AllTransparent(vs)) return;
+        if (AllTransparent(vs)) return true;
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
@@ -99,7 +113,20 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         } else {
             put(d + i, OverAny<kWithOpacity>(vd, vs, level));
         }
-    });
+        return true;
+    };
+    const auto one = [=](int32_t i, auto put) { put(d + i, OverAny<kWithOpacity>(Load(d + i), Load(s + i), level)); };
+    // OverAny in the blocks of BlockedSteps (by value: the stores could
+    // alias values read through references).
+    const auto block = [=](int32_t i, int32_t steps) {
+        PipelinedSteps(
+            steps, [=](int32_t k) { return UnionOf<kWithOpacity>(Load(d + i + 8 * k), Load(s + i + 8 * k), level); },
+            [=](int32_t k, const StepUnion& u) {
+                uint32_t* p = d + i + 8 * k;
+                Store(p, MixedOver(Load(p), Load(s + i + 8 * k), u));
+            });
+    };
+    return BlockedSteps(d, n, shortcut, one, block);
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
@@ -108,56 +135,105 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 // test tells eight pixels of one alpha (each alpha against the first pixel's)
 // from the rest: over eight transparent ones the result is the colour with
 // alpha a, and eight pixels of any other one alpha share one union, computed
-// once for the run of such steps. Any other eight compute theirs, with a
+// once for the run of such steps. The rest compute their own unions, with a
 // fixed for the whole row: each alpha b stays in its byte, where a 16-bit
 // multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
 // half, so that u x 2^16 is one addition away, and the weight
 // floor(256 a / u) is one division of a x 2^24 by it (the quotient is that of
 // 256 a / u: both are scaled by powers of two; see UnionWeighed).
 // kExceptional: a = 179, whose union at u = 235 has one more than the floor.
+// Steps of mixed alphas go in blocks (BlockedSteps).
+template <bool kExceptional>
+class LayOverUnions {
+public:
+    LayOverUnions(uint32_t colour, uint32_t a) noexcept
+        : colour_(Split(Splat(colour | kAlphaBits))),
+          alphaHigh_(Splat(a << 16)),
+          keepHigh_(Splat((256 - a) << 16)),
+          scaledAlpha_(_mm256_set1_ps(static_cast<float>(a << 24))) {}
+
+    // u x 2^16 per pixel of the step at p.
+    __m256i Unions(const uint32_t* p) const noexcept {
+        return _mm256_add_epi32(alphaHigh_, _mm256_mulhi_epu16(_mm256_and_si256(Load(p), Splat(kAlphaBits)), keepHigh_));
+    }
+    // The doubled weights of those unions.
+    __m256i Weights(__m256i uHigh) const noexcept {
+        __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha_, _mm256_cvtepi32_ps(uHigh)));
+        if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, Splat(235u << 16)));
+        return DoubledWeightShuffled(w);
+    }
+    // The step at p mixed at its doubled weights w2; the alpha goes in as a
+    // 16-bit lane, where u x 2^16 holds u in the odd lane of the alpha byte.
+    __m256i Mixed(const uint32_t* p, __m256i w2, __m256i uHigh) const noexcept {
+        const SplitPixels m = MixSplit(Split(Load(p)), colour_, w2);
+        return Join({m.even, _mm256_blend_epi16(m.odd, uHigh, 0xAA)});
+    }
+
+private:
+    SplitPixels colour_;
+    __m256i alphaHigh_, keepHigh_;
+    __m256 scaledAlpha_;
+};
+
+// The steps from d on, each through its union (BlockedSteps). Built here
+// from the plain values, the row's vectors stay out of the shortcut loop,
+// which keeps its own in registers.
+struct LayOverWeights {
+    __m256i weight2, uHigh;
+};
+template <bool kExceptional>
+[[gnu::noinline]] void LayOverBlock(uint32_t* d, int32_t steps, uint32_t colour, uint32_t a) noexcept {
+    const LayOverUnions<kExceptional> row(colour, a);
+    PipelinedSteps(
+        steps,
+        [&row, d](int32_t k) {
+            const __m256i uHigh = row.Unions(d + 8 * k);
+            return LayOverWeights{row.Weights(uHigh), uHigh};
+        },
+        [&row, d](int32_t k, const LayOverWeights& t) { Store(d + 8 * k, row.Mixed(d + 8 * k, t.weight2, t.uHigh)); });
+}
+
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
-    const __m256i opaqueColour = Splat(colour | kAlphaBits);
+    const SplitPixels opaqueColour = Split(Splat(colour | kAlphaBits));
     const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
     const __m256i overTransparent = Splat(colour | (a << 24));
-    const __m256i alpha = Splat(a);
-    const __m256i alphaBytes = Splat(kAlphaBits);
-    const __m256i alphaHigh = Splat(a << 16);
-    const __m256i keepHigh = Splat((256 - a) << 16);
-    const __m256 scaledAlpha = _mm256_set1_ps(static_cast<float>(a << 24));
-    const __m256i exceptionalU = Splat(235u << 16);
     // The weight and alpha of the last run of one alpha (none yet: 0x100 is
     // no alpha byte).
-    uint32_t sharedAlpha = 0x100;
-    __m256i sharedWeight = opaqueWeight, sharedTop = alphaBytes;
-    return AlignedSteps(d, n, [&](int32_t i, auto put) {
+    struct {
+        uint32_t alpha = 0x100;
+        __m256i weight, top;
+    } shared;
+    const auto shortcut = [=, &shared](int32_t i, auto put) {
+        const auto mix = [&opaqueColour](__m256i vd, __m256i w2) { return Join(MixSplit(Split(vd), opaqueColour, w2)); };
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
-            put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
-            return;
+            put(d + i, mix(vd, opaqueWeight));
+            return true;
         }
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
-        if (_mm256_testz_si256(_mm256_xor_si256(vd, first), alphaBytes)) {
-            const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
-            if (top == 0) {
-                put(d + i, overTransparent);
-            } else {
-                if (top != sharedAlpha) {
-                    const UnionLanes t = UnionWeighed(alpha, Splat(top));
-                    sharedAlpha = top;
-                    sharedWeight = DoubledWeightShuffled(t.weight);
-                    sharedTop = _mm256_slli_epi32(t.alpha, 24);
-                }
-                put(d + i, _mm256_blendv_epi8(MixLanes(vd, opaqueColour, sharedWeight), sharedTop, alphaBytes));
-            }
-            return;
+        if (!_mm256_testz_si256(_mm256_xor_si256(vd, first), Splat(kAlphaBits))) return false;
+        const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
+        if (top == 0) {
+            put(d + i, overTransparent);
+            return true;
         }
-        const __m256i uHigh = _mm256_add_epi32(alphaHigh, _mm256_mulhi_epu16(_mm256_and_si256(vd, alphaBytes), keepHigh));
-        __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha, _mm256_cvtepi32_ps(uHigh)));
-        if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, exceptionalU));
-        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeightShuffled(w));
-        put(d + i, _mm256_blendv_epi8(mixed, _mm256_slli_epi32(uHigh, 8), alphaBytes));
-    });
+        if (top != shared.alpha) {
+            const UnionLanes t = UnionWeighed(Splat(a), Splat(top));
+            shared.alpha = top;
+            shared.weight = DoubledWeightShuffled(t.weight);
+            shared.top = _mm256_slli_epi32(t.alpha, 24);
+        }
+        put(d + i, _mm256_blendv_epi8(mix(vd, shared.weight), shared.top, Splat(kAlphaBits)));
+        return true;
+    };
+    const auto one = [=](int32_t i, auto put) {
+        const LayOverUnions<kExceptional> row(colour, a);
+        const __m256i uHigh = row.Unions(d + i);
+        put(d + i, row.Mixed(d + i, row.Weights(uHigh), uHigh));
+    };
+    const auto block = [=](int32_t i, int32_t steps) { LayOverBlock<kExceptional>(d + i, steps, colour, a); };
+    return BlockedSteps(d, n, shortcut, one, block);
 }
 
 }  // namespace
