@@ -159,25 +159,37 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 // AlignedSteps for rows that do their steps of mixed alphas in blocks, where
 // each step's weights come from a division. Interleaved in one step the
 // division holds the mixing up for its whole latency, so a block computes the
-// weights kAhead steps ahead of the mixing (PipelinedSteps). shortcut(i, put)
-// does the step at i through the row's shortcuts or, where it has none,
-// stores nothing and returns false; then that step and up to kBlockSteps - 1
-// after it go to block(i, steps) (whole stores on 32-byte blocks), which takes
-// each of them as mixed; the shortcuts resume after it. A leading part step
-// without a shortcut goes to one(i, put), as does the trailing part step
-// (TrailingPart) of a row that does not end on a whole step, so these rows do
-// every pixel of a row of 8 or more.
+// weights kAhead steps ahead of the mixing (PipelinedSteps).
+// shortcut(i, put) does the step at i through the row's shortcuts or, where
+// it has none, stores nothing and returns false; then that step and up to
+// kBlockSteps - 1 after it go to block(steps) (BlockSteps), which takes each of
+// them as mixed; the shortcuts resume after it. A row that does not start or
+// end on a 32-byte boundary has a part step there (LeadingPart, TrailingPart):
+// through its shortcut, or as the first or last step of a block. These rows
+// do every pixel of a row of 8 or more.
 // The runs of shortcut steps go through ShortcutRun, a loop of its own: in a
-// loop that also reaches the block, the shortcuts' vectors would not stay in
+// loop that also reaches the blocks, the shortcuts' vectors would not stay in
 // registers. shortcut should hold its constants by value.
 constexpr int32_t kBlockSteps = 128;
+
+// The steps of a block: the row's leading part step first where it has one
+// (at pixel 0, writing pixels 0..lead-1), `whole` whole steps from pixel
+// start, and the row's trailing part step last where the block reaches the
+// row's end (ending the row, writing its last `trail` pixels).
+struct BlockSteps {
+    int32_t lead, start, whole, trail;
+};
 
 // Steps 0..steps-1 in one loop: weigh(k) gives step k's weights, mix(k, t)
 // mixes it with them; the weights of step k + kAhead are computed before step
 // k is mixed and wait in a ring.
 constexpr int32_t kAhead = 16;
+// weigh and mix are copied first: through references, the values they hold
+// would be read again after every store, which could alias them.
 template <class Weigh, class Mix>
-inline void PipelinedSteps(int32_t steps, Weigh&& weigh, Mix&& mix) noexcept {
+inline void PipelinedSteps(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
+    const Weigh weigh = weighed;
+    const Mix mix = mixed;
     using Weights = decltype(weigh(0));
     alignas(32) Weights ring[kAhead];
     for (int32_t k = 0; k < kAhead && k < steps; ++k) ring[k] = weigh(k);
@@ -189,6 +201,36 @@ inline void PipelinedSteps(int32_t steps, Weigh&& weigh, Mix&& mix) noexcept {
     }
 }
 
+// A block's steps: weigh(i, vd) gives the weights of the step at pixel i
+// whose destination pixels are vd, mix(i, vd, t, put) mixes it with them and
+// stores through put. The part steps' weights come first, beside the ring's
+// first ones, and leave the whole steps a loop of their own. The trailing
+// step's pixels are read then too: read after the last whole step, they
+// would overlap its store, which the processor cannot forward; the lanes
+// that step writes are the ones the trailing step does not store.
+template <class Weigh, class Mix>
+inline void BlockOfSteps(uint32_t* d, const BlockSteps b, const Weigh& weighed, const Mix& mixed) noexcept {
+    const Weigh weigh = weighed;
+    const Mix mix = mixed;
+    using Weights = decltype(weigh(0, __m256i{}));
+    const int32_t start = b.start, end = b.start + 8 * b.whole + b.trail;
+    Weights leadWeights{}, trailWeights{};
+    __m256i leadPixels{}, trailPixels{};
+    if (b.lead != 0) {
+        leadPixels = Load(d);
+        leadWeights = weigh(0, leadPixels);
+    }
+    if (b.trail != 0) {
+        trailPixels = Load(d + end - 8);
+        trailWeights = weigh(end - 8, trailPixels);
+    }
+    if (b.lead != 0) mix(0, leadPixels, leadWeights, LeadingPart(b.lead));
+    PipelinedSteps(
+        b.whole, [=](int32_t k) { return weigh(start + 8 * k, Load(d + start + 8 * k)); },
+        [=](int32_t k, const Weights& t) { mix(start + 8 * k, Load(d + start + 8 * k), t, WholeStore{}); });
+    if (b.trail != 0) mix(end - 8, trailPixels, trailWeights, TrailingPart(b.trail));
+}
+
 template <class Shortcut>
 [[gnu::noinline]] int32_t ShortcutRun(const Shortcut& shortcut, int32_t i, int32_t n) noexcept {
     // A copy of its own, which the row's stores cannot alias.
@@ -197,19 +239,27 @@ template <class Shortcut>
     return i;
 }
 
-template <class Shortcut, class One, class Block>
-inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, One&& one, Block&& block) noexcept {
+template <class Shortcut, class Block>
+inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, Block&& block) noexcept {
     if (n < 8) return 0;
-    int32_t i = LeadingPixels(d);
-    if (i != 0 && !shortcut(0, LeadingPart(i))) one(0, LeadingPart(i));
+    // A block from pixel i on (after the leading part step, if lead is not
+    // 0); returns the pixel after it.
+    const auto blockFrom = [n, &block](int32_t lead, int32_t i) {
+        const int32_t whole = (n - i) / 8 < kBlockSteps ? (n - i) / 8 : kBlockSteps;
+        const int32_t end = i + 8 * whole;
+        const int32_t trail = whole < kBlockSteps ? n - end : 0;
+        block(BlockSteps{lead, i, whole, trail});
+        return end + trail;
+    };
+    const int32_t lead = LeadingPixels(d);
+    int32_t i = lead;
+    if (lead != 0 && !shortcut(0, LeadingPart(lead))) i = blockFrom(lead, lead);
     for (;;) {
         i = ShortcutRun(shortcut, i, n);
         if (i + 8 > n) break;
-        const int32_t steps = (n - i) / 8 < kBlockSteps ? (n - i) / 8 : kBlockSteps;
-        block(i, steps);
-        i += 8 * steps;
+        i = blockFrom(0, i);
     }
-    if (i < n && !shortcut(n - 8, TrailingPart(n - i))) one(n - 8, TrailingPart(n - i));
+    if (i < n && !shortcut(n - 8, TrailingPart(n - i))) block(BlockSteps{0, i, 0, n - i});
     return n;
 }
 

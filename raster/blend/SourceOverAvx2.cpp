@@ -115,18 +115,14 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         }
         return true;
     };
-    const auto one = [=](int32_t i, auto put) { put(d + i, OverAny<kWithOpacity>(Load(d + i), Load(s + i), level)); };
     // OverAny in the blocks of BlockedSteps (by value: the stores could
     // alias values read through references).
-    const auto block = [=](int32_t i, int32_t steps) {
-        PipelinedSteps(
-            steps, [=](int32_t k) { return UnionOf<kWithOpacity>(Load(d + i + 8 * k), Load(s + i + 8 * k), level); },
-            [=](int32_t k, const StepUnion& u) {
-                uint32_t* p = d + i + 8 * k;
-                Store(p, MixedOver(Load(p), Load(s + i + 8 * k), u));
-            });
+    const auto block = [=](const BlockSteps b) {
+        BlockOfSteps(
+            d, b, [=](int32_t i, __m256i vd) { return UnionOf<kWithOpacity>(vd, Load(s + i), level); },
+            [=](int32_t i, __m256i vd, const StepUnion& u, auto put) { put(d + i, MixedOver(vd, Load(s + i), u)); });
     };
-    return BlockedSteps(d, n, shortcut, one, block);
+    return BlockedSteps(d, n, shortcut, block);
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
@@ -152,9 +148,9 @@ public:
           keepHigh_(Splat((256 - a) << 16)),
           scaledAlpha_(_mm256_set1_ps(static_cast<float>(a << 24))) {}
 
-    // u x 2^16 per pixel of the step at p.
-    __m256i Unions(const uint32_t* p) const noexcept {
-        return _mm256_add_epi32(alphaHigh_, _mm256_mulhi_epu16(_mm256_and_si256(Load(p), Splat(kAlphaBits)), keepHigh_));
+    // u x 2^16 per pixel of vd.
+    __m256i Unions(__m256i vd) const noexcept {
+        return _mm256_add_epi32(alphaHigh_, _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kAlphaBits)), keepHigh_));
     }
     // The doubled weights of those unions.
     __m256i Weights(__m256i uHigh) const noexcept {
@@ -162,10 +158,10 @@ public:
         if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, Splat(235u << 16)));
         return DoubledWeightShuffled(w);
     }
-    // The step at p mixed at its doubled weights w2; the alpha goes in as a
+    // vd mixed at its doubled weights w2; the alpha goes in as a
     // 16-bit lane, where u x 2^16 holds u in the odd lane of the alpha byte.
-    __m256i Mixed(const uint32_t* p, __m256i w2, __m256i uHigh) const noexcept {
-        const SplitPixels m = MixSplit(Split(Load(p)), colour_, w2);
+    __m256i Mixed(__m256i vd, __m256i w2, __m256i uHigh) const noexcept {
+        const SplitPixels m = MixSplit(Split(vd), colour_, w2);
         return Join({m.even, _mm256_blend_epi16(m.odd, uHigh, 0xAA)});
     }
 
@@ -182,15 +178,17 @@ struct LayOverWeights {
     __m256i weight2, uHigh;
 };
 template <bool kExceptional>
-[[gnu::noinline]] void LayOverBlock(uint32_t* d, int32_t steps, uint32_t colour, uint32_t a) noexcept {
+[[gnu::noinline]] void LayOverBlock(uint32_t* d, const BlockSteps b, uint32_t colour, uint32_t a) noexcept {
     const LayOverUnions<kExceptional> row(colour, a);
-    PipelinedSteps(
-        steps,
-        [&row, d](int32_t k) {
-            const __m256i uHigh = row.Unions(d + 8 * k);
+    BlockOfSteps(
+        d, b,
+        [&row](int32_t, __m256i vd) {
+            const __m256i uHigh = row.Unions(vd);
             return LayOverWeights{row.Weights(uHigh), uHigh};
         },
-        [&row, d](int32_t k, const LayOverWeights& t) { Store(d + 8 * k, row.Mixed(d + 8 * k, t.weight2, t.uHigh)); });
+        [&row, d](int32_t i, __m256i vd, const LayOverWeights& t, auto put) {
+            put(d + i, row.Mixed(vd, t.weight2, t.uHigh));
+        });
 }
 
 template <bool kExceptional>
@@ -227,13 +225,8 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
         put(d + i, _mm256_blendv_epi8(mix(vd, shared.weight), shared.top, Splat(kAlphaBits)));
         return true;
     };
-    const auto one = [=](int32_t i, auto put) {
-        const LayOverUnions<kExceptional> row(colour, a);
-        const __m256i uHigh = row.Unions(d + i);
-        put(d + i, row.Mixed(d + i, row.Weights(uHigh), uHigh));
-    };
-    const auto block = [=](int32_t i, int32_t steps) { LayOverBlock<kExceptional>(d + i, steps, colour, a); };
-    return BlockedSteps(d, n, shortcut, one, block);
+    const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
+    return BlockedSteps(d, n, shortcut, block);
 }
 
 }  // namespace
