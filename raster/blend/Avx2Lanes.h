@@ -163,10 +163,14 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 // shortcut(i, put) does the step at i through the row's shortcuts or, where
 // it has none, stores nothing and returns false; then that step and up to
 // kBlockSteps - 1 after it go to block(steps) (BlockSteps), which takes each of
-// them as mixed; the shortcuts resume after it. A row that does not start or
-// end on a 32-byte boundary has a part step there (LeadingPart, TrailingPart):
-// through its shortcut, or as the first or last step of a block. These rows
-// do every pixel of a row of 8 or more.
+// them as mixed; the shortcuts resume after it. A row that does not start on
+// a 32-byte boundary has a part step there (LeadingPart): through its
+// shortcut, or as the first step of a block. A block that reaches the row's
+// end takes its last 1..7 pixels too, as a part step (TrailingPart); after
+// shortcut steps they are left to the caller, as AlignedSteps leaves them (a
+// part step there would read pixels the step before it has just stored, which
+// the processor cannot forward to a load that only partly overlaps them).
+// Returns the pixels done.
 // The runs of shortcut steps go through ShortcutRun, a loop of its own: in a
 // loop that also reaches the blocks, the shortcuts' vectors would not stay in
 // registers. shortcut should hold its constants by value.
@@ -259,8 +263,7 @@ inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, Bl
         if (i + 8 > n) break;
         i = blockFrom(0, i);
     }
-    if (i < n && !shortcut(n - 8, TrailingPart(n - i))) block(BlockSteps{0, i, 0, n - i});
-    return n;
+    return i;
 }
 
 }  // namespace

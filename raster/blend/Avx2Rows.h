@@ -27,8 +27,7 @@ extern const bool kAvailable;
 inline bool Available() noexcept { return kAvailable; }
 
 // Source over destination, the Alpha kind (SourceOverRowSse2 in KernelFrame.h):
-// at full opacity, and with an opacity of 1..254. These and LayOverRow do
-// every pixel of a row of 8 or more (the last step under a mask).
+// at full opacity, and with an opacity of 1..254.
 int32_t SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept;
 int32_t SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept;
 

@@ -13,7 +13,7 @@
 // all 255 nor all 0), the usual case on a layer, are told apart with one test
 // each and start a block of such steps, whose unions are computed ahead of
 // the mixing (BlockedSteps, Avx2Lanes.h). The rows keep their stores within
-// 32-byte blocks and do every pixel of a row of 8 or more.
+// 32-byte blocks.
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)

@@ -11,7 +11,7 @@
 // and one fixed-weight mixer; elsewhere the portable four-pixel form runs.
 // Where the processor has AVX2 the row of blend::avx2::LayOverRow goes first:
 // it computes the union where these rows look it up (eight lookups cost more
-// than the arithmetic there), and finishes any run of 8 or more itself. Ahead of it, where the processor has AVX-512,
+// than the arithmetic there). Ahead of it, where the processor has AVX-512,
 // blend::avx512::LayOverRow does the whole run: it holds the table row in
 // registers and looks sixteen entries up in a few single-cycle steps.
 #include "raster/surface/sprite/CoverageSpans.h"
