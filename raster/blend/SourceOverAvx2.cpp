@@ -11,9 +11,8 @@
 // leaves the pixel as it was.
 // Eight pixels whose source and destination alphas are both mixed (neither
 // all 255 nor all 0), the usual case on a layer, are told apart with one test
-// each and start a block of such steps, whose unions are computed ahead of
-// the mixing (BlockedSteps, Avx2Lanes.h). The rows keep their stores within
-// 32-byte blocks.
+// each and go straight to the union. The rows keep their stores within
+// 32-byte blocks (AlignedSteps).
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -59,25 +58,12 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
     return _mm256_blendv_epi8(drawn, vd, keep);
 }
 
-// The union of eight pixels: the doubled weights and the alpha bytes.
-struct StepUnion {
-    __m256i weight2, top;
-};
-
-template <bool kWithOpacity>
-inline StepUnion UnionOf(__m256i vd, __m256i vs, __m256i level) noexcept {
-    const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
-    const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
-    return {DoubledWeightShuffled(t.weight), _mm256_slli_epi32(t.alpha, 24)};
-}
-
-inline __m256i MixedOver(__m256i vd, __m256i vs, const StepUnion& u) noexcept {
-    return _mm256_blendv_epi8(MixLanes(vd, vs, u.weight2), u.top, Splat(kAlphaBits));
-}
-
 template <bool kWithOpacity>
 inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
-    return MixedOver(vd, vs, UnionOf<kWithOpacity>(vd, vs, level));
+    const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
+    const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
+    const __m256i mixed = MixLanes(vd, vs, DoubledWeightShuffled(t.weight));
+    return _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), Splat(kAlphaBits));
 }
 
 // Whether the eight alpha bytes are neither all 255 nor all 0: one test for
@@ -87,24 +73,24 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    // The step at i through the shortcuts; false where both sides are mixed.
-    const auto shortcut = [=](int32_t i, auto put) {
+    return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
         if (MixedAlphas(vs)) {
             const __m256i vd = Load(d + i);
-            if (MixedAlphas(vd)) return false;
-            if (AllOpaque(vd)) {
+            if (MixedAlphas(vd)) {
+                put(d + i, OverAny<kWithOpacity>(vd, vs, level));
+            } else if (AllOpaque(vd)) {
                 put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
             } else {
                 put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
             }
-            return true;
+            return;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
-            return true;
+            return;
         }
-        if (AllTransparent(vs)) return true;
+        if (AllTransparent(vs)) return;
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
@@ -113,16 +99,7 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         } else {
             put(d + i, OverAny<kWithOpacity>(vd, vs, level));
         }
-        return true;
-    };
-    // OverAny in the blocks of BlockedSteps (by value: the stores could
-    // alias values read through references).
-    const auto block = [=](const BlockSteps b) {
-        BlockOfSteps(
-            d, b, [=](int32_t i, __m256i vd) { return UnionOf<kWithOpacity>(vd, Load(s + i), level); },
-            [=](int32_t i, __m256i vd, const StepUnion& u, auto put) { put(d + i, MixedOver(vd, Load(s + i), u)); });
-    };
-    return BlockedSteps(d, n, shortcut, block);
+    });
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
