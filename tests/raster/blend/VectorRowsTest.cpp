@@ -220,11 +220,11 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
     }
 }
 
-// The AVX2 source-over rows on long runs: they take the steps of mixed alphas
-// in blocks whose weights run some steps ahead of the mixing, so runs of
-// every alignment across many blocks, and runs a few pixels either side of
-// the block and look-ahead lengths, over every scene, against the rule. The
-// pixels a row leaves (fewer than a step) take the rule's values.
+// The AVX2 source-over rows on long runs (the runs above stop at 40 pixels,
+// and the whole draws take the AVX-512 rows where the processor has them):
+// whole scenes from every alignment, and runs of some hundreds of pixels
+// ending at every position within a step, against the rule. The pixels a row
+// leaves (fewer than a step) take the rule's values.
 TEST_F(VectorRowsTest, Avx2SourceOverRowsFollowTheRuleOnLongRuns) {
 #if defined(OC_BLEND_AVX2)
     if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
