@@ -31,18 +31,27 @@ inline __m256i DoubledWeight(__m256i w32) noexcept {
     return _mm256_add_epi16(both, both);
 }
 
+// The channels of eight pixels in 16-bit lanes: blue and red in even, green
+// and alpha in odd.
+struct SplitPixels {
+    __m256i even, odd;
+};
+inline SplitPixels Split(__m256i v) noexcept {
+    return {_mm256_and_si256(v, Splat(0x00FF00FF)), _mm256_srli_epi16(v, 8)};
+}
+inline __m256i Join(const SplitPixels& p) noexcept { return _mm256_or_si256(p.even, _mm256_slli_epi16(p.odd, 8)); }
+
 // mix(lower, upper, w) of eight pixels as MixLanesSse2 (KernelFrame.h): w2
 // holds 2w in both 16-bit lanes of each pixel; L + floor((U - L) x w / 256)
 // per channel.
+inline SplitPixels MixSplit(const SplitPixels& lower, const SplitPixels& upper, __m256i w2) noexcept {
+    const auto mix = [w2](__m256i l, __m256i u) {
+        return _mm256_add_epi16(l, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(u, l), 7), w2));
+    };
+    return {mix(lower.even, upper.even), mix(lower.odd, upper.odd)};
+}
 inline __m256i MixLanes(__m256i lower, __m256i upper, __m256i w2) noexcept {
-    const __m256i evenMask = Splat(0x00FF00FF);
-    const __m256i le = _mm256_and_si256(lower, evenMask);
-    const __m256i lo = _mm256_srli_epi16(lower, 8);
-    const __m256i de =
-        _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_and_si256(upper, evenMask), le), 7), w2);
-    const __m256i dodd =
-        _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_srli_epi16(upper, 8), lo), 7), w2);
-    return _mm256_or_si256(_mm256_add_epi16(le, de), _mm256_slli_epi16(_mm256_add_epi16(lo, dodd), 8));
+    return Join(MixSplit(Split(lower), Split(upper), w2));
 }
 
 // The union of an upper alpha a over a lower alpha b (one per 32-bit lane),
@@ -117,20 +126,143 @@ inline __m256i DoubledWeightShuffled(__m256i w32) noexcept {
 struct WholeStore {
     void operator()(uint32_t* p, __m256i v) const noexcept { Store(p, v); }
 };
-struct LeadingStore {
+struct PartStore {
     __m256i mask;
     void operator()(uint32_t* p, __m256i v) const noexcept {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
     }
 };
+// The first step's store when d is i (1..7) pixels short of a 32-byte
+// boundary: its first i pixels.
+inline PartStore LeadingPart(int32_t i) noexcept {
+    return PartStore{_mm256_cmpgt_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))};
+}
+// The last step's store when the row ends r (1..7) pixels past the last whole
+// step: the step ending with the row writes only its last r pixels. Its
+// other lanes read pixels the row has already written, and are dropped.
+inline PartStore TrailingPart(int32_t r) noexcept {
+    return PartStore{_mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 - r))};
+}
+// The pixels before d's next 32-byte boundary (0..7).
+inline int32_t LeadingPixels(const uint32_t* d) noexcept {
+    return static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
+}
 template <class Step>
 inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
     if (n < 8) return 0;
-    int32_t i = static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
-    if (i != 0) {
-        step(0, LeadingStore{_mm256_cmpgt_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))});
-    }
+    int32_t i = LeadingPixels(d);
+    if (i != 0) step(0, LeadingPart(i));
     for (; i + 8 <= n; i += 8) step(i, WholeStore{});
+    return i;
+}
+
+// AlignedSteps for rows that do their steps of mixed alphas in blocks, where
+// each step's weights come from a division. Interleaved in one step the
+// division holds the mixing up for its whole latency, so a block computes the
+// weights kAhead steps ahead of the mixing (PipelinedSteps).
+// shortcut(i, put) does the step at i through the row's shortcuts or, where
+// it has none, stores nothing and returns false; then that step and up to
+// kBlockSteps - 1 after it go to block(steps) (BlockSteps), which takes each of
+// them as mixed; the shortcuts resume after it. A row that does not start on
+// a 32-byte boundary has a part step there (LeadingPart): through its
+// shortcut, or as the first step of a block. A block that reaches the row's
+// end takes its last 1..7 pixels too, as a part step (TrailingPart); after
+// shortcut steps they are left to the caller, as AlignedSteps leaves them (a
+// part step there would read pixels the step before it has just stored, which
+// the processor cannot forward to a load that only partly overlaps them).
+// Returns the pixels done.
+// The runs of shortcut steps go through ShortcutRun, a loop of its own: in a
+// loop that also reaches the blocks, the shortcuts' vectors would not stay in
+// registers. shortcut should hold its constants by value.
+constexpr int32_t kBlockSteps = 128;
+
+// The steps of a block: the row's leading part step first where it has one
+// (at pixel 0, writing pixels 0..lead-1), `whole` whole steps from pixel
+// start, and the row's trailing part step last where the block reaches the
+// row's end (ending the row, writing its last `trail` pixels).
+struct BlockSteps {
+    int32_t lead, start, whole, trail;
+};
+
+// Steps 0..steps-1 in one loop: weigh(k) gives step k's weights, mix(k, t)
+// mixes it with them; the weights of step k + kAhead are computed before step
+// k is mixed and wait in a ring.
+constexpr int32_t kAhead = 16;
+// weigh and mix are copied first: through references, the values they hold
+// would be read again after every store, which could alias them.
+template <class Weigh, class Mix>
+inline void PipelinedSteps(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
+    const Weigh weigh = weighed;
+    const Mix mix = mixed;
+    using Weights = decltype(weigh(0));
+    alignas(32) Weights ring[kAhead];
+    for (int32_t k = 0; k < kAhead && k < steps; ++k) ring[k] = weigh(k);
+    for (int32_t k = 0; k < steps; ++k) {
+        Weights& slot = ring[k % kAhead];
+        const Weights t = slot;
+        if (k + kAhead < steps) slot = weigh(k + kAhead);
+        mix(k, t);
+    }
+}
+
+// A block's steps: weigh(i, vd) gives the weights of the step at pixel i
+// whose destination pixels are vd, mix(i, vd, t, put) mixes it with them and
+// stores through put. The part steps' weights come first, beside the ring's
+// first ones, and leave the whole steps a loop of their own. The trailing
+// step's pixels are read then too: read after the last whole step, they
+// would overlap its store, which the processor cannot forward; the lanes
+// that step writes are the ones the trailing step does not store.
+template <class Weigh, class Mix>
+inline void BlockOfSteps(uint32_t* d, const BlockSteps b, const Weigh& weighed, const Mix& mixed) noexcept {
+    const Weigh weigh = weighed;
+    const Mix mix = mixed;
+    using Weights = decltype(weigh(0, __m256i{}));
+    const int32_t start = b.start, end = b.start + 8 * b.whole + b.trail;
+    Weights leadWeights{}, trailWeights{};
+    __m256i leadPixels{}, trailPixels{};
+    if (b.lead != 0) {
+        leadPixels = Load(d);
+        leadWeights = weigh(0, leadPixels);
+    }
+    if (b.trail != 0) {
+        trailPixels = Load(d + end - 8);
+        trailWeights = weigh(end - 8, trailPixels);
+    }
+    if (b.lead != 0) mix(0, leadPixels, leadWeights, LeadingPart(b.lead));
+    PipelinedSteps(
+        b.whole, [=](int32_t k) { return weigh(start + 8 * k, Load(d + start + 8 * k)); },
+        [=](int32_t k, const Weights& t) { mix(start + 8 * k, Load(d + start + 8 * k), t, WholeStore{}); });
+    if (b.trail != 0) mix(end - 8, trailPixels, trailWeights, TrailingPart(b.trail));
+}
+
+template <class Shortcut>
+[[gnu::noinline]] int32_t ShortcutRun(const Shortcut& shortcut, int32_t i, int32_t n) noexcept {
+    // A copy of its own, which the row's stores cannot alias.
+    const Shortcut step = shortcut;
+    while (i + 8 <= n && step(i, WholeStore{})) i += 8;
+    return i;
+}
+
+template <class Shortcut, class Block>
+inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, Block&& block) noexcept {
+    if (n < 8) return 0;
+    // A block from pixel i on (after the leading part step, if lead is not
+    // 0); returns the pixel after it.
+    const auto blockFrom = [n, &block](int32_t lead, int32_t i) {
+        const int32_t whole = (n - i) / 8 < kBlockSteps ? (n - i) / 8 : kBlockSteps;
+        const int32_t end = i + 8 * whole;
+        const int32_t trail = whole < kBlockSteps ? n - end : 0;
+        block(BlockSteps{lead, i, whole, trail});
+        return end + trail;
+    };
+    const int32_t lead = LeadingPixels(d);
+    int32_t i = lead;
+    if (lead != 0 && !shortcut(0, LeadingPart(lead))) i = blockFrom(lead, lead);
+    for (;;) {
+        i = ShortcutRun(shortcut, i, n);
+        if (i + 8 > n) break;
+        i = blockFrom(0, i);
+    }
     return i;
 }
 

@@ -108,56 +108,102 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 // test tells eight pixels of one alpha (each alpha against the first pixel's)
 // from the rest: over eight transparent ones the result is the colour with
 // alpha a, and eight pixels of any other one alpha share one union, computed
-// once for the run of such steps. Any other eight compute theirs, with a
+// once for the run of such steps. The rest compute their own unions, with a
 // fixed for the whole row: each alpha b stays in its byte, where a 16-bit
 // multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
 // half, so that u x 2^16 is one addition away, and the weight
 // floor(256 a / u) is one division of a x 2^24 by it (the quotient is that of
 // 256 a / u: both are scaled by powers of two; see UnionWeighed).
 // kExceptional: a = 179, whose union at u = 235 has one more than the floor.
+// Steps of mixed alphas go in blocks (BlockedSteps).
+template <bool kExceptional>
+class LayOverUnions {
+public:
+    LayOverUnions(uint32_t colour, uint32_t a) noexcept
+        : colour_(Split(Splat(colour | kAlphaBits))),
+          alphaHigh_(Splat(a << 16)),
+          keepHigh_(Splat((256 - a) << 16)),
+          scaledAlpha_(_mm256_set1_ps(static_cast<float>(a << 24))) {}
+
+    // u x 2^16 per pixel of vd.
+    __m256i Unions(__m256i vd) const noexcept {
+        return _mm256_add_epi32(alphaHigh_, _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kAlphaBits)), keepHigh_));
+    }
+    // The doubled weights of those unions.
+    __m256i Weights(__m256i uHigh) const noexcept {
+        __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha_, _mm256_cvtepi32_ps(uHigh)));
+        if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, Splat(235u << 16)));
+        return DoubledWeightShuffled(w);
+    }
+    // vd mixed at its doubled weights w2; the alpha goes in as a
+    // 16-bit lane, where u x 2^16 holds u in the odd lane of the alpha byte.
+    __m256i Mixed(__m256i vd, __m256i w2, __m256i uHigh) const noexcept {
+        const SplitPixels m = MixSplit(Split(vd), colour_, w2);
+        return Join({m.even, _mm256_blend_epi16(m.odd, uHigh, 0xAA)});
+    }
+
+private:
+    SplitPixels colour_;
+    __m256i alphaHigh_, keepHigh_;
+    __m256 scaledAlpha_;
+};
+
+// The steps from d on, each through its union (BlockedSteps). Built here
+// from the plain values, the row's vectors stay out of the shortcut loop,
+// which keeps its own in registers.
+struct LayOverWeights {
+    __m256i weight2, uHigh;
+};
+template <bool kExceptional>
+[[gnu::noinline]] void LayOverBlock(uint32_t* d, const BlockSteps b, uint32_t colour, uint32_t a) noexcept {
+    const LayOverUnions<kExceptional> row(colour, a);
+    BlockOfSteps(
+        d, b,
+        [&row](int32_t, __m256i vd) {
+            const __m256i uHigh = row.Unions(vd);
+            return LayOverWeights{row.Weights(uHigh), uHigh};
+        },
+        [&row, d](int32_t i, __m256i vd, const LayOverWeights& t, auto put) {
+            put(d + i, row.Mixed(vd, t.weight2, t.uHigh));
+        });
+}
+
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
-    const __m256i opaqueColour = Splat(colour | kAlphaBits);
+    const SplitPixels opaqueColour = Split(Splat(colour | kAlphaBits));
     const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
     const __m256i overTransparent = Splat(colour | (a << 24));
-    const __m256i alpha = Splat(a);
-    const __m256i alphaBytes = Splat(kAlphaBits);
-    const __m256i alphaHigh = Splat(a << 16);
-    const __m256i keepHigh = Splat((256 - a) << 16);
-    const __m256 scaledAlpha = _mm256_set1_ps(static_cast<float>(a << 24));
-    const __m256i exceptionalU = Splat(235u << 16);
     // The weight and alpha of the last run of one alpha (none yet: 0x100 is
     // no alpha byte).
-    uint32_t sharedAlpha = 0x100;
-    __m256i sharedWeight = opaqueWeight, sharedTop = alphaBytes;
-    return AlignedSteps(d, n, [&](int32_t i, auto put) {
+    struct {
+        uint32_t alpha = 0x100;
+        __m256i weight, top;
+    } shared;
+    const auto shortcut = [=, &shared](int32_t i, auto put) {
+        const auto mix = [&opaqueColour](__m256i vd, __m256i w2) { return Join(MixSplit(Split(vd), opaqueColour, w2)); };
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
-            put(d + i, MixLanes(vd, opaqueColour, opaqueWeight));
-            return;
+            put(d + i, mix(vd, opaqueWeight));
+            return true;
         }
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
-        if (_mm256_testz_si256(_mm256_xor_si256(vd, first), alphaBytes)) {
-            const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
-            if (top == 0) {
-                put(d + i, overTransparent);
-            } else {
-                if (top != sharedAlpha) {
-                    const UnionLanes t = UnionWeighed(alpha, Splat(top));
-                    sharedAlpha = top;
-                    sharedWeight = DoubledWeightShuffled(t.weight);
-                    sharedTop = _mm256_slli_epi32(t.alpha, 24);
-                }
-                put(d + i, _mm256_blendv_epi8(MixLanes(vd, opaqueColour, sharedWeight), sharedTop, alphaBytes));
-            }
-            return;
+        if (!_mm256_testz_si256(_mm256_xor_si256(vd, first), Splat(kAlphaBits))) return false;
+        const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
+        if (top == 0) {
+            put(d + i, overTransparent);
+            return true;
         }
-        const __m256i uHigh = _mm256_add_epi32(alphaHigh, _mm256_mulhi_epu16(_mm256_and_si256(vd, alphaBytes), keepHigh));
-        __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha, _mm256_cvtepi32_ps(uHigh)));
-        if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, exceptionalU));
-        const __m256i mixed = MixLanes(vd, opaqueColour, DoubledWeightShuffled(w));
-        put(d + i, _mm256_blendv_epi8(mixed, _mm256_slli_epi32(uHigh, 8), alphaBytes));
-    });
+        if (top != shared.alpha) {
+            const UnionLanes t = UnionWeighed(Splat(a), Splat(top));
+            shared.alpha = top;
+            shared.weight = DoubledWeightShuffled(t.weight);
+            shared.top = _mm256_slli_epi32(t.alpha, 24);
+        }
+        put(d + i, _mm256_blendv_epi8(mix(vd, shared.weight), shared.top, Splat(kAlphaBits)));
+        return true;
+    };
+    const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
+    return BlockedSteps(d, n, shortcut, block);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
 #if defined(OC_BLEND_AVX2)
     if (n >= 8 && blend::avx2::Available()) i = blend::avx2::LayOverRow(d, n, colour, a);
 #endif
-    LayOverRunSse2(d + i, n - i, colour, a);
+    if (i < n) LayOverRunSse2(d + i, n - i, colour, a);
 }
 
 void LayOverRunSse2(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {

@@ -12,6 +12,7 @@
 // under a set of alphas, and random pixels whose bytes are often 0 or 255.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -217,6 +218,60 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
                   OC_AVX2_ROW(SourceOverOpacityRow(d, s, n, opacity)),
                   OC_AVX512_ROW(SourceOverOpacityRow(d, s, n, opacity)))});
     }
+}
+
+// The AVX2 source-over rows on long runs (the runs above stop at 40 pixels,
+// and the whole draws take the AVX-512 rows where the processor has them):
+// whole scenes from every alignment, and runs of some hundreds of pixels
+// ending at every position within a step, against the rule. The pixels a row
+// leaves (fewer than a step) take the rule's values.
+TEST_F(VectorRowsTest, Avx2SourceOverRowsFollowTheRuleOnLongRuns) {
+#if defined(OC_BLEND_AVX2)
+    if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
+    for (const uint32_t opacity : {255u, 1u, 128u, 254u}) {
+        const auto row = [opacity](uint32_t* d, const uint32_t* s, int32_t n) {
+            return opacity == 255 ? blend::avx2::SourceOverRow(d, s, n)
+                                  : blend::avx2::SourceOverOpacityRow(d, s, n, opacity);
+        };
+        const auto rule = [opacity](uint32_t s, uint32_t d) {
+            using Full = blend::AlphaMethod<blend::SourceColour, Form::Full>;
+            using WithOpacity = blend::AlphaMethodOpacity<blend::SourceColour, Form::Full>;
+            return opacity == 255 ? Full{}(s, d) : WithOpacity{opacity}(s, d);
+        };
+        for (const Scene& scene : Scenes()) {
+            const int32_t total = static_cast<int32_t>(scene.target.size());
+            std::vector<uint32_t> expected(scene.target.size());
+            for (size_t i = 0; i < expected.size(); ++i) expected[i] = rule(scene.source[i], scene.target[i]);
+            struct Run {
+                int32_t start, n;
+            };
+            std::vector<Run> runs;
+            for (int32_t start = 0; start < 8; ++start) runs.push_back({start, total - start});
+            for (int32_t length : {8 * 16, 8 * 128})
+                for (int32_t n = length - 9; n <= length + 9; ++n) runs.push_back({100, n});
+            std::vector<uint32_t> d(scene.target.size() + 8);
+            uint32_t* base = d.data();
+            while (reinterpret_cast<uintptr_t>(base) % 32 != 0) ++base;
+            for (const Run& r : runs) {
+                std::copy(scene.target.begin(), scene.target.end(), base);
+                const int32_t done = row(base + r.start, scene.source.data() + r.start, r.n);
+                ASSERT_GE(done, r.n - 7);
+                for (int32_t i = r.start + done; i < r.start + r.n; ++i) base[i] = expected[static_cast<size_t>(i)];
+                for (int32_t i = r.start; i < r.start + r.n; ++i) {
+                    if (base[i] == expected[static_cast<size_t>(i)]) continue;
+                    FAIL() << "opacity " << opacity << ", " << scene.name << ", run " << r.start << "+" << r.n
+                           << ", pixel " << i << std::hex << ": source 0x" << scene.source[static_cast<size_t>(i)]
+                           << " destination 0x" << scene.target[static_cast<size_t>(i)] << " gave 0x" << base[i]
+                           << ", expected 0x" << expected[static_cast<size_t>(i)];
+                }
+                EXPECT_TRUE(std::equal(scene.target.begin() + r.start + r.n, scene.target.end(), base + r.start + r.n))
+                    << "a store past the run";
+            }
+        }
+    }
+#else
+    GTEST_SKIP() << "built without the AVX2 rows";
+#endif
 }
 
 TEST_F(VectorRowsTest, MulImmediateRowsFollowTheRule) {

@@ -269,6 +269,22 @@ TEST_F(CoverageSpansTest, Avx512LayOverFollowsThePixelRule) {
 #endif
 }
 
+// The AVX2 lay-over row on wide runs, the pixels it leaves (fewer than a
+// step) by the rule: every alignment, the runs' ends within a step, and its
+// shortcuts giving way to blocks of mixed alphas and back.
+TEST_F(CoverageSpansTest, Avx2LayOverFollowsThePixelRuleOnWideRuns) {
+#if defined(OC_BLEND_AVX2)
+    if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
+    ExpectWideLayOverFollowsModel([](uint32_t* d, int32_t n, uint32_t colour, uint32_t a) {
+        const int32_t done = blend::avx2::LayOverRow(d, n, colour, a);
+        EXPECT_GE(done, n < 8 ? 0 : n - 7);
+        for (int32_t i = done; i < n; ++i) d[i] = pixel::LayOver(d[i], colour, a);
+    }, "AVX2 lay-over");
+#else
+    GTEST_SKIP() << "built without the AVX2 rows";
+#endif
+}
+
 // The AVX2 lay-over row on its own, where this processor has it (the spans
 // take the AVX-512 row ahead of it where there is one): every alpha 1..255
 // over every pixel alpha, each with every channel value, against the rule.
