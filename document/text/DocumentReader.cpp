@@ -250,12 +250,14 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                     Clear();
                     return kNotADocument;
                 }
-                // The name is read where it lies: the "=" ends it, and the
-                // definition after it is all the parse reads.
+                // The name is read where it lies: the "=" ends it while the
+                // object is made, and is put back after, so the caller's
+                // text is cut only at its line ends.
                 *equals = 0;
                 const char* const name = line;
                 auto* const element = Objects.InsertElement(name);
                 if (element == nullptr) {
+                    *equals = '=';
                     Clear();
                     return kNotADocument;
                 }
@@ -273,9 +275,11 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                 char* const definition = equals + 1;
                 if (!ReadObjectDefinition(*object, definition, legacy, &m_factorArena, reading)) {
                     DeleteObject(name);
+                    *equals = '=';
                     Clear();
                     return kNotADocument;
                 }
+                *equals = '=';
                 if (next == nullptr) break;
                 line = next;
             }

@@ -433,10 +433,13 @@ TEST(DocumentTextTest, BufferIsCutInPlace) {
     std::string text = Doc("A=LinkPath(\"a\")\nB=LinkPath(\"b\")", "m");
     CQDXCtrl doc;
     ASSERT_EQ(doc.LoadText(text.data()), 0);
-    const size_t object = text.find("[QDXObject]") - 1;
-    EXPECT_EQ(text[object], '\0');
-    EXPECT_EQ(text[text.find("B=") - 1], '\0');
-    EXPECT_EQ(text[text.find("[MetaData]") - 1], '\0');
+    // Cut at the line ends and nowhere else: the names keep their "=".
+    for (const char* line : {"[QDXObject]", "B=", "[MetaData]"}) {
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_GT(at, 0u) << line;
+        EXPECT_EQ(text[at - 1], '\0') << line;
+    }
 }
 
 TEST(DocumentTextTest, MetaDataMarkerOnlyAtALineFeedStartingACharacter) {
