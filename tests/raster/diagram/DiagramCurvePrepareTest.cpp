@@ -17,6 +17,8 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/util/Saturate.h"
@@ -315,21 +317,15 @@ void ReferencePreparation::PlaceSolver(DiagramInfoFactor& e, int k) const {
 }
 
 bool Prepare(int level, int32_t row, int32_t rows, DiagramInfo& record) {
+    using Member = bool (CSprite::*)(int32_t, int32_t, int32_t, int32_t, DiagramInfo&);
+    constexpr std::pair<int, Member> kLevels[] = {
+        {0, &CSprite::PrepareDiagramAa0}, {1, &CSprite::PrepareDiagramAa1}, {2, &CSprite::PrepareDiagramAa2},
+        {4, &CSprite::PrepareDiagramAa4}, {8, &CSprite::PrepareDiagramAa8}, {16, &CSprite::PrepareDiagramAa16}};
     CSprite sprite;
-    switch (level) {
-    case 0:
-        return sprite.PrepareDiagramAa0(0, row, 0, rows, record);
-    case 1:
-        return sprite.PrepareDiagramAa1(0, row, 0, rows, record);
-    case 2:
-        return sprite.PrepareDiagramAa2(0, row, 0, rows, record);
-    case 4:
-        return sprite.PrepareDiagramAa4(0, row, 0, rows, record);
-    case 8:
-        return sprite.PrepareDiagramAa8(0, row, 0, rows, record);
-    default:
-        return sprite.PrepareDiagramAa16(0, row, 0, rows, record);
-    }
+    for (const auto& [at, member] : kLevels)
+        if (at == level) return (sprite.*member)(0, row, 0, rows, record);
+    ADD_FAILURE() << "no level " << level;
+    return false;
 }
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
@@ -337,34 +333,36 @@ uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 // Every work field a CircleCurve's preparation writes, doubles to the bit.
 ::testing::AssertionResult SameWork(const DiagramInfoFactor& got, const DiagramInfoFactor& want) {
     std::vector<std::string> diff;
-    auto same = [&diff](const char* name, double g, double w) {
-        if (Bits(g) == Bits(w)) return;
-        char text[120];
-        std::snprintf(text, sizeof text, "%s %.17g != %.17g", name, g, w);
-        diff.push_back(text);
+    // Doubles compared to the bit, integers by value.
+    auto same = [&diff](const std::string& name, auto g, auto w) {
+        if constexpr (std::is_floating_point_v<decltype(g)>) {
+            if (Bits(g) == Bits(w)) return;
+            char text[120];
+            std::snprintf(text, sizeof text, "%s %.17g != %.17g", name.c_str(), g, w);
+            diff.push_back(text);
+        } else if (g != w) {
+            diff.push_back(name + " " + std::to_string(g) + " != " + std::to_string(w));
+        }
     };
-    auto sameInt = [&diff](const char* name, int64_t g, int64_t w) {
-        if (g != w) diff.push_back(std::string(name) + " " + std::to_string(g) + " != " + std::to_string(w));
-    };
-    sameInt("yMin", got.yMin, want.yMin);
-    sameInt("yMax", got.yMax, want.yMax);
+    same("yMin", got.yMin, want.yMin);
+    same("yMax", got.yMax, want.yMax);
     same("startAngle", got.startAngle, want.startAngle);
     same("endAngle", got.endAngle, want.endAngle);
     same("coefA", got.coefA, want.coefA);
     same("coefB", got.coefB, want.coefB);
     for (int k = 0; k < 4; ++k) {
         const std::string piece = "piece " + std::to_string(k) + " ";
-        same((piece + "angle").c_str(), got.pieces[k].angle, want.pieces[k].angle);
-        same((piece + "step").c_str(), got.pieces[k].step, want.pieces[k].step);
-        same((piece + "y").c_str(), got.pieces[k].y, want.pieces[k].y);
-        same((piece + "limit").c_str(), got.pieces[k].limit, want.pieces[k].limit);
-        sameInt((piece + "top").c_str(), got.pieceTop[k], want.pieceTop[k]);
-        sameInt((piece + "bottom").c_str(), got.pieceBottom[k], want.pieceBottom[k]);
+        same(piece + "angle", got.pieces[k].angle, want.pieces[k].angle);
+        same(piece + "step", got.pieces[k].step, want.pieces[k].step);
+        same(piece + "y", got.pieces[k].y, want.pieces[k].y);
+        same(piece + "limit", got.pieces[k].limit, want.pieces[k].limit);
+        same(piece + "top", got.pieceTop[k], want.pieceTop[k]);
+        same(piece + "bottom", got.pieceBottom[k], want.pieceBottom[k]);
     }
-    sameInt("startPiece", got.startPiece, want.startPiece);
-    sameInt("endPiece", got.endPiece, want.endPiece);
-    sameInt("startKind", got.startKind, want.startKind);
-    sameInt("endKind", got.endKind, want.endKind);
+    same("startPiece", got.startPiece, want.startPiece);
+    same("endPiece", got.endPiece, want.endPiece);
+    same("startKind", got.startKind, want.startKind);
+    same("endKind", got.endKind, want.endKind);
     if (diff.empty()) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
     for (const std::string& d : diff) failure << d << "; ";
