@@ -77,6 +77,20 @@ int32_t CentreOffset(int32_t c, double v) {
 // trunc(c + v), saturated: the y of a turning point truncated toward zero.
 int32_t AbsoluteY(int32_t c, double v) { return diagram::TruncToInt32(static_cast<double>(c) + v); }
 
+// Bracketed trigonometry. The turning-point and solver searches decide each
+// halving by the sign of dy/dt or by the truncated y, both from std::sin and
+// std::cos. NearCos is within 1.1e-14 of the true value (and sin t is taken
+// as NearCos(t - pi/2), the subtraction adding at most 1e-15 for |t| <= 64),
+// the library within 1e-15; so a value from the series that lies further
+// than kNearSlack times the magnitudes involved from a decision's boundary
+// decides it as the library's value would, and only the rest call the
+// library. The angles met here lie in [0, 4 pi + 1e-6]; beyond kNearAngle
+// every decision takes the library.
+constexpr double kNearAngle = 64;
+constexpr double kNearSlack = 1e-13;
+
+double NearSin(double t) { return diagram::NearCos(t - kPreparePi / 2); }
+
 // The first angle between `from` and `limit` whose y truncates to `target`,
 // by halving (at most kSolverHalvings times); y(t) rises with t on a rising
 // piece and falls on a falling one. Leaves the last midpoint and its y.
@@ -85,23 +99,105 @@ struct SolverHit {
     double y;
 };
 
+// trunc(SpiralY(a, b, t)) as a 64-bit row.
+int64_t RowAt(double a, double b, double t) {
+    if (std::fabs(t) <= kNearAngle) {
+        const double r = diagram::SpiralRadius(a, b, t);
+        const double y = r * NearSin(t);
+        const double slack = std::fabs(r) * kNearSlack;
+        const int64_t low = diagram::TruncToInt64(y - slack);
+        if (low == diagram::TruncToInt64(y + slack) && y == y) return low;
+    }
+    return diagram::TruncToInt64(diagram::SpiralY(a, b, t));
+}
+
 SolverHit BisectToRow(double a, double b, double from, double limit, int64_t target, bool rising) {
     double lo = std::min(from, limit);
     double hi = std::max(from, limit);
     double mid = lo + (hi - lo) * 0.5;
-    double y = diagram::SpiralY(a, b, mid);
     for (int n = 0; n < kSolverHalvings; ++n) {
-        const int64_t row = diagram::TruncToInt64(y);
+        const int64_t row = RowAt(a, b, mid);
         if (row == target) break;
         if (rising == (target < row))
             hi = mid;
         else
             lo = mid;
         mid = lo + (hi - lo) * 0.5;
-        y = diagram::SpiralY(a, b, mid);
     }
-    return {mid, y};
+    return {mid, diagram::SpiralY(a, b, mid)};
 }
+
+// A turning point of y(t): the root of dy/dt = r(t) cos t + a sin t in
+// [lo, hi] by kTurnHalvings halvings, the last midpoint being the root. The
+// halvings are made only as far as a question needs: every later midpoint
+// lies inside the current bracket (the differences are exact, the brackets
+// being [k pi, (k + 1) pi] and their halves), so an angle outside it is
+// compared with the root at once, and a curve that does not reach a turn
+// (most short ones) settles in a few halvings, or none for the later turns.
+class TurnPoint {
+public:
+    TurnPoint(double a, double b, double lo, double hi, bool largestY)
+        : m_a(a), m_b(b), m_lo(lo), m_hi(hi), m_mid(lo), m_largestY(largestY) {}
+
+    // root > x
+    bool Above(double x) {
+        for (;; Halve()) {
+            if (m_halvings == kTurnHalvings) return m_mid > x;
+            if (x < m_lo) return true;
+            if (x >= m_hi) return false;
+        }
+    }
+    // root < x
+    bool Below(double x) {
+        for (;; Halve()) {
+            if (m_halvings == kTurnHalvings) return m_mid < x;
+            if (x > m_hi) return true;
+            if (x <= m_lo) return false;
+        }
+    }
+    double Value() {
+        while (m_halvings < kTurnHalvings) Halve();
+        return m_mid;
+    }
+    // y at the root, relative to the centre.
+    double Y() { return diagram::SpiralY(m_a, m_b, Value()); }
+
+private:
+    void Halve() {
+        m_mid = m_lo + (m_hi - m_lo) * 0.5;
+        if (m_largestY ? SlopeAbove(m_mid) : SlopeBelow(m_mid))
+            m_lo = m_mid;
+        else
+            m_hi = m_mid;
+        ++m_halvings;
+    }
+    // dy/dt > 0 and dy/dt < 0, with dy/dt = r(t) cos t + a sin t.
+    bool SlopeAbove(double t) const {
+        const double r = diagram::SpiralRadius(m_a, m_b, t);
+        if (std::fabs(t) <= kNearAngle) {
+            const double f = r * diagram::NearCos(t) + m_a * NearSin(t);
+            const double slack = (std::fabs(r) + std::fabs(m_a)) * kNearSlack;
+            if (f > slack) return true;
+            if (f < -slack) return false;
+        }
+        return r * std::cos(t) + m_a * std::sin(t) > 0;
+    }
+    bool SlopeBelow(double t) const {
+        const double r = diagram::SpiralRadius(m_a, m_b, t);
+        if (std::fabs(t) <= kNearAngle) {
+            const double f = r * diagram::NearCos(t) + m_a * NearSin(t);
+            const double slack = (std::fabs(r) + std::fabs(m_a)) * kNearSlack;
+            if (f < -slack) return true;
+            if (f > slack) return false;
+        }
+        return r * std::cos(t) + m_a * std::sin(t) < 0;
+    }
+
+    double m_a, m_b;
+    double m_lo, m_hi, m_mid;
+    int m_halvings = 0;
+    bool m_largestY;
+};
 
 template <int32_t kStep>
 class OutlinePreparation {
@@ -256,28 +352,12 @@ void OutlinePreparation<kStep>::Curve(DiagramInfoFactor& e, int32_t x0, int32_t 
     e.startAngle = startAngle;
     e.endAngle = endAngle;
 
-    // Step 3: turning points of y, roots of dy/dt = r(t) cos t + a sin t.
-    auto slope = [a, b](double t) { return diagram::SpiralRadius(a, b, t) * std::cos(t) + a * std::sin(t); };
-    auto root = [&slope](double lo, double hi, bool largestY) {
-        double mid = lo;
-        for (int n = 0; n < kTurnHalvings; ++n) {
-            mid = lo + (hi - lo) * 0.5;
-            const double f = slope(mid);
-            if (largestY ? f > 0 : f < 0)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        return mid;
-    };
-    const double m1 = root(0, kPreparePi, true);
-    const double m2 = root(kPreparePi, kPrepareTwoPi, false);
-    const double m3 = root(kPrepareTwoPi, 3 * kPreparePi, true);
-    const double m4 = root(3 * kPreparePi, 4 * kPreparePi, false);
-    const double Y1 = diagram::SpiralY(a, b, m1);
-    const double Y2 = diagram::SpiralY(a, b, m2);
-    const double Y3 = diagram::SpiralY(a, b, m3);
-    const double Y4 = diagram::SpiralY(a, b, m4);
+    // Step 3: turning points of y, roots of dy/dt = r(t) cos t + a sin t,
+    // each worked out only as far as the questions below need it.
+    TurnPoint m1(a, b, 0, kPreparePi, true);
+    TurnPoint m2(a, b, kPreparePi, kPrepareTwoPi, false);
+    TurnPoint m3(a, b, kPrepareTwoPi, 3 * kPreparePi, true);
+    TurnPoint m4(a, b, 3 * kPreparePi, 4 * kPreparePi, false);
 
     // Step 4: the y-monotonic pieces.
     bool present[4] = {false, false, false, false};
@@ -316,18 +396,19 @@ void OutlinePreparation<kStep>::Curve(DiagramInfoFactor& e, int32_t x0, int32_t 
             e.startKind = kindForward == kTowardLargerY ? kTowardSmallerY : kTowardLargerY;
         }
     };
-    const int32_t bottom1 = AbsoluteY(cy, Y1);
-    const int32_t bottom3 = AbsoluteY(cy, Y3);
+    auto bottom1 = [&] { return AbsoluteY(cy, m1.Y()); };
+    auto bottom3 = [&] { return AbsoluteY(cy, m3.Y()); };
+    const bool lowBeforeM1 = m1.Above(tlo);
 
     // Slot 0: the rising piece that starts at tlo.
-    if (tlo < m1 || tlo >= m2) {
-        const double anchor = tlo < m1 ? 0.0 : m2;
+    if (lowBeforeM1 || !m2.Above(tlo)) {
+        const double anchor = lowBeforeM1 ? 0.0 : m2.Value();
         const double step = std::max(tlo - anchor, 0.01);
-        if (tlo < m1 && m1 < thi) {
-            put(0, anchor, step, diagram::SpiralY(a, b, anchor), m1, ylo, bottom1);
+        if (lowBeforeM1 && m1.Below(thi)) {
+            put(0, anchor, step, diagram::SpiralY(a, b, anchor), m1.Value(), ylo, bottom1());
             holdLow(0, kTowardLargerY);
-        } else if (m2 <= tlo && thi > m3) {
-            put(0, anchor, step, diagram::SpiralY(a, b, anchor), m3, ylo, bottom3);
+        } else if (!m2.Above(tlo) && m3.Below(thi)) {
+            put(0, anchor, step, diagram::SpiralY(a, b, anchor), m3.Value(), ylo, bottom3());
             holdLow(0, kTowardLargerY);
         } else {
             put(0, anchor, step, diagram::SpiralY(a, b, anchor), thi, ylo, yhi);
@@ -336,15 +417,15 @@ void OutlinePreparation<kStep>::Curve(DiagramInfoFactor& e, int32_t x0, int32_t 
         }
     }
     // Slot 1: the falling piece that ends at thi.
-    const bool endsBeforeM2 = m1 < thi && thi <= m2;
-    if (endsBeforeM2 || (m3 < thi && thi <= m4)) {
-        const double anchor = endsBeforeM2 ? m2 : m4;
+    const bool endsBeforeM2 = m1.Below(thi) && !m2.Below(thi);
+    if (endsBeforeM2 || (m3.Below(thi) && !m4.Below(thi))) {
+        const double anchor = endsBeforeM2 ? m2.Value() : m4.Value();
         const double step = std::min(thi - anchor, -0.01);
-        if (tlo < m1 && thi <= m2) {
-            put(1, anchor, step, diagram::SpiralY(a, b, anchor), m1, yhi, bottom1);
+        if (lowBeforeM1 && !m2.Below(thi)) {
+            put(1, anchor, step, diagram::SpiralY(a, b, anchor), m1.Value(), yhi, bottom1());
             holdHigh(1, kTowardSmallerY);
-        } else if (thi > m3) {
-            put(1, anchor, step, diagram::SpiralY(a, b, anchor), m3, yhi, bottom3);
+        } else if (m3.Below(thi)) {
+            put(1, anchor, step, diagram::SpiralY(a, b, anchor), m3.Value(), yhi, bottom3());
             holdHigh(1, kTowardSmallerY);
         } else {
             put(1, anchor, step, diagram::SpiralY(a, b, anchor), tlo, yhi, ylo);
@@ -354,40 +435,45 @@ void OutlinePreparation<kStep>::Curve(DiagramInfoFactor& e, int32_t x0, int32_t 
     }
     int32_t yMin = std::min(y0, e.Y);
     // Slots 2 and beyond: the two pieces that meet at the top of the turn m2.
-    if (tlo < m2 && m2 < thi) {
+    if (m2.Above(tlo) && m2.Below(thi)) {
+        const double turn2 = m2.Value();
+        const double Y2 = m2.Y();
         const int32_t top = CentreOffset(cy, Y2);
-        if (tlo < m1) {
-            put(2, m2, -0.1, Y2, m1, top, bottom1);
+        if (lowBeforeM1) {
+            put(2, turn2, -0.1, Y2, m1.Value(), top, bottom1());
         } else {
-            put(2, m2, -0.1, Y2, tlo, top, ylo);
+            put(2, turn2, -0.1, Y2, tlo, top, ylo);
             holdLow(2, kTowardSmallerY);
         }
         const int k = !present[0] ? 0 : !present[1] ? 1 : 3;
-        if (thi > m3) {
-            put(k, m2, 0.1, Y2, m3, top, bottom3);
+        if (m3.Below(thi)) {
+            put(k, turn2, 0.1, Y2, m3.Value(), top, bottom3());
         } else {
-            put(k, m2, 0.1, Y2, thi, top, yhi);
+            put(k, turn2, 0.1, Y2, thi, top, yhi);
             holdHigh(k, kTowardLargerY);
         }
         yMin = std::min(yMin, top);
     }
     // ... and the two that meet at the top of the next turn m4.
-    if (thi > m4) {
+    if (m4.Below(thi)) {
+        const double turn4 = m4.Value();
+        const double Y4 = m4.Y();
         const int32_t top = CentreOffset(cy, Y4);
-        put(3, m4, -0.1, Y4, m3, top, bottom3);
+        put(3, turn4, -0.1, Y4, m3.Value(), top, bottom3());
         const int k = !present[0] ? 0 : 1;
-        put(k, m4, 0.1, Y4, thi, top, yhi);
+        put(k, turn4, 0.1, Y4, thi, top, yhi);
         holdHigh(k, kTowardLargerY);
         yMin = std::min(yMin, top);
     }
     e.yMin = yMin;
     const int32_t ends = std::max(y0, e.Y);
-    if (tlo < m1 && m1 <= thi)
-        e.yMax = thi > m3 ? CentreOffset(cy, std::max(Y1, Y3)) : std::max(ends, CentreOffset(cy, Y1));
-    else if (thi < m1)
+    if (lowBeforeM1 && !m1.Above(thi))
+        e.yMax = m3.Below(thi) ? CentreOffset(cy, std::max(m1.Y(), m3.Y()))
+                               : std::max(ends, CentreOffset(cy, m1.Y()));
+    else if (m1.Above(thi))
         e.yMax = ends;
     else
-        e.yMax = thi >= m3 ? std::max(ends, CentreOffset(cy, Y3)) : ends;
+        e.yMax = !m3.Above(thi) ? std::max(ends, CentreOffset(cy, m3.Y())) : ends;
 
     // Step 5: every piece that meets the clip gets its solver onto the first
     // sample line inside both.
