@@ -55,7 +55,11 @@ void BM_Edit50(benchmark::State& state) {
     QDXObject* edited = preview.FindObject("Frame", nullptr, "");
     QDXObject* twin = full.FindObject("Frame", nullptr, "");
     CStr_base<64> error;
-    if (!preview.RenderForEditor("Frame", 25, false, &error) || !twin->Render(false, &error)) {
+    // Both canvases drawn once before the timing, as the twin's render already
+    // did for the full side: the first preview draws the whole picture on a
+    // canvas it has just made, which is the start of an edit, not a frame of it.
+    if (!preview.RenderForEditor("Frame", 25, false, &error) || !twin->Render(false, &error) ||
+        !edited->RenderEditable(preview.AffectedObjects, false, &error)) {
         state.SkipWithError(error.GetText());
         return;
     }

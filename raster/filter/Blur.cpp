@@ -67,17 +67,43 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     // Centre columns, then four diagonal arrays of w + h slots each (the
     // segments of one row occupy w - 1 consecutive slots that slide by one
     // per row).
+    // With the colour, each pixel is read about a dozen times and its four
+    // products are worth making once: a ring of the 2r + 2 source rows a row
+    // of centres reads (cy - r - 1 .. cy + r), each pixel's sums made as its
+    // row comes in. The alpha alone is a shift, cheaper than the ring.
+    constexpr bool kRing = K != BlurKind::kAlpha;
     const uint64_t slots = uint64_t(w) + uint64_t(h);
-    const uint64_t count = uint64_t(w) + 4 * slots;
+    const int64_t ringWidth = int64_t(w) + 2 * int64_t(r) + 1;  // columns sx - r .. sx + w + r
+    const int32_t ringRows = 2 * r + 2;
+    const uint64_t ringCount = kRing ? uint64_t(ringWidth) * uint64_t(ringRows) : 0;
+    const uint64_t count = uint64_t(w) + 4 * slots + ringCount;
     Sum* const col = reinterpret_cast<Sum*>(CurrentRasterWorkspace().ScratchBytes(count * sizeof(Sum), count * sizeof(Sum)));
     Sum* const upLeftStore = col + w;     // keyed by the right tip: rimR's upper edge
     Sum* const downLeftStore = upLeftStore + slots;  // rimR's lower edge
     Sum* const upRightStore = downLeftStore + slots;  // keyed by the left tip: rimL's upper edge
     Sum* const downRightStore = upRightStore + slots;  // rimL's lower edge
+    Sum* const ring = downRightStore + slots;
 
     const uint32_t* const base = src.GetPixels();
     const int64_t stride = src.GetStride();
-    auto at = [&](int32_t x, int32_t y) noexcept { return Sum::Of(base[int64_t(y) * stride + x]); };
+    const int32_t ringTop = sy - r;  // rows are kept in slot (y - ringTop) mod ringRows
+    // Row y's ring slot, indexed by x - (sx - r); y >= ringTop - 1 (row -1
+    // shares the last slot with row ringRows - 1, never both wanted at once).
+    auto ringRow = [&](int32_t y) noexcept {
+        const int32_t k = (y - ringTop + ringRows) % ringRows;
+        return ring + int64_t(k) * ringWidth - (int64_t(sx) - r);
+    };
+    auto fillRing = [&](int32_t y) noexcept {
+        Sum* out = ringRow(y) + (int64_t(sx) - r);
+        const uint32_t* in = base + int64_t(y) * stride + (sx - r);
+        for (int64_t i = 0; i < ringWidth; ++i) out[i] = Sum::Of(in[i]);
+    };
+    auto at = [&](int32_t x, int32_t y) noexcept {
+        if constexpr (kRing)
+            return ringRow(y)[x];
+        else
+            return Sum::Of(base[int64_t(y) * stride + x]);
+    };
     auto segment = [&](int32_t x, int32_t y, int32_t ax, int32_t ay) noexcept {
         Sum s;
         for (int32_t t = 0; t <= r; ++t) s.Add(at(x + ax * t, y + ay * t));
@@ -96,6 +122,12 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
         Sum* const downLeft = downLeftStore + j;
         Sum* const upRight = upRightStore + j;
         Sum* const downRight = downRightStore + (h - 1 - j);
+        if constexpr (kRing) {
+            if (j == 0)
+                for (int32_t v = -r; v <= r; ++v) fillRing(cy + v);
+            else
+                fillRing(cy + r);  // over row cy - r - 2, read no more
+        }
         if (j == 0) {
             for (int32_t i = 0; i < w; ++i) {
                 Sum s;

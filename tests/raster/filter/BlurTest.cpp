@@ -283,6 +283,65 @@ TEST_F(BlurTest, InnerKernelsAndMargins) {
     }
 }
 
+// Random sprites, clip rectangles, call rectangles, radii and alpha ranges:
+// the in-place forms blur the call's rectangle within the clip, reading the
+// whole image around it; the inner forms read a source at random offsets well
+// inside its margins (the kernel's own view of the rows starts at the region,
+// not at the sprite's corner). Many rows per radius, so that the rows the
+// kernel keeps are reused over and over.
+TEST_F(BlurTest, RandomClipsOffsetsAndRadii) {
+    using From = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   uint8_t, uint8_t);
+    const From froms[] = {&CSprite::BlurFrom, &CSprite::BlurAFrom, &CSprite::BlurCFrom};
+    std::mt19937 rng(9041);
+    auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+    for (int round = 0; round < 24; ++round) {
+        const int32_t r = round < 3 ? round + 1 : pick(1, 45);
+        const bool ranged = round % 3 != 0;
+        const uint8_t lo = ranged ? uint8_t(pick(0, 128)) : 0, hi = ranged ? uint8_t(pick(128, 255)) : 255;
+        for (size_t k = 0; k < 3; ++k) {
+            const VariantRow& v = kVariants[k];
+            const int32_t width = pick(1, 70), height = pick(1, 70);
+            const int32_t cl = pick(0, width - 1), ct = pick(0, height - 1);
+            const int32_t cr = pick(cl + 1, width), cb = pick(ct + 1, height);
+            const int32_t x = pick(-5, width), y = pick(-5, height), w = pick(0, width + 5), h = pick(0, height + 5);
+            SCOPED_TRACE(std::string(v.name) + " r=" + std::to_string(r) + " " + std::to_string(width) + "x" +
+                         std::to_string(height) + " clip " + std::to_string(cl) + "," + std::to_string(ct) + ".." +
+                         std::to_string(cr) + "," + std::to_string(cb) + " rect " + std::to_string(x) + "," +
+                         std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+            CSprite s, before;
+            MakeRandom(s, width, height, rng);
+            CopyPixels(s, before);
+            s.SetClipRect(cl, ct, cr, cb);
+            EXPECT_TRUE((s.*v.wrapper)(x, y, w, h, r, lo, hi));
+            const int32_t l = std::max(x, cl), t = std::max(y, ct);
+            const int32_t right = std::min(x + w, cr), bottom = std::min(y + h, cb);
+            if (right > l && bottom > t)
+                EXPECT_EQ(Pixels(s), ExpectedInPlace(v.variant, before, l, t, right - l, bottom - t, r, lo, hi));
+            else
+                EXPECT_EQ(Pixels(s), Pixels(before));
+
+            // The inner form from a source with margins on every side.
+            const int32_t rw = pick(1, 40), rh = pick(1, 40);
+            const int32_t sx = r + pick(0, 9), sy = r + pick(0, 9);
+            CSprite source, d, dBefore;
+            MakeRandom(source, sx + rw + r + 1 + pick(0, 5), sy + rh + r + 1 + pick(0, 5), rng);
+            MakeRandom(d, rw + 6, rh + 6, rng);
+            CopyPixels(d, dBefore);
+            (d.*froms[k])(3, 2, source, sx, sy, rw, rh, r, lo, hi);
+            auto at = [&](int32_t px, int32_t py) { return *source.PixelAt(px, py); };
+            for (int32_t j = 0; j < d.GetHeight(); ++j)
+                for (int32_t i = 0; i < d.GetWidth(); ++i) {
+                    const bool inside = i >= 3 && i < 3 + rw && j >= 2 && j < 2 + rh;
+                    const uint32_t was = *dBefore.PixelAt(i, j);
+                    const uint32_t expected =
+                        inside ? Reference(v.variant, was, at, sx + i - 3, sy + j - 2, r, lo, hi) : was;
+                    ASSERT_EQ(*d.PixelAt(i, j), expected) << "inner form at " << i << "," << j;
+                }
+        }
+    }
+}
+
 // A padded copy the work sprite cannot hold (wider than 16383 and higher than
 // 256) is refused: nothing changes and the wrapper says so. Without the
 // library nothing is drawn and that counts as done.
