@@ -1,6 +1,9 @@
 // Arithmetic blend families against pixman's ADD on the same buffers:
-//   BlendAddImmediate  vs pixman ADD a8r8g8b8 -> a8r8g8b8 (aim: speed >= 0.67, within 1.5x)
-//   BlendMulImmediate  vs pixman ADD                      (aim: speed >= 0.8)
+//   BlendAddImmediate  vs pixman ADD a8r8g8b8 -> a8r8g8b8
+//   BlendMulImmediate  vs pixman ADD
+//   BlendSubImmediate  vs pixman ADD
+// Aim for each: speed >= 1 with AVX2 alone (a build with -DOC_AVX512=OFF);
+// each row's label says met or missed.
 // Sprites of 1920 x 1080; sources opaque or with random alpha, onto an opaque
 // canvas that is restored before every timed call. pixman's ADD is a
 // saturating byte add of premultiplied pixels, the same work as Add Immediate
@@ -34,6 +37,7 @@ void VsPixmanAdd(benchmark::State& state, Member member) {
             pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0,
                                      kWidth, kHeight);
         });
+    bench::ReportAim(state, 1.0);
 }
 
 void BM_AddImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendAddImmediate); }

@@ -1,10 +1,11 @@
 // The rows of the arithmetic families with 256-bit vectors: Add and Sub
 // Immediate (SelectRowSse2), Mul Immediate (MulImmediateRowSse2) and Mul Merge
 // (MulMergeRowSse2), all in ArithRules.h, whose comments give the rules; here
-// the same steps run eight pixels at a time. Two things differ from the SSE2
-// rows: a byte shuffle spreads bytes across a pixel where SSE2 needs shifts,
-// and Mul Merge computes the union of its alphas (Avx2Lanes.h) where the SSE2
-// row looks it up.
+// the same steps run eight pixels at a time, the stores of the Immediate rows
+// kept within 32-byte blocks (AlignedSteps). Two things differ from the SSE2
+// rows: Mul Immediate gives a transparent source pixel its white colour by an
+// unsigned maximum where SSE2 has none, and Mul Merge computes the union of
+// its alphas (Avx2Lanes.h) where the SSE2 row looks it up.
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -14,38 +15,35 @@
 namespace blend::avx2 {
 namespace {
 
-// 0x00FFFFFF in every pixel whose alpha byte is 0, else 0.
-inline __m256i TransparentColourMask(__m256i v) noexcept {
-    const __m256i alphaToColour = _mm256_setr_epi8(3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1,  //
-                                                   3, 3, 3, -1, 7, 7, 7, -1, 11, 11, 11, -1, 15, 15, 15, -1);
-    return _mm256_shuffle_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), alphaToColour);
-}
-
-// Add and Sub: a transparent source pixel keeps its pixel.
+// Add and Sub: a transparent source pixel keeps its pixel. The stores stay
+// within 32-byte blocks: with the row 16 bytes into a block, every other
+// store would span two cache lines, which costs more than the byte arithmetic.
 template <bool kSubtract>
 int32_t SaturatingRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t keepAlways) noexcept {
     const __m256i alwaysKeep = Splat(keepAlways);
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    return AlignedSteps(d, n, [&](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
         const __m256i vd = Load(d + i);
         const __m256i keep = _mm256_or_si256(
             _mm256_cmpeq_epi32(_mm256_srli_epi32(vs, 24), _mm256_setzero_si256()), alwaysKeep);
         const __m256i result = kSubtract ? _mm256_subs_epu8(vd, vs) : _mm256_adds_epu8(vd, vs);
-        Store(d + i, _mm256_blendv_epi8(result, vd, keep));
-    }
-    return i;
+        put(d + i, _mm256_blendv_epi8(result, vd, keep));
+    });
 }
 
+// The source pixel that the SSE2 row builds with a mask (the colour 0xFFFFFF
+// where the alpha is 0) is the larger of the pixel and 0x00FFFFFF: one
+// unsigned maximum, as any alpha above 0 puts the pixel above 0x00FFFFFF. The
+// mask cost two more operations a step, a good part of a step that is
+// otherwise a dozen.
 template <bool kColourOnly>
 int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     const __m256i evenMask = Splat(0x00FF00FF);
     const __m256i oddKeep = Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u);
     const __m256i one = _mm256_set1_epi16(1);
     return AlignedSteps(d, n, [&](int32_t i, auto put) {
-        __m256i vs = Load(s + i);
+        const __m256i vs = _mm256_max_epu32(Load(s + i), Splat(kColourBits));
         const __m256i vd = Load(d + i);
-        vs = _mm256_or_si256(vs, TransparentColourMask(vs));
         const __m256i even =
             _mm256_mulhi_epu16(_mm256_slli_epi16(vd, 8), _mm256_add_epi16(_mm256_and_si256(vs, evenMask), one));
         const __m256i odd =

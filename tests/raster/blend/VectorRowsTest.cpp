@@ -91,8 +91,9 @@ std::vector<Scene> Scenes() {
         scenes.push_back(padded(std::move(s)));
     }
     // Every pair of colour bytes (source x, destination y in all three
-    // channels) under alphas where the rules change course.
-    const uint32_t alphas[][2] = {{255, 255}, {255, 128}, {128, 255}, {128, 1}, {1, 254}, {255, 0}};
+    // channels) under alphas where the rules change course, and under a
+    // transparent source, whose colour some rows replace before multiplying.
+    const uint32_t alphas[][2] = {{255, 255}, {255, 128}, {128, 255}, {128, 1}, {1, 254}, {255, 0}, {0, 255}};
     for (const auto [sA, dA] : alphas) {
         Scene s{"colour pairs sA " + std::to_string(sA) + " dA " + std::to_string(dA), {}, {}};
         for (uint32_t i = 0; i < 65536u; ++i) {
