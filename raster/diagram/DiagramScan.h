@@ -61,6 +61,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,12 +89,17 @@ namespace diagram {
 //
 // ArcHalfWidthFrom takes that root already formed as ArcHalfWidth forms it
 // (the rows of plain crossings form two at a time).
+//
+// RootDecides says whether the root alone gives the half width.
+inline bool RootDecides(double u, double rx, double y) noexcept {
+    if (!(u >= -1 && u <= 1 && rx >= 0 && rx < 549755813888.0)) return false;
+    const double whole = std::floor(y);
+    const double margin = rx * 1e-13;
+    return y - whole > margin && whole + 1 - y > margin;
+}
+
 inline int64_t ArcHalfWidthFrom(double u, double rx, double y) noexcept {
-    if (u >= -1 && u <= 1 && rx >= 0 && rx < 549755813888.0) {
-        const double whole = std::floor(y);
-        const double margin = rx * 1e-13;
-        if (y - whole > margin && whole + 1 - y > margin) return static_cast<int64_t>(whole);
-    }
+    if (RootDecides(u, rx, y)) return static_cast<int64_t>(std::floor(y));
     const double v = std::cos(std::asin(u)) * rx;
     constexpr double kFar = 1099511627776.0;
     if (v >= kFar) return int64_t(kFar);
@@ -128,22 +134,28 @@ inline void ArcRootsSse2(const double* dy, int32_t n, double a, double b, double
 }
 
 // ArcHalfWidth(dy[l] / b, a) for l = 0 .. n - 1 (n at most 32), as doubles:
-// whole numbers within +-2^40, which a double holds exactly.
-inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, double* half) noexcept {
+// whole numbers within +-2^40, which a double holds exactly. Returns a bit
+// for each line whose width the root alone did not decide (RootDecides).
+inline uint32_t ArcHalfWidths(const double* dy, int32_t n, double a, double b, double* half) noexcept {
     double u[32], y[32];
     int32_t l = 0;
+    uint32_t open = 0;
 #if defined(OC_BLEND_AVX2)
     if (n >= 4 && blend::avx2::Available()) {
         uint32_t undecided = 0;
         l = avx2::ArcWidths(dy, n, a, b, u, y, half, &undecided);
-        for (; undecided != 0; undecided &= undecided - 1) {
+        for (open = undecided; undecided != 0; undecided &= undecided - 1) {
             const int32_t i = __builtin_ctz(undecided);
             half[i] = static_cast<double>(ArcHalfWidthFrom(u[i], a, y[i]));
         }
     }
 #endif
     ArcRootsSse2(dy + l, n - l, a, b, u + l, y + l);
-    for (; l < n; ++l) half[l] = static_cast<double>(ArcHalfWidthFrom(u[l], a, y[l]));
+    for (; l < n; ++l) {
+        if (!RootDecides(u[l], a, y[l])) open |= uint32_t(1) << l;
+        half[l] = static_cast<double>(ArcHalfWidthFrom(u[l], a, y[l]));
+    }
+    return open;
 }
 
 inline void ArcHalfWidths(const double* dy, int32_t n, double a, double b, int64_t* half) noexcept {
@@ -409,6 +421,7 @@ private:
         const uint32_t columns = static_cast<uint32_t>(w) + 2;
         k.delta.assign(columns, 0);
         k.touched.assign((columns + 63) / 64, 0);
+        k.arcWidths.half.clear();
     }
 
     // ---- one sample line ----
@@ -608,7 +621,7 @@ private:
             if (f.Type == DiagramInfoFactor::kLine) {
                 LineRow(s, f, v0, lines, x);
             } else if (f.Type == DiagramInfoFactor::kArc) {
-                ArcRow(f, v0, lines, x, halves);
+                ArcRow(f, v0, lines, x, halves, k.arcWidths);
             } else {
                 k.plainCurves.push_back(j);
             }
@@ -892,15 +905,21 @@ private:
     };
 
     // ArcX on the first `lines` sample lines from v0, their half widths
-    // formed together (ArcHalfWidths) or taken from `halves` where an Arc
-    // with the same centre y and semi-axes formed them on these lines.
-    static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x, ArcHalves& halves) noexcept {
+    // formed together (ArcHalfWidths), taken from `halves` where an Arc
+    // with the same centre y and semi-axes formed them on these lines, or
+    // from `kept` where one formed them on the lines mirrored about the
+    // centre line.
+    static void ArcRow(const DiagramInfoFactor& f, int32_t v0, int32_t lines, int64_t* x, ArcHalves& halves,
+                       DiagramArcWidths& kept) {
         if (f.arcShape == 5) {
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
         const double* half = halves.half;
-        if (!halves.Same(f)) {
+        const Mirror mirror = halves.Same(f) ? kMirrorNone : Mirrored(f, v0, lines, kept, halves.half);
+        if (mirror == kMirrorWhole) {
+            halves.from = &f;
+        } else if (!halves.Same(f)) {
             // Whole numbers within 32 bits: the sums are exact.
             static constexpr auto kOffsets = [] {
                 std::array<double, kSamples> offsets{};
@@ -909,9 +928,12 @@ private:
             }();
             double dy[kSamples];
             const double d0 = static_cast<double>(int64_t(v0) - f.Y2);
-            for (int32_t l = 0; l < lines; ++l) dy[l] = d0 + kOffsets[size_t(l)];
-            ArcHalfWidths(dy, lines, f.coefA, f.coefB, halves.half);
+            for (int32_t l = 0; l < kSamples; ++l) dy[l] = d0 + kOffsets[size_t(l)];
+            const uint32_t open = ArcHalfWidths(dy, lines, f.coefA, f.coefB, halves.half);
             halves.from = &f;
+            // A row whose mirror is kept but not all of it goes on reading
+            // the kept rows; others are kept.
+            if (mirror == kMirrorNone) Keep(f, v0, lines, halves.half, open, kept);
         }
         const bool left = f.arcShape == 2 || f.arcShape == 3;
         int32_t l = 0;
@@ -922,6 +944,50 @@ private:
             const int64_t h = static_cast<int64_t>(half[l]);
             x[l] = SaturateToInt32(left ? int64_t(f.X2) - h : int64_t(f.X2) + h);
         }
+    }
+
+    // The half width on line v is the one on line 2 Y2 - v, the other side
+    // of the centre line: there dy and so the quotient change sign only,
+    // the factors (1 - u) and (1 + u) swap, and the root and its
+    // comparisons come out with the same bits. The lower half of an ellipse
+    // takes the widths its upper half formed. Only widths the root decided
+    // are kept (the others NaN): those alone follow from the IEEE operations.
+    enum Mirror { kMirrorNone, kMirrorWhole, kMirrorPart };
+
+    static Mirror Mirrored(const DiagramInfoFactor& f, int32_t v0, int32_t lines, const DiagramArcWidths& kept,
+                           double* half) noexcept {
+        if (kept.half.empty() || !kept.Same(f.Y2, f.coefA, f.coefB)) return kMirrorNone;
+        const int64_t top = 2 * int64_t(f.Y2) - v0;  // the mirror of line v0
+        const int64_t offset = top - kept.from;
+        if (offset < 0 || offset % kStep != 0) return kMirrorNone;
+        const int64_t at = offset / kStep;
+        if (at >= int64_t(kept.half.size()) || at - (lines - 1) < 0) return kMirrorNone;
+        const double* from = kept.half.data() + at;
+        bool unknown = false;
+        int32_t l = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) l = avx2::MirrorWidths(from, lines, half, &unknown);
+#endif
+        for (; l < lines; ++l) {
+            half[l] = from[-l];
+            unknown |= half[l] != half[l];
+        }
+        return unknown ? kMirrorPart : kMirrorWhole;
+    }
+
+    // Keeps the half widths of `lines` lines from v0 after those already
+    // kept when they go on from them, else in their place.
+    static void Keep(const DiagramInfoFactor& f, int32_t v0, int32_t lines, const double* half, uint32_t open,
+                     DiagramArcWidths& kept) {
+        const bool same = !kept.half.empty() && kept.Same(f.Y2, f.coefA, f.coefB);
+        if (!same || kept.from + int64_t(kept.half.size()) * kStep != v0) {
+            kept.Reset(f.Y2, f.coefA, f.coefB, v0);
+        }
+        const uint32_t n = kept.half.size();
+        kept.half.resize(n + uint32_t(lines));
+        double* to = kept.half.data() + n;
+        for (int32_t l = 0; l < lines; ++l)
+            to[l] = (open >> l & 1) != 0 ? std::numeric_limits<double>::quiet_NaN() : half[l];
     }
 
     // ---- the walk of one sample line ----

@@ -3,6 +3,7 @@
 // algorithm). A DiagramInfo owns one, made on its first fill and kept with its
 // capacity, so an outline that is filled again and again allocates nothing
 // once its first rows have been drawn.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -120,6 +121,27 @@ private:
     uint32_t m_capacity = 0;
 };
 
+// An Arc's half widths on successive sample lines from `from`, for the Arc
+// on the other side of its centre line (DiagramScan.h, ArcRow); NaN where
+// they may not be mirrored. Keyed by the centre's y and the semi-axes' bits.
+struct DiagramArcWidths {
+    int32_t centreY = 0;
+    uint64_t a = 0, b = 0;
+    int64_t from = 0;
+    DiagramBuffer<double> half;
+
+    bool Same(int32_t y, double ra, double rb) const noexcept {
+        return centreY == y && a == std::bit_cast<uint64_t>(ra) && b == std::bit_cast<uint64_t>(rb);
+    }
+    void Reset(int32_t y, double ra, double rb, int64_t line) noexcept {
+        centreY = y;
+        a = std::bit_cast<uint64_t>(ra);
+        b = std::bit_cast<uint64_t>(rb);
+        from = line;
+        half.clear();
+    }
+};
+
 struct DiagramScanWork {
     DiagramBuffer<DiagramScanElement> elements;
     DiagramBuffer<uint32_t> byTop;       // element positions by rowMin
@@ -137,4 +159,5 @@ struct DiagramScanWork {
     DiagramBuffer<int32_t> delta;        // coverage steps per column of the row
     DiagramBuffer<uint64_t> touched;     // one bit per column with a step
     DiagramBuffer<DiagramRun> runs;      // the last row of vertical edges, for the rows below it
+    DiagramArcWidths arcWidths;          // an ellipse's half widths, for its other half
 };

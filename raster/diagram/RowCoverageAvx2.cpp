@@ -82,6 +82,18 @@ int32_t ArcCrossings(const double* half, int32_t n, int32_t centre, bool left, i
     return l;
 }
 
+int32_t MirrorWidths(const double* top, int32_t n, double* half, bool* unknown) noexcept {
+    __m256d nan = _mm256_setzero_pd();
+    int32_t l = 0;
+    for (; l + 3 < n; l += 4) {
+        const __m256d v = _mm256_permute4x64_pd(_mm256_loadu_pd(top - l - 3), 0x1B);
+        nan = _mm256_or_pd(nan, _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+        _mm256_storeu_pd(half + l, v);
+    }
+    *unknown = _mm256_movemask_pd(nan) != 0;
+    return l;
+}
+
 bool Ordered16(const int64_t* a, const int64_t* b) noexcept {
     __m256i over = _mm256_setzero_si256();
     for (int i = 0; i < 16; i += 4) {

@@ -32,6 +32,11 @@ CrossingSpread AddCrossings16(const int64_t* xs, int32_t base, int32_t limit, in
 // half widths are whole numbers within +-2^40, so the sums are exact.
 int32_t ArcCrossings(const double* half, int32_t n, int32_t centre, bool left, int64_t* x) noexcept;
 
+// half[l] = top[-l] for l below n rounded down to a multiple of 4, stored
+// four at a time (ArcCrossings then loads them whole); returns that count,
+// and sets *unknown where one of them is NaN.
+int32_t MirrorWidths(const double* top, int32_t n, double* half, bool* unknown) noexcept;
+
 // True when a[l] <= b[l] on all sixteen lines (values within the 32-bit
 // range).
 bool Ordered16(const int64_t* a, const int64_t* b) noexcept;

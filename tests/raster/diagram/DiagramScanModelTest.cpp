@@ -800,6 +800,64 @@ TEST(DiagramScanModel, CirclesOfEveryRadiusAtSubPixelOffsets) {
     EXPECT_GT(drawn, cases / 2) << "most of the circles cover pixels";
 }
 
+// The lower half of an ellipse takes the half widths its upper half formed on
+// the mirrored lines. Cases where that reuse can go wrong: radii whose widths
+// land on whole numbers on some lines (the 3-4-5 circles: those lines are
+// worked out again), the top cut off by the fill rectangle (the mirrors of
+// the lower rows are partly or wholly missing), two ellipses side by side on
+// one centre line or with different semi-axes about one centre (a row's
+// widths belong to whichever ellipse formed them), the centre between sample
+// lines at coarser levels (mirrors off the grid), and a centre line on a row
+// boundary or inside a row.
+TEST(DiagramScanModel, EllipseHalvesMirrored) {
+    constexpr int32_t kW = 64, kH = 96;
+    struct Ellipse {
+        int32_t cx, cy, rx, ry;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Ellipse> ellipses;
+        int32_t top;  // the fill rectangle's first row
+    };
+    const std::vector<Case> cases = {
+        {"3-4-5 circle", {{512, 768, 400, 400}}, 0},
+        {"3-4-5 circle, centre inside a row", {{517, 773, 400, 400}}, 0},
+        {"5-12-13 circle", {{500, 760, 520, 520}}, 0},
+        {"flat ellipse", {{512, 768, 480, 96}}, 0},
+        {"tall ellipse", {{512, 768, 96, 700}}, 0},
+        {"top cut at its first rows", {{512, 768, 400, 400}}, 26},
+        {"top cut to its centre", {{512, 771, 400, 400}}, 48},
+        {"top cut below its centre", {{512, 768, 400, 400}}, 60},
+        {"side by side", {{250, 768, 200, 300}, {760, 768, 200, 200}}, 0},
+        {"side by side, equal", {{250, 765, 200, 300}, {760, 765, 200, 300}}, 0},
+        {"one centre, two sizes", {{512, 768, 480, 600}, {512, 768, 200, 300}}, 0},
+        {"one centre line, different ellipses crossing", {{400, 700, 300, 500}, {600, 700, 300, 400}}, 0},
+    };
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Create(kW, kH, false));
+    DiagramInfo forModel, forConverter;
+    for (const Case& c : cases) {
+        std::vector<Step> steps;
+        for (const Ellipse& e : c.ellipses) {
+            steps.push_back({steps.empty() ? DiagramInfoFactor::kStart : DiagramInfoFactor::kJump, e.cx + e.rx, e.cy,
+                             0, 0, 0});
+            steps.push_back({DiagramInfoFactor::kArc, e.cx, e.cy + e.ry, e.cx, e.cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, e.cx - e.rx, e.cy, e.cx, e.cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, e.cx, e.cy - e.ry, e.cx, e.cy, 0});
+            steps.push_back({DiagramInfoFactor::kArc, e.cx + e.rx, e.cy, e.cx, e.cy, 0});
+        }
+        SCOPED_TRACE(c.what);
+        bool covers = false;
+        FillsAgree<16>(sprite, 0, c.top, kW, kH - c.top, steps, forModel, forConverter, covers);
+        if (testing::Test::HasFatalFailure()) return;
+        EXPECT_TRUE(covers);
+        FillsAgree<4>(sprite, 0, c.top, kW, kH - c.top, steps, forModel, forConverter, covers);
+        if (testing::Test::HasFatalFailure()) return;
+        FillsAgree<1>(sprite, 0, c.top, kW, kH - c.top, steps, forModel, forConverter, covers);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
 // Outlines of many elements on a sprite of 96 x 80 pixels, where a row holds
 // both lines on which elements start or end and runs of lines between them
 // that have only plain crossings, and where rows of vertical edges repeat the
