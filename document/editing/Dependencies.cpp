@@ -101,9 +101,7 @@ uint64_t HashText(const char* text) noexcept {
 }
 
 // Order matters: Mix(Mix(0, x), y) and Mix(Mix(0, y), x) differ.
-uint64_t Mix(uint64_t a, uint64_t b) noexcept {
-    return detail::FoldedProduct(a * 31 + b + 0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull);
-}
+uint64_t Mix(uint64_t a, uint64_t b) noexcept { return detail::HashMix(a, b); }
 
 // Factor `number` of object, or null when the number is not a position of its list.
 const QDXFactor* FactorAt(const QDXObject& object, int32_t number) {

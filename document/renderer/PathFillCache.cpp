@@ -4,15 +4,11 @@
 #include <bit>
 #include <utility>
 
+#include "foundation/maps/KeyIntern.h"
 #include "raster/diagram/DiagramFillTable.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
-
-uint64_t Mix(uint64_t h, uint64_t v) noexcept {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h * 0xBF58476D1CE4E5B9ull;
-}
 
 bool SameNode(const QDXPath& a, const QDXPath& b) noexcept {
     return a.X == b.X && a.Y == b.Y && a.Type == b.Type && a.X2 == b.X2 && a.Y2 == b.Y2 &&
@@ -22,7 +18,7 @@ bool SameNode(const QDXPath& a, const QDXPath& b) noexcept {
 }  // namespace
 
 size_t PathFillCache::SlotHash::operator()(const Slot& s) const noexcept {
-    return static_cast<size_t>(Mix(reinterpret_cast<uintptr_t>(s.owner), static_cast<uint32_t>(s.level)));
+    return static_cast<size_t>(detail::HashMix(reinterpret_cast<uintptr_t>(s.owner), static_cast<uint32_t>(s.level)));
 }
 
 void PathFillCache::Clear() noexcept {
@@ -52,15 +48,15 @@ const DiagramCoverage* PathFillCache::Coverage(const void* owner, CSprite& canva
 
     const uint32_t count = outline.GetCount();
     m_points.resize(count);
-    uint64_t hash = Mix(0, static_cast<uint32_t>(level));
-    for (const int32_t v : rect) hash = Mix(hash, static_cast<uint32_t>(v));
+    uint64_t hash = detail::HashMix(0, static_cast<uint32_t>(level));
+    for (const int32_t v : rect) hash = detail::HashMix(hash, static_cast<uint32_t>(v));
     for (uint32_t i = 0; i < count; ++i) {
         const DiagramInfoFactor& e = *outline.elements.GetAt(i);
         const Point p{e.Type, e.X, e.Y, e.X2, e.Y2, e.CurveFlag, e.Enabled};
         m_points[i] = p;
-        hash = Mix(hash, (uint64_t{p.type} << 32) ^ static_cast<uint32_t>(p.x));
-        hash = Mix(hash, (uint64_t{static_cast<uint32_t>(p.y)} << 32) ^ static_cast<uint32_t>(p.x2));
-        hash = Mix(hash, (uint64_t{static_cast<uint32_t>(p.y2)} << 32) ^ (uint32_t{p.flag} << 8) ^ p.enabled);
+        hash = detail::HashMix(hash, (uint64_t{p.type} << 32) ^ static_cast<uint32_t>(p.x));
+        hash = detail::HashMix(hash, (uint64_t{static_cast<uint32_t>(p.y)} << 32) ^ static_cast<uint32_t>(p.x2));
+        hash = detail::HashMix(hash, (uint64_t{static_cast<uint32_t>(p.y2)} << 32) ^ (uint32_t{p.flag} << 8) ^ p.enabled);
     }
 
     ++m_tick;

@@ -43,6 +43,12 @@ inline uint64_t FoldedProduct(uint64_t a, uint64_t b) noexcept {
     return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
+// Two hash words combined into one, in order: HashMix(HashMix(0, x), y) and
+// HashMix(HashMix(0, y), x) differ.
+inline uint64_t HashMix(uint64_t a, uint64_t b) noexcept {
+    return FoldedProduct(a * 31 + b + 0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull);
+}
+
 inline uint64_t LoadBytes8(const unsigned char* p) noexcept {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
