@@ -3,7 +3,9 @@
 //   DrawAlpha         vs pixman OVER a8r8g8b8 -> a8r8g8b8 (aim: >= 1 on every source and canvas,
 //                     >= 1.2 for sources with alpha onto the random-alpha canvas)
 //   DrawAlphaOpacity  vs pixman OVER with a solid mask of the same opacity (the same operation)
-// Sprites of 1920 x 1080 and 4096 x 4096; sources opaque, with smooth alpha (a
+// Sprites of 1920 x 1080 and 4096 x 4096 (DrawAlpha also 256 x 256, whose two
+// sprites stay in a core's own cache: there the kernels' arithmetic alone is
+// timed, not the memory); sources opaque, with smooth alpha (a
 // gradient: long runs of slowly changing alpha) or random alpha. The source
 // colours never exceed their alpha, so the same bytes are valid premultiplied
 // pixels for pixman. The destination is an opaque canvas (canvas 0) or a layer
@@ -26,7 +28,7 @@ namespace {
 using bench::Compare;
 using bench::Scene;
 
-const int32_t kSizes[2][2] = {{1920, 1080}, {4096, 4096}};
+const int32_t kSizes[3][2] = {{1920, 1080}, {4096, 4096}, {256, 256}};
 
 // The source kind is the second argument; see the list below.
 bench::SourceAlpha SourceArg(const benchmark::State& state) {
@@ -80,14 +82,14 @@ void SizesAndSources(benchmark::internal::Benchmark* b) {
 void SizesSourcesAndCanvases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"size", "source", "canvas"});
     for (int canvas = 0; canvas < 2; ++canvas)
-        for (int size = 0; size < 2; ++size)
+        for (int size = 0; size < 3; ++size)
             for (int kind = bench::kOpaque; kind <= bench::kRandom; ++kind) b->Args({size, kind, canvas});
     b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-// size 0 = 1920 x 1080, 1 = 4096 x 4096; source 0 = opaque, 1 = smooth alpha, 2 = random alpha;
+// size 0 = 1920 x 1080, 1 = 4096 x 4096, 2 = 256 x 256 (DrawAlpha); source 0 = opaque, 1 = smooth alpha, 2 = random alpha;
 // canvas 0 = opaque destination, 1 = destination with random alpha.
 BENCHMARK(BM_DrawCopyVsMemcpy)->Apply(SizesAndSources);
 BENCHMARK(BM_DrawAlphaVsPixmanOver)->Apply(SizesSourcesAndCanvases);

@@ -37,21 +37,39 @@ int32_t SaturatingRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t keepAl
 // mask cost two more operations a step, a good part of a step that is
 // otherwise a dozen.
 template <bool kColourOnly>
-int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
-    const __m256i evenMask = Splat(0x00FF00FF);
-    const __m256i oddKeep = Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u);
+inline __m256i MulEight(__m256i vs, __m256i vd) noexcept {
     const __m256i one = _mm256_set1_epi16(1);
-    return AlignedSteps(d, n, [&](int32_t i, auto put) {
-        const __m256i vs = _mm256_max_epu32(Load(s + i), Splat(kColourBits));
-        const __m256i vd = Load(d + i);
-        const __m256i even =
-            _mm256_mulhi_epu16(_mm256_slli_epi16(vd, 8), _mm256_add_epi16(_mm256_and_si256(vs, evenMask), one));
-        const __m256i odd =
-            _mm256_mulhi_epu16(_mm256_and_si256(vd, oddKeep), _mm256_add_epi16(_mm256_srli_epi16(vs, 8), one));
-        __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-        if constexpr (kColourOnly) out = _mm256_or_si256(out, _mm256_and_si256(vd, Splat(kAlphaBits)));
-        put(d + i, out);
-    });
+    vs = _mm256_max_epu32(vs, Splat(kColourBits));
+    const __m256i even =
+        _mm256_mulhi_epu16(_mm256_slli_epi16(vd, 8), _mm256_add_epi16(_mm256_and_si256(vs, Splat(0x00FF00FF)), one));
+    const __m256i odd = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u)),
+                                           _mm256_add_epi16(_mm256_srli_epi16(vs, 8), one));
+    const __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+    return kColourOnly ? _mm256_or_si256(out, _mm256_and_si256(vd, Splat(kAlphaBits))) : out;
+}
+
+// Sixteen pixels an iteration, both steps' loads ahead of both stores: the
+// step is short enough that the loop's own work and a store waiting on its
+// step's multiplications showed in single steps (0 to 15 % slower on
+// 1920 x 1080 from run to run; four steps an iteration, or prefetching, were
+// slower again). The stores stay within 32-byte blocks as AlignedSteps keeps
+// them.
+template <bool kColourOnly>
+int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
+    if (n < 8) return 0;
+    int32_t i = LeadingPixels(d);
+    if (i != 0) LeadingPart(i)(d, MulEight<kColourOnly>(Load(s), Load(d)));
+    for (; i + 16 <= n; i += 16) {
+        const __m256i first = MulEight<kColourOnly>(Load(s + i), Load(d + i));
+        const __m256i second = MulEight<kColourOnly>(Load(s + i + 8), Load(d + i + 8));
+        Store(d + i, first);
+        Store(d + i + 8, second);
+    }
+    if (i + 8 <= n) {
+        Store(d + i, MulEight<kColourOnly>(Load(s + i), Load(d + i)));
+        i += 8;
+    }
+    return i;
 }
 
 template <bool kColourOnly, bool kOpacity>

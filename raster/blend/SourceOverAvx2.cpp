@@ -6,7 +6,7 @@
 //     a (256 for 255) and the alpha stays 255, over eight transparent ones the
 //     result is the source colour with alpha a;
 //   - otherwise the union of a over the destination alpha is computed
-//     (UnionWeighed, Avx2Lanes.h) where the SSE2 row looks it up.
+//     (as UnionWeighed in Avx2Lanes.h does) where the SSE2 row looks it up.
 // An effective alpha of 0 gets weight 0 and the union alpha u = dA, which
 // leaves the pixel as it was.
 // Eight pixels whose source and destination alphas are both mixed (neither
@@ -58,12 +58,27 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
     return _mm256_blendv_epi8(drawn, vd, keep);
 }
 
+// The union and the mix share the split lanes of both pixels. The source's
+// odd lanes hold its alpha a in the pixel's upper half, where one unsigned
+// high multiplication of the destination's alpha bits (b x 256 there) by
+// 256 - a leaves ((256 - a) x b) >> 8: a x 2^16 and u x 2^16 are then one
+// addition apart, and their quotient is a / u rounded as UnionWeighed rounds
+// it (both sides scaled by the same power of two), and u takes the alpha lane
+// of the mixed odd lanes: two operations fewer than splitting the pixels apart
+// for the union and again for the mix.
 template <bool kWithOpacity>
 inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
-    const __m256i sa = EffectiveAlpha<kWithOpacity>(vs, level);
-    const UnionLanes t = UnionWeighed(sa, _mm256_srli_epi32(vd, 24));
-    const __m256i mixed = MixLanes(vd, vs, DoubledWeightShuffled(t.weight));
-    return _mm256_blendv_epi8(mixed, _mm256_slli_epi32(t.alpha, 24), Splat(kAlphaBits));
+    const SplitPixels src = Split(vs), dst = Split(vd);
+    __m256i aLanes = src.odd;
+    if constexpr (kWithOpacity) aLanes = _mm256_srli_epi16(_mm256_mullo_epi16(aLanes, level), 8);
+    const __m256i aHigh = _mm256_and_si256(aLanes, Splat(0xFFFF0000u));
+    const __m256i kept = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kAlphaBits)),
+                                            _mm256_sub_epi16(_mm256_set1_epi16(256), aLanes));
+    const __m256i uHigh = _mm256_add_epi32(aHigh, kept);
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(aHigh), _mm256_cvtepi32_ps(uHigh));
+    const __m256i w2 = DoubledWeightShuffled(WeightOfQuotient(q));
+    const SplitPixels m = MixSplit(dst, src, w2);
+    return Join({m.even, _mm256_blend_epi16(m.odd, uHigh, 0xAA)});
 }
 
 // Whether the eight alpha bytes are neither all 255 nor all 0: one test for

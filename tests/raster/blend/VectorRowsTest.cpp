@@ -130,17 +130,23 @@ void ExpectSame(const std::vector<uint32_t>& got, const std::vector<uint32_t>& e
     }
 }
 
+// The scene drawn by the rule, one column at a time.
+std::vector<uint32_t> Ruled(const ColumnDraw& draw, const Scene& scene) {
+    CSprite source, target;
+    ToSprite(source, scene.source);
+    ToSprite(target, scene.target);
+    CSprite ruled;
+    CopyState(target, ruled);
+    for (int32_t x = 0; x < kWidth; ++x) draw(ruled, source, x, 1);
+    return Pixels(ruled);
+}
+
 void ExpectRowsFollowTheRule(const RowCase& c) {
     for (const Scene& scene : Scenes()) {
         CSprite source, target;
         ToSprite(source, scene.source);
         ToSprite(target, scene.target);
-
-        // The rule, one column at a time.
-        CSprite ruled;
-        CopyState(target, ruled);
-        for (int32_t x = 0; x < kWidth; ++x) c.draw(ruled, source, x, 1);
-        const std::vector<uint32_t> expected = Pixels(ruled);
+        const std::vector<uint32_t> expected = Ruled(c.draw, scene);
 
         CSprite whole;
         CopyState(target, whole);
@@ -221,28 +227,45 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
     }
 }
 
-// The AVX2 source-over rows on long runs (the runs above stop at 40 pixels,
-// and the whole draws take the AVX-512 rows where the processor has them):
-// whole scenes from every alignment, and runs of some hundreds of pixels
+// The AVX2 rows whose loops go past the short runs above (source over, whose
+// steps of mixed alphas go in blocks where the coverage span has them, and
+// Mul Immediate, two steps an iteration) on long runs: the runs above stop at
+// 40 pixels, and the whole draws take the AVX-512 rows where the processor has
+// them. Whole scenes from every alignment, and runs of some hundreds of pixels
 // ending at every position within a step, against the rule. The pixels a row
 // leaves (fewer than a step) take the rule's values.
-TEST_F(VectorRowsTest, Avx2SourceOverRowsFollowTheRuleOnLongRuns) {
+TEST_F(VectorRowsTest, Avx2RowsFollowTheRuleOnLongRuns) {
 #if defined(OC_BLEND_AVX2)
     if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
-    for (const uint32_t opacity : {255u, 1u, 128u, 254u}) {
-        const auto row = [opacity](uint32_t* d, const uint32_t* s, int32_t n) {
-            return opacity == 255 ? blend::avx2::SourceOverRow(d, s, n)
-                                  : blend::avx2::SourceOverOpacityRow(d, s, n, opacity);
-        };
-        const auto rule = [opacity](uint32_t s, uint32_t d) {
-            using Full = blend::AlphaMethod<blend::SourceColour, Form::Full>;
-            using WithOpacity = blend::AlphaMethodOpacity<blend::SourceColour, Form::Full>;
-            return opacity == 255 ? Full{}(s, d) : WithOpacity{opacity}(s, d);
-        };
+    struct LongRunCase {
+        std::string name;
+        ColumnDraw draw;
+        RowFn row;
+    };
+    std::vector<LongRunCase> cases = {
+        {"DrawAlpha",
+         [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.DrawAlpha(x, 0, s, x, 0, w, s.GetHeight()); },
+         OC_AVX2_ROW(SourceOverRow(d, s, n))},
+        {"BlendMulImmediate",
+         [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendMulImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
+         OC_AVX2_ROW(MulImmediateRow(d, s, n, false))},
+        {"BlendMulCImmediate",
+         [](CSprite& t, const CSprite& s, int32_t x, int32_t w) {
+             t.BlendMulCImmediate(x, 0, s, x, 0, w, s.GetHeight());
+         },
+         OC_AVX2_ROW(MulImmediateRow(d, s, n, true))},
+    };
+    for (const uint32_t opacity : {1u, 128u, 254u}) {
+        cases.push_back({"DrawAlphaOpacity " + std::to_string(opacity),
+                         [=](CSprite& t, const CSprite& s, int32_t x, int32_t w) {
+                             t.DrawAlphaOpacity(x, 0, s, x, 0, w, s.GetHeight(), static_cast<uint8_t>(opacity));
+                         },
+                         OC_AVX2_ROW(SourceOverOpacityRow(d, s, n, opacity))});
+    }
+    for (const LongRunCase& c : cases) {
         for (const Scene& scene : Scenes()) {
             const int32_t total = static_cast<int32_t>(scene.target.size());
-            std::vector<uint32_t> expected(scene.target.size());
-            for (size_t i = 0; i < expected.size(); ++i) expected[i] = rule(scene.source[i], scene.target[i]);
+            const std::vector<uint32_t> expected = Ruled(c.draw, scene);
             struct Run {
                 int32_t start, n;
             };
@@ -255,18 +278,18 @@ TEST_F(VectorRowsTest, Avx2SourceOverRowsFollowTheRuleOnLongRuns) {
             while (reinterpret_cast<uintptr_t>(base) % 32 != 0) ++base;
             for (const Run& r : runs) {
                 std::copy(scene.target.begin(), scene.target.end(), base);
-                const int32_t done = row(base + r.start, scene.source.data() + r.start, r.n);
+                const int32_t done = c.row(base + r.start, scene.source.data() + r.start, r.n);
                 ASSERT_GE(done, r.n - 7);
                 for (int32_t i = r.start + done; i < r.start + r.n; ++i) base[i] = expected[static_cast<size_t>(i)];
                 for (int32_t i = r.start; i < r.start + r.n; ++i) {
                     if (base[i] == expected[static_cast<size_t>(i)]) continue;
-                    FAIL() << "opacity " << opacity << ", " << scene.name << ", run " << r.start << "+" << r.n
-                           << ", pixel " << i << std::hex << ": source 0x" << scene.source[static_cast<size_t>(i)]
-                           << " destination 0x" << scene.target[static_cast<size_t>(i)] << " gave 0x" << base[i]
-                           << ", expected 0x" << expected[static_cast<size_t>(i)];
+                    FAIL() << c.name << ", " << scene.name << ", run " << r.start << "+" << r.n << ", pixel " << i
+                           << std::hex << ": source 0x" << scene.source[static_cast<size_t>(i)] << " destination 0x"
+                           << scene.target[static_cast<size_t>(i)] << " gave 0x" << base[i] << ", expected 0x"
+                           << expected[static_cast<size_t>(i)];
                 }
                 EXPECT_TRUE(std::equal(scene.target.begin() + r.start + r.n, scene.target.end(), base + r.start + r.n))
-                    << "a store past the run";
+                    << c.name << ": a store past the run";
             }
         }
     }
