@@ -31,20 +31,23 @@
 // the old). So only the first row's first diamond is summed directly, and a
 // row costs O(r) beyond its pixels rather than the O(r^2) of a whole diamond.
 //
-// A pixel contributes a, aR, aG and aB, packed two to a 64-bit word in 32-bit
-// lanes (a with aG, aB with aR). The largest cone sum, 255 x 255 x N(45),
-// still fits a lane; the running additions and subtractions are exact modulo
-// 2^64, so a carry between lanes on the way is taken back by the same
-// arithmetic and every final sum equals the direct one exactly. BlurA keeps
-// the alpha sums only.
+// A pixel contributes a, aR, aG and aB, four 32-bit lanes of one vector. The
+// largest cone sum, 255 x 255 x N(45), still fits a lane; the running
+// additions and subtractions are exact modulo 2^32, so every final sum equals
+// the direct one exactly. BlurA keeps the alpha sums only.
+//
+// A row's cone sums are kept and turned into pixels once the row is summed,
+// with 256-bit vectors where the processor has them (BlurAvx2.h).
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#include "raster/blend/Avx2Rows.h"
+#include "raster/filter/BlurAvx2.h"
+#include "raster/filter/BlurSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
-#include "raster/filter/BlurSupport.h"
 
 namespace {
 
@@ -60,9 +63,11 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
                 int32_t h, int32_t r, uint8_t lo, uint8_t hi) {
     using Sum = std::conditional_t<K == BlurKind::kAlpha, BlurSum1, BlurSum4>;
     static_assert(std::is_trivially_copyable_v<Sum>);
+    static_assert(sizeof(Sum) == (K == BlurKind::kAlpha ? 4 : 16), "the vector rows read the sums as plain words");
     const uint32_t low = uint32_t{lo} << 24;
     const uint32_t high = (uint32_t{hi} << 24) | 0x00FFFFFFu;
     const uint32_t norm = ConeNorm(static_cast<uint32_t>(r));
+    [[maybe_unused]] const double invNorm = 1.0 / double(norm);
 
     // Centre columns, then four diagonal arrays of w + h slots each (the
     // segments of one row occupy w - 1 consecutive slots that slide by one
@@ -76,13 +81,16 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     const int64_t ringWidth = int64_t(w) + 2 * int64_t(r) + 1;  // columns sx - r .. sx + w + r
     const int32_t ringRows = 2 * r + 2;
     const uint64_t ringCount = kRing ? uint64_t(ringWidth) * uint64_t(ringRows) : 0;
-    const uint64_t count = uint64_t(w) + 4 * slots + ringCount;
+    const uint64_t count = 2 * uint64_t(w) + 4 * slots + ringCount;
     Sum* const col = reinterpret_cast<Sum*>(CurrentRasterWorkspace().ScratchBytes(count * sizeof(Sum), count * sizeof(Sum)));
     Sum* const upLeftStore = col + w;     // keyed by the right tip: rimR's upper edge
     Sum* const downLeftStore = upLeftStore + slots;  // rimR's lower edge
     Sum* const upRightStore = downLeftStore + slots;  // keyed by the left tip: rimL's upper edge
     Sum* const downRightStore = upRightStore + slots;  // rimL's lower edge
     Sum* const ring = downRightStore + slots;
+    // The row's cone sums, turned into pixels once the row is summed: the
+    // divisions then run over the whole row, several pixels at a time.
+    Sum* const cones = ring + ringCount;
 
     const uint32_t* const base = src.GetPixels();
     const int64_t stride = src.GetStride();
@@ -217,10 +225,8 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
         }
         Sum cone = first, right = startRight, left = startLeft;
 
-        const uint32_t* centre = base + int64_t(cy) * stride + sx;
-        uint32_t* out = dst.PixelAt(dx, dy + j);
         for (int32_t i = 0;; ++i) {
-            out[i] = BlurResult<K, kRanged>(out[i], centre[i], cone, norm, low, high);
+            cones[i] = cone;
             if (i + 1 >= w) break;
             const int32_t x = sx + i;
             right.Add(upLeft[i]);
@@ -234,6 +240,20 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
             left.Sub(downRight[i]);
             left.Add(at(x - r, cy));
         }
+        const uint32_t* centre = base + int64_t(cy) * stride + sx;
+        uint32_t* out = dst.PixelAt(dx, dy + j);
+        int32_t done = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) {
+            if constexpr (K == BlurKind::kAlpha)
+                done = avx2::AlphaRow(out, centre, reinterpret_cast<const uint32_t*>(cones), w, invNorm, low, high);
+            else if constexpr (K == BlurKind::kAll)
+                done = avx2::AllRow(out, centre, reinterpret_cast<const uint64_t*>(cones), w, invNorm, low, high);
+            else
+                done = avx2::ColourRow(out, centre, reinterpret_cast<const uint64_t*>(cones), w, low, high);
+        }
+#endif
+        for (int32_t i = done; i < w; ++i) out[i] = BlurResult<K, kRanged>(out[i], centre[i], cones[i], norm, low, high);
     }
 }
 
