@@ -106,6 +106,53 @@ int32_t AlphaRow(uint32_t* out, const uint32_t* centre, const uint32_t* sums, in
     return i;
 }
 
+namespace {
+
+inline __m256i Load8(const uint32_t* p) noexcept { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store8(uint32_t* p, __m256i v) noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+}  // namespace
+
+void AddSubWords(uint32_t* dst, const uint32_t* plus, const uint32_t* minus, int64_t n) noexcept {
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store8(dst + i, _mm256_sub_epi32(_mm256_add_epi32(Load8(dst + i), Load8(plus + i)), Load8(minus + i)));
+    for (; i < n; ++i) dst[i] += plus[i] - minus[i];
+}
+
+void SecondDifferenceWords(uint32_t* out, const SecondDifferences& t, int64_t n) noexcept {
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i added = _mm256_add_epi32(_mm256_add_epi32(Load8(t.a + i), Load8(t.b + i)),
+                                               _mm256_add_epi32(Load8(t.c + i), Load8(t.d + i)));
+        const __m256i twice = Load8(t.twice + i);
+        const __m256i taken = _mm256_add_epi32(_mm256_add_epi32(twice, twice), _mm256_add_epi32(Load8(t.e + i), Load8(t.f + i)));
+        Store8(out + i, _mm256_sub_epi32(added, taken));
+    }
+    for (; i < n; ++i) out[i] = t.a[i] + t.b[i] + t.c[i] + t.d[i] - 2 * t.twice[i] - t.e[i] - t.f[i];
+}
+
+void PixelSums(uint32_t* out, const uint32_t* pixels, int64_t n) noexcept {
+    // A pixel's bytes B, G, R, A widened to four lanes, ordered A, G, B, R and
+    // multiplied by 1, A, A, A. Each product is below 2^16 and the lanes' upper
+    // halves are 0, so 16-bit multiplications give them exactly.
+    const __m256i ones = _mm256_set1_epi32(1);
+    int64_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i)));
+        const __m256i channels = _mm256_shuffle_epi32(bytes, _MM_SHUFFLE(2, 0, 1, 3));
+        const __m256i alpha = _mm256_blend_epi32(_mm256_shuffle_epi32(bytes, _MM_SHUFFLE(3, 3, 3, 3)), ones, 0x11);
+        Store8(out + 4 * i, _mm256_mullo_epi16(channels, alpha));
+    }
+    for (; i < n; ++i) {
+        const uint32_t p = pixels[i], a = p >> 24;
+        out[4 * i] = a;
+        out[4 * i + 1] = a * ((p >> 8) & 0xFFu);
+        out[4 * i + 2] = a * (p & 0xFFu);
+        out[4 * i + 3] = a * ((p >> 16) & 0xFFu);
+    }
+}
+
 }  // namespace blur_support::avx2
 
 #endif

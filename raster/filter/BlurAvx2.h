@@ -33,6 +33,22 @@ int32_t ColourRow(uint32_t* out, const uint32_t* centre, const uint64_t* sums, i
 int32_t AlphaRow(uint32_t* out, const uint32_t* centre, const uint32_t* sums, int32_t n, double invNorm, uint32_t lo,
                  uint32_t hi) noexcept;
 
+// The kernel's running sums, as runs of 32-bit words added lane by lane
+// modulo 2^32 (a sum of four lanes is four words). The arrays do not overlap
+// the output.
+// dst[i] += plus[i] - minus[i] for the n words.
+void AddSubWords(uint32_t* dst, const uint32_t* plus, const uint32_t* minus, int64_t n) noexcept;
+
+// out[i] = a[i] + b[i] + c[i] + d[i] - 2 twice[i] - e[i] - f[i] for the n
+// words: the second differences of a row's cone sums (Blur.cpp).
+struct SecondDifferences {
+    const uint32_t *a, *b, *c, *d, *twice, *e, *f;
+};
+void SecondDifferenceWords(uint32_t* out, const SecondDifferences& terms, int64_t n) noexcept;
+
+// The sums of n pixels, four words each: a, aG, aB, aR (BlurSum4::Of).
+void PixelSums(uint32_t* out, const uint32_t* pixels, int64_t n) noexcept;
+
 #endif
 
 }  // namespace blur_support::avx2
