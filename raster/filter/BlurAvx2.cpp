@@ -54,40 +54,44 @@ inline void ColourWords(const uint64_t* sums, __m256d invNorm, __m128i& word, __
 
 inline __m128i Load(const uint32_t* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) noexcept { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m256i Load8(const uint32_t* p) noexcept { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store8(uint32_t* p, __m256i v) noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-}  // namespace
-
-int32_t AllRow(uint32_t* out, const uint32_t* centre, const uint64_t* sums, int32_t n, double invNorm, uint32_t lo,
-               uint32_t hi) noexcept {
+// Blur (kAll) or BlurC over four pixels a step.
+template <bool kAll>
+int32_t ColourKindRow(uint32_t* out, const uint32_t* centre, const uint64_t* sums, int32_t n, double invNorm,
+                      uint32_t lo, uint32_t hi) noexcept {
     const __m256d inv = _mm256_set1_pd(invNorm);
     const __m128i low = _mm_set1_epi32(static_cast<int32_t>(lo)), high = _mm_set1_epi32(static_cast<int32_t>(hi));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i word, transparent;
-        ColourWords<true>(sums + 2 * i, inv, word, transparent);
+        ColourWords<kAll>(sums + 2 * i, inv, word, transparent);
         const __m128i p = Load(centre + i), d = Load(out + i);
-        const __m128i blurred = _mm_blendv_epi8(word, _mm_and_si128(d, colourBits), transparent);
-        Store(out + i, _mm_blendv_epi8(p, blurred, InRange(p, low, high)));
+        const __m128i inRange = InRange(p, low, high);
+        if constexpr (kAll) {
+            const __m128i blurred = _mm_blendv_epi8(word, _mm_and_si128(d, colourBits), transparent);
+            Store(out + i, _mm_blendv_epi8(p, blurred, inRange));
+        } else {
+            const __m128i colour = _mm_and_si128(_mm_blendv_epi8(p, word, inRange), colourBits);
+            const __m128i blurred = _mm_or_si128(_mm_andnot_si128(colourBits, d), colour);
+            Store(out + i, _mm_blendv_epi8(blurred, d, transparent));
+        }
     }
     return i;
 }
 
+}  // namespace
+
+int32_t AllRow(uint32_t* out, const uint32_t* centre, const uint64_t* sums, int32_t n, double invNorm, uint32_t lo,
+               uint32_t hi) noexcept {
+    return ColourKindRow<true>(out, centre, sums, n, invNorm, lo, hi);
+}
+
 int32_t ColourRow(uint32_t* out, const uint32_t* centre, const uint64_t* sums, int32_t n, uint32_t lo,
                   uint32_t hi) noexcept {
-    const __m256d unused = _mm256_setzero_pd();
-    const __m128i low = _mm_set1_epi32(static_cast<int32_t>(lo)), high = _mm_set1_epi32(static_cast<int32_t>(hi));
-    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i word, transparent;
-        ColourWords<false>(sums + 2 * i, unused, word, transparent);
-        const __m128i p = Load(centre + i), d = Load(out + i);
-        const __m128i colour = _mm_and_si128(_mm_blendv_epi8(p, word, InRange(p, low, high)), colourBits);
-        const __m128i blurred = _mm_or_si128(_mm_andnot_si128(colourBits, d), colour);
-        Store(out + i, _mm_blendv_epi8(blurred, d, transparent));
-    }
-    return i;
+    return ColourKindRow<false>(out, centre, sums, n, 0.0, lo, hi);
 }
 
 int32_t AlphaRow(uint32_t* out, const uint32_t* centre, const uint32_t* sums, int32_t n, double invNorm, uint32_t lo,
@@ -105,13 +109,6 @@ int32_t AlphaRow(uint32_t* out, const uint32_t* centre, const uint32_t* sums, in
     }
     return i;
 }
-
-namespace {
-
-inline __m256i Load8(const uint32_t* p) noexcept { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void Store8(uint32_t* p, __m256i v) noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
-}  // namespace
 
 void AddSubWords(uint32_t* dst, const uint32_t* plus, const uint32_t* minus, int64_t n) noexcept {
     int64_t i = 0;
