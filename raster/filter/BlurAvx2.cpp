@@ -110,15 +110,30 @@ int32_t AlphaRow(uint32_t* out, const uint32_t* centre, const uint32_t* sums, in
     return i;
 }
 
+// The runs below store 32 bytes a step; a run whose output starts 16 bytes
+// into a 32-byte block would split every other store across two cache lines,
+// so its first words up to the block's end are done one by one. The number of
+// those words (at most n).
+inline int64_t WordsBeforeBlock(const uint32_t* out, int64_t n) noexcept {
+    const int64_t head = int64_t((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4;
+    return head < n ? head : n;
+}
+
 void AddSubWords(uint32_t* dst, const uint32_t* plus, const uint32_t* minus, int64_t n) noexcept {
+    const auto one = [&](int64_t i) { dst[i] += plus[i] - minus[i]; };
     int64_t i = 0;
+    for (const int64_t head = WordsBeforeBlock(dst, n); i < head; ++i) one(i);
     for (; i + 8 <= n; i += 8)
         Store8(dst + i, _mm256_sub_epi32(_mm256_add_epi32(Load8(dst + i), Load8(plus + i)), Load8(minus + i)));
-    for (; i < n; ++i) dst[i] += plus[i] - minus[i];
+    for (; i < n; ++i) one(i);
 }
 
 void SecondDifferenceWords(uint32_t* out, const SecondDifferences& t, int64_t n) noexcept {
+    const auto one = [&](int64_t i) {
+        out[i] = t.a[i] + t.b[i] + t.c[i] + t.d[i] - 2 * t.twice[i] - t.e[i] - t.f[i];
+    };
     int64_t i = 0;
+    for (const int64_t head = WordsBeforeBlock(out, n); i < head; ++i) one(i);
     for (; i + 8 <= n; i += 8) {
         const __m256i added = _mm256_add_epi32(_mm256_add_epi32(Load8(t.a + i), Load8(t.b + i)),
                                                _mm256_add_epi32(Load8(t.c + i), Load8(t.d + i)));
@@ -126,28 +141,30 @@ void SecondDifferenceWords(uint32_t* out, const SecondDifferences& t, int64_t n)
         const __m256i taken = _mm256_add_epi32(_mm256_add_epi32(twice, twice), _mm256_add_epi32(Load8(t.e + i), Load8(t.f + i)));
         Store8(out + i, _mm256_sub_epi32(added, taken));
     }
-    for (; i < n; ++i) out[i] = t.a[i] + t.b[i] + t.c[i] + t.d[i] - 2 * t.twice[i] - t.e[i] - t.f[i];
+    for (; i < n; ++i) one(i);
 }
 
 void PixelSums(uint32_t* out, const uint32_t* pixels, int64_t n) noexcept {
+    const auto one = [&](int64_t i) {
+        const uint32_t p = pixels[i], a = p >> 24;
+        out[4 * i] = a;
+        out[4 * i + 1] = a * ((p >> 8) & 0xFFu);
+        out[4 * i + 2] = a * (p & 0xFFu);
+        out[4 * i + 3] = a * ((p >> 16) & 0xFFu);
+    };
     // A pixel's bytes B, G, R, A widened to four lanes, ordered A, G, B, R and
     // multiplied by 1, A, A, A. Each product is below 2^16 and the lanes' upper
     // halves are 0, so 16-bit multiplications give them exactly.
     const __m256i ones = _mm256_set1_epi32(1);
     int64_t i = 0;
+    for (const int64_t head = WordsBeforeBlock(out, 4 * n) / 4; i < head; ++i) one(i);
     for (; i + 2 <= n; i += 2) {
         const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i)));
         const __m256i channels = _mm256_shuffle_epi32(bytes, _MM_SHUFFLE(2, 0, 1, 3));
         const __m256i alpha = _mm256_blend_epi32(_mm256_shuffle_epi32(bytes, _MM_SHUFFLE(3, 3, 3, 3)), ones, 0x11);
         Store8(out + 4 * i, _mm256_mullo_epi16(channels, alpha));
     }
-    for (; i < n; ++i) {
-        const uint32_t p = pixels[i], a = p >> 24;
-        out[4 * i] = a;
-        out[4 * i + 1] = a * ((p >> 8) & 0xFFu);
-        out[4 * i + 2] = a * (p & 0xFFu);
-        out[4 * i + 3] = a * ((p >> 16) & 0xFFu);
-    }
+    for (; i < n; ++i) one(i);
 }
 
 }  // namespace blur_support::avx2
