@@ -31,20 +31,23 @@
 // the old). So only the first row's first diamond is summed directly, and a
 // row costs O(r) beyond its pixels rather than the O(r^2) of a whole diamond.
 //
-// A pixel contributes a, aR, aG and aB, packed two to a 64-bit word in 32-bit
-// lanes (a with aG, aB with aR). The largest cone sum, 255 x 255 x N(45),
-// still fits a lane; the running additions and subtractions are exact modulo
-// 2^64, so a carry between lanes on the way is taken back by the same
-// arithmetic and every final sum equals the direct one exactly. BlurA keeps
-// the alpha sums only.
+// A pixel contributes a, aR, aG and aB, four 32-bit lanes of one vector. The
+// largest cone sum, 255 x 255 x N(45), still fits a lane; the running
+// additions and subtractions are exact modulo 2^32, so every final sum equals
+// the direct one exactly. BlurA keeps the alpha sums only.
+//
+// A row's cone sums are kept and turned into pixels once the row is summed,
+// with 256-bit vectors where the processor has them (BlurAvx2.h).
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#include "raster/blend/Avx2Rows.h"
+#include "raster/filter/BlurAvx2.h"
+#include "raster/filter/BlurSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "raster/surface/sprite/Sprite.h"
-#include "raster/filter/BlurSupport.h"
 
 namespace {
 
@@ -53,6 +56,35 @@ using namespace blur_support;
 // N(r) = (r + 1)(r + 2)(2r + 3) / 3 - (r + 1)^2, the sum of the weights.
 constexpr uint32_t ConeNorm(uint32_t r) noexcept { return (r + 1) * (r + 2) * (2 * r + 3) / 3 - (r + 1) * (r + 1); }
 
+template <class Sum>
+constexpr int64_t kWordsPerSum = sizeof(Sum) / sizeof(uint32_t);
+
+// A sum's 32-bit lanes as words: the vector rows work on the words of whole
+// runs of sums, lane by lane, exactly as Add and Sub do.
+template <class Sum>
+uint32_t* Words(Sum* s) noexcept {
+    return reinterpret_cast<uint32_t*>(s);
+}
+template <class Sum>
+const uint32_t* Words(const Sum* s) noexcept {
+    return reinterpret_cast<const uint32_t*>(s);
+}
+
+// dst[i] += plus[i] - minus[i] for the n sums (the arrays do not overlap).
+template <class Sum>
+void AddSub(Sum* dst, const Sum* plus, const Sum* minus, int64_t n) noexcept {
+#if defined(OC_BLEND_AVX2)
+    if (blend::avx2::Available()) {
+        avx2::AddSubWords(Words(dst), Words(plus), Words(minus), n * kWordsPerSum<Sum>);
+        return;
+    }
+#endif
+    for (int64_t i = 0; i < n; ++i) {
+        dst[i].Add(plus[i]);
+        dst[i].Sub(minus[i]);
+    }
+}
+
 // The region is clipped and trimmed: the source holds every pixel within r of
 // the centres (sx .. sx + w - 1, sy .. sy + h - 1), and w, h >= 1.
 template <BlurKind K, bool kRanged>
@@ -60,9 +92,12 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
                 int32_t h, int32_t r, uint8_t lo, uint8_t hi) {
     using Sum = std::conditional_t<K == BlurKind::kAlpha, BlurSum1, BlurSum4>;
     static_assert(std::is_trivially_copyable_v<Sum>);
+    static_assert(alignof(Sum) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the scratch block is allocated by new[]");
+    static_assert(sizeof(Sum) == (K == BlurKind::kAlpha ? 4 : 16), "the vector rows read the sums as plain words");
     const uint32_t low = uint32_t{lo} << 24;
     const uint32_t high = (uint32_t{hi} << 24) | 0x00FFFFFFu;
     const uint32_t norm = ConeNorm(static_cast<uint32_t>(r));
+    [[maybe_unused]] const double invNorm = 1.0 / double(norm);
 
     // Centre columns, then four diagonal arrays of w + h slots each (the
     // segments of one row occupy w - 1 consecutive slots that slide by one
@@ -76,13 +111,18 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     const int64_t ringWidth = int64_t(w) + 2 * int64_t(r) + 1;  // columns sx - r .. sx + w + r
     const int32_t ringRows = 2 * r + 2;
     const uint64_t ringCount = kRing ? uint64_t(ringWidth) * uint64_t(ringRows) : 0;
-    const uint64_t count = uint64_t(w) + 4 * slots + ringCount;
+    const uint64_t count = 3 * uint64_t(w) + 4 * slots + ringCount;
     Sum* const col = reinterpret_cast<Sum*>(CurrentRasterWorkspace().ScratchBytes(count * sizeof(Sum), count * sizeof(Sum)));
     Sum* const upLeftStore = col + w;     // keyed by the right tip: rimR's upper edge
     Sum* const downLeftStore = upLeftStore + slots;  // rimR's lower edge
     Sum* const upRightStore = downLeftStore + slots;  // keyed by the left tip: rimL's upper edge
     Sum* const downRightStore = upRightStore + slots;  // rimL's lower edge
     Sum* const ring = downRightStore + slots;
+    // The row's cone sums, turned into pixels once the row is summed: the
+    // divisions then run over the whole row, several pixels at a time.
+    Sum* const cones = ring + ringCount;
+    // The second differences of the row's cone sums (see the row loop below).
+    Sum* const steps = cones + w;
 
     const uint32_t* const base = src.GetPixels();
     const int64_t stride = src.GetStride();
@@ -96,6 +136,14 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
     auto fillRing = [&](int32_t y) noexcept {
         Sum* out = ringRow(y) + (int64_t(sx) - r);
         const uint32_t* in = base + int64_t(y) * stride + (sx - r);
+#if defined(OC_BLEND_AVX2)
+        if constexpr (kRing) {
+            if (blend::avx2::Available()) {
+                avx2::PixelSums(Words(out), in, ringWidth);
+                return;
+            }
+        }
+#endif
         for (int64_t i = 0; i < ringWidth; ++i) out[i] = Sum::Of(in[i]);
     };
     auto at = [&](int32_t x, int32_t y) noexcept {
@@ -139,6 +187,19 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
                 downLeft[i] = segment(rightTip + i, cy, -1, 1);
                 upRight[i] = segment(leftTip + i, cy, 1, -1);
                 downRight[i] = segment(leftTip + i, cy, 1, 1);
+            }
+        } else if constexpr (kRing) {
+            // The same steps as below, on whole rows of the ring.
+            AddSub(col, ringRow(cy + r) + sx, ringRow(cy - r - 1) + sx, w);
+            if (keys > 0) {
+                AddSub(upLeft + 1, ringRow(cy) + (rightTip + 1), ringRow(cy - r - 1) + (rightTip - r), keys - 1);
+                AddSub(downRight + 1, ringRow(cy + r) + (leftTip + 1 + r), ringRow(cy - 1) + leftTip, keys - 1);
+                AddSub(downLeft, ringRow(cy + r) + (rightTip - r), ringRow(cy - 1) + (rightTip + 1), keys - 1);
+                AddSub(upRight, ringRow(cy) + leftTip, ringRow(cy - 1 - r) + (leftTip + 1 + r), keys - 1);
+                upLeft[0] = segment(rightTip, cy, -1, -1);
+                downRight[0] = segment(leftTip, cy, 1, 1);
+                downLeft[keys - 1] = segment(rightTip + keys - 1, cy, -1, 1);
+                upRight[keys - 1] = segment(leftTip + keys - 1, cy, 1, -1);
             }
         } else {
             for (int32_t i = 0; i < w; ++i) {
@@ -215,25 +276,72 @@ void BlurRegion(CSprite& dst, int32_t dx, int32_t dy, const CSprite& src, int32_
             startLeft.Add(lowerLeft);
             startLeft.Sub(upperLeft);
         }
-        Sum cone = first, right = startRight, left = startLeft;
-
+        // Along the row: with the right half's step X(i) = right(i + 1) -
+        // right(i) = upLeft[i] + downLeft[i] - at(x + 1 + r) - col[i] and the
+        // left half's Y(i) = col[i + 1] - upRight[i] - downRight[i] +
+        // at(x - r), the cone's step Z(i) = right(i + 1) - left(i) moves by
+        // Z(i + 1) - Z(i) = X(i + 1) - Y(i). Those second differences hold no
+        // carried sum, so they are made for the whole row at once (two
+        // centres a vector step where the processor has AVX2), leaving two
+        // additions a centre to the running sums.
+        Sum cone = first;
+        cones[0] = cone;
+        if (w > 1) {
+            const int32_t last = w - 2;  // steps[0 .. last - 1]
+            bool made = false;
+#if defined(OC_BLEND_AVX2)
+            if constexpr (kRing) {
+                if (blend::avx2::Available()) {
+                    const uint32_t* const row = Words(ringRow(cy));
+                    const avx2::SecondDifferences terms{Words(upLeft + 1), Words(downLeft + 1), Words(upRight),
+                                                        Words(downRight), Words(col + 1),
+                                                        row + kWordsPerSum<Sum> * (int64_t(sx) + 2 + r),
+                                                        row + kWordsPerSum<Sum> * (int64_t(sx) - r)};
+                    avx2::SecondDifferenceWords(Words(steps), terms, int64_t(last) * kWordsPerSum<Sum>);
+                    made = true;
+                }
+            }
+#endif
+            if (!made) {
+                for (int32_t i = 0; i < last; ++i) {
+                    Sum d = upLeft[i + 1];
+                    d.Add(downLeft[i + 1]);
+                    d.Add(upRight[i]);
+                    d.Add(downRight[i]);
+                    d.Sub(col[i + 1]);
+                    d.Sub(col[i + 1]);
+                    d.Sub(at(sx + i + 2 + r, cy));
+                    d.Sub(at(sx + i - r, cy));
+                    steps[i] = d;
+                }
+            }
+            Sum step = startRight;  // Z(0) = right(0) + X(0) - left(0)
+            step.Add(upLeft[0]);
+            step.Add(downLeft[0]);
+            step.Sub(at(sx + 1 + r, cy));
+            step.Sub(col[0]);
+            step.Sub(startLeft);
+            for (int32_t i = 1;; ++i) {
+                cone.Add(step);
+                cones[i] = cone;
+                if (i > last) break;
+                step.Add(steps[i - 1]);
+            }
+        }
         const uint32_t* centre = base + int64_t(cy) * stride + sx;
         uint32_t* out = dst.PixelAt(dx, dy + j);
-        for (int32_t i = 0;; ++i) {
-            out[i] = BlurResult<K, kRanged>(out[i], centre[i], cone, norm, low, high);
-            if (i + 1 >= w) break;
-            const int32_t x = sx + i;
-            right.Add(upLeft[i]);
-            right.Add(downLeft[i]);
-            right.Sub(at(x + 1 + r, cy));
-            right.Sub(col[i]);
-            cone.Add(right);
-            cone.Sub(left);
-            left.Add(col[i + 1]);
-            left.Sub(upRight[i]);
-            left.Sub(downRight[i]);
-            left.Add(at(x - r, cy));
+        int32_t done = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) {
+            if constexpr (K == BlurKind::kAlpha)
+                done = avx2::AlphaRow(out, centre, reinterpret_cast<const uint32_t*>(cones), w, invNorm, low, high);
+            else if constexpr (K == BlurKind::kAll)
+                done = avx2::AllRow(out, centre, reinterpret_cast<const uint64_t*>(cones), w, invNorm, low, high);
+            else
+                done = avx2::ColourRow(out, centre, reinterpret_cast<const uint64_t*>(cones), w, low, high);
         }
+#endif
+        for (int32_t i = done; i < w; ++i) out[i] = BlurResult<K, kRanged>(out[i], centre[i], cones[i], norm, low, high);
     }
 }
 

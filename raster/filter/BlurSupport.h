@@ -11,21 +11,24 @@ namespace blur_support {
 // All four channels, the alpha only, the colour only.
 enum class BlurKind { kAll, kAlpha, kColour };
 
-// a | aG << 32 and aB | aR << 32: the alpha-weighted sums of one window in two
-// words. Exact while every sum stays below 2^32.
+// a, aG, aB and aR: the alpha-weighted sums of one window, in four 32-bit
+// lanes of one vector (one instruction an addition where the processor has
+// 128-bit vectors). Exact while every sum stays below 2^32: the lanes wrap
+// modulo 2^32 on the way, and a final sum below 2^32 comes out exactly.
 struct BlurSum4 {
-    uint64_t ag = 0, br = 0;
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    Lanes v = {0, 0, 0, 0};
     static BlurSum4 Of(uint32_t p) noexcept {
-        const uint64_t a = p >> 24;
-        return {a * (1u | (uint64_t{(p >> 8) & 0xFFu} << 32)), a * ((p & 0xFFu) | (uint64_t{(p >> 16) & 0xFFu} << 32))};
+        const Lanes channels = {1u, (p >> 8) & 0xFFu, p & 0xFFu, (p >> 16) & 0xFFu};
+        return {channels * (p >> 24)};
     }
-    void Add(const BlurSum4& o) noexcept { ag += o.ag, br += o.br; }
-    void Sub(const BlurSum4& o) noexcept { ag -= o.ag, br -= o.br; }
-    void AddWeighted(const BlurSum4& o, uint32_t weight) noexcept { ag += o.ag * weight, br += o.br * weight; }
-    uint32_t Alpha() const noexcept { return static_cast<uint32_t>(ag); }
-    uint32_t Red() const noexcept { return static_cast<uint32_t>(br >> 32); }
-    uint32_t Green() const noexcept { return static_cast<uint32_t>(ag >> 32); }
-    uint32_t Blue() const noexcept { return static_cast<uint32_t>(br); }
+    void Add(const BlurSum4& o) noexcept { v += o.v; }
+    void Sub(const BlurSum4& o) noexcept { v -= o.v; }
+    void AddWeighted(const BlurSum4& o, uint32_t weight) noexcept { v += o.v * weight; }
+    uint32_t Alpha() const noexcept { return v[0]; }
+    uint32_t Green() const noexcept { return v[1]; }
+    uint32_t Blue() const noexcept { return v[2]; }
+    uint32_t Red() const noexcept { return v[3]; }
 };
 
 struct BlurSum1 {

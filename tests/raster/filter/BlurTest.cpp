@@ -1,15 +1,20 @@
 // The diffusion blurs against a brute-force evaluation of the cone over the
 // diamond (every weight and every pixel summed directly, neighbours outside
 // the sprite taken from the nearest edge pixel), plus the worked examples,
-// the alpha range, the inner kernels' margins and the work sprite's limits.
+// the alpha range, the inner kernels' margins and the work sprite's limits;
+// and the vector output rows against the integer divisions they replace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "raster/blend/Avx2Rows.h"
+#include "raster/filter/BlurAvx2.h"
+#include "raster/filter/BlurSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "tests/raster/RasterTestSupport.h"
@@ -341,6 +346,130 @@ TEST_F(BlurTest, RandomClipsOffsetsAndRadii) {
         }
     }
 }
+
+#if defined(OC_BLEND_AVX2)
+// The vector output rows divide by a reciprocal in doubles. Checked against
+// BlurResult's integer divisions, pixel for pixel: every alpha sum of every
+// radius over its weight total; every alpha sum as a colour denominator, with
+// the numerators at the quotient's steps (0, m - 1, m, k m + m - 1, 255 m - 1,
+// 255 m); and random sums, transparent windows among them, under random alpha
+// ranges, with random centre and destination pixels.
+using blur_support::BlurKind;
+using blur_support::BlurSum1;
+using blur_support::BlurSum4;
+
+// N(r), the weight total, summed weight by weight.
+uint32_t WeightTotal(int32_t r) {
+    uint32_t n = 0;
+    for (int32_t v = -r; v <= r; ++v)
+        for (int32_t u = -r; u <= r; ++u) n += static_cast<uint32_t>(std::max(0, r + 1 - std::abs(u) - std::abs(v)));
+    return n;
+}
+
+template <BlurKind K>
+struct VectorRowCheck {
+    using Sum = std::conditional_t<K == BlurKind::kAlpha, BlurSum1, BlurSum4>;
+    std::vector<Sum> sums;
+    std::vector<uint32_t> centre, out;
+    uint64_t seed = 77;
+
+    // Runs the row over the sums gathered so far and compares; true when they
+    // all match (the first mismatch is reported).
+    bool Flush(uint32_t norm, uint32_t lo, uint32_t hi) {
+        const int32_t n = static_cast<int32_t>(sums.size());
+        centre.resize(sums.size());
+        out.resize(sums.size());
+        for (size_t i = 0; i < sums.size(); ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            centre[i] = uint32_t(seed >> 32), out[i] = uint32_t(seed);
+        }
+        std::vector<uint32_t> expected(out);
+        for (size_t i = 0; i < sums.size(); ++i)
+            expected[i] = blur_support::BlurResult<K, true>(out[i], centre[i], sums[i], norm, lo, hi);
+        const double invNorm = 1.0 / double(norm);
+        int32_t done = 0;
+        if constexpr (K == BlurKind::kAlpha)
+            done = blur_support::avx2::AlphaRow(out.data(), centre.data(),
+                                                reinterpret_cast<const uint32_t*>(sums.data()), n, invNorm, lo, hi);
+        else if constexpr (K == BlurKind::kAll)
+            done = blur_support::avx2::AllRow(out.data(), centre.data(),
+                                              reinterpret_cast<const uint64_t*>(sums.data()), n, invNorm, lo, hi);
+        else
+            done = blur_support::avx2::ColourRow(out.data(), centre.data(),
+                                                 reinterpret_cast<const uint64_t*>(sums.data()), n, lo, hi);
+        EXPECT_EQ(done, n & ~3);
+        for (int32_t i = 0; i < done; ++i) {
+            if (out[size_t(i)] != expected[size_t(i)]) {
+                const Sum& s = sums[size_t(i)];
+                ADD_FAILURE() << "norm " << norm << " alpha sum " << s.Alpha() << " centre " << std::hex
+                              << centre[size_t(i)] << ": expected " << expected[size_t(i)] << ", got "
+                              << out[size_t(i)];
+                return false;
+            }
+        }
+        sums.clear();
+        return true;
+    }
+};
+
+// A window whose alpha sum is a and colour sums r, g, b (each at most 255 a).
+BlurSum4 Window(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    BlurSum4 s;
+    s.v = BlurSum4::Lanes{a, g, b, r};
+    return s;
+}
+
+TEST_F(BlurTest, VectorRowsMatchTheIntegerDivisions) {
+    if (!blend::avx2::Available()) GTEST_SKIP() << "the processor has no AVX2";
+    constexpr size_t kBatch = 4096;
+    constexpr uint32_t kFull = 0xFFFFFFFFu;
+
+    // Every alpha sum over every weight total.
+    VectorRowCheck<BlurKind::kAlpha> alpha;
+    for (int32_t r = 1; r <= 45; ++r) {
+        const uint32_t norm = WeightTotal(r);
+        for (uint32_t sa = 0; sa <= 255 * norm; ++sa) {
+            alpha.sums.push_back(BlurSum1{sa});
+            if (alpha.sums.size() == kBatch && !alpha.Flush(norm, 0, kFull)) return;
+        }
+        while (alpha.sums.size() % 4 != 0) alpha.sums.push_back(BlurSum1{0});
+        if (!alpha.Flush(norm, 0, kFull)) return;
+    }
+
+    // Every denominator the colour can meet (the alpha sums of radius 45),
+    // through both colour rows.
+    const uint32_t largest = WeightTotal(45);
+    VectorRowCheck<BlurKind::kAll> all;
+    VectorRowCheck<BlurKind::kColour> colour;
+    for (uint32_t m = 1; m <= 255 * largest; ++m) {
+        const uint32_t k = m % 255;
+        all.sums.push_back(Window(m, 255 * m, 255 * m - 1, k * m + m - 1));
+        all.sums.push_back(Window(m, 0, m - 1, m));
+        colour.sums.push_back(Window(m, m, k * m + m - 1, 255 * m - 1));
+        colour.sums.push_back(Window(m, 255 * m, 0, m - 1));
+        if (all.sums.size() == kBatch && !(all.Flush(largest, 0, kFull) && colour.Flush(largest, 0, kFull))) return;
+    }
+    if (!(all.Flush(largest, 0, kFull) && colour.Flush(largest, 0, kFull))) return;
+
+    // Random windows (one in eight transparent) under random ranges.
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 64; ++round) {
+        const int32_t r = 1 + static_cast<int32_t>(rng() % 45);
+        const uint32_t norm = WeightTotal(r);
+        const uint32_t lo = (rng() % 256) << 24, hi = ((rng() % 256) << 24) | 0x00FFFFFFu;
+        for (size_t i = 0; i < kBatch; ++i) {
+            const uint32_t m = rng() % 8 == 0 ? 0 : rng() % (255 * norm + 1);
+            const uint32_t red = uint32_t(uint64_t(rng()) * (255ull * m + 1) >> 32);
+            const uint32_t green = uint32_t(uint64_t(rng()) * (255ull * m + 1) >> 32);
+            const uint32_t blue = uint32_t(uint64_t(rng()) * (255ull * m + 1) >> 32);
+            all.sums.push_back(Window(m, red, green, blue));
+            colour.sums.push_back(Window(m, red, green, blue));
+            alpha.sums.push_back(BlurSum1{m});
+        }
+        if (!(all.Flush(norm, lo, hi) && colour.Flush(norm, lo, hi) && alpha.Flush(norm, lo, hi))) return;
+    }
+}
+#endif
 
 // A padded copy the work sprite cannot hold (wider than 16383 and higher than
 // 256) is refused: nothing changes and the wrapper says so. Without the
