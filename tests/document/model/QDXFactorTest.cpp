@@ -213,6 +213,13 @@ TEST(QDXFactorTest, NameIsObjectNameQuestionMarkIndex) {
         {"Neg", -45, "Neg?-45"},
         {"Min", INT32_MIN, "Min?-2147483648"},
         {"Max", INT32_MAX, "Max?2147483647"},
+        // Around the last position that shares the object's name (the
+        // position and the name's block share one word) and the first held
+        // whole.
+        {"Edge", 65533, "Edge?65533"},
+        {"Edge", 65534, "Edge?65534"},
+        {"Edge", 65535, "Edge?65535"},
+        {"Edge", 65536, "Edge?65536"},
     };
     QDXFactor f;
     for (const Case& c : cases) {
