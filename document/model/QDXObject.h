@@ -121,7 +121,7 @@ using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* 
 struct QDXObjectRareBlock {
     std::unique_ptr<CArrayAuto<CSprite>> cacheSprites;
     std::unique_ptr<CStr_base<64>> texts[3];  // LinkPath, ImageText, AlphaText
-    std::unique_ptr<CSprite> sprites[2];      // MaskCanvas, SavedRegion
+    std::unique_ptr<CSprite> sprites[3];      // Canvas, MaskCanvas, SavedRegion
     CSprite* maskSprite = nullptr;
     bool maskRectangleOnly = false;
     int32_t maskX = 0;
@@ -253,14 +253,16 @@ struct QDXActiveMask {
     }
 };
 
-// A canvas few objects use (the mask a SetMaskRef factor draws, the pixels
-// saved under an active mask), made on first use in the object's block: a
-// document of many objects would otherwise carry two empty canvases for each.
-// Until made it reads as a canvas without an image. It converts to the
-// CSprite it stands for (which makes it), &slot gives its address the same
-// way, and the canvas operations the document uses are forwarded, so it reads
-// and writes like the member it replaces. The two slots tell themselves apart
-// by their offsets from the holder.
+// A canvas of an object, made in the object's block on first use: the
+// object's own canvas (which only a drawn object needs: a loaded document of
+// many objects would otherwise carry an empty canvas for each), the mask a
+// SetMaskRef factor draws and the pixels saved under an active mask. Until
+// made it reads as a canvas without an image. It converts to the CSprite it
+// stands for (which makes it), &slot gives its address the same way, and the
+// canvas operations are forwarded (those that only read never make it), so
+// it reads and writes like the member it replaces. A canvas once made stays
+// where it is until Free. The three slots tell themselves apart by their
+// offsets from the holder.
 class QDXSpriteSlot {
 public:
     QDXSpriteSlot() noexcept = default;
@@ -284,30 +286,68 @@ public:
     CSprite* operator&() { return &Get(); }
     bool IsMade() const noexcept { return Peek() != nullptr; }
 
-    bool HasImage() const noexcept { return IsMade() && Peek()->HasImage(); }
-    int32_t GetWidth() const noexcept { return Read().GetWidth(); }
-    int32_t GetHeight() const noexcept { return Read().GetHeight(); }
+    const CSprite* operator&() const noexcept { return &Read(); }
+    // Takes the canvas of other.
+    QDXSpriteSlot& operator=(CSprite&& other) {
+        Get() = std::move(other);
+        return *this;
+    }
+
     // The image goes; the canvas itself stays (a mask in use may point at it).
     void Release() {
         if (CSprite* sprite = Peek()) sprite->Release();
+    }
+    void DropOpacityMask() noexcept {
+        if (CSprite* sprite = Peek()) sprite->DropOpacityMask();
     }
     // The canvas goes with its image: only when nothing points at it.
     void Free() noexcept {
         if (QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek()) block->sprites[Which()].reset();
     }
-    bool CreateWithinLimits(int32_t width, int32_t height, bool fillOpaque) {
-        return Get().CreateWithinLimits(width, height, fillOpaque);
+
+#define QDX_SPRITE_READ(name)                              \
+    template <class... A>                                  \
+    decltype(auto) name(A&&... a) const {                  \
+        return Read().name(std::forward<A>(a)...);         \
     }
-    bool ResizeUncleared(int32_t width, int32_t height) { return Get().ResizeUncleared(width, height); }
-    bool RecreateIfReady(int32_t width, int32_t height) { return Get().RecreateIfReady(width, height); }
-    template <class... A>
-    decltype(auto) FillRect(A&&... a) {
-        return Get().FillRect(std::forward<A>(a)...);
+#define QDX_SPRITE_WRITE(name)                             \
+    template <class... A>                                  \
+    decltype(auto) name(A&&... a) {                        \
+        return Get().name(std::forward<A>(a)...);          \
     }
-    template <class... A>
-    decltype(auto) DrawCopy(A&&... a) {
-        return Get().DrawCopy(std::forward<A>(a)...);
-    }
+    // Reading: a canvas not made reads as one without an image.
+    QDX_SPRITE_READ(HasImage)
+    QDX_SPRITE_READ(GetWidth)
+    QDX_SPRITE_READ(GetHeight)
+    QDX_SPRITE_READ(GetStride)
+    QDX_SPRITE_READ(GetClipLeft)
+    QDX_SPRITE_READ(GetClipTop)
+    QDX_SPRITE_READ(GetClipRight)
+    QDX_SPRITE_READ(GetClipBottom)
+    QDX_SPRITE_READ(ClipRect)
+    QDX_SPRITE_READ(GetOpacityMask)
+    QDX_SPRITE_READ(GetPixelRGB)
+    // Pixels, read-only on a const slot, writable (the canvas made) otherwise.
+    QDX_SPRITE_READ(GetPixels)
+    QDX_SPRITE_WRITE(GetPixels)
+    QDX_SPRITE_READ(PixelAt)
+    QDX_SPRITE_WRITE(PixelAt)
+    // Writing: the canvas is made first.
+    QDX_SPRITE_WRITE(Create)
+    QDX_SPRITE_WRITE(CreateWithinLimits)
+    QDX_SPRITE_WRITE(RecreateIfReady)
+    QDX_SPRITE_WRITE(ResizeUncleared)
+    QDX_SPRITE_WRITE(SetClipRect)
+    QDX_SPRITE_WRITE(BuildOpacityMask)
+    QDX_SPRITE_WRITE(FillRect)
+    QDX_SPRITE_WRITE(FillAllIfReady)
+    QDX_SPRITE_WRITE(DrawCopy)
+    QDX_SPRITE_WRITE(DrawCopyA)
+    QDX_SPRITE_WRITE(DrawAlpha)
+    QDX_SPRITE_WRITE(DrawCopyByInverseMaskAlpha)
+    QDX_SPRITE_WRITE(GlyphShadowOutline1)
+#undef QDX_SPRITE_READ
+#undef QDX_SPRITE_WRITE
 
 private:
     uint32_t Which() const noexcept { return QDXObjectRareHolder::OffsetOf(this); }
@@ -462,6 +502,7 @@ public:
     [[no_unique_address]] QDXTextSlot AlphaText;  // kind 2, two-image form: the alpha image as text
     [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::renderCallback> RenderCallback;  // kind 5 only
     [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::callbackContext> CallbackContext;
+    [[no_unique_address]] QDXSpriteSlot Canvas;  // the object's picture (made on first use)
     [[no_unique_address]] QDXSpriteSlot MaskCanvas;  // a SetMaskRef factor rasterises its mask here (made on first use)
     [[no_unique_address]] QDXSpriteSlot SavedRegion;  // canvas pixels saved under the active mask (made on first use)
     [[no_unique_address]] QDXActiveMask ActiveMask;
@@ -606,10 +647,9 @@ public:
     // ---- fields ----
     // Besides those of QDXObjectRareSlots (CacheSprites, CanvasTrace,
     // LinkPath, ImageText, AlphaText, RenderCallback, CallbackContext,
-    // MaskCanvas, SavedRegion, ActiveMask, MaskX, MaskY), in an order that
-    // leaves no padding.
+    // Canvas, MaskCanvas, SavedRegion, ActiveMask, MaskX, MaskY), in an order
+    // that leaves no padding.
     CArrayAuto<QDXFactor> Factors;  // kind 1 only; at most 2000 from text
-    CSprite Canvas;
     CStr_base<64> Name;         // equal to the object's key in the document's map
     CQDXCtrl* Owner = nullptr;  // not owned
     QDXRenderState RenderState{*this};  // kNotDrawn; an int32_t to read and write
