@@ -372,15 +372,32 @@ void QDXFactor::ResetValues() noexcept {
     Name.Clear();
 }
 
+// ---- object names ----
+
+namespace {
+
+// The longest object name the document's map keeps inline; a longer one is
+// in the interned keys.
+constexpr size_t kLongestInlineName = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
+
+}  // namespace
+
+QDXStringSlot& QDXStringSlot::AssignObjectName(const char* text, int32_t n) {
+    const uint32_t length = n > 0 ? detail::Cp932TakeN(text, uint32_t(n)) : 0;
+    if (n < 0 || length <= kLongestInlineName) return AssignN(text, n);
+    const char* interned = nullptr;
+    detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
+    Get().ShareConstant(interned, length);
+    return *this;
+}
+
 // ---- the factor name ----
 
 QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool intern) {
     if (length > size_t(INT32_MAX) - 16) throw 0;
-    // The longest object name the document's map keeps inline; a longer one
-    // is in the interned keys already.
-    constexpr size_t kLongestInline = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
+    // A long object name is in the interned keys already.
     const char* interned = nullptr;
-    if (intern && length > kLongestInline)
+    if (intern && length > kLongestInlineName)
         detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
     const size_t own = interned != nullptr ? 0 : length;
     auto* shared = static_cast<Shared*>(std::malloc(offsetof(Shared, own) + own + 1));

@@ -619,6 +619,12 @@ public:
         if (IsStored() || (n != 0 && *text != 0)) Get().AssignN(text, n);
         return *this;
     }
+    // AssignN of an object's name: a name too long for the document's object
+    // map to keep inline reads the map's interned copy of it (which the map
+    // holds already, or will when that object is made) instead of a copy of
+    // its own; a document of many objects names long names in its factors
+    // again and again.
+    QDXStringSlot& AssignObjectName(const char* text, int32_t n);
     QDXStringSlot& AssignBytesN(const char* text, int32_t n) {
         if (IsStored() || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
         return *this;

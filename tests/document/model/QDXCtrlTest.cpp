@@ -256,6 +256,10 @@ TEST(QDXCtrlTest, RareMembersShareOneBlockMadeOnFirstWriteAndKeepTheirOwnValues)
         o.LinkPath.Assign("");
         o.ActiveMask.SetNone();
         o.FreeCacheSprites();
+        // Reading the canvas, or releasing one not made, makes nothing.
+        EXPECT_EQ(o.Canvas.GetWidth(), 0);
+        EXPECT_FALSE(o.Canvas.HasImage());
+        o.Canvas.Release();
         EXPECT_EQ(o.Rare.Peek(), nullptr) << "new values store nothing";
         EXPECT_EQ(sizeof(QDXObjectRareSlots), sizeof(void*));
     }
@@ -274,6 +278,7 @@ TEST(QDXCtrlTest, RareMembersShareOneBlockMadeOnFirstWriteAndKeepTheirOwnValues)
          [](const QDXObject& o) { return std::string(o.ImageText.GetText()) == "image"; }},
         {"AlphaText", [](QDXObject& o) { o.AlphaText.Assign("alpha"); },
          [](const QDXObject& o) { return std::string(o.AlphaText.GetText()) == "alpha"; }},
+        {"Canvas", [](QDXObject& o) { o.Canvas.Get(); }, [](const QDXObject& o) { return o.Canvas.IsMade(); }},
         {"MaskCanvas", [](QDXObject& o) { o.MaskCanvas.Get(); },
          [](const QDXObject& o) { return o.MaskCanvas.IsMade(); }},
         {"SavedRegion", [](QDXObject& o) { o.SavedRegion.Get(); },
