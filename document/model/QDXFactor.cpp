@@ -372,19 +372,40 @@ void QDXFactor::ResetValues() noexcept {
     Name.Clear();
 }
 
+// ---- object names ----
+
+namespace {
+
+// The longest object name the document's map keeps inline; a longer one is
+// in the interned keys.
+constexpr size_t kLongestInlineName = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
+
+}  // namespace
+
+QDXStringSlot& QDXStringSlot::AssignObjectName(const char* text, int32_t n) {
+    const uint32_t length = n > 0 ? detail::Cp932TakeN(text, uint32_t(n)) : 0;
+    if (n < 0 || length <= kLongestInlineName) return AssignN(text, n);
+    const char* interned = nullptr;
+    detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
+    Get().ShareConstant(interned, length);
+    return *this;
+}
+
 // ---- the factor name ----
 
 QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool intern) {
     if (length > size_t(INT32_MAX) - 16) throw 0;
-    // The longest object name the document's map keeps inline; a longer one
-    // is in the interned keys already.
-    constexpr size_t kLongestInline = CMapSingle<QDXObject, 64, 32>::kMaxInlineKey;
+    // A long object name is in the interned keys already.
     const char* interned = nullptr;
-    if (intern && length > kLongestInline)
+    if (intern && length > kLongestInlineName)
         detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
     const size_t own = interned != nullptr ? 0 : length;
     auto* shared = static_cast<Shared*>(std::malloc(offsetof(Shared, own) + own + 1));
     if (shared == nullptr) throw std::bad_alloc();
+    if ((reinterpret_cast<uintptr_t>(shared) & ~kAddressMask) != 0) {
+        std::free(shared);
+        throw std::bad_alloc();
+    }
     shared->users = 1;
     shared->length = uint32_t(length);
     shared->made = 0;
@@ -400,10 +421,11 @@ QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool
 }
 
 void QDXFactorName::Drop() noexcept {
-    if (m_shared == nullptr || --m_shared->users != 0) return;
-    for (uint32_t i = 0; i < m_shared->made; ++i) std::free(m_shared->texts[i]);
-    std::free(m_shared->texts);
-    std::free(m_shared);
+    Shared* const shared = Block();
+    if (shared == nullptr || --shared->users != 0) return;
+    for (uint32_t i = 0; i < shared->made; ++i) std::free(shared->texts[i]);
+    std::free(shared->texts);
+    std::free(shared);
 }
 
 void QDXFactorName::AssignObjectName(const char* objectName, int32_t index, const QDXFactorName* sibling) {
@@ -415,26 +437,24 @@ void QDXFactorName::AssignObjectName(const char* objectName, int32_t index, cons
         text.AppendN(suffix, int32_t(suffixLength));
         Shared* whole = Make(text.GetText(), size_t(text.GetLength()), false);
         Drop();
-        m_shared = whole;
-        m_index = kWhole;
+        Set(whole, kWhole);
         return;
     }
     const auto same = [objectName](const QDXFactorName* name) {
-        return name != nullptr && name->m_shared != nullptr && name->m_index != kWhole &&
-               std::strcmp(name->m_shared->name, objectName) == 0;
+        return name != nullptr && name->Block() != nullptr && name->Position() != kWhole &&
+               std::strcmp(name->Block()->name, objectName) == 0;
     };
+    Shared* shared = Block();
     if (!same(this)) {
-        Shared* shared;
         if (same(sibling)) {
-            shared = sibling->m_shared;
+            shared = sibling->Block();
             ++shared->users;
         } else {
             shared = Make(objectName, std::strlen(objectName), true);
         }
         Drop();
-        m_shared = shared;
     }
-    m_index = index;
+    Set(shared, index);
 }
 
 QDXFactorName& QDXFactorName::Assign(const char* text) {
@@ -444,16 +464,16 @@ QDXFactorName& QDXFactorName::Assign(const char* text) {
     }
     Shared* whole = Make(text, std::strlen(text), false);
     Drop();
-    m_shared = whole;
-    m_index = kWhole;
+    Set(whole, kWhole);
     return *this;
 }
 
 const char* QDXFactorName::GetText() const {
-    if (m_shared == nullptr) return "";
-    if (m_index == kWhole) return m_shared->name;
-    Shared& shared = *m_shared;
-    const uint32_t at = uint32_t(m_index);
+    if (Block() == nullptr) return "";
+    const int32_t position = Position();
+    if (position == kWhole) return Block()->name;
+    Shared& shared = *Block();
+    const uint32_t at = uint32_t(position);
     if (at >= shared.made) {
         const uint32_t made = std::max(at + 1, std::min<uint32_t>(shared.made * 2, kMaxSharedIndex + 1));
         auto** texts = static_cast<char**>(std::realloc(shared.texts, sizeof(char*) * made));
@@ -465,7 +485,7 @@ const char* QDXFactorName::GetText() const {
     char*& text = shared.texts[at];
     if (text == nullptr) {
         char suffix[13] = {'?'};
-        const uint32_t suffixLength = 1 + digit_text::WriteDecimal(suffix + 1, m_index);
+        const uint32_t suffixLength = 1 + digit_text::WriteDecimal(suffix + 1, position);
         text = static_cast<char*>(std::malloc(shared.length + suffixLength + 1));
         if (text == nullptr) throw std::bad_alloc();
         std::memcpy(text, shared.name, shared.length);
@@ -475,10 +495,12 @@ const char* QDXFactorName::GetText() const {
 }
 
 int32_t QDXFactorName::GetLength() const noexcept {
-    if (m_shared == nullptr) return 0;
-    if (m_index == kWhole) return int32_t(m_shared->length);
+    const Shared* shared = Block();
+    if (shared == nullptr) return 0;
+    const int32_t position = Position();
+    if (position == kWhole) return int32_t(shared->length);
     char digits[12];
-    return int32_t(m_shared->length + 1 + digit_text::WriteDecimal(digits, m_index));
+    return int32_t(shared->length + 1 + digit_text::WriteDecimal(digits, position));
 }
 
 void QDXFactor::CopyContentsFrom(const QDXFactor& other) {

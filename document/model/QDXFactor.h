@@ -169,39 +169,45 @@ struct QDXRareBlock {
     std::unique_ptr<CStr_base<64>[]> templateNames;
 };
 
-// The pointer to a record's block, at the start of QDXRareSlots.
-class QDXRareHolder {
+// The pointer to a record's block of rarely used members, at the start of the
+// group of empty slot members that keep their contents in it (QDXRareSlots
+// here, QDXObjectRareSlots for an object). The group's start is 8-aligned
+// and its members lie in its first 8 bytes, so a member finds the holder by
+// clearing the low bits of its own address.
+template <class Block>
+class QDXBlockHolder {
 public:
-    QDXRareHolder() noexcept = default;
-    ~QDXRareHolder() { delete m_block; }
-    QDXRareHolder(const QDXRareHolder&) = delete;
-    QDXRareHolder& operator=(const QDXRareHolder&) = delete;
+    QDXBlockHolder() noexcept = default;
+    ~QDXBlockHolder() { delete m_block; }
+    QDXBlockHolder(const QDXBlockHolder&) = delete;
+    QDXBlockHolder& operator=(const QDXBlockHolder&) = delete;
 
     // The block, or null while nothing was written.
-    QDXRareBlock* Peek() const noexcept { return m_block; }
+    Block* Peek() const noexcept { return m_block; }
     // The block, made when there is none yet.
-    QDXRareBlock& Make() {
-        if (m_block == nullptr) m_block = new QDXRareBlock;
+    Block& Make() {
+        if (m_block == nullptr) m_block = new Block;
         return *m_block;
     }
 
     // The holder of the slot member at slot: the members lie within the first
-    // alignof(QDXRareHolder) bytes of QDXRareSlots, whose start is the holder.
-    static const QDXRareHolder& Of(const void* slot) noexcept {
-        return *reinterpret_cast<const QDXRareHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    // alignof(QDXBlockHolder) bytes of their group, whose start is the holder.
+    static const QDXBlockHolder& Of(const void* slot) noexcept {
+        return *reinterpret_cast<const QDXBlockHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
     }
-    static QDXRareHolder& Of(void* slot) noexcept {
-        return *reinterpret_cast<QDXRareHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    static QDXBlockHolder& Of(void* slot) noexcept {
+        return *reinterpret_cast<QDXBlockHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
     }
-    // A slot member's distance from the holder (the three strings tell
+    // A slot member's distance from the holder (members of one type tell
     // themselves apart by it).
     static uint32_t OffsetOf(const void* slot) noexcept { return uint32_t(reinterpret_cast<uintptr_t>(slot) & kMask); }
 
 private:
-    static constexpr uintptr_t kMask = alignof(QDXRareBlock*) - 1;
+    static constexpr uintptr_t kMask = alignof(Block*) - 1;
 
-    QDXRareBlock* m_block = nullptr;
+    Block* m_block = nullptr;
 };
+using QDXRareHolder = QDXBlockHolder<QDXRareBlock>;
 
 // Which part of the block a list slot of elements T keeps.
 template <class T>
@@ -613,6 +619,12 @@ public:
         if (IsStored() || (n != 0 && *text != 0)) Get().AssignN(text, n);
         return *this;
     }
+    // AssignN of an object's name: a name too long for the document's object
+    // map to keep inline reads the map's interned copy of it (which the map
+    // holds already, or will when that object is made) instead of a copy of
+    // its own; a document of many objects names long names in its factors
+    // again and again.
+    QDXStringSlot& AssignObjectName(const char* text, int32_t n);
     QDXStringSlot& AssignBytesN(const char* text, int32_t n) {
         if (IsStored() || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
         return *this;
@@ -1333,20 +1345,17 @@ class QDXFactorName {
 public:
     QDXFactorName() noexcept = default;
     ~QDXFactorName() { Drop(); }
-    QDXFactorName(const QDXFactorName& other) noexcept : m_shared(other.m_shared), m_index(other.m_index) { Hold(); }
+    QDXFactorName(const QDXFactorName& other) noexcept : m_bits(other.m_bits) { Hold(); }
     QDXFactorName& operator=(const QDXFactorName& other) noexcept {
-        if (m_shared != other.m_shared) {
+        if (Block() != other.Block()) {
             Drop();
-            m_shared = other.m_shared;
+            m_bits = other.m_bits;
             Hold();
         }
-        m_index = other.m_index;
+        m_bits = other.m_bits;
         return *this;
     }
-    friend void swap(QDXFactorName& a, QDXFactorName& b) noexcept {
-        std::swap(a.m_shared, b.m_shared);
-        std::swap(a.m_index, b.m_index);
-    }
+    friend void swap(QDXFactorName& a, QDXFactorName& b) noexcept { std::swap(a.m_bits, b.m_bits); }
 
     // objectName "?" index, sharing the object name of sibling (a factor of
     // the same object) or the one held already when the text is the same.
@@ -1356,18 +1365,17 @@ public:
     // Empty again.
     void Clear() noexcept {
         Drop();
-        m_shared = nullptr;
-        m_index = kWhole;
+        m_bits = 0;
     }
 
     const char* GetText() const;
     int32_t GetLength() const noexcept;
-    bool IsEmpty() const noexcept { return m_shared == nullptr; }
+    bool IsEmpty() const noexcept { return Block() == nullptr; }
     bool operator==(const char* text) const { return std::strcmp(GetText(), text) == 0; }
 
     // Whether the two names share the block of their object name (for tests).
     bool SharesObjectNameWith(const QDXFactorName& other) const noexcept {
-        return m_shared != nullptr && m_shared == other.m_shared;
+        return Block() != nullptr && Block() == other.Block();
     }
 
 private:
@@ -1383,19 +1391,37 @@ private:
     };
     // Positions up to this share the object name; a name beyond (never made
     // by a document's lists) holds its whole text.
-    static constexpr int32_t kMaxSharedIndex = 65535;
+    static constexpr int32_t kMaxSharedIndex = 65534;
     static constexpr int32_t kWhole = -1;
+    // The block's address and the position share one word: a user-space
+    // address fits in its low 48 bits (Make refuses a block above), the
+    // position takes the top 16, all ones for kWhole.
+    static constexpr uint32_t kPositionShift = 48;
+    static constexpr uint64_t kAddressMask = (uint64_t(1) << kPositionShift) - 1;
+    static constexpr uint32_t kWholeBits = 0xFFFF;
+    static_assert(sizeof(uintptr_t) == sizeof(uint64_t) && uint32_t(kMaxSharedIndex) < kWholeBits);
 
     // A block holding text (length bytes); with intern, a long text is
     // shared with the interned keys instead of copied.
     static Shared* Make(const char* text, size_t length, bool intern);
     void Hold() noexcept {
-        if (m_shared != nullptr) ++m_shared->users;
+        if (Shared* shared = Block()) ++shared->users;
     }
     void Drop() noexcept;
 
-    Shared* m_shared = nullptr;  // null: the empty name
-    int32_t m_index = kWhole;    // the position, or kWhole: the block's name is the whole text
+    // The block (null: the empty name) and the position, or kWhole: the
+    // block's name is the whole text.
+    Shared* Block() const noexcept { return reinterpret_cast<Shared*>(m_bits & kAddressMask); }
+    int32_t Position() const noexcept {
+        const uint32_t position = uint32_t(m_bits >> kPositionShift);
+        return position == kWholeBits ? kWhole : int32_t(position);
+    }
+    void Set(Shared* shared, int32_t position) noexcept {
+        const uint64_t bits = position == kWhole ? kWholeBits : uint32_t(position);
+        m_bits = reinterpret_cast<uintptr_t>(shared) | bits << kPositionShift;
+    }
+
+    uintptr_t m_bits = 0;  // the empty name
 };
 
 class QDXFactor : public QDXFactorValues, public QDXRareSlots {

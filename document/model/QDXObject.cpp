@@ -4,6 +4,31 @@
 #include "document/model/QDXCtrl.h"
 #include "document/renderer/ObjectRender.h"
 
+#include <cstddef>
+
+// The rare members hold nothing and sit in the first bytes of
+// QDXObjectRareSlots, whose start is the holder of their block; the members
+// of one type tell themselves apart by their offsets.
+#define QDX_OBJECT_RARE_AT(name, offset) static_assert(offsetof(QDXObjectRareSlots, name) == offset);
+QDX_OBJECT_RARE_AT(CacheSprites, 0)
+QDX_OBJECT_RARE_AT(CanvasTrace, 0)
+QDX_OBJECT_RARE_AT(LinkPath, 0)
+QDX_OBJECT_RARE_AT(ImageText, 1)
+QDX_OBJECT_RARE_AT(AlphaText, 2)
+QDX_OBJECT_RARE_AT(RenderCallback, 0)
+QDX_OBJECT_RARE_AT(CallbackContext, 0)
+QDX_OBJECT_RARE_AT(Canvas, 0)
+QDX_OBJECT_RARE_AT(MaskCanvas, 1)
+QDX_OBJECT_RARE_AT(SavedRegion, 2)
+QDX_OBJECT_RARE_AT(ActiveMask, 0)
+QDX_OBJECT_RARE_AT(MaskX, 0)
+QDX_OBJECT_RARE_AT(MaskY, 0)
+QDX_OBJECT_RARE_AT(Rare, 0)
+#undef QDX_OBJECT_RARE_AT
+static_assert(sizeof(QDXObjectRareSlots) == sizeof(QDXObjectRareBlock*) &&
+                  alignof(QDXObjectRareSlots) == alignof(QDXObjectRareBlock*),
+              "one pointer, at an address whose low bits the members' offsets fill");
+
 bool QDXObject::Render(bool fast, CStr_base<64>* errorText) {
     if (FastDraw || (Owner != nullptr && Owner->ForceFast)) fast = true;
     if (Owner != nullptr) {

@@ -18,6 +18,7 @@
 // state of a new one, so every insertion starts from the same place.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "document/model/QDXFactor.h"
@@ -99,63 +100,169 @@ private:
     uint32_t m_count = 0;
 };
 
+// How a built-in object draws itself: (object, fast flag, error text or null).
+using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* errorText);
+
+// ---- the out-of-line part of an object ----
+//
+// A loaded document holds a hundred thousand objects, and nearly all of them
+// are vector recipes that are never masked, linked, previewed or built in.
+// The members only those need (the canvas trace, the link path, the stored
+// image texts, the mask canvases and the active mask, the built-in's
+// callback, the editor preview's canvases) therefore keep their contents in
+// one block, QDXObjectRareBlock, made on the first write of any of them; an
+// object without it carries one null pointer for all of them. The members
+// themselves hold nothing: they sit in the first bytes of QDXObjectRareSlots
+// and find its block through their own address (QDXBlockHolder), each reads
+// as its value in a new object while the block is absent, and each reads and
+// writes like the plain member it stands for.
+
+// Everything in here is absent (null, zero, false) until written.
+struct QDXObjectRareBlock {
+    std::unique_ptr<CArrayAuto<CSprite>> cacheSprites;
+    std::unique_ptr<CStr_base<64>> texts[3];  // LinkPath, ImageText, AlphaText
+    std::unique_ptr<CSprite> sprites[3];      // Canvas, MaskCanvas, SavedRegion
+    CSprite* maskSprite = nullptr;
+    bool maskRectangleOnly = false;
+    int32_t maskX = 0;
+    int32_t maskY = 0;
+    QDXRenderCallback renderCallback = nullptr;
+    void* callbackContext = nullptr;
+    // The canvas trace (QDXCanvasTrace).
+    uint32_t draws = 0;
+    bool partial = false;
+    bool previewKnown = false;
+    bool previewFast = false;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    uint32_t previewDraws = 0;
+    int32_t editLeft = 0;
+    int32_t editTop = 0;
+    int32_t editRight = 0;
+    int32_t editBottom = 0;
+};
+using QDXObjectRareHolder = QDXBlockHolder<QDXObjectRareBlock>;
+
+template <class M>
+struct QDXBlockMemberType;
+template <class T, class C>
+struct QDXBlockMemberType<T C::*> {
+    using Type = T;
+};
+
+// A scalar member kept in the block: it reads as zero (null, false) while the
+// block is absent, and a write of zero then stores nothing. It reads and
+// writes like the plain member of its type; it holds nothing and cannot be
+// copied (take the value type: `int32_t x = object.MaskX`).
+template <auto Field>
+class QDXObjectRareValue {
+public:
+    using Type = typename QDXBlockMemberType<decltype(Field)>::Type;
+
+    QDXObjectRareValue() noexcept = default;
+    QDXObjectRareValue(const QDXObjectRareValue&) = delete;
+    QDXObjectRareValue& operator=(const QDXObjectRareValue& other) { return *this = other.Get(); }
+
+    Type Get() const noexcept {
+        const QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek();
+        return block != nullptr ? block->*Field : Type{};
+    }
+    void Set(Type value) {
+        QDXObjectRareHolder& holder = QDXObjectRareHolder::Of(this);
+        if (holder.Peek() != nullptr || value != Type{}) holder.Make().*Field = value;
+    }
+    operator Type() const noexcept { return Get(); }
+    // An untyped pointer converts explicitly to the pointer it stands for,
+    // as the plain member does under static_cast.
+    template <class U>
+        requires std::is_same_v<Type, void*>
+    explicit operator U*() const noexcept {
+        return static_cast<U*>(Get());
+    }
+    QDXObjectRareValue& operator=(Type value) {
+        Set(value);
+        return *this;
+    }
+    QDXObjectRareValue& operator++() {
+        Set(Type(Get() + 1));
+        return *this;
+    }
+};
+
 // What the renderer notes about an object's canvas (document/renderer): a
 // count of its recipe draws and the part of the canvas the latest one
 // changed, so that a viewer that showed the picture of the draw before can
 // bring only that part up to date; and the editor preview's note of the
 // picture it left, so that its next draw can redraw only what the edit moves.
+// Its members live in the object's block.
 struct QDXCanvasTrace {
-    uint32_t Draws = 0;  // recipe draws so far (wrapping)
+    QDXCanvasTrace() noexcept = default;
+    QDXCanvasTrace(const QDXCanvasTrace&) = delete;
+    QDXCanvasTrace& operator=(const QDXCanvasTrace&) = delete;
+
+    // Recipe draws so far (wrapping).
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::draws> Draws;
     // The latest draw changed only [Left, Right) x [Top, Bottom) (maybe
     // nothing); false: the whole canvas.
-    bool Partial = false;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::partial> Partial;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::left> Left;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::top> Top;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::right> Right;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::bottom> Bottom;
     // The editor preview's latest picture: known while Draws still equals
     // PreviewDraws; drawn fast or not; the edited factor's footprint in it.
-    bool PreviewKnown = false;
-    bool PreviewFast = false;
-    uint32_t PreviewDraws = 0;
-    int32_t EditLeft = 0;
-    int32_t EditTop = 0;
-    int32_t EditRight = 0;
-    int32_t EditBottom = 0;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::previewKnown> PreviewKnown;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::previewFast> PreviewFast;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::previewDraws> PreviewDraws;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::editLeft> EditLeft;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::editTop> EditTop;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::editRight> EditRight;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::editBottom> EditBottom;
 };
-
-// How a built-in object draws itself: (object, fast flag, error text or null).
-using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* errorText);
 
 // The draw mask in force while an object is drawn: none, a mask canvas (the
 // drawing survives where the mask is opaque), or the rectangle-only marker (the
-// canvas's clip rectangle alone limits the drawing).
+// canvas's clip rectangle alone limits the drawing). Kept in the object's
+// block; none while the block is absent.
 struct QDXActiveMask {
-    CSprite* Sprite = nullptr;
-    bool RectangleOnly = false;
+    QDXActiveMask() noexcept = default;
+    QDXActiveMask(const QDXActiveMask&) = delete;
+    QDXActiveMask& operator=(const QDXActiveMask&) = delete;
 
-    bool IsActive() const noexcept { return Sprite != nullptr || RectangleOnly; }
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskSprite> Sprite;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskRectangleOnly> RectangleOnly;
+
+    bool IsActive() const noexcept { return Sprite.Get() != nullptr || RectangleOnly.Get(); }
     void SetNone() noexcept {
-        Sprite = nullptr;
-        RectangleOnly = false;
+        if (QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek()) {
+            block->maskSprite = nullptr;
+            block->maskRectangleOnly = false;
+        }
     }
-    void SetCanvas(CSprite& mask) noexcept {
-        Sprite = &mask;
-        RectangleOnly = false;
+    void SetCanvas(CSprite& mask) {
+        QDXObjectRareBlock& block = QDXObjectRareHolder::Of(this).Make();
+        block.maskSprite = &mask;
+        block.maskRectangleOnly = false;
     }
-    void SetRectangleOnly() noexcept {
-        Sprite = nullptr;
-        RectangleOnly = true;
+    void SetRectangleOnly() {
+        QDXObjectRareBlock& block = QDXObjectRareHolder::Of(this).Make();
+        block.maskSprite = nullptr;
+        block.maskRectangleOnly = true;
     }
 };
 
-// A canvas few objects use (the mask a SetMaskRef factor draws, the pixels
-// saved under an active mask), made on first use: a document of many objects
-// would otherwise carry two empty canvases for each. Until made it reads as a
-// canvas without an image. It converts to the CSprite it stands for (which
-// makes it), &slot gives its address the same way, and the canvas operations
-// the document uses are forwarded, so it reads and writes like the member it
-// replaces.
+// A canvas of an object, made in the object's block on first use: the
+// object's own canvas (which only a drawn object needs: a loaded document of
+// many objects would otherwise carry an empty canvas for each), the mask a
+// SetMaskRef factor draws and the pixels saved under an active mask. Until
+// made it reads as a canvas without an image. It converts to the CSprite it
+// stands for (which makes it), &slot gives its address the same way, and the
+// canvas operations are forwarded (those that only read never make it), so
+// it reads and writes like the member it replaces. A canvas once made stays
+// where it is until Free. The three slots tell themselves apart by their
+// offsets from the holder.
 class QDXSpriteSlot {
 public:
     QDXSpriteSlot() noexcept = default;
@@ -164,53 +271,99 @@ public:
 
     // The canvas, made (without an image) when there is none yet.
     CSprite& Get() {
-        if (m_sprite == nullptr) m_sprite = std::make_unique<CSprite>();
-        return *m_sprite;
+        std::unique_ptr<CSprite>& sprite = QDXObjectRareHolder::Of(this).Make().sprites[Which()];
+        if (sprite == nullptr) sprite = std::make_unique<CSprite>();
+        return *sprite;
     }
     // Read-only: a canvas not made is one without an image.
     const CSprite& Read() const noexcept {
-        if (m_sprite != nullptr) return *m_sprite;
+        if (const CSprite* sprite = Peek()) return *sprite;
         static const CSprite empty;
         return empty;
     }
     operator CSprite&() { return Get(); }
     operator const CSprite&() const noexcept { return Read(); }
     CSprite* operator&() { return &Get(); }
-    bool IsMade() const noexcept { return m_sprite != nullptr; }
+    bool IsMade() const noexcept { return Peek() != nullptr; }
 
-    bool HasImage() const noexcept { return m_sprite != nullptr && m_sprite->HasImage(); }
-    int32_t GetWidth() const noexcept { return Read().GetWidth(); }
-    int32_t GetHeight() const noexcept { return Read().GetHeight(); }
+    const CSprite* operator&() const noexcept { return &Read(); }
+    // Takes the canvas of other.
+    QDXSpriteSlot& operator=(CSprite&& other) {
+        Get() = std::move(other);
+        return *this;
+    }
+
     // The image goes; the canvas itself stays (a mask in use may point at it).
     void Release() {
-        if (m_sprite != nullptr) m_sprite->Release();
+        if (CSprite* sprite = Peek()) sprite->Release();
+    }
+    void DropOpacityMask() noexcept {
+        if (CSprite* sprite = Peek()) sprite->DropOpacityMask();
     }
     // The canvas goes with its image: only when nothing points at it.
-    void Free() noexcept { m_sprite.reset(); }
-    bool CreateWithinLimits(int32_t width, int32_t height, bool fillOpaque) {
-        return Get().CreateWithinLimits(width, height, fillOpaque);
-    }
-    bool ResizeUncleared(int32_t width, int32_t height) { return Get().ResizeUncleared(width, height); }
-    bool RecreateIfReady(int32_t width, int32_t height) { return Get().RecreateIfReady(width, height); }
-    template <class... A>
-    decltype(auto) FillRect(A&&... a) {
-        return Get().FillRect(std::forward<A>(a)...);
-    }
-    template <class... A>
-    decltype(auto) DrawCopy(A&&... a) {
-        return Get().DrawCopy(std::forward<A>(a)...);
+    void Free() noexcept {
+        if (QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek()) block->sprites[Which()].reset();
     }
 
+#define QDX_SPRITE_READ(name)                              \
+    template <class... A>                                  \
+    decltype(auto) name(A&&... a) const {                  \
+        return Read().name(std::forward<A>(a)...);         \
+    }
+#define QDX_SPRITE_WRITE(name)                             \
+    template <class... A>                                  \
+    decltype(auto) name(A&&... a) {                        \
+        return Get().name(std::forward<A>(a)...);          \
+    }
+    // Reading: a canvas not made reads as one without an image.
+    QDX_SPRITE_READ(HasImage)
+    QDX_SPRITE_READ(GetWidth)
+    QDX_SPRITE_READ(GetHeight)
+    QDX_SPRITE_READ(GetStride)
+    QDX_SPRITE_READ(GetClipLeft)
+    QDX_SPRITE_READ(GetClipTop)
+    QDX_SPRITE_READ(GetClipRight)
+    QDX_SPRITE_READ(GetClipBottom)
+    QDX_SPRITE_READ(ClipRect)
+    QDX_SPRITE_READ(GetOpacityMask)
+    QDX_SPRITE_READ(GetPixelRGB)
+    // Pixels, read-only on a const slot, writable (the canvas made) otherwise.
+    QDX_SPRITE_READ(GetPixels)
+    QDX_SPRITE_WRITE(GetPixels)
+    QDX_SPRITE_READ(PixelAt)
+    QDX_SPRITE_WRITE(PixelAt)
+    // Writing: the canvas is made first.
+    QDX_SPRITE_WRITE(Create)
+    QDX_SPRITE_WRITE(CreateWithinLimits)
+    QDX_SPRITE_WRITE(RecreateIfReady)
+    QDX_SPRITE_WRITE(ResizeUncleared)
+    QDX_SPRITE_WRITE(SetClipRect)
+    QDX_SPRITE_WRITE(BuildOpacityMask)
+    QDX_SPRITE_WRITE(FillRect)
+    QDX_SPRITE_WRITE(FillAllIfReady)
+    QDX_SPRITE_WRITE(DrawCopy)
+    QDX_SPRITE_WRITE(DrawCopyA)
+    QDX_SPRITE_WRITE(DrawAlpha)
+    QDX_SPRITE_WRITE(DrawCopyByInverseMaskAlpha)
+    QDX_SPRITE_WRITE(GlyphShadowOutline1)
+#undef QDX_SPRITE_READ
+#undef QDX_SPRITE_WRITE
+
 private:
-    std::unique_ptr<CSprite> m_sprite;
+    uint32_t Which() const noexcept { return QDXObjectRareHolder::OffsetOf(this); }
+    CSprite* Peek() const noexcept {
+        const QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek();
+        return block != nullptr ? block->sprites[Which()].get() : nullptr;
+    }
 };
 
 // A text only some kinds of object hold (a link's path, a bitmap's stored
-// image), made on first non-empty write: until then it is absent and reads as
-// the empty string. It reads and writes like the CStr_base<64> it stands for
-// through the operations the document uses; Read() (or the const conversion)
-// gives the string for anything that takes a const CStr_base<64>&, and Free
-// gives the string itself back.
+// image), made in the object's block on first non-empty write: until then it
+// is absent and reads as the empty string. It reads and writes like the
+// CStr_base<64> it stands for through the operations the document uses;
+// Read() (or the const conversion) gives the string for anything that takes a
+// const CStr_base<64>&, and Free gives the string itself back. The three
+// slots tell themselves apart by their offsets from the holder.
 class QDXTextSlot {
 public:
     using String = CStr_base<64>;
@@ -228,14 +381,15 @@ public:
         return *this;
     }
 
-    bool IsMade() const noexcept { return m_string != nullptr; }
+    bool IsMade() const noexcept { return Peek() != nullptr; }
     // The string, made (empty) when there is none yet.
     String& Get() {
-        if (m_string == nullptr) m_string = std::make_unique<String>();
-        return *m_string;
+        std::unique_ptr<String>& string = QDXObjectRareHolder::Of(this).Make().texts[Which()];
+        if (string == nullptr) string = std::make_unique<String>();
+        return *string;
     }
     const String& Read() const noexcept {
-        if (m_string != nullptr) return *m_string;
+        if (const String* string = Peek()) return *string;
         static const String empty;
         return empty;
     }
@@ -249,34 +403,42 @@ public:
 
     // ---- writing: an empty text leaves an absent string absent ----
     QDXTextSlot& Assign(const char* text) {
-        if (m_string != nullptr || *text != 0) Get().Assign(text);
+        if (IsMade() || *text != 0) Get().Assign(text);
         return *this;
     }
     QDXTextSlot& AssignBytesN(const char* text, int32_t n) {
-        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
+        if (IsMade() || (n != 0 && *text != 0)) Get().AssignBytesN(text, n);
         return *this;
     }
     QDXTextSlot& AppendN(const char* text, int32_t n) {
-        if (m_string != nullptr || (n != 0 && *text != 0)) Get().AppendN(text, n);
+        if (IsMade() || (n != 0 && *text != 0)) Get().AppendN(text, n);
         return *this;
     }
     void SetLength(int32_t length) {
-        if (m_string != nullptr || length != 0) Get().SetLength(length);
+        if (IsMade() || length != 0) Get().SetLength(length);
     }
     int32_t ReplaceAll(const char* pattern, const char* replacement, String& scratch) {
-        return m_string != nullptr ? m_string->ReplaceAll(pattern, replacement, scratch) : 0;
+        String* string = Peek();
+        return string != nullptr ? string->ReplaceAll(pattern, replacement, scratch) : 0;
     }
     // The string goes, buffer and all.
-    void Free() noexcept { m_string.reset(); }
+    void Free() noexcept {
+        if (QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek()) block->texts[Which()].reset();
+    }
 
 private:
-    std::unique_ptr<String> m_string;
+    uint32_t Which() const noexcept { return QDXObjectRareHolder::OffsetOf(this); }
+    String* Peek() const noexcept {
+        const QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek();
+        return block != nullptr ? block->texts[Which()].get() : nullptr;
+    }
 };
 
-// A list of canvases made on first addition (the editor preview's cached
-// canvases, which only an edited object and its users hold). Until then it is
-// absent and reads as an empty list; it reads and changes like the
-// CArrayAuto<CSprite> it stands for, and FreeAll gives the list itself back.
+// A list of canvases made in the object's block on first addition (the editor
+// preview's cached canvases, which only an edited object and its users hold).
+// Until then it is absent and reads as an empty list; it reads and changes
+// like the CArrayAuto<CSprite> it stands for, and FreeAll gives the list
+// itself back.
 class QDXSpriteListSlot {
 public:
     using Array = CArrayAuto<CSprite>;
@@ -285,37 +447,73 @@ public:
     QDXSpriteListSlot(const QDXSpriteListSlot&) = delete;
     QDXSpriteListSlot& operator=(const QDXSpriteListSlot&) = delete;
 
-    bool IsMade() const noexcept { return m_array != nullptr; }
-    uint32_t GetCount() const noexcept { return m_array != nullptr ? m_array->GetCount() : 0; }
-    uint32_t GetReserved() const noexcept { return m_array != nullptr ? m_array->GetReserved() : 0; }
+    bool IsMade() const noexcept { return Peek() != nullptr; }
+    uint32_t GetCount() const noexcept { return IsMade() ? Peek()->GetCount() : 0; }
+    uint32_t GetReserved() const noexcept { return IsMade() ? Peek()->GetReserved() : 0; }
     CSprite* GetAt(uint32_t i) { return Made(i).GetAt(i); }
     const CSprite* GetAt(uint32_t i) const { return Made(i).GetAt(i); }
-    CSprite** begin() noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
-    CSprite** end() noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
-    const CSprite* const* begin() const noexcept { return m_array != nullptr ? m_array->begin() : nullptr; }
-    const CSprite* const* end() const noexcept { return m_array != nullptr ? m_array->end() : nullptr; }
+    CSprite** begin() noexcept { return IsMade() ? Peek()->begin() : nullptr; }
+    CSprite** end() noexcept { return IsMade() ? Peek()->end() : nullptr; }
+    const CSprite* const* begin() const noexcept { return IsMade() ? Peek()->begin() : nullptr; }
+    const CSprite* const* end() const noexcept { return IsMade() ? Peek()->end() : nullptr; }
 
     CSprite* AddNew() {
-        if (m_array == nullptr) m_array = std::make_unique<Array>();
-        return m_array->AddNew();
+        std::unique_ptr<Array>& array = QDXObjectRareHolder::Of(this).Make().cacheSprites;
+        if (array == nullptr) array = std::make_unique<Array>();
+        return array->AddNew();
     }
     uint32_t RemoveAt(uint32_t i) { return Made(i).RemoveAt(i); }
     void RemoveAll() {
-        if (m_array != nullptr) m_array->RemoveAll();
+        if (Array* array = Peek()) array->RemoveAll();
     }
     // Every canvas and the list go.
-    void FreeAll() noexcept { m_array.reset(); }
-
-private:
-    Array& Made(uint32_t i) const {
-        if (m_array == nullptr) throw static_cast<uint32_t>(i);
-        return *m_array;
+    void FreeAll() noexcept {
+        if (QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek()) block->cacheSprites.reset();
     }
 
-    std::unique_ptr<Array> m_array;
+private:
+    Array* Peek() const noexcept {
+        const QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek();
+        return block != nullptr ? block->cacheSprites.get() : nullptr;
+    }
+    Array& Made(uint32_t i) const {
+        Array* array = Peek();
+        if (array == nullptr) throw static_cast<uint32_t>(i);
+        return *array;
+    }
 };
 
-class QDXObject {
+// The rarely used members of an object under their member names: empty
+// members in the first bytes of this class, over the holder of the one block
+// they keep their contents in (checked in QDXObject.cpp).
+class QDXObjectRareSlots {
+public:
+    QDXObjectRareSlots() noexcept = default;
+    QDXObjectRareSlots(const QDXObjectRareSlots&) = delete;
+    QDXObjectRareSlots& operator=(const QDXObjectRareSlots&) = delete;
+
+    // The editor preview's intermediate canvases: with CacheStartIndex above 0
+    // the first is the picture up to that factor, the others transparent
+    // layers, one per run of cached factors, in factor order.
+    [[no_unique_address]] QDXSpriteListSlot CacheSprites;  // made on first addition
+    [[no_unique_address]] QDXCanvasTrace CanvasTrace;
+    [[no_unique_address]] QDXTextSlot LinkPath;   // kinds 3 and 4 (made on first write)
+    [[no_unique_address]] QDXTextSlot ImageText;  // kind 2: the stored image as text; empty when the canvas is the only copy
+    [[no_unique_address]] QDXTextSlot AlphaText;  // kind 2, two-image form: the alpha image as text
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::renderCallback> RenderCallback;  // kind 5 only
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::callbackContext> CallbackContext;
+    [[no_unique_address]] QDXSpriteSlot Canvas;  // the object's picture (made on first use)
+    [[no_unique_address]] QDXSpriteSlot MaskCanvas;  // a SetMaskRef factor rasterises its mask here (made on first use)
+    [[no_unique_address]] QDXSpriteSlot SavedRegion;  // canvas pixels saved under the active mask (made on first use)
+    [[no_unique_address]] QDXActiveMask ActiveMask;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskX> MaskX;  // origin of the active mask canvas
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskY> MaskY;
+
+    // The block the members above keep their contents in.
+    QDXObjectRareHolder Rare;
+};
+
+class QDXObject : public QDXObjectRareSlots {
 public:
     enum : int32_t { kVector = 1, kBitmap = 2, kImageLink = 3, kDocumentLink = 4, kBuiltIn = 5 };
     enum : int32_t { kNotDrawn = 0, kDrawing = 1, kDrawn = 2, kImageReady = 3 };
@@ -446,38 +644,26 @@ public:
     // to (a document link keeps its "?object" part). Always true.
     bool MakeLinkPathAbsolute();
 
-    // ---- fields, in record order ----
-    // The editor preview's intermediate canvases: with CacheStartIndex above 0
-    // the first is the picture up to that factor, the others transparent
-    // layers, one per run of cached factors, in factor order.
-    QDXSpriteListSlot CacheSprites;  // made on first addition
-    int32_t CacheStartIndex = -1;      // first factor the preview redraws; -1 unused
-    bool CacheActive = false;
-    int32_t CacheEditIndex = -1;    // factor being edited; -1 unused
-    QDXCanvasTrace CanvasTrace;
+    // ---- fields ----
+    // Besides those of QDXObjectRareSlots (CacheSprites, CanvasTrace,
+    // LinkPath, ImageText, AlphaText, RenderCallback, CallbackContext,
+    // Canvas, MaskCanvas, SavedRegion, ActiveMask, MaskX, MaskY), in an order
+    // that leaves no padding.
     CArrayAuto<QDXFactor> Factors;  // kind 1 only; at most 2000 from text
-    CSprite Canvas;
-    int32_t Width = 0;  // requested canvas size
-    int32_t Height = 0;
-    QDXTextSlot LinkPath;  // kinds 3 and 4 (made on first write)
-    int32_t Kind = 0;
-    uint32_t Background = 0;  // colour code
-    double ScaleX = 1.0;
-    double ScaleY = 1.0;
-    double ScaleThickness = 1.0;
-    bool FastDraw = false;
     CStr_base<64> Name;         // equal to the object's key in the document's map
     CQDXCtrl* Owner = nullptr;  // not owned
     QDXRenderState RenderState{*this};  // kNotDrawn; an int32_t to read and write
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    double ScaleThickness = 1.0;
+    int32_t Width = 0;  // requested canvas size
+    int32_t Height = 0;
+    int32_t Kind = 0;
+    uint32_t Background = 0;  // colour code
+    int32_t CacheStartIndex = -1;  // first factor the preview redraws; -1 unused
+    int32_t CacheEditIndex = -1;   // factor being edited; -1 unused
+    bool CacheActive = false;
+    bool FastDraw = false;
     bool DrawnFast = false;
-    QDXRenderCallback RenderCallback = nullptr;  // kind 5 only
-    void* CallbackContext = nullptr;
-    QDXTextSlot ImageText;      // kind 2: the stored image as text; empty when the canvas is the only copy
-    QDXTextSlot AlphaText;      // kind 2, two-image form: the alpha image as text
     bool CompleteSave = false;  // kind 2: written as colour and alpha images
-    QDXSpriteSlot MaskCanvas;   // a SetMaskRef factor rasterises its mask here (made on first use)
-    QDXActiveMask ActiveMask;
-    QDXSpriteSlot SavedRegion;  // canvas pixels saved under the active mask (made on first use)
-    int32_t MaskX = 0;    // origin of the active mask canvas
-    int32_t MaskY = 0;
 };

@@ -183,7 +183,7 @@ bool ScanInPlace(Sink& sink, QDXFactor& factor, const FactorField& field, const 
         const char* begin;
         int32_t nameLength;
         if (!FindQuotedText(text, begin, nameLength)) return false;
-        (factor.*field.slot.s).AssignN(begin, nameLength);
+        (factor.*field.slot.s).AssignObjectName(begin, nameLength);
         return true;
     }
     case ArgType::kAColour:
@@ -253,7 +253,7 @@ bool ScanField(QDXFactor& factor, const FactorField& field, const CStr_base<64>&
         const char* begin;
         int32_t length;
         if (!FindQuotedText(item, begin, length)) return false;
-        (factor.*field.slot.s).AssignN(begin, length);
+        (factor.*field.slot.s).AssignObjectName(begin, length);
         return true;
     }
     default: {

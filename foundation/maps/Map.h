@@ -73,7 +73,7 @@ public:
         if (m_lookup.IsActive()) {
             length = std::strlen(key);
             auto* slot = m_lookup.Find(key, length, hash, detail::KeyBytesHash(key, length));
-            return slot != nullptr ? slot->element : nullptr;
+            return slot != nullptr ? slot->Element() : nullptr;
         }
         if (hash == 0)
             hash = MapKeyHash(key, &length);
@@ -230,7 +230,7 @@ public:
             const Element* previous = nullptr;
             for (const Element* e = m_buckets[b]; e != nullptr; previous = e, e = e->m_next, ++count) {
                 const auto* slot = m_lookup.FindElement(e, SlotHashOf(e));
-                if (slot == nullptr || slot->previous != previous) return false;
+                if (slot == nullptr || slot->Previous() != previous) return false;
             }
         }
         return count == m_keyCount && m_lookup.GetCount() == m_keyCount;
@@ -301,8 +301,8 @@ protected:
         Found found;
         if (m_lookup.IsActive()) {
             if (auto* slot = m_lookup.Find(k.text, k.length, k.given, k.BytesHash())) {
-                found.element = slot->element;
-                found.previous = slot->previous;
+                found.element = slot->Element();
+                found.previous = slot->Previous();
                 found.slot = slot;
             }
             return found;
@@ -386,8 +386,12 @@ protected:
         if (!m_lookup.Reserve(count)) return;
         for (uint32_t b = 0; b < NB; ++b) {
             Element* previous = nullptr;
-            for (Element* e = m_buckets[b]; e != nullptr; previous = e, e = e->m_next)
-                m_lookup.Add(e, previous, SlotHashOf(e));
+            for (Element* e = m_buckets[b]; e != nullptr; previous = e, e = e->m_next) {
+                if (!m_lookup.Add(e, previous, SlotHashOf(e))) {
+                    m_lookup.Free();
+                    return;
+                }
+            }
         }
     }
 
@@ -399,8 +403,10 @@ protected:
         element->m_next = oldHead;
         head = element;
         if (m_lookup.IsActive()) {
-            m_lookup.Add(element, nullptr, k.BytesHash());
-            if (oldHead != nullptr) m_lookup.FindElement(oldHead, SlotHashOf(oldHead))->previous = element;
+            if (!m_lookup.Add(element, nullptr, k.BytesHash()))
+                m_lookup.Free();
+            else if (oldHead != nullptr)
+                m_lookup.FindElement(oldHead, SlotHashOf(oldHead))->SetPrevious(element);
         }
     }
 
@@ -417,7 +423,7 @@ protected:
         element->m_next = nullptr;
         if (m_lookup.IsActive()) {
             // The successor's slot first: erasing moves slots, not updating does.
-            if (next != nullptr) m_lookup.FindElement(next, SlotHashOf(next))->previous = found.previous;
+            if (next != nullptr) m_lookup.FindElement(next, SlotHashOf(next))->SetPrevious(found.previous);
             m_lookup.Erase(found.slot);
         }
     }

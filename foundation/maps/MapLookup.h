@@ -24,7 +24,11 @@
 //
 // Slots hold element addresses, never array positions: elements never move, but
 // in a shared store a removal in another map changes the array position of this
-// map's elements.
+// map's elements. A slot is two words: a user-space address takes the low 48
+// bits of a word, and the top 16 bits of the two words hold the low 32 bits of
+// the key's hash, which is all the probing and the table's size (at most 2^32
+// slots) use. An element whose address does not fit is refused (Add), and the
+// map then goes on without the table.
 //
 // The table never throws: when it cannot get memory it says so and the map goes
 // on without it.
@@ -40,10 +44,36 @@ namespace detail {
 template <class E>
 class MapLookupTable {
 public:
-    struct Slot {
-        E* element;   // null: empty slot
-        E* previous;  // the element before this one in its chain, null for a head
-        uint64_t hash;  // KeyBytesHash of the element's key
+    class Slot {
+    public:
+        Slot() noexcept = default;
+        Slot(E* element, E* previous, uint64_t hash) noexcept
+            : m_element(reinterpret_cast<uintptr_t>(element) | (hash & 0xFFFF) << kAddressBits),
+              m_previous(reinterpret_cast<uintptr_t>(previous) | (hash >> 16 & 0xFFFF) << kAddressBits) {}
+
+        // Null: an empty slot.
+        E* Element() const noexcept { return reinterpret_cast<E*>(m_element & kAddressMask); }
+        // The element before this one in its chain, null for a head.
+        E* Previous() const noexcept { return reinterpret_cast<E*>(m_previous & kAddressMask); }
+        void SetPrevious(E* previous) noexcept {
+            m_previous = (m_previous & ~kAddressMask) | reinterpret_cast<uintptr_t>(previous);
+        }
+        // The low 32 bits of KeyBytesHash of the element's key.
+        uint32_t Hash() const noexcept {
+            return uint32_t(m_element >> kAddressBits) | uint32_t(m_previous >> kAddressBits) << 16;
+        }
+        void Clear() noexcept { m_element = m_previous = 0; }
+
+        // Whether an element (or predecessor) at e can be kept in a slot.
+        static bool Fits(const E* e) noexcept { return (reinterpret_cast<uintptr_t>(e) & ~kAddressMask) == 0; }
+
+    private:
+        static constexpr uint32_t kAddressBits = 48;
+        static constexpr uint64_t kAddressMask = (uint64_t(1) << kAddressBits) - 1;
+        static_assert(sizeof(uintptr_t) == sizeof(uint64_t));
+
+        uint64_t m_element = 0;
+        uint64_t m_previous = 0;
     };
 
     MapLookupTable() noexcept = default;
@@ -68,9 +98,9 @@ public:
         if (m_slots != nullptr) {
             for (uint64_t i = 0; i <= m_mask; ++i) {
                 const Slot& s = m_slots[i];
-                if (s.element == nullptr) continue;
-                uint32_t j = static_cast<uint32_t>(s.hash) & mask;
-                while (slots[j].element != nullptr) j = (j + 1) & mask;
+                if (s.Element() == nullptr) continue;
+                uint32_t j = s.Hash() & mask;
+                while (slots[j].Element() != nullptr) j = (j + 1) & mask;
                 slots[j] = s;
             }
             delete[] m_slots;
@@ -94,9 +124,10 @@ public:
     Slot* Find(const char* key, size_t length, uint32_t hash, uint64_t bytesHash) const noexcept {
         for (uint32_t i = static_cast<uint32_t>(bytesHash) & m_mask;; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
-            if (s.element == nullptr) return nullptr;
-            if (s.hash == bytesHash && (hash == 0 ? s.element->HasOwnHash() : s.element->GetHash() == hash) &&
-                s.element->HasKey(key, length))
+            E* const e = s.Element();
+            if (e == nullptr) return nullptr;
+            if (s.Hash() == static_cast<uint32_t>(bytesHash) && (hash == 0 ? e->HasOwnHash() : e->GetHash() == hash) &&
+                e->HasKey(key, length))
                 return &s;
         }
     }
@@ -106,18 +137,22 @@ public:
     Slot* FindElement(const E* e, uint64_t slotHash) const noexcept {
         for (uint32_t i = static_cast<uint32_t>(slotHash) & m_mask;; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
-            if (s.element == nullptr) return nullptr;
-            if (s.element == e) return &s;
+            E* const at = s.Element();
+            if (at == nullptr) return nullptr;
+            if (at == e) return &s;
         }
     }
 
     // Adds an entry for an element not in the table. Room must have been made
-    // (Reserve) for it.
-    void Add(E* e, E* previous, uint64_t slotHash) noexcept {
+    // (Reserve) for it. False, nothing added, when e or previous lies where a
+    // slot cannot keep it: the caller then goes on without the table.
+    bool Add(E* e, E* previous, uint64_t slotHash) noexcept {
+        if (!Slot::Fits(e) || !Slot::Fits(previous)) return false;
         uint32_t i = static_cast<uint32_t>(slotHash) & m_mask;
-        while (m_slots[i].element != nullptr) i = (i + 1) & m_mask;
+        while (m_slots[i].Element() != nullptr) i = (i + 1) & m_mask;
         m_slots[i] = Slot{e, previous, slotHash};
         ++m_count;
+        return true;
     }
 
     // Removes the entry in slot s. Entries further along its probe run move back
@@ -128,16 +163,16 @@ public:
         for (;;) {
             j = (j + 1) & m_mask;
             Slot& next = m_slots[j];
-            if (next.element == nullptr) break;
+            if (next.Element() == nullptr) break;
             // The entry at j may fill the hole unless its home slot lies cyclically
             // in (hole, j]: it would then be found before the hole is reached.
-            const uint32_t home = static_cast<uint32_t>(next.hash) & m_mask;
+            const uint32_t home = next.Hash() & m_mask;
             if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
                 m_slots[hole] = next;
                 hole = j;
             }
         }
-        m_slots[hole].element = nullptr;
+        m_slots[hole].Clear();
         --m_count;
     }
 

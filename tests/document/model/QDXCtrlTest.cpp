@@ -1,6 +1,7 @@
 #include "document/model/QDXCtrl.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <set>
 #include <string>
@@ -239,6 +240,73 @@ TEST(QDXCtrlTest, DeleteObjectReleasesEverythingAndTheRecycledObjectIsLikeNew) {
     ASSERT_TRUE(doc.Objects.Insert("Next", &again));
     EXPECT_EQ(again, busy);
     ExpectLikeNew(*again);
+}
+
+// The members few objects use keep their contents in one block made on the
+// first write of any of them: an object nobody wrote them on (or wrote only
+// their new values to) carries none, and each member written alone reads
+// back while every other one still reads as in a new object (the texts and
+// the canvases of one type must not share a place in the block).
+TEST(QDXCtrlTest, RareMembersShareOneBlockMadeOnFirstWriteAndKeepTheirOwnValues) {
+    {
+        QDXObject o;
+        o.MaskX = 0;
+        o.RenderCallback = nullptr;
+        o.CanvasTrace.Partial = false;
+        o.LinkPath.Assign("");
+        o.ActiveMask.SetNone();
+        o.FreeCacheSprites();
+        // Reading the canvas, or releasing one not made, makes nothing.
+        EXPECT_EQ(o.Canvas.GetWidth(), 0);
+        EXPECT_FALSE(o.Canvas.HasImage());
+        o.Canvas.Release();
+        EXPECT_EQ(o.Rare.Peek(), nullptr) << "new values store nothing";
+        EXPECT_EQ(sizeof(QDXObjectRareSlots), sizeof(void*));
+    }
+    const auto renderNothing = [](QDXObject*, bool, CStr_base<64>*) { return true; };
+    int context = 0;
+    CSprite mask;
+    struct Case {
+        const char* member;
+        std::function<void(QDXObject&)> write;
+        std::function<bool(const QDXObject&)> holds;
+    };
+    const Case cases[] = {
+        {"LinkPath", [](QDXObject& o) { o.LinkPath.Assign("a.png"); },
+         [](const QDXObject& o) { return std::string(o.LinkPath.GetText()) == "a.png"; }},
+        {"ImageText", [](QDXObject& o) { o.ImageText.Assign("image"); },
+         [](const QDXObject& o) { return std::string(o.ImageText.GetText()) == "image"; }},
+        {"AlphaText", [](QDXObject& o) { o.AlphaText.Assign("alpha"); },
+         [](const QDXObject& o) { return std::string(o.AlphaText.GetText()) == "alpha"; }},
+        {"Canvas", [](QDXObject& o) { o.Canvas.Get(); }, [](const QDXObject& o) { return o.Canvas.IsMade(); }},
+        {"MaskCanvas", [](QDXObject& o) { o.MaskCanvas.Get(); },
+         [](const QDXObject& o) { return o.MaskCanvas.IsMade(); }},
+        {"SavedRegion", [](QDXObject& o) { o.SavedRegion.Get(); },
+         [](const QDXObject& o) { return o.SavedRegion.IsMade(); }},
+        {"CacheSprites", [](QDXObject& o) { o.CacheSprites.AddNew(); },
+         [](const QDXObject& o) { return o.CacheSprites.GetCount() == 1; }},
+        {"ActiveMask", [&mask](QDXObject& o) { o.ActiveMask.SetCanvas(mask); },
+         [&mask](const QDXObject& o) { return o.ActiveMask.Sprite == &mask && !o.ActiveMask.RectangleOnly; }},
+        {"MaskX", [](QDXObject& o) { o.MaskX = -7; }, [](const QDXObject& o) { return o.MaskX == -7; }},
+        {"MaskY", [](QDXObject& o) { o.MaskY = 9; }, [](const QDXObject& o) { return o.MaskY == 9; }},
+        {"RenderCallback", [&](QDXObject& o) { o.RenderCallback = renderNothing; },
+         [&](const QDXObject& o) { return o.RenderCallback == +renderNothing; }},
+        {"CallbackContext", [&](QDXObject& o) { o.CallbackContext = &context; },
+         [&](const QDXObject& o) { return static_cast<int*>(o.CallbackContext) == &context; }},
+        {"CanvasTrace", [](QDXObject& o) {
+             ++o.CanvasTrace.Draws;
+             o.CanvasTrace.EditBottom = 4;
+         },
+         [](const QDXObject& o) { return o.CanvasTrace.Draws == 1u && o.CanvasTrace.EditBottom == 4; }},
+    };
+    for (const Case& written : cases) {
+        QDXObject o;
+        written.write(o);
+        EXPECT_NE(o.Rare.Peek(), nullptr) << written.member;
+        for (const Case& other : cases)
+            EXPECT_EQ(other.holds(o), &other == &written) << written.member << " written, " << other.member << " read";
+        EXPECT_EQ(o.LinkPath.IsMade(), std::string(written.member) == "LinkPath") << written.member;
+    }
 }
 
 TEST(QDXCtrlTest, DeleteObjectEndsTheActiveMask) {

@@ -213,6 +213,13 @@ TEST(QDXFactorTest, NameIsObjectNameQuestionMarkIndex) {
         {"Neg", -45, "Neg?-45"},
         {"Min", INT32_MIN, "Min?-2147483648"},
         {"Max", INT32_MAX, "Max?2147483647"},
+        // Around the last position that shares the object's name (the
+        // position and the name's block share one word) and the first held
+        // whole.
+        {"Edge", 65533, "Edge?65533"},
+        {"Edge", 65534, "Edge?65534"},
+        {"Edge", 65535, "Edge?65535"},
+        {"Edge", 65536, "Edge?65536"},
     };
     QDXFactor f;
     for (const Case& c : cases) {
@@ -592,4 +599,42 @@ TEST(QDXFactorTest, OptionalStringsAreStoredOnFirstWrite) {
     blank.Reset();
     EXPECT_STREQ(blank.SourceName.GetText(), "");
     EXPECT_STREQ(blank.Text.GetText(), "");
+}
+
+// A source object's name reads as AssignN gives it whether it is short enough
+// for the map to keep inline or read from the interned keys (a double-byte
+// character cut by the length is dropped either way), and a factor that
+// changes its name later leaves another one naming the same object alone.
+TEST(QDXFactorTest, SourceObjectNamesReadAsAssignNGivesThem) {
+    const std::string inlineLongest(30, 'a');
+    const std::string interned = std::string(40, 'b') + "\x95\x94";  // ends on a whole "部"
+    struct Case {
+        std::string text;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Short", 5},
+        {"Short and more", 5},
+        {inlineLongest, 30},
+        {inlineLongest + "c", 31},
+        {interned, int32_t(interned.size())},
+        {interned, int32_t(interned.size()) - 1},  // the lead byte alone: dropped
+        {interned + "tail", int32_t(interned.size())},
+        {"Negative takes all", -1},
+    };
+    for (const Case& c : cases) {
+        QDXFactor shared, copied;
+        shared.SourceName.AssignObjectName(c.text.c_str(), c.n);
+        copied.SourceName.AssignN(c.text.c_str(), c.n);
+        EXPECT_STREQ(shared.SourceName.GetText(), copied.SourceName.GetText()) << c.text << " / " << c.n;
+        EXPECT_EQ(shared.SourceName.GetLength(), copied.SourceName.GetLength()) << c.text << " / " << c.n;
+    }
+    QDXFactor a, b;
+    a.SourceName.AssignObjectName(interned.c_str(), int32_t(interned.size()));
+    b.SourceName.AssignObjectName(interned.c_str(), int32_t(interned.size()));
+    a.SourceName.Get().AppendN("X", 1);
+    a.SourceName.Get().GetBuffer()[0] = 'Z';
+    EXPECT_EQ(std::string(b.SourceName.GetText()), interned);
+    EXPECT_EQ(std::string(a.SourceName.GetText()), "Z" + interned.substr(1) + "X");
 }

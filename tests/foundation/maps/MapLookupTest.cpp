@@ -470,3 +470,36 @@ TEST(KeyInternTest, IndexFindsEveryEntry) {
     EXPECT_EQ(prefix, before + keys.size());
     EXPECT_STREQ(detail::GetInternedMapKey(prefix), "intern-index-test/with/a/long/common/prefix/");
 }
+
+// A slot keeps its element, its predecessor and the low 32 bits of the key's
+// hash in two words: each reads back as stored, whatever the others hold,
+// also after the predecessor changes; an address above 48 bits does not fit.
+TEST(MapLookupTest, SlotsKeepAddressesAndHashApart) {
+    using Element = CMapElement<int, 32>;
+    using Slot = detail::MapLookupTable<Element>::Slot;
+    const uint64_t top = (uint64_t(1) << 48) - 8;
+    struct Case {
+        uint64_t element, previous, hash;
+    };
+    const Case cases[] = {
+        {8, 0, 0},
+        {0x7FFF12345678, 0x10, 0xFFFFFFFFFFFFFFFFu},
+        {top, top, 0x00000000FFFF0000u},
+        {0x1000, top, 0x123456789ABCDEF0u},
+        {top, 0, 0x000000000000FFFFu},
+    };
+    for (const Case& c : cases) {
+        const auto at = [](uint64_t a) { return reinterpret_cast<Element*>(uintptr_t(a)); };
+        Slot slot(at(c.element), at(c.previous), c.hash);
+        EXPECT_EQ(slot.Element(), at(c.element));
+        EXPECT_EQ(slot.Previous(), at(c.previous));
+        EXPECT_EQ(slot.Hash(), uint32_t(c.hash));
+        slot.SetPrevious(at(c.element));
+        EXPECT_EQ(slot.Previous(), at(c.element));
+        EXPECT_EQ(slot.Element(), at(c.element));
+        EXPECT_EQ(slot.Hash(), uint32_t(c.hash));
+        EXPECT_TRUE(Slot::Fits(at(c.element)));
+    }
+    EXPECT_FALSE(Slot::Fits(reinterpret_cast<Element*>(uintptr_t(1) << 48)));
+    EXPECT_EQ(sizeof(Slot), 2 * sizeof(void*));
+}
