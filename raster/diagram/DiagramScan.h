@@ -1398,7 +1398,8 @@ private:
     // Every column with coverage in the row's pixels reaches the span
     // operation with the coverage Sweep gives it (only runs may be cut
     // differently). The left edge's last column is the first inside; the
-    // right edge's last has coverage 0 again.
+    // right edge's last has coverage 0 again. (AccumulateInOrder16 leaves
+    // rows so only where the processor has AVX2.)
     template <class SpanOp>
     void SweepEdges(uint32_t* row, const SpanOp& op) {
         int32_t* delta = m_work.delta.data();
@@ -1418,7 +1419,17 @@ private:
             right[column - edges.right.first] = coverage;
         }
         EdgePixels(row, edges.left.first, edges.left.last - edges.left.first, left, op);
-        if (inside != 0) Emit(row, edges.left.last, std::min(edges.right.first, uint32_t(m_w)), inside, op);
+        const uint32_t end = std::min(edges.right.first, uint32_t(m_w));
+#if defined(OC_BLEND_AVX2)
+        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
+            if (edges.left.last < end && ((uint32_t(inside) * op.weight) >> 8) == 256) {
+                avx2::StoreRun(row + edges.left.last, int32_t(end - edges.left.last), op.colour | pixel::kAlphaBits);
+                EdgePixels(row, edges.right.first, edges.right.last - edges.right.first, right, op);
+                return;
+            }
+        }
+#endif
+        if (inside != 0) Emit(row, edges.left.last, end, inside, op);
         EdgePixels(row, edges.right.first, edges.right.last - edges.right.first, right, op);
     }
 

@@ -130,5 +130,24 @@ bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colou
     return true;
 }
 
+void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    // The first and last eight unaligned, the rest aligned between them (the
+    // stores may overlap: they write the same value).
+    const __m256i v = _mm256_set1_epi32(int(value));
+    uint32_t* const end = d + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    uint32_t* p = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(d) + 32) & ~uintptr_t(31));
+    for (; p + 16 <= end; p += 16) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+    }
+    if (p + 8 <= end) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
 }  // namespace diagram::avx2
 #endif

@@ -49,6 +49,9 @@ bool Ordered16(const int64_t* a, const int64_t* b) noexcept;
 // a = 255) and keeps the alpha, and alpha 0 leaves the pixel as it was.
 // False, with nothing written, when one of them is not opaque.
 bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colour, uint32_t weight) noexcept;
+
+// n copies of value from d on, 32 bytes a store (the inside of a row).
+void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
 #endif
 
 }  // namespace diagram::avx2

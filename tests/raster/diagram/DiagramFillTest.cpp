@@ -857,6 +857,23 @@ TEST_F(DiagramFillPixels, EdgeBlendOverOpaquePixelsIsTheSpanRule) {
         }
     }
 }
+
+// The inside of a row: n copies of the value at every alignment of its
+// start, and nothing on either side written.
+TEST(DiagramFill, InsideStoreWritesExactlyItsRun) {
+    if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
+    alignas(32) uint32_t row[96];
+    for (int32_t start = 0; start < 8; ++start) {
+        for (int32_t n = 0; n <= 70; ++n) {
+            std::fill(std::begin(row), std::end(row), 0x5A5A5A5Au);
+            diagram::avx2::StoreRun(row + 8 + start, n, 0xFF3366CCu);
+            for (int32_t i = 0; i < 96; ++i) {
+                const bool inside = i >= 8 + start && i < 8 + start + n;
+                ASSERT_EQ(row[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au) << "start " << start << ", n " << n << ", at " << i;
+            }
+        }
+    }
+}
 #endif
 
 }  // namespace
