@@ -1419,17 +1419,7 @@ private:
             right[column - edges.right.first] = coverage;
         }
         EdgePixels(row, edges.left.first, edges.left.last - edges.left.first, left, op);
-        const uint32_t end = std::min(edges.right.first, uint32_t(m_w));
-#if defined(OC_BLEND_AVX2)
-        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
-            if (edges.left.last < end && ((uint32_t(inside) * op.weight) >> 8) == 256) {
-                avx2::StoreRun(row + edges.left.last, int32_t(end - edges.left.last), op.colour | pixel::kAlphaBits);
-                EdgePixels(row, edges.right.first, edges.right.last - edges.right.first, right, op);
-                return;
-            }
-        }
-#endif
-        if (inside != 0) Emit(row, edges.left.last, end, inside, op);
+        if (inside != 0) Emit(row, edges.left.last, std::min(edges.right.first, uint32_t(m_w)), inside, op);
         EdgePixels(row, edges.right.first, edges.right.last - edges.right.first, right, op);
     }
 
@@ -1461,8 +1451,21 @@ private:
     static void Emit(uint32_t* row, uint32_t from, uint32_t to, int32_t coverage, const SpanOp& op) {
         if (from >= to) return;
         const uint32_t c = Level == 0 ? 256u : static_cast<uint32_t>(coverage);
+#if defined(OC_BLEND_AVX2)
+        // A long run at full coverage and opacity is a store of the colour,
+        // 32 bytes at a time.
+        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
+            if (to - from >= kLongRun && ((c * op.weight) >> 8) == 256 && blend::avx2::Available()) {
+                avx2::StoreRun(row + from, int32_t(to - from), op.colour | pixel::kAlphaBits);
+                return;
+            }
+        }
+#endif
         op.Run(row + from, static_cast<int32_t>(to - from), c);
     }
+
+    // The shortest run that Emit stores with StoreRun.
+    static constexpr uint32_t kLongRun = 16;
 };
 
 }  // namespace diagram

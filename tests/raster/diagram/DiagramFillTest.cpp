@@ -767,12 +767,15 @@ TEST_F(DiagramFillPixels, TheWorkAreaIsKept) {
     EXPECT_EQ(work.active.data(), active);
 }
 
-// The source-over pixels of ellipses filled at level 16 are the span rule
+// The source-over pixels of shapes filled at level 16 are the span rule
 // applied to each pixel's coverage: a row of two edges blends its edge
 // pixels together where they are all opaque and one by one where some are
-// not. The canvas is opaque noise with translucent and transparent pixels
-// sprinkled over it (every tenth, or none); the ellipses cross its edges.
-TEST_F(DiagramFillPixels, SourceOverOfEllipsesIsTheRuleOnEachPixelsCoverage) {
+// not, and long runs at full coverage are stored whole. Ellipses (rows of two
+// edges, crossing the canvas's edges too), a rectangle wider than the canvas
+// (repeated rows) and a crossed polygon (rows of four crossings), on opaque
+// noise with translucent and transparent pixels sprinkled over it (every
+// tenth, or none).
+TEST_F(DiagramFillPixels, SourceOverOfShapesIsTheRuleOnEachPixelsCoverage) {
     constexpr int32_t kW = 90, kH = 70;
     struct Ellipse {
         int32_t cx, cy, rx, ry;  // sixteenths
@@ -781,13 +784,29 @@ TEST_F(DiagramFillPixels, SourceOverOfEllipsesIsTheRuleOnEachPixelsCoverage) {
         {720, 560, 400, 400}, {723, 551, 560, 300}, {700, 560, 96, 500}, {16, 560, 640, 480},
         {1430, 1100, 320, 320}, {720, 560, 2000, 1500}, {360, 300, 40, 40},
     };
+    std::vector<std::pair<std::string, OutlineBuild>> shapes;
+    for (const Ellipse& e : kEllipses) {
+        shapes.push_back({"ellipse " + std::to_string(e.cx) + ", " + std::to_string(e.cy) + " / " +
+                              std::to_string(e.rx) + ", " + std::to_string(e.ry),
+                          [e](DiagramInfo& record) {
+                              record.Reset();
+                              record.SetStartPoint(e.cx + e.rx, e.cy);
+                              record.AddArc(e.cx, e.cy + e.ry, e.cx, e.cy, 1);
+                              record.AddArc(e.cx - e.rx, e.cy, e.cx, e.cy, 1);
+                              record.AddArc(e.cx, e.cy - e.ry, e.cx, e.cy, 1);
+                              record.AddArc(e.cx + e.rx, e.cy, e.cx, e.cy, 1);
+                          }});
+    }
+    shapes.push_back({"rectangle", [](DiagramInfo& r) { Polygon(r, {{-40, 37}, {1500, 37}, {1500, 1003}, {-40, 1003}}); }});
+    shapes.push_back({"crossed polygon", [](DiagramInfo& r) {
+                          Polygon(r, {{20, 20}, {1400, 300}, {100, 1100}, {1300, 1000}, {700, 10}});
+                      }});
     std::mt19937 rng(4242);
     for (const uint8_t opacity : {255, 200, 128, 1}) {
         for (const bool sprinkled : {false, true}) {
-            for (const Ellipse& e : kEllipses) {
-                SCOPED_TRACE(testing::Message() << "opacity " << int(opacity) << (sprinkled ? ", sprinkled" : "")
-                                                << ", ellipse " << e.cx << ", " << e.cy << " / " << e.rx << ", "
-                                                << e.ry);
+            for (const auto& [name, build] : shapes) {
+                SCOPED_TRACE(testing::Message() << "opacity " << int(opacity) << (sprinkled ? ", sprinkled, " : ", ")
+                                                << name);
                 CSprite s = raster_test::Painted(kW, kH, [&](int32_t, int32_t) {
                     const uint32_t rgb = uint32_t(rng()) & 0xFFFFFF;
                     if (sprinkled && rng() % 10 == 0) return (rng() % 2 == 0 ? 0u : (uint32_t(rng()) & 0xFF) << 24) | rgb;
@@ -795,11 +814,7 @@ TEST_F(DiagramFillPixels, SourceOverOfEllipsesIsTheRuleOnEachPixelsCoverage) {
                 });
                 CSprite expected = raster_test::Painted(kW, kH, [&](int32_t x, int32_t y) { return *s.PixelAt(x, y); });
                 DiagramInfo record;
-                record.SetStartPoint(e.cx + e.rx, e.cy);
-                record.AddArc(e.cx, e.cy + e.ry, e.cx, e.cy, 1);
-                record.AddArc(e.cx - e.rx, e.cy, e.cx, e.cy, 1);
-                record.AddArc(e.cx, e.cy - e.ry, e.cx, e.cy, 1);
-                record.AddArc(e.cx + e.rx, e.cy, e.cx, e.cy, 1);
+                build(record);
                 const std::vector<int32_t> coverage =
                     diagram_test::UnobservedCoverage<16>(expected, 0, 0, kW, kH, record);
                 const coverage::ColourOverSpan rule(0x3366CC, opacity);
