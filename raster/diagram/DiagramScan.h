@@ -61,6 +61,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -1026,8 +1027,8 @@ private:
         const uint32_t n = kept.half.size();
         kept.half.resize(n + uint32_t(lines));
         double* to = kept.half.data() + n;
-        for (int32_t l = 0; l < lines; ++l)
-            to[l] = (open >> l & 1) != 0 ? std::numeric_limits<double>::quiet_NaN() : half[l];
+        std::memcpy(to, half, size_t(lines) * sizeof(double));
+        for (; open != 0; open &= open - 1) to[__builtin_ctz(open)] = std::numeric_limits<double>::quiet_NaN();
     }
 
     // ---- the walk of one sample line ----
