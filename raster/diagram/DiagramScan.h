@@ -689,12 +689,23 @@ private:
         if (n == 0 || (n & 1) != 0 || !k.plainCurves.empty()) return false;
         DiagramPlainEntry* entries = k.plain.data();
         const int64_t* x = k.plainX.data();
-        SortPlain(0);
 #if defined(OC_BLEND_AVX2)
         if constexpr (kSamples == 16) {
-            if (lines == 16 && blend::avx2::Available()) return AccumulateInOrder16();
+            if (lines == 16 && blend::avx2::Available()) {
+                if (n == 2) {
+                    // SortPlain(0) on the usual row of one shape.
+                    entries[0].key = x[size_t(entries[0].slot) * kSamples];
+                    entries[1].key = x[size_t(entries[1].slot) * kSamples];
+                    if (entries[0].key > entries[1].key) std::swap(entries[0], entries[1]);
+                    m_plainSorted = true;
+                } else {
+                    SortPlain(0);
+                }
+                return AccumulateInOrder16();
+            }
         }
 #endif
+        SortPlain(0);
         for (uint32_t j = 1; j < n; ++j) {
             const int64_t* a = x + size_t(entries[j - 1].slot) * kSamples;
             const int64_t* b = x + size_t(entries[j].slot) * kSamples;
