@@ -61,6 +61,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -74,6 +75,7 @@
 #include "raster/diagram/DiagramScanWork.h"
 #include "raster/diagram/RowCoverageAvx2.h"
 #include "raster/surface/shape/DiagramInfo.h"
+#include "raster/surface/sprite/CoverageSpans.h"
 #include "raster/surface/sprite/Sprite.h"
 
 namespace diagram {
@@ -335,7 +337,11 @@ public:
                 }
             }
             m_replayRow = INT64_MIN;
-            Sweep(pixels, op);
+            if (m_edges.left.first <= m_edges.left.last) {
+                SweepEdges(pixels, op);
+            } else {
+                Sweep(pixels, op);
+            }
         }
         return true;
     }
@@ -354,6 +360,17 @@ private:
     uint64_t m_plainEpoch = UINT64_MAX;  // the active list the plain entries were made from
     bool m_plainSorted = false;
     bool m_uniform = false;              // a plain row of vertical edges only
+
+    // A row whose coverage is steps in two short ranges of columns, a left
+    // edge then a right one with nothing between them, left unmarked for
+    // SweepEdges (columns first .. last of each; left.first > left.last when
+    // the row is marked as usual).
+    struct EdgeColumns {
+        uint32_t first = 1, last = 0;
+    };
+    struct TwoEdges {
+        EdgeColumns left, right;
+    } m_edges;
     int64_t m_plainUntil = INT64_MIN;    // the next line where the plain rows' active list changes
     int64_t m_replayRow = INT64_MIN;     // the row whose runs DiagramScanWork::runs holds
 
@@ -672,12 +689,23 @@ private:
         if (n == 0 || (n & 1) != 0 || !k.plainCurves.empty()) return false;
         DiagramPlainEntry* entries = k.plain.data();
         const int64_t* x = k.plainX.data();
-        SortPlain(0);
 #if defined(OC_BLEND_AVX2)
         if constexpr (kSamples == 16) {
-            if (lines == 16 && blend::avx2::Available()) return AccumulateInOrder16();
+            if (lines == 16 && blend::avx2::Available()) {
+                if (n == 2) {
+                    // SortPlain(0) on the usual row of one shape.
+                    entries[0].key = x[size_t(entries[0].slot) * kSamples];
+                    entries[1].key = x[size_t(entries[1].slot) * kSamples];
+                    if (entries[0].key > entries[1].key) std::swap(entries[0], entries[1]);
+                    m_plainSorted = true;
+                } else {
+                    SortPlain(0);
+                }
+                return AccumulateInOrder16();
+            }
         }
 #endif
+        SortPlain(0);
         for (uint32_t j = 1; j < n; ++j) {
             const int64_t* a = x + size_t(entries[j - 1].slot) * kSamples;
             const int64_t* b = x + size_t(entries[j].slot) * kSamples;
@@ -719,6 +747,30 @@ private:
         const int32_t base = 16 * m_x;
         const int32_t limit = 16 * (m_x + m_w);
         int32_t* delta = k.delta.data();
+        if (n == 2) {
+            // The usual row of one shape: its two edges, each in a few
+            // pixels, apart from each other, go to SweepEdges unmarked.
+            const int64_t* xs0 = x + size_t(entries[0].slot) * 16;
+            const int64_t* xs1 = x + size_t(entries[1].slot) * 16;
+            const avx2::CrossingSpread s0 = avx2::AddCrossings16(xs0, base, limit, kStep, kFewPixelsAvx2, delta);
+            const avx2::CrossingSpread s1 = avx2::AddCrossings16(xs1, base, limit, -kStep, kFewPixelsAvx2, delta);
+            const bool few0 = s0.last - s0.first <= kFewPixelsAvx2, few1 = s1.last - s1.first <= kFewPixelsAvx2;
+            m_first = std::min<int64_t>(m_first, s0.least);
+            m_last = std::max<int64_t>(m_last, s1.greatest);
+            if (few0 && few1 && s0.last + 1 < s1.first) {
+                m_edges = {{s0.first, s0.last + 1}, {s1.first, s1.last + 1}};
+                return true;
+            }
+            if (few0)
+                MarkRange(s0.first, s0.last + 1);
+            else
+                AddCrossings<16>(xs0, 16, kStep);
+            if (few1)
+                MarkRange(s1.first, s1.last + 1);
+            else
+                AddCrossings<16>(xs1, 16, -kStep);
+            return true;
+        }
         for (uint32_t j = 0; j < n; ++j) {
             const int64_t* xs = x + size_t(entries[j].slot) * 16;
             const int32_t weight = (j & 1) == 0 ? kStep : -kStep;
@@ -986,8 +1038,8 @@ private:
         const uint32_t n = kept.half.size();
         kept.half.resize(n + uint32_t(lines));
         double* to = kept.half.data() + n;
-        for (int32_t l = 0; l < lines; ++l)
-            to[l] = (open >> l & 1) != 0 ? std::numeric_limits<double>::quiet_NaN() : half[l];
+        std::memcpy(to, half, size_t(lines) * sizeof(double));
+        for (; open != 0; open &= open - 1) to[__builtin_ctz(open)] = std::numeric_limits<double>::quiet_NaN();
     }
 
     // ---- the walk of one sample line ----
@@ -1353,6 +1405,54 @@ private:
         }
     }
 
+    // Sweep for a row that AccumulateInOrder16 left as two edges: the
+    // coverage of each edge's columns, the inside between them as one run.
+    // Every column with coverage in the row's pixels reaches the span
+    // operation with the coverage Sweep gives it (only runs may be cut
+    // differently). The left edge's last column is the first inside; the
+    // right edge's last has coverage 0 again. (AccumulateInOrder16 leaves
+    // rows so only where the processor has AVX2.)
+    template <class SpanOp>
+    void SweepEdges(uint32_t* row, const SpanOp& op) {
+        int32_t* delta = m_work.delta.data();
+        const TwoEdges edges = m_edges;
+        m_edges = {};
+        int32_t left[kEdgeColumns], right[kEdgeColumns];
+        int32_t coverage = 0;
+        for (uint32_t column = edges.left.first; column <= edges.left.last; ++column) {
+            coverage += delta[column];
+            delta[column] = 0;
+            left[column - edges.left.first] = coverage;
+        }
+        const int32_t inside = coverage;
+        for (uint32_t column = edges.right.first; column <= edges.right.last; ++column) {
+            coverage += delta[column];
+            delta[column] = 0;
+            right[column - edges.right.first] = coverage;
+        }
+        EdgePixels(row, edges.left.first, edges.left.last - edges.left.first, left, op);
+        if (inside != 0) Emit(row, edges.left.last, std::min(edges.right.first, uint32_t(m_w)), inside, op);
+        EdgePixels(row, edges.right.first, edges.right.last - edges.right.first, right, op);
+    }
+
+    // The most columns of one edge that SweepEdges takes.
+    static constexpr uint32_t kEdgeColumns = kFewPixelsAvx2 + 2;
+
+    // The n pixels from column `first` at the coverage of each, within the row.
+    template <class SpanOp>
+    void EdgePixels(uint32_t* row, uint32_t first, uint32_t n, const int32_t* cover, const SpanOp& op) const {
+        if (first >= uint32_t(m_w)) return;
+        n = std::min(n, uint32_t(m_w) - first);
+#if defined(OC_BLEND_AVX2)
+        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan> && Level != 0) {
+            if (avx2::LayOverOpaque8(row + first, cover, int32_t(n), op.colour, op.weight)) return;
+        }
+#endif
+        for (uint32_t i = 0; i < n; ++i) {
+            if (cover[i] != 0) Emit(row, first + i, first + i + 1, cover[i], op);
+        }
+    }
+
     // The runs of the row above again, on this row.
     template <class SpanOp>
     void Replay(uint32_t* row, const SpanOp& op) const {
@@ -1363,8 +1463,21 @@ private:
     static void Emit(uint32_t* row, uint32_t from, uint32_t to, int32_t coverage, const SpanOp& op) {
         if (from >= to) return;
         const uint32_t c = Level == 0 ? 256u : static_cast<uint32_t>(coverage);
+#if defined(OC_BLEND_AVX2)
+        // A long run at full coverage and opacity is a store of the colour,
+        // 32 bytes at a time.
+        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
+            if (to - from >= kLongRun && ((c * op.weight) >> 8) == 256 && blend::avx2::Available()) {
+                avx2::StoreRun(row + from, int32_t(to - from), op.colour | pixel::kAlphaBits);
+                return;
+            }
+        }
+#endif
         op.Run(row + from, static_cast<int32_t>(to - from), c);
     }
+
+    // The shortest run that Emit stores with StoreRun.
+    static constexpr uint32_t kLongRun = 16;
 };
 
 }  // namespace diagram

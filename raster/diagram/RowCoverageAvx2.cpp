@@ -104,5 +104,50 @@ bool Ordered16(const int64_t* a, const int64_t* b) noexcept {
     return _mm256_testz_si256(over, over) != 0;
 }
 
+bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colour, uint32_t weight) noexcept {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(p, alphaBits), alphaBits);
+    if (!_mm256_testc_si256(opaque, mask)) return false;
+    const __m256i c = _mm256_maskload_epi32(cover, mask);
+    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, _mm256_set1_epi32(int(weight))), 8);
+    // w = a + (a == 255); the comparison's all-ones is -1.
+    const __m256i w = _mm256_sub_epi32(a, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
+    const __m256i v = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
+    const __m256i rbMask = _mm256_set1_epi32(0x00FF00FF), gMask = _mm256_set1_epi32(0x0000FF00);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(colour & 0x00FF00FFu)), w),
+                                           _mm256_mullo_epi32(_mm256_and_si256(p, rbMask), v)),
+                          8),
+        rbMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(colour & 0x0000FF00u)), w),
+                                           _mm256_mullo_epi32(_mm256_and_si256(p, gMask), v)),
+                          8),
+        gMask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, _mm256_or_si256(alphaBits, _mm256_or_si256(rb, g)));
+    return true;
+}
+
+void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    // The first and last eight unaligned, the rest aligned between them (the
+    // stores may overlap: they write the same value).
+    const __m256i v = _mm256_set1_epi32(int(value));
+    uint32_t* const end = d + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    uint32_t* p = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(d) + 32) & ~uintptr_t(31));
+    for (; p + 16 <= end; p += 16) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+    }
+    if (p + 8 <= end) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
 }  // namespace diagram::avx2
 #endif

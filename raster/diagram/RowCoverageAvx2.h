@@ -1,7 +1,8 @@
 #pragma once
-// An Arc's crossings from its half widths, and the coverage that the
-// crossings of one entry on the sixteen sample lines of a level-16 row add to
-// the row (DiagramScan.h, ArcRow and AddCrossings), with 256-bit vectors. The functions live in RowCoverageAvx2.cpp,
+// An Arc's crossings from its half widths, the coverage that the crossings
+// of one entry on the sixteen sample lines of a level-16 row add to the row
+// (DiagramScan.h, ArcRow and AddCrossings), and the pixels of a row's edge
+// (SweepEdges), with 256-bit vectors. The functions live in RowCoverageAvx2.cpp,
 // compiled with -mavx2 on its own, and run only where
 // blend::avx2::Available() says the processor has AVX2 (see
 // raster/blend/Avx2Rows.h). This header declares them and holds nothing else,
@@ -40,6 +41,17 @@ int32_t MirrorWidths(const double* top, int32_t n, double* half, bool* unknown) 
 // True when a[l] <= b[l] on all sixteen lines (values within the 32-bit
 // range).
 bool Ordered16(const int64_t* a, const int64_t* b) noexcept;
+
+// The colour (0xRRGGBB) laid over the n pixels from d on (n at most 8) at
+// the alpha (cover[i] x weight) >> 8 of each (cover 0..256, weight 0..256),
+// as the source-over span gives it, where all n pixels are opaque: over an
+// opaque pixel the lay-over mixes in the colour at weight a (256 for
+// a = 255) and keeps the alpha, and alpha 0 leaves the pixel as it was.
+// False, with nothing written, when one of them is not opaque.
+bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colour, uint32_t weight) noexcept;
+
+// n copies of value from d on, 32 bytes a store (the inside of a row).
+void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
 #endif
 
 }  // namespace diagram::avx2

@@ -16,7 +16,9 @@
 #include "raster/blend/Avx2Rows.h"
 #include "raster/diagram/ArcRootsAvx2.h"
 #include "raster/diagram/DiagramScan.h"
+#include "raster/diagram/RowCoverageAvx2.h"
 #include "raster/surface/shape/DiagramInfo.h"
+#include "raster/surface/sprite/CoverageSpans.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
@@ -764,5 +766,129 @@ TEST_F(DiagramFillPixels, TheWorkAreaIsKept) {
     EXPECT_EQ(work.delta.data(), delta);
     EXPECT_EQ(work.active.data(), active);
 }
+
+// The source-over pixels of shapes filled at level 16 are the span rule
+// applied to each pixel's coverage: a row of two edges blends its edge
+// pixels together where they are all opaque and one by one where some are
+// not, and long runs at full coverage are stored whole. Ellipses (rows of two
+// edges, crossing the canvas's edges too), a rectangle wider than the canvas
+// (repeated rows) and a crossed polygon (rows of four crossings), on opaque
+// noise with translucent and transparent pixels sprinkled over it (every
+// tenth, or none).
+TEST_F(DiagramFillPixels, SourceOverOfShapesIsTheRuleOnEachPixelsCoverage) {
+    constexpr int32_t kW = 90, kH = 70;
+    struct Ellipse {
+        int32_t cx, cy, rx, ry;  // sixteenths
+    };
+    static constexpr Ellipse kEllipses[] = {
+        {720, 560, 400, 400}, {723, 551, 560, 300}, {700, 560, 96, 500}, {16, 560, 640, 480},
+        {1430, 1100, 320, 320}, {720, 560, 2000, 1500}, {360, 300, 40, 40},
+    };
+    std::vector<std::pair<std::string, OutlineBuild>> shapes;
+    for (const Ellipse& e : kEllipses) {
+        shapes.push_back({"ellipse " + std::to_string(e.cx) + ", " + std::to_string(e.cy) + " / " +
+                              std::to_string(e.rx) + ", " + std::to_string(e.ry),
+                          [e](DiagramInfo& record) {
+                              record.Reset();
+                              record.SetStartPoint(e.cx + e.rx, e.cy);
+                              record.AddArc(e.cx, e.cy + e.ry, e.cx, e.cy, 1);
+                              record.AddArc(e.cx - e.rx, e.cy, e.cx, e.cy, 1);
+                              record.AddArc(e.cx, e.cy - e.ry, e.cx, e.cy, 1);
+                              record.AddArc(e.cx + e.rx, e.cy, e.cx, e.cy, 1);
+                          }});
+    }
+    shapes.push_back({"rectangle", [](DiagramInfo& r) { Polygon(r, {{-40, 37}, {1500, 37}, {1500, 1003}, {-40, 1003}}); }});
+    shapes.push_back({"crossed polygon", [](DiagramInfo& r) {
+                          Polygon(r, {{20, 20}, {1400, 300}, {100, 1100}, {1300, 1000}, {700, 10}});
+                      }});
+    std::mt19937 rng(4242);
+    for (const uint8_t opacity : {255, 200, 128, 1}) {
+        for (const bool sprinkled : {false, true}) {
+            for (const auto& [name, build] : shapes) {
+                SCOPED_TRACE(testing::Message() << "opacity " << int(opacity) << (sprinkled ? ", sprinkled, " : ", ")
+                                                << name);
+                CSprite s = raster_test::Painted(kW, kH, [&](int32_t, int32_t) {
+                    const uint32_t rgb = uint32_t(rng()) & 0xFFFFFF;
+                    if (sprinkled && rng() % 10 == 0) return (rng() % 2 == 0 ? 0u : (uint32_t(rng()) & 0xFF) << 24) | rgb;
+                    return 0xFF000000u | rgb;
+                });
+                CSprite expected = raster_test::Painted(kW, kH, [&](int32_t x, int32_t y) { return *s.PixelAt(x, y); });
+                DiagramInfo record;
+                build(record);
+                const std::vector<int32_t> coverage =
+                    diagram_test::UnobservedCoverage<16>(expected, 0, 0, kW, kH, record);
+                const coverage::ColourOverSpan rule(0x3366CC, opacity);
+                for (int32_t y = 0; y < kH; ++y) {
+                    for (int32_t x = 0; x < kW; ++x) {
+                        uint32_t* p = expected.PixelAt(x, y);
+                        const int32_t c = coverage[size_t(p - expected.GetPixels())];
+                        if (c != 0) rule.Run(p, 1, uint32_t(c));
+                    }
+                }
+                s.FillDiagramAa16(0, 0, kW, kH, record, 0x3366CC, opacity);
+                for (int32_t y = 0; y < kH; ++y) {
+                    for (int32_t x = 0; x < kW; ++x)
+                        ASSERT_EQ(*s.PixelAt(x, y), *expected.PixelAt(x, y)) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+#if defined(OC_BLEND_AVX2)
+// The edge blend against the span rule pixel by pixel, for every coverage and
+// opacity, over opaque pixels of random colours: the first n pixels change
+// as the rule says and the rest stay; one pixel in the first n that is not
+// opaque (translucent or transparent) leaves all of them to the rule.
+TEST_F(DiagramFillPixels, EdgeBlendOverOpaquePixelsIsTheSpanRule) {
+    if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(8);
+    for (uint32_t opacity = 0; opacity < 256; ++opacity) {
+        const uint32_t colour = uint32_t(rng()) & 0xFFFFFF;
+        const coverage::ColourOverSpan rule(colour, static_cast<uint8_t>(opacity));
+        for (int32_t c0 = 0; c0 <= 256; c0 += 8) {
+            const int32_t n = 1 + int32_t(rng() % 8);
+            int32_t cover[8];
+            uint32_t pixels[9], want[9];
+            for (int32_t i = 0; i < 8; ++i) {
+                cover[i] = std::min(256, c0 + i);
+                pixels[i] = 0xFF000000u | (uint32_t(rng()) & 0xFFFFFF);
+                want[i] = pixels[i];
+                if (i < n) rule.Run(&want[i], 1, uint32_t(cover[i]));
+            }
+            pixels[8] = want[8] = 0x12345678;  // beyond the window
+            if (n < 8) pixels[n] = want[n] = uint32_t(rng()) & 0xFFFFFF;  // not opaque, past the n pixels
+            uint32_t got[9];
+            std::copy(pixels, pixels + 9, got);
+            ASSERT_TRUE(diagram::avx2::LayOverOpaque8(got, cover, n, rule.colour, rule.weight));
+            for (int32_t i = 0; i < 9; ++i)
+                ASSERT_EQ(got[i], want[i]) << "opacity " << opacity << ", cover " << cover[std::min(i, 7)] << ", n "
+                                           << n << ", pixel " << i;
+            const int32_t odd = int32_t(rng() % uint32_t(n));
+            pixels[odd] = (rng() % 2 == 0 ? 0u : 0xFE000000u) | (uint32_t(rng()) & 0xFFFFFF);
+            std::copy(pixels, pixels + 9, got);
+            ASSERT_FALSE(diagram::avx2::LayOverOpaque8(got, cover, n, rule.colour, rule.weight));
+            ASSERT_TRUE(std::equal(got, got + 9, pixels)) << "nothing written";
+        }
+    }
+}
+
+// The inside of a row: n copies of the value at every alignment of its
+// start, and nothing on either side written.
+TEST(DiagramFill, InsideStoreWritesExactlyItsRun) {
+    if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
+    alignas(32) uint32_t row[96];
+    for (int32_t start = 0; start < 8; ++start) {
+        for (int32_t n = 0; n <= 70; ++n) {
+            std::fill(std::begin(row), std::end(row), 0x5A5A5A5Au);
+            diagram::avx2::StoreRun(row + 8 + start, n, 0xFF3366CCu);
+            for (int32_t i = 0; i < 96; ++i) {
+                const bool inside = i >= 8 + start && i < 8 + start + n;
+                ASSERT_EQ(row[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au) << "start " << start << ", n " << n << ", at " << i;
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
