@@ -306,6 +306,8 @@ public:
     void DropInteraction();
 
 private:
+    // Process less the painting of the fields it set.
+    int32_t ProcessEditor(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame);
     // The element list's bottom B of the factor's kind (the buttons under
     // the list are measured from it).
     int32_t ElementListBottom();

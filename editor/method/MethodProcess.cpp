@@ -113,6 +113,20 @@ void QRKWFactorMethodWnd::SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window
 
 int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                      bool drawFrame) {
+    const int32_t result = ProcessEditor(input, focus, mouse, origin, drawFrame);
+    // The fields were processed (and painted) before the editing above set
+    // the values they show: they paint those in this frame, not the next.
+    if (drawFrame) {
+        for (QRKWEditWnd1& field : EditWnd1Pool)
+            if (field.IsVisible()) field.PaintPending();
+        for (QRKWEditWnd2& field : EditWnd2Pool)
+            if (field.IsVisible()) field.PaintPending();
+    }
+    return result;
+}
+
+int32_t QRKWFactorMethodWnd::ProcessEditor(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                           bool drawFrame) {
     int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
     const bool hasFocus = focus == this;
     if (hasFocus) result |= 1;
