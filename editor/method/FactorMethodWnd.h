@@ -61,6 +61,11 @@ public:
     // Lays out the parameter rows for the current factor's kind; clears
     // RebuildRows.
     void BuildParameterRows();
+    // What laying the rows out again shows after the bound factor was only
+    // moved (QDXFactor::Translate), which changes no row, kind, list or
+    // colour: the visible numeric and pair fields show their bound values
+    // again; the popup editors close, as at a layout.
+    void ShowMovedRows();
     // Applies an area tool to the selection rectangle of a canvas, by the
     // scene's tool state: in state 3 the floating paste is drawn at the
     // selection's corner; in states 2 and 12 the fill (4), colour replace (5)
@@ -188,6 +193,8 @@ private:
     // list of a target list.
     void LayOutGradientPoints();
     void LayOutTargetEntries();
+    // Hides and unbinds the popup colour editors of the option rows.
+    void ClosePopupEditors();
 
 public:
     // ---- sub-editors (after the scene reference they are built with) ----

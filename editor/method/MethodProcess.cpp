@@ -531,7 +531,11 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
 
     if (dx != 0 || dy != 0) {
         m_factor->Translate(SaturateToInt32(dx), SaturateToInt32(dy));
-        CommitFactorEdit(journal::Tag::kFactorMove, true, true);
+        // The rows a new layout would make are the ones shown, with the moved
+        // values: laying them out again would repaint and recompose every
+        // widget on every frame of the drag.
+        CommitFactorEdit(journal::Tag::kFactorMove, false, true);
+        ShowMovedRows();
         m_redraw = true;
     }
 
