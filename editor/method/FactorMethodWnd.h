@@ -386,6 +386,13 @@ private:
     // factor repainted into the window cache, every clickable picture at the
     // rectangle its click acts on (ClickTargets.h).
     void DrawPanel();
+    // Marks the rows of the panel that its painting changed: the panel as
+    // last marked is kept, and a drag frame changes few of its rows, if any.
+    // Marked whole when nothing is kept, or what is kept is not what was
+    // painted last (another panel painted, the size changed).
+    void MarkPanelChanges();
+    // Rows [top, bottom) of the cache copied into `kept` (of the cache's size).
+    void CopyPanelRows(CSprite& kept, int32_t top, int32_t bottom);
     // The gradient section (GradientPanel.cpp): previews, corner swatches,
     // the list switch, the selected point's colour row and the point bar
     // (the kind row is painted after it).
@@ -424,4 +431,7 @@ private:
     CBusyHold m_dragBusy;
     CBusyHold m_textBusy;
     bool m_redraw = true;
+    // The panel as last marked, and whether it is what the cache holds.
+    CSprite m_panelShown;
+    bool m_panelKept = false;
 };

@@ -228,6 +228,19 @@ TEST_F(MethodPanelTest, DragFramesShowWhatAWholeRepaintShows) {
          1},
         {"draw of another object", 201, [](QDXFactor& f) { f.SourceName.Assign("Sprite"); }, 0},
         {"gradient", 501, [](QDXFactor& f) { f.Color1 = 0xFFFF0000u; }, 0},
+        // The raised point list shows the factor's position in the panel.
+        {"mixed gradient, list raised", 504,
+         [this](QDXFactor& f) {
+             f.GradationPoints.Free();
+             f.GradationColors.RemoveAll();
+             MixGradationPoint* p = f.GradationPoints.Alloc(2);
+             p[0] = MixGradationPoint{40, 40, 60, 10, 1, 1, 1, 1, 255, 255, 0, 0, 1, 0};
+             p[1] = MixGradationPoint{120, 60, 80, 20, 1, 1, 1, 1, 255, 0, 160, 255, 1, 1};
+             for (int i = 0; i < 2; ++i) *f.GradationColors.AddNew() = 0;
+             f.GradationCount = 2;
+             M().GradientListRaised = 1;
+         },
+         1},
         {"text", 1004, [](QDXFactor& f) { f.Text.Assign("Hello"); }, 0},
     };
     IQRKWnd& m = M();
