@@ -397,6 +397,10 @@ private:
     // the list switch, the selected point's colour row and the point bar
     // (the kind row is painted after it).
     void DrawGradientSection(QDXFactor& factor);
+    // Whether the panel shows any value a move changes (QDXFactor::Translate):
+    // only the raised point list of a mixed gradient, whose corner row shows
+    // the factor's position. Kept beside that painting.
+    bool PanelShowsPosition() const noexcept;
     // The selected point of a mixed gradient and PointColor kept in step:
     // a newly selected point (or one changed behind the panel's back, as by
     // undo) packs PointColor from its truncated colour doubles; then the

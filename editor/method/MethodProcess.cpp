@@ -536,7 +536,8 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
         // widget on every frame of the drag.
         CommitFactorEdit(journal::Tag::kFactorMove, false, true);
         ShowMovedRows();
-        m_redraw = true;
+        // The panel is painted again only when it shows what moved.
+        if (PanelShowsPosition()) m_redraw = true;
     }
 
     // The drag began with the left button and ends when it is no longer down:
