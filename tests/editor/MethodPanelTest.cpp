@@ -262,10 +262,7 @@ TEST_F(MethodPanelTest, DragFramesShowWhatAWholeRepaintShows) {
         Show(c.kind, c.setup);
         SelectElement(c.selected);
         Repaint();
-        shell.cursor.x = 700;
-        shell.cursor.y = 500;
-        MethodAt(185, 15);
-        Down();
+        PressDragBox();
         ASSERT_EQ(M().Interaction, QRKWFactorMethodWnd::kValueDragByMouse);
         for (int32_t frame = 0; frame < 12; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
