@@ -21,8 +21,10 @@
 //                     then one scene frame (the factor translated, the merged
 //                     "facmove" commit, which keeps the edit cache prepared
 //                     when the factor was selected, a new prediction, the
-//                     rows laid out again, the preview render of the previous
-//                     frame's move, the draw area's redraw, the composition).
+//                     rows showing the moved values (only a field whose text
+//                     changed painted), the preview render of the previous
+//                     frame's move, the draw area's redraw, the composition
+//                     of what changed).
 //                     fast_draw=1, the program's default, draws that render
 //                     provisionally (the full-quality pass comes once the
 //                     drag rests); fast_draw=0 draws every frame in full.

@@ -307,12 +307,15 @@ int32_t QRKWFieldBase::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mou
         ParentToClient(&p);
         HandleInput(*input, focus, p);
     }
-    if (drawFrame && Redraw != 0) {
-        DrawCache();
-        Invalidate();
-        Redraw = 0;
-    }
+    if (drawFrame) PaintPending();
     return result;
+}
+
+void QRKWFieldBase::PaintPending() {
+    if (Redraw == 0) return;
+    DrawCache();
+    Invalidate();
+    Redraw = 0;
 }
 
 // ============================================================================

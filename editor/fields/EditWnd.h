@@ -91,6 +91,10 @@ public:
 
     // False for 0 or less.
     bool SetStep(double step);
+    // Paints the cache and marks it when what the field shows changed since
+    // its last painting. An owner that sets values after the frame has
+    // processed the field calls it to show them in that frame.
+    void PaintPending();
 
     // ---- members ----
     uint8_t Changed = 0;

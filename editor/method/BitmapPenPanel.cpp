@@ -190,6 +190,7 @@ void QRKWFactorMethodWnd::ProcessOtherObject(CQRKInputMgr& input, tagPOINT point
     if (RebuildRows) BuildParameterRows();
     if (!m_redraw || !drawFrame) return;
     m_redraw = false;
+    m_panelKept = false;
     if (m_cache.HasImage()) bar_paint::Background(m_scene.defaultFrame, m_cache);
     Invalidate();
 }
@@ -329,6 +330,7 @@ void QRKWFactorMethodWnd::RefreshPalettePens() {
 
 void QRKWFactorMethodWnd::DrawBitmapPenPanel() {
     m_redraw = false;
+    m_panelKept = false;
     if (!m_cache.HasImage()) {
         Invalidate();
         return;

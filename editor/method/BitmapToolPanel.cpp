@@ -431,6 +431,7 @@ bool QRKWFactorMethodWnd::RecordBitmapArea() {
 
 void QRKWFactorMethodWnd::DrawBitmapToolPanel() {
     m_redraw = false;
+    m_panelKept = false;
     if (!m_cache.HasImage()) {
         Invalidate();
         return;

@@ -7,6 +7,7 @@
 
 bool QRKWFactorMethodWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
     RebuildRows = true;
+    m_panelKept = false;
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 

@@ -61,6 +61,11 @@ public:
     // Lays out the parameter rows for the current factor's kind; clears
     // RebuildRows.
     void BuildParameterRows();
+    // What laying the rows out again shows after the bound factor was only
+    // moved (QDXFactor::Translate), which changes no row, kind, list or
+    // colour: the visible numeric and pair fields show their bound values
+    // again; the popup editors close, as at a layout.
+    void ShowMovedRows();
     // Applies an area tool to the selection rectangle of a canvas, by the
     // scene's tool state: in state 3 the floating paste is drawn at the
     // selection's corner; in states 2 and 12 the fill (4), colour replace (5)
@@ -188,6 +193,8 @@ private:
     // list of a target list.
     void LayOutGradientPoints();
     void LayOutTargetEntries();
+    // Hides and unbinds the popup colour editors of the option rows.
+    void ClosePopupEditors();
 
 public:
     // ---- sub-editors (after the scene reference they are built with) ----
@@ -306,6 +313,8 @@ public:
     void DropInteraction();
 
 private:
+    // Process less the painting of the fields it set.
+    int32_t ProcessEditor(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame);
     // The element list's bottom B of the factor's kind (the buttons under
     // the list are measured from it).
     int32_t ElementListBottom();
@@ -377,10 +386,21 @@ private:
     // factor repainted into the window cache, every clickable picture at the
     // rectangle its click acts on (ClickTargets.h).
     void DrawPanel();
+    // Marks the rows of the panel that its painting changed: the panel as
+    // last marked is kept, and a drag frame changes few of its rows, if any.
+    // Marked whole when nothing is kept, or what is kept is not what was
+    // painted last (another panel painted, the size changed).
+    void MarkPanelChanges();
+    // Rows [top, bottom) of the cache copied into `kept` (of the cache's size).
+    void CopyPanelRows(CSprite& kept, int32_t top, int32_t bottom);
     // The gradient section (GradientPanel.cpp): previews, corner swatches,
     // the list switch, the selected point's colour row and the point bar
     // (the kind row is painted after it).
     void DrawGradientSection(QDXFactor& factor);
+    // Whether the panel shows any value a move changes (QDXFactor::Translate):
+    // only the raised point list of a mixed gradient, whose corner row shows
+    // the factor's position. Kept beside that painting.
+    bool PanelShowsPosition() const noexcept;
     // The selected point of a mixed gradient and PointColor kept in step:
     // a newly selected point (or one changed behind the panel's back, as by
     // undo) packs PointColor from its truncated colour doubles; then the
@@ -415,4 +435,7 @@ private:
     CBusyHold m_dragBusy;
     CBusyHold m_textBusy;
     bool m_redraw = true;
+    // The panel as last marked, and whether it is what the cache holds.
+    CSprite m_panelShown;
+    bool m_panelKept = false;
 };

@@ -253,6 +253,8 @@ void QRKWFactorMethodWnd::DrawGradientSection(QDXFactor& f) {
         const MethodClickTarget& raise = GetMethodClickTarget(MethodTarget::kGradientRaise);
         PaintButton(raise.left, raise.top, raise.right + 1, raise.bottom + 1, kGradientRaiseCaption);
     } else {
+        // The one place of the panel that shows the factor's position (see
+        // PanelShowsPosition).
         CStr_base<64> position;
         position.Format(kGradientCornerPosition, int(f.X1), int(f.Y1));
         PaintText(position.GetText(), 5, 55, 140);
@@ -288,4 +290,8 @@ void QRKWFactorMethodWnd::DrawGradientSection(QDXFactor& f) {
         PaintFace(mode.left, y, w, mode.bottom - mode.top + 1);
         PaintText(ListRowText(PointModeList, f.GradationPoints.GetBuffer()[SelectedRow].mode), mode.left, y, w);
     }
+}
+
+bool QRKWFactorMethodWnd::PanelShowsPosition() const noexcept {
+    return m_factor != nullptr && IsPanelMixedGradientKind(m_factor->Kind) && GradientListRaised != 0;
 }

@@ -10,7 +10,8 @@
 // click acts. Texts and button frames are drawn in any case; faces, icons,
 // swatches, the graph and the previews only while the raster library is
 // ready. The whole panel is repainted each time: nothing of it survives from
-// one drawing to the next.
+// one drawing to the next. Only the rows that came out different from the
+// last painting are marked for the composition.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -191,6 +192,7 @@ void QRKWFactorMethodWnd::DrawPanel() {
     // The bitmap panels are painted by the bitmap editing; an object without
     // a factor shows its widgets on the cache as it is.
     if (m_object == nullptr || m_object->Kind != QDXObject::kVector || m_factor == nullptr) {
+        m_panelKept = false;
         Invalidate();
         return;
     }
@@ -200,6 +202,7 @@ void QRKWFactorMethodWnd::DrawPanel() {
         // Nothing to paint on, but the point's colour follows its editor all
         // the same.
         SyncPointColor(f);
+        m_panelKept = false;
         Invalidate();
         return;
     }
@@ -444,5 +447,36 @@ void QRKWFactorMethodWnd::DrawPanel() {
         }
     }
 
-    Invalidate();
+    MarkPanelChanges();
 }
+
+void QRKWFactorMethodWnd::CopyPanelRows(CSprite& kept, int32_t top, int32_t bottom) {
+    const size_t rowBytes = size_t(m_cache.GetWidth()) * sizeof(uint32_t);
+    for (int32_t y = top; y < bottom; ++y) std::memcpy(kept.PixelAt(0, y), m_cache.PixelAt(0, y), rowBytes);
+}
+
+void QRKWFactorMethodWnd::MarkPanelChanges() {
+    const int32_t w = m_cache.GetWidth(), h = m_cache.GetHeight();
+    CSprite& kept = m_panelShown;
+    if (!m_panelKept || kept.GetWidth() != w || kept.GetHeight() != h) {
+        // Marked whole; the copy kept from here on, when one can be made.
+        Invalidate();
+        m_panelKept = (kept.GetWidth() == w && kept.GetHeight() == h) || kept.Create(w, h, false);
+        if (m_panelKept) CopyPanelRows(kept, 0, h);
+        return;
+    }
+    const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+    const auto differs = [&](int32_t y) { return std::memcmp(m_cache.PixelAt(0, y), kept.PixelAt(0, y), rowBytes) != 0; };
+    for (int32_t y = 0; y < h;) {
+        if (!differs(y)) {
+            ++y;
+            continue;
+        }
+        int32_t end = y + 1;
+        while (end < h && differs(end)) ++end;
+        CopyPanelRows(kept, y, end);
+        InvalidateRect(0, y, w, end - y);
+        y = end;
+    }
+}
+

@@ -113,6 +113,20 @@ void QRKWFactorMethodWnd::SelectOnlyOrNone(QRKWTempListWindow<QRKWFrame>& window
 
 int32_t QRKWFactorMethodWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
                                      bool drawFrame) {
+    const int32_t result = ProcessEditor(input, focus, mouse, origin, drawFrame);
+    // The fields were processed (and painted) before the editing above set
+    // the values they show: they paint those in this frame, not the next.
+    if (drawFrame) {
+        for (QRKWEditWnd1& field : EditWnd1Pool)
+            if (field.IsVisible()) field.PaintPending();
+        for (QRKWEditWnd2& field : EditWnd2Pool)
+            if (field.IsVisible()) field.PaintPending();
+    }
+    return result;
+}
+
+int32_t QRKWFactorMethodWnd::ProcessEditor(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                           bool drawFrame) {
     int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
     const bool hasFocus = focus == this;
     if (hasFocus) result |= 1;
@@ -517,8 +531,13 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
 
     if (dx != 0 || dy != 0) {
         m_factor->Translate(SaturateToInt32(dx), SaturateToInt32(dy));
-        CommitFactorEdit(journal::Tag::kFactorMove, true, true);
-        m_redraw = true;
+        // The rows a new layout would make are the ones shown, with the moved
+        // values: laying them out again would repaint and recompose every
+        // widget on every frame of the drag.
+        CommitFactorEdit(journal::Tag::kFactorMove, false, true);
+        ShowMovedRows();
+        // The panel is painted again only when it shows what moved.
+        if (PanelShowsPosition()) m_redraw = true;
     }
 
     // The drag began with the left button and ends when it is no longer down:

@@ -87,6 +87,8 @@ bool QRKWFactorMethodWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t
                                     bool visible, uint8_t level) {
     if (!CQRKWnd::NewWindow(x, y, width, height, manager, relative, linkType, drawMode, focusRouting, visible, level))
         return false;
+    // A new cache holds no panel.
+    m_panelKept = false;
     bool ok = true;
     // The colour editors 0..5 and the numeric fields, then the pair fields
     // with their pick keys and tints.

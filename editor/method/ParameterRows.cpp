@@ -166,6 +166,42 @@ QRKWDRFontInfo* AddElementRow(QRKWListWindow<QRKWFrame>& list, CSprite& parts, u
 
 }  // namespace
 
+void QRKWFactorMethodWnd::ClosePopupEditors() {
+    // The popup editors were opened on the factor as it was laid out: a new
+    // layout (another factor bound, the factor read again by undo or redo,
+    // its points edited) closes them, so that none is left writing into a
+    // record or a point list that has been replaced.
+    for (int32_t i : {6, 7}) {
+        QRKWColorWnd& popup = ColorWndPool[i];
+        popup.ShowWindow(false);
+        popup.BoundColor = nullptr;
+        popup.BoundRef = nullptr;
+    }
+    for (int32_t i : {4, 5}) {
+        QRKWHSVLWnd& popup = HSVLWndPool[i];
+        popup.ShowWindow(false);
+        popup.BoundColor = popup.BoundCode = popup.BoundRef = nullptr;
+        popup.BoundAlpha = nullptr;
+    }
+}
+
+void QRKWFactorMethodWnd::ShowMovedRows() {
+    // The layout's effects besides the widgets'.
+    m_scene.drawWnd.redrawRequest = 1;
+    m_scene.colorLogWnd.LastSource = nullptr;
+    ClosePopupEditors();
+    // A move changes only coordinates, and no widget shows a colour of them:
+    // the numeric and pair fields show their bound values again, and only a
+    // text that changed is painted.
+    for (QRKWEditWnd1& field : EditWnd1Pool)
+        if (field.IsVisible()) ShowNumeric(field, field.Unit);
+    for (QRKWEditWnd2& field : EditWnd2Pool) {
+        if (!field.IsVisible()) continue;
+        ShowPairValue(field, 1, field.BoundInt1, field.BoundDouble1, field.Unit);
+        ShowPairValue(field, 2, field.BoundInt2, field.BoundDouble2, field.Unit);
+    }
+}
+
 void QRKWFactorMethodWnd::BuildParameterRows() {
     RebuildRows = false;
     // The panel's painting goes with the rows: every caller (the frame, the
@@ -206,22 +242,7 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
         editor.BoundColor = editor.BoundCode = editor.BoundRef = nullptr;
         editor.BoundAlpha = nullptr;
     }
-    // The popup editors were opened on the factor as it was laid out: a new
-    // layout (another factor bound, the factor read again by undo or redo,
-    // its points edited) closes them, so that none is left writing into a
-    // record or a point list that has been replaced.
-    for (int32_t i : {6, 7}) {
-        QRKWColorWnd& popup = ColorWndPool[i];
-        popup.ShowWindow(false);
-        popup.BoundColor = nullptr;
-        popup.BoundRef = nullptr;
-    }
-    for (int32_t i : {4, 5}) {
-        QRKWHSVLWnd& popup = HSVLWndPool[i];
-        popup.ShowWindow(false);
-        popup.BoundColor = popup.BoundCode = popup.BoundRef = nullptr;
-        popup.BoundAlpha = nullptr;
-    }
+    ClosePopupEditors();
     RowFlags = 0;
 
     QDXObject* object = m_object;

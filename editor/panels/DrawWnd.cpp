@@ -252,7 +252,7 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         if (Redraw(choice)) Invalidate();
         redrawRequest = 0;
         m_shownObject = choice.object;
-        scene.helpWnd.redraw = 1;
+        scene.helpWnd.statusRedraw = 1;
         redrew = true;
     }
     if (animation.on && (redrew || animationAdvanced || forceAnimationBox)) {

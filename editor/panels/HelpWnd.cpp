@@ -2,6 +2,7 @@
 // list's choice, the clicks) and the status line it paints.
 #include "editor/panels/HelpWnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/model/QDXCtrl.h"
@@ -136,8 +137,22 @@ int32_t QRKWHelpWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         m_scene.drawWnd.redrawRequest = 1;
     }
 
-    if (redraw && drawFrame) PaintBar();
+    if (drawFrame) {
+        if (redraw == 0 && statusRedraw != 0) {
+            CStr_base<64> status;
+            if (ShowsOtherValues(status)) redraw = 1;
+        }
+        statusRedraw = 0;
+        if (redraw) PaintBar();
+    }
     return result;
+}
+
+bool QRKWHelpWnd::ShowsOtherValues(CStr_base<64>& status) {
+    BuildStatusText(status);
+    const Shown& s = m_shown;
+    return !s.valid || !(s.status == status.GetText()) || s.markOn != m_scene.drawWnd.markOn || s.zoom != m_scene.zoom ||
+           s.sensitivity != SensitivityLabel() || !std::equal(predictColors, predictColors + 3, s.colours);
 }
 
 void QRKWHelpWnd::TrackMouse(tagPOINT mouse, tagPOINT point) {
@@ -264,6 +279,12 @@ void QRKWHelpWnd::PaintBar() {
     }
     CStr_base<64> text;
     BuildStatusText(text);
+    m_shown.status.AssignString(text);
+    m_shown.markOn = markOn;
+    m_shown.zoom = m_scene.zoom;
+    m_shown.sensitivity = SensitivityLabel();
+    std::copy(predictColors, predictColors + 3, m_shown.colours);
+    m_shown.valid = true;
     if (markOn)
         bar_paint::Text(font, cache, text.GetText(), 5, 5, w - 90, 25);
     else

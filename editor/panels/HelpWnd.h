@@ -66,6 +66,10 @@ public:
     // 0 idle, 1 zoom list open.
     int32_t popupState = kIdle;
     uint8_t redraw = 1;
+    // Set by the draw area after each of its redraws: the bar is painted
+    // again when what it shows (the status line, the mark, the zoom, the
+    // sensitivity, the prediction colours) changed since its last painting.
+    uint8_t statusRedraw = 0;
     // Mouse point in the bar's coordinates while over the draw area; x is
     // -10000 while it is not.
     int32_t lastMouseX = kMouseOutside;
@@ -77,6 +81,20 @@ public:
     QRKWTempListWindow<QRKWFrame> zoomList;
 
 private:
+    // What the bar's painting showed, beside the pictures it is painted with.
+    struct Shown {
+        CStr_base<64> status;
+        bool markOn = false;
+        int32_t zoom = 0;
+        const char* sensitivity = nullptr;
+        uint32_t colours[3] = {};
+        bool valid = false;
+    };
+    // Whether the bar would now show other values than its last painting;
+    // `status` takes the status line's text.
+    bool ShowsOtherValues(CStr_base<64>& status);
+    Shown m_shown;
+
     void TrackMouse(tagPOINT mouse, tagPOINT point);
     void Click(int32_t x);
     // Opens the colour editor on prediction colour i (0..2).

@@ -5,6 +5,8 @@
 // and what the bars paint.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,36 @@ TEST_F(BarsTest, StatusLineFollowsZoomAndScroll) {
     const int64_t ix = (int64_t{d.GetScrollX()} + 101) * 100 / 200;
     const int64_t iy = (int64_t{d.GetScrollY()} + 137 - 35) * 100 / 200;
     EXPECT_EQ(Status(), "(" + std::to_string(ix) + "," + std::to_string(iy) + ") ");
+}
+
+// The draw area's redraws paint the bar again only when what it shows
+// changed: a pixel poked into its cache stays through redraws that change
+// nothing it shows, and goes at the first that does (the mouse over the
+// draw area, the mark, the zoom, a prediction colour).
+TEST_F(BarsTest, DrawAreaRedrawsPaintTheBarOnlyWhenWhatItShowsChanged) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWHelpWnd& bar = s.helpWnd;
+    QRKWDrawWnd& d = s.drawWnd;
+    const std::function<void()> changes[] = {
+        [this] { MoveMouse(101, 137); },
+        [&d] { d.markOn = !d.markOn; },
+        [&s, &d] { ASSERT_TRUE(d.SetZoom(s.zoom == 200 ? 100 : 200)); },
+        [&bar] { bar.predictColors[1] ^= 0x102030u; },
+    };
+    uint32_t* poked = bar.GetCache().PixelAt(kBarWidth - 40, 2);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        Frames(2);
+        *poked = 0xFF0000FEu;
+        d.redrawRequest = 1;
+        Frames(2);
+        EXPECT_EQ(*poked, 0xFF0000FEu) << "painted again with nothing changed";
+        changes[i]();
+        d.redrawRequest = 1;
+        Frames(1);
+        EXPECT_NE(*poked, 0xFF0000FEu) << "not painted again";
+    }
 }
 
 // With the mark off the prediction colours show as swatches; with it on the

@@ -8,6 +8,7 @@
 // a reviewed picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -203,6 +204,94 @@ TEST_F(MethodPanelTest, DragBoxShowsIdleHoverAndDrag) {
     EXPECT_TRUE(ShowsIcon(179, 9, 80, 32)) << "dragging";
     Up();
     EXPECT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle);
+}
+
+// The value drag of a factor of each family, frame after frame: pushes of
+// the hidden cursor, now and then none. After every frame the screen shows
+// of the editor what a whole repaint of the same state shows there: every
+// picture that a frame changes is also marked for the composition.
+TEST_F(MethodPanelTest, DragFramesShowWhatAWholeRepaintShows) {
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        std::function<void(QDXFactor&)> setup;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {"circle", 106, {}, 0},
+        {"path", 101,
+         [](QDXFactor& f) {
+             f.Path.RemoveAll();
+             for (const char* step : {"Line(160,160)", "CircleCurve(480,320,320,160,t)", "Line(640,160)"})
+                 ASSERT_TRUE(f.Path.AddNew()->ParseText(step));
+         },
+         1},
+        {"draw of another object", 201, [](QDXFactor& f) { f.SourceName.Assign("Sprite"); }, 0},
+        {"gradient", 501, [](QDXFactor& f) { f.Color1 = 0xFFFF0000u; }, 0},
+        // The raised point list shows the factor's position in the panel.
+        {"mixed gradient, list raised", 504,
+         [this](QDXFactor& f) {
+             f.GradationPoints.Free();
+             f.GradationColors.RemoveAll();
+             MixGradationPoint* p = f.GradationPoints.Alloc(2);
+             p[0] = MixGradationPoint{40, 40, 60, 10, 1, 1, 1, 1, 255, 255, 0, 0, 1, 0};
+             p[1] = MixGradationPoint{120, 60, 80, 20, 1, 1, 1, 1, 255, 0, 160, 255, 1, 1};
+             for (int i = 0; i < 2; ++i) *f.GradationColors.AddNew() = 0;
+             f.GradationCount = 2;
+             M().GradientListRaised = 1;
+         },
+         1},
+        {"text", 1004, [](QDXFactor& f) { f.Text.Assign("Hello"); }, 0},
+    };
+    IQRKWnd& m = M();
+    tagPOINT at{0, 0};
+    for (IQRKWnd* w = &m; w != nullptr; w = w->GetParent()) {
+        at.x += w->GetX();
+        at.y += w->GetY();
+    }
+    const auto onScreen = [&] {
+        std::vector<uint32_t> shown;
+        for (int32_t y = 0; y < m.GetHeight(); ++y) {
+            const uint32_t* row = window.DevicePixels() + size_t(at.y + y) * window.DeviceStride() + at.x;
+            shown.insert(shown.end(), row, row + m.GetWidth());
+        }
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(c.kind, c.setup);
+        SelectElement(c.selected);
+        Repaint();
+        PressDragBox();
+        ASSERT_EQ(M().Interaction, QRKWFactorMethodWnd::kValueDragByMouse);
+        for (int32_t frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (frame % 4 != 3) {
+                shell.cursor.x += 3 + frame;
+                shell.cursor.y += frame % 3 - 1;
+            }
+            Frames(1);
+            const std::vector<uint32_t> shown = onScreen();
+            // The same state painted whole and composed whole.
+            M().RebuildRows = true;
+            m.GetManager()->AddScreenDirtyRect(at.x, at.y, m.GetWidth(), m.GetHeight());
+            Frames(1);
+            const std::vector<uint32_t> whole = onScreen();
+            int32_t wrong = 0, left = m.GetWidth(), top = m.GetHeight(), right = -1, bottom = -1;
+            for (int32_t y = 0; y < m.GetHeight(); ++y)
+                for (int32_t x = 0; x < m.GetWidth(); ++x) {
+                    const size_t i = size_t(y) * size_t(m.GetWidth()) + size_t(x);
+                    if (shown[i] == whole[i]) continue;
+                    ++wrong;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            EXPECT_EQ(wrong, 0) << "differing pixels in (" << left << ".." << right << ", " << top << ".." << bottom
+                                << ")";
+        }
+        Up();
+        ASSERT_EQ(M().Interaction, QRKWFactorMethodWnd::kIdle);
+    }
 }
 
 // The referenced-object row: its label by kind (a GhostFactor has one though

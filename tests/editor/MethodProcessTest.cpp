@@ -249,10 +249,7 @@ TEST_F(MethodProcessTest, ValueDragKeepsTheEditCacheAndDrawsTheMovedFactor) {
     ASSERT_TRUE(object->CacheActive);
     const uint32_t layers = object->CacheSprites.GetCount();
 
-    shell.cursor.x = 700;
-    shell.cursor.y = 500;
-    MethodAt(185, 15);
-    Down();
+    PressDragBox();
     ASSERT_EQ(M().Interaction, QRKWFactorMethodWnd::kValueDragByMouse);
     for (int32_t frame = 0; frame < 6; ++frame) {
         shell.cursor.x += 5;

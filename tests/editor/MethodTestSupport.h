@@ -28,6 +28,14 @@ protected:
         return F();
     }
     void MethodAt(int32_t x, int32_t y) { ScreenMouseAt(kMethodX + x, kMethodY + y); }
+    // The drag box pressed with the cursor at (700, 500): the value drag
+    // begins.
+    void PressDragBox() {
+        shell.cursor.x = 700;
+        shell.cursor.y = 500;
+        MethodAt(185, 15);
+        Down();
+    }
     void MethodClick(int32_t x, int32_t y) {
         MethodAt(x, y);
         Down();

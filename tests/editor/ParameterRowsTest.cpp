@@ -283,6 +283,40 @@ TEST_F(ParameterRowsTest, EveryTabledKindLaysOutAsReviewed) {
     if (std::getenv("OC_WRITE_EXPECTED") != nullptr) GTEST_SKIP() << "wrote the expectation files";
 }
 
+// A value drag's move of every tabled kind (paths with a step selected,
+// mixed gradients with a point selected) shows the rows without laying them
+// out again: what the fields then show is what a new layout shows.
+TEST_F(ParameterRowsTest, AMovedFactorShowsWhatALayoutShows) {
+    QRKWFactorMethodWnd& m = method();
+    const auto shown = [&m] {
+        std::string texts;
+        for (const QRKWEditWnd1& f : m.EditWnd1Pool)
+            texts += f.IsVisible() ? std::string(f.ValueText.GetText()) + ";" : "-;";
+        for (const QRKWEditWnd2& f : m.EditWnd2Pool)
+            texts += f.IsVisible() ? std::string(f.ValueText1.GetText()) + "," + f.ValueText2.GetText() + ";" : "-;";
+        return texts;
+    };
+    uint32_t count = 0;
+    const rowtables::KindRows* kinds = rowtables::AllKindRows(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string text = ShapeSampleText(kinds[k].kind, "qdxpath(Line(16,0),CircleCurve(32,8,24,4,t))");
+        SCOPED_TRACE(text);
+        // Moves of whole pixels and of sixteenths, both ways.
+        for (const auto& [dx, dy] : {std::pair{48, -32}, std::pair{-5, 1601}}) {
+            QDXFactor& f = Bind(text, 1);
+            const std::string before = shown();
+            f.Translate(dx, dy);
+            m.ShowMovedRows();
+            const std::string moved = shown();
+            m.BuildParameterRows();
+            EXPECT_EQ(moved, shown()) << "move " << dx << ", " << dy;
+            if (kinds[k].kind == 106) {
+                EXPECT_NE(moved, before) << "the circle's move shows";
+            }
+        }
+    }
+}
+
 TEST_F(ParameterRowsTest, RowsShowTheBoundFieldsInDisplayUnits) {
     // Arc2A: points in 1/16 pixel, angles in radians, scales plain, the
     // width in 1/16 pixel, the opacity a byte.
