@@ -342,7 +342,8 @@ TEST(DiagramFill, ArcHalfWidthsOfARowAreThoseOfOneLineAtATime) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 rng(47);
     const std::vector<double> odd{0.0, -0.0, -3200.0, 1e-300, inf, -inf, nan, 1e300, 6e11};
-    int64_t compared = 0, nearWhole = 0;
+    int64_t compared = 0;
+    [[maybe_unused]] int64_t nearWhole = 0;  // counted by the AVX2 rows alone
     for (int trial = 0; trial < 30000; ++trial) {
         const bool absurd = trial % 10 == 9;
         const double b = absurd ? odd[rng() % odd.size()] : double(1 + int64_t(rng() % 40000));
