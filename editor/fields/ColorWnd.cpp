@@ -141,6 +141,7 @@ int32_t QRKWColorWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mous
         Invalidate();
         m_drawPending = false;
     }
+    if (drawFrame) PaintFieldsPending();
     return result;
 }
 

@@ -18,6 +18,11 @@ bool QRKWColourFieldsWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t
     return true;
 }
 
+void QRKWColourFieldsWnd::PaintFieldsPending() {
+    for (QRKWEditWnd1& field : Fields)
+        if (field.IsVisible()) field.PaintPending();
+}
+
 void QRKWColourFieldsWnd::Refresh() {
     CQRKWnd::Refresh();
     Redraw = true;

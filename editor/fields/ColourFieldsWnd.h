@@ -53,6 +53,10 @@ protected:
     static constexpr uint32_t kBackground = 0xFFC3C3C3u;
 
     explicit QRKWColourFieldsWnd(SC_Main& scene);
+    // The fields process (and paint) themselves as children before the
+    // owner's frame step lays them out with the values it sets: they paint
+    // those in the same frame instead of one frame late.
+    void PaintFieldsPending();
 
     SC_Main& m_scene;
     // The cache is to be drawn on the next drawing frame.

@@ -87,6 +87,7 @@ int32_t QRKWHSVLWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         Invalidate();
         m_drawPending = false;
     }
+    if (drawFrame) PaintFieldsPending();
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,30 @@ TEST_F(ColorEditorTest, RgbPaletteRgbRestoresTheColourAndClearsTheReference) {
     EXPECT_EQ(e.Color, 0x80000000u | HSVToRGB(h, 100, v));
     EXPECT_EQ(boundColour, e.Color);
     EXPECT_EQ(boundRef, 0u);
+}
+
+// A colour set by the program shows in the frame that takes it: the fields
+// are processed before the editor lays them out with the new values, and
+// would otherwise show the old numbers until the next frame.
+TEST_F(ColorEditorTest, AColourSetShowsInTheFrameThatTakesIt) {
+    QRKWColorWnd& e = *editor;
+    Frames(2);
+    const std::function<void()> sets[] = {
+        [&] { e.SetColor(0xFF123456u); },
+        [&] { e.SetColor(0x80FEDCBAu); },
+        [&] { ASSERT_TRUE(e.SetPaletteReference(0x40000000u, palette())); },
+        [&] { ASSERT_TRUE(e.SetPaletteReference(0, palette())); },
+    };
+    for (size_t i = 0; i < std::size(sets); ++i) {
+        SCOPED_TRACE("set " + std::to_string(i));
+        sets[i]();
+        Frames(1);
+        const std::vector<uint32_t> taken = Presented(kX, kY, e.GetWidth(), e.GetHeight());
+        Frames(1);
+        ASSERT_FALSE(taken.empty());
+        EXPECT_TRUE(taken == Presented(kX, kY, e.GetWidth(), e.GetHeight()))
+            << "a frame without input changed what the editor shows";
+    }
 }
 
 TEST_F(ColorEditorTest, WritesOnlyWhatIsBound) {

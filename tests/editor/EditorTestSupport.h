@@ -122,6 +122,18 @@ protected:
         for (int32_t i = 0; i < n; ++i) RunFrames(1);
     }
 
+    // The client rectangle (x, y, w, h) as the host presented it last.
+    std::vector<uint32_t> Presented(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        std::vector<uint32_t> shown;
+        const uint32_t* device = window.DevicePixels();
+        if (device == nullptr) return shown;
+        for (int32_t row = 0; row < h; ++row) {
+            const uint32_t* at = device + size_t(y + row) * size_t(window.DeviceStride()) + size_t(x);
+            shown.insert(shown.end(), at, at + w);
+        }
+        return shown;
+    }
+
     // A key pressed in one frame (and released in the next).
     // The pointer at client point (x, y), then a frame.
     void ScreenMouseAt(int32_t x, int32_t y) {

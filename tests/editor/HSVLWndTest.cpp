@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -90,6 +92,24 @@ TEST_F(HSVLEditorTest, AChangeWritesThePackedCodeAndTheColour) {
     EXPECT_EQ(ref, 0u) << "a palette reference is dropped";
     EXPECT_TRUE(e.Changed);
     EXPECT_EQ(e.GetOpacity(), 255);
+}
+
+// A model changed by the program relabels the fields in the frame that takes
+// it, not the one after.
+TEST_F(HSVLEditorTest, AModelSetShowsInTheFrameThatTakesIt) {
+    QRKWHSVLWnd& e = *editor;
+    Frames(2);
+    for (const int32_t model : {QRKWHSVLWnd::kModelHSL, QRKWHSVLWnd::kModelHSY, QRKWHSVLWnd::kModelHSV}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        e.Model = model;
+        e.Redraw = true;
+        Frames(1);
+        const std::vector<uint32_t> taken = Presented(100, 100, e.GetWidth(), e.GetHeight());
+        Frames(1);
+        ASSERT_FALSE(taken.empty());
+        EXPECT_TRUE(taken == Presented(100, 100, e.GetWidth(), e.GetHeight()))
+            << "a frame without input changed what the editor shows";
+    }
 }
 
 TEST_F(HSVLEditorTest, ModelsPackAndConvert) {
