@@ -43,7 +43,7 @@ QDX_RARE_AT(Text, 2)
 QDX_RARE_AT(TemplateNames, 0)
 QDX_RARE_AT(Rare, 0)
 #undef QDX_RARE_AT
-static_assert(sizeof(QDXRareSlots) == sizeof(QDXRareBlock*) && alignof(QDXRareSlots) == alignof(QDXRareBlock*),
+static_assert(sizeof(QDXRareSlots) == sizeof(uintptr_t) && alignof(QDXRareSlots) == alignof(uintptr_t),
               "one pointer, at an address whose low bits the members' offsets fill");
 
 // ---- the value store ----
@@ -284,6 +284,7 @@ void QDXValueStore::Unpin() {
 // ---- the rarely used slots ----
 
 bool QDXRareSlots::HoldsValues() const noexcept {
+    if (const CStr_base<64>* lone = Rare.Lone()) return !lone->IsEmpty();
     if (Rare.Peek() == nullptr) return false;
     for (const QDXStringSlot* s : {&SourceName, &FontSpec, &Text})
         if (!s->IsEmpty()) return true;
@@ -294,7 +295,10 @@ bool QDXRareSlots::HoldsValues() const noexcept {
 }
 
 void QDXRareSlots::ResetRare() noexcept {
-    if (Rare.Peek() == nullptr) return;
+    if (Rare.Peek() == nullptr) {
+        SourceName.Clear();
+        return;
+    }
     Targets.RemoveAll();
     Diagram.Reset();
     GradationPoints.Free();
@@ -310,7 +314,7 @@ void QDXRareSlots::ResetRare() noexcept {
 }
 
 void QDXRareSlots::CopyRareFrom(const QDXRareSlots& other) {
-    if (&other == this || (Rare.Peek() == nullptr && !other.HoldsValues())) return;
+    if (&other == this || (!Rare.Holds() && !other.HoldsValues())) return;
     ColorExMatrix = other.ColorExMatrix;
     XYMatrix = other.XYMatrix;
     RAMatrix = other.RAMatrix;
@@ -332,15 +336,20 @@ void QDXRareSlots::CopyRareFrom(const QDXRareSlots& other) {
 void QDXRareSlots::SwapRare(QDXRareSlots& other) noexcept {
     QDXRareBlock* a = Rare.Peek();
     QDXRareBlock* b = other.Rare.Peek();
-    if (a == nullptr && b == nullptr) return;
+    if (a == nullptr && b == nullptr) {
+        // Nothing or a lone source name on each side.
+        Rare.SwapBare(other.Rare);
+        return;
+    }
     if (a == nullptr || b == nullptr) {
-        // One side has no block: when the other's slots read as reset values
-        // too, each side already reads as the other's. Otherwise the empty
-        // side gets a block (an allocation failure inside this noexcept
-        // exchange ends the program, as a matrix exchange's would).
+        // One side has no block: when both sides read as reset values, each
+        // already reads as the other's. Otherwise the side without one gets a
+        // block, taking in its lone source name if it has one (an allocation
+        // failure inside this noexcept exchange ends the program, as a matrix
+        // exchange's would).
         QDXRareSlots& full = a != nullptr ? *this : other;
         QDXRareSlots& empty = a != nullptr ? other : *this;
-        if (!full.HoldsValues()) return;
+        if (!full.HoldsValues() && !empty.HoldsValues()) return;
         empty.Rare.Make();
         a = Rare.Peek();
         b = other.Rare.Peek();

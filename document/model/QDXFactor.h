@@ -169,13 +169,31 @@ struct QDXRareBlock {
     std::unique_ptr<CStr_base<64>[]> templateNames;
 };
 
+// How the empty slot members of a group find the holder at the group's
+// start: the start is 8-aligned and the members lie in its first 8 bytes, so
+// a member clears the low bits of its own address.
+template <class Holder>
+struct QDXHolderAt {
+    // The holder of the slot member at slot.
+    static const Holder& Of(const void* slot) noexcept {
+        return *reinterpret_cast<const Holder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    }
+    static Holder& Of(void* slot) noexcept {
+        return *reinterpret_cast<Holder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
+    }
+    // A slot member's distance from the holder (members of one type tell
+    // themselves apart by it).
+    static uint32_t OffsetOf(const void* slot) noexcept { return uint32_t(reinterpret_cast<uintptr_t>(slot) & kMask); }
+
+private:
+    static constexpr uintptr_t kMask = alignof(uintptr_t) - 1;
+};
+
 // The pointer to a record's block of rarely used members, at the start of the
-// group of empty slot members that keep their contents in it (QDXRareSlots
-// here, QDXObjectRareSlots for an object). The group's start is 8-aligned
-// and its members lie in its first 8 bytes, so a member finds the holder by
-// clearing the low bits of its own address.
+// group of empty slot members that keep their contents in it (QDXObjectRareSlots
+// for an object; a factor's is QDXRareHolder below).
 template <class Block>
-class QDXBlockHolder {
+class QDXBlockHolder : public QDXHolderAt<QDXBlockHolder<Block>> {
 public:
     QDXBlockHolder() noexcept = default;
     ~QDXBlockHolder() { delete m_block; }
@@ -190,24 +208,84 @@ public:
         return *m_block;
     }
 
-    // The holder of the slot member at slot: the members lie within the first
-    // alignof(QDXBlockHolder) bytes of their group, whose start is the holder.
-    static const QDXBlockHolder& Of(const void* slot) noexcept {
-        return *reinterpret_cast<const QDXBlockHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
-    }
-    static QDXBlockHolder& Of(void* slot) noexcept {
-        return *reinterpret_cast<QDXBlockHolder*>(reinterpret_cast<uintptr_t>(slot) & ~kMask);
-    }
-    // A slot member's distance from the holder (members of one type tell
-    // themselves apart by it).
-    static uint32_t OffsetOf(const void* slot) noexcept { return uint32_t(reinterpret_cast<uintptr_t>(slot) & kMask); }
-
 private:
-    static constexpr uintptr_t kMask = alignof(Block*) - 1;
-
     Block* m_block = nullptr;
 };
-using QDXRareHolder = QDXBlockHolder<QDXRareBlock>;
+
+// A factor's holder: the one pointer to its block of rarely used members, or,
+// while the source name is the only one of them written, to that name alone.
+// A third of a document's objects draw or ghost another one and name it in
+// one factor each; such a factor keeps a string record rather than the whole
+// block. The first write of any other rare member moves the name (the record,
+// whose address stays) into a block made then.
+class QDXRareHolder : public QDXHolderAt<QDXRareHolder> {
+public:
+    using String = CStr_base<64>;
+
+    QDXRareHolder() noexcept = default;
+    ~QDXRareHolder() {
+        if (String* lone = Lone())
+            delete lone;
+        else
+            delete Peek();
+    }
+    QDXRareHolder(const QDXRareHolder&) = delete;
+    QDXRareHolder& operator=(const QDXRareHolder&) = delete;
+
+    // Whether anything was ever written: a block or a lone source name.
+    bool Holds() const noexcept { return m_bits != 0; }
+    // The block, or null while there is none (nothing, or only a source name,
+    // was written).
+    QDXRareBlock* Peek() const noexcept {
+        return (m_bits & kLoneBit) != 0 ? nullptr : reinterpret_cast<QDXRareBlock*>(m_bits);
+    }
+    // The block, made when there is none yet (taking over a lone source name).
+    QDXRareBlock& Make() {
+        if (QDXRareBlock* block = Peek()) return *block;
+        auto* block = new QDXRareBlock;
+        block->strings[0].reset(Lone());
+        m_bits = reinterpret_cast<uintptr_t>(block);
+        return *block;
+    }
+    // The source name alone, or null when there is a block or no name.
+    String* Lone() const noexcept {
+        return (m_bits & kLoneBit) != 0 ? reinterpret_cast<String*>(m_bits & ~kLoneBit) : nullptr;
+    }
+
+    // The string at position k (SourceName, FontSpec, Text), null when absent.
+    String* PeekString(uint32_t k) const noexcept {
+        if (k == 0 && (m_bits & kLoneBit) != 0) return Lone();
+        const QDXRareBlock* block = Peek();
+        return block != nullptr ? block->strings[k].get() : nullptr;
+    }
+    // The string at position k, stored (empty) when absent; a source name
+    // written first is stored alone.
+    String& MakeString(uint32_t k) {
+        if (String* string = PeekString(k)) return *string;
+        if (k == 0 && m_bits == 0) {
+            auto* lone = new String;
+            m_bits = reinterpret_cast<uintptr_t>(lone) | kLoneBit;
+            return *lone;
+        }
+        std::unique_ptr<String>& string = Make().strings[k];
+        string = std::make_unique<String>();
+        return *string;
+    }
+
+    // Exchanges what the two holders keep, each with nothing or a lone name.
+    void SwapBare(QDXRareHolder& other) noexcept {
+        const uintptr_t bits = m_bits;
+        m_bits = other.m_bits;
+        other.m_bits = bits;
+    }
+
+private:
+    // Set for a lone source name: blocks and strings are at least 8-aligned.
+    static constexpr uintptr_t kLoneBit = 1;
+    static_assert(alignof(QDXRareBlock) > kLoneBit && alignof(String) > kLoneBit);
+
+    uintptr_t m_bits = 0;
+};
 
 // Which part of the block a list slot of elements T keeps.
 template <class T>
@@ -586,11 +664,7 @@ public:
 
     bool IsStored() const noexcept { return Peek() != nullptr; }
     // The string, stored (empty) when there is none yet.
-    String& Get() {
-        std::unique_ptr<String>& string = Field();
-        if (string == nullptr) string = std::make_unique<String>();
-        return *string;
-    }
+    String& Get() { return QDXRareHolder::Of(this).MakeString(QDXRareHolder::OffsetOf(this)); }
     // Read-only: an unstored slot is the empty string.
     const String& Read() const noexcept {
         const String* string = Peek();
@@ -644,13 +718,7 @@ private:
     }
     // The three string members lie at offsets 0, 1 and 2 of QDXRareSlots:
     // the offset picks the string.
-    String* Peek() const noexcept {
-        const QDXRareBlock* block = QDXRareHolder::Of(this).Peek();
-        return block != nullptr ? block->strings[QDXRareHolder::OffsetOf(this)].get() : nullptr;
-    }
-    std::unique_ptr<String>& Field() {
-        return QDXRareHolder::Of(this).Make().strings[QDXRareHolder::OffsetOf(this)];
-    }
+    String* Peek() const noexcept { return QDXRareHolder::Of(this).PeekString(QDXRareHolder::OffsetOf(this)); }
 };
 
 // A factor's shape outline, made on first use. Most factors are read, written
@@ -887,7 +955,8 @@ public:
     [[no_unique_address]] QDXStringSlot Text;      // unescaped
     [[no_unique_address]] QDXTemplateNamesSlot TemplateNames;  // stored on first write; until then four empty names
 
-    // The block the members above keep their contents in.
+    // The block the members above keep their contents in (or the source name
+    // alone, while nothing else was written).
     QDXRareHolder Rare;
 
 protected:

@@ -422,6 +422,89 @@ TEST(QDXFactorTest, ParsedRecordsHoldOnlyWhatTheirKindUses) {
     EXPECT_EQ(f.Targets.GetCount(), 0u);
 }
 
+// A factor whose only rarely used member is its source name (a Copy, a
+// GhostObject) keeps the name without the block; a later write of another
+// rare member moves the same record into a block. Every exchange, copy and
+// reset between records in each of those forms reads as between plain ones.
+TEST(QDXFactorTest, ASourceNameWrittenAloneNeedsNoBlock) {
+    for (const char* text : {"Copy(1,2,3,4,\"Src\",0,0)", "GhostObject(\"Src\",\"\",\"\",\"\",\"\")"}) {
+        QDXFactor f;
+        f.Reset();
+        ASSERT_TRUE(f.ParseText(text)) << text;
+        EXPECT_EQ(f.Rare.Peek(), nullptr) << text;
+        EXPECT_NE(f.Rare.Lone(), nullptr) << text;
+        EXPECT_STREQ(f.SourceName.GetText(), "Src");
+    }
+
+    QDXFactor moved;
+    moved.Reset();
+    moved.SourceName.Assign("Src");
+    const CStr_base<64>* record = &moved.SourceName.Read();
+    moved.XYMatrix[0] = 5;
+    ASSERT_NE(moved.Rare.Peek(), nullptr);
+    EXPECT_EQ(&moved.SourceName.Read(), record) << "the record keeps its address in the block";
+    EXPECT_STREQ(moved.SourceName.GetText(), "Src");
+    EXPECT_EQ(moved.XYMatrix[0], 5);
+
+    // Each form with what its source name and text read as.
+    struct Form {
+        const char* name;
+        std::function<void(QDXFactor&)> make;
+        const char* source;
+        const char* text;
+    };
+    const Form forms[] = {
+        {"nothing", [](QDXFactor&) {}, "", ""},
+        {"lone name", [](QDXFactor& f) { f.SourceName.Assign("A"); }, "A", ""},
+        {"lone name emptied",
+         [](QDXFactor& f) {
+             f.SourceName.Assign("A");
+             f.SourceName.Assign("");
+         },
+         "", ""},
+        {"block, no name", [](QDXFactor& f) { f.Text.Assign("t"); }, "", "t"},
+        {"block and name",
+         [](QDXFactor& f) {
+             f.SourceName.Assign("B");
+             f.Text.Assign("u");
+         },
+         "B", "u"},
+        {"block of reset values",
+         [](QDXFactor& f) {
+             f.Text.Assign("v");
+             f.Text.Assign("");
+         },
+         "", ""},
+    };
+    const auto expectReads = [](const QDXFactor& f, const Form& form, const char* what) {
+        EXPECT_STREQ(f.SourceName.GetText(), form.source) << what << " " << form.name;
+        EXPECT_STREQ(f.Text.GetText(), form.text) << what << " " << form.name;
+        EXPECT_FALSE(f.XYMatrix.IsStored()) << what << " " << form.name;
+    };
+    for (const Form& x : forms) {
+        for (const Form& y : forms) {
+            SCOPED_TRACE(std::string(x.name) + " with " + y.name);
+            QDXFactor a, b;
+            a.Reset();
+            b.Reset();
+            x.make(a);
+            y.make(b);
+            a.SwapContents(b);
+            expectReads(a, y, "swapped");
+            expectReads(b, x, "swapped");
+            a.SwapContents(b);
+            expectReads(a, x, "swapped back");
+            a.CopyContentsFrom(b);
+            expectReads(a, y, "copied");
+            expectReads(b, y, "copied from");
+            a.Reset();
+            expectReads(a, forms[0], "reset");
+            a.SourceName.Assign("C");
+            EXPECT_STREQ(a.SourceName.GetText(), "C");
+        }
+    }
+}
+
 // The lists are made on first addition; an unmade list reads, iterates and
 // refuses positions exactly as an empty array does.
 TEST(QDXFactorTest, ListsAreMadeOnFirstAddition) {
