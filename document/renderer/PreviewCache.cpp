@@ -639,9 +639,11 @@ PreviewReach PreviewReachOf(uint32_t kind) noexcept {
 }
 
 // What one preview draw redraws: the canvas part that can differ from the
-// previous preview picture (changed) and the part drawn again so that every
-// pixel of it comes out as in a whole draw (redraw, which holds changed and
-// whatever a blur there reads).
+// previous preview picture (changed) and the part drawn again (redraw, which
+// holds changed and whatever a blur reads on the way to it). Every pixel of
+// changed comes out as in a whole draw; the rest of redraw may not (a blur
+// near its edge reads pixels left from the previous picture) and is put back
+// as it was, which is what a whole draw gives there.
 struct PreviewPlan {
     bool known = false;  // false: the factors' reach is not known; draw it all
     PreviewRect edit;    // the edited factor's footprint now
@@ -713,22 +715,17 @@ PreviewPlan PreviewPlanDraw(QDXObject& object, PreviewAffectedSet& set) {
         if (blurs[k].afterEdit)
             plan.changed.Unite(plan.changed.Widened(blurs[k].radius + 1).Meet(blurs[k].area));
     plan.changed = plan.changed.Within(object.Width, object.Height);
-    // A blur drawn within the redrawn part reads the canvas around that part
-    // of its rectangle (the kernel reads the real pixels there, whatever the
-    // clip): the redrawn part takes that in too, so that everything read is
-    // drawn afresh, until no blur reaches further.
+    // A blur's pixels within a part come out right when what it reads around
+    // that part of its rectangle (the kernel reads the real pixels there,
+    // whatever the clip) was drawn afresh before it. From the last blur back
+    // to the first, the part that must come out right takes in what the blur
+    // reads for it; the pixels so added need only be right as the blur reads
+    // them, so the next blur back widens the part once, not again and again
+    // for pixels whose own blurred value is put back afterwards.
     plan.redraw = plan.changed;
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (uint32_t k = 0; k < blurCount; ++k) {
-            const PreviewRect reads =
-                plan.redraw.Meet(blurs[k].area).Widened(blurs[k].radius + 2).Within(object.Width, object.Height);
-            if (!plan.redraw.Holds(reads)) {
-                plan.redraw.Unite(reads);
-                grown = true;
-            }
-        }
-    }
+    for (uint32_t k = blurCount; k-- > 0;)
+        plan.redraw.Unite(
+            plan.redraw.Meet(blurs[k].area).Widened(blurs[k].radius + 2).Within(object.Width, object.Height));
     return plan;
 }
 
@@ -747,6 +744,45 @@ public:
 
 private:
     CSprite& m_canvas;
+};
+
+// The pixels of a redrawn part outside the part the edit changes, taken
+// before the draw and put back after it: there the previous picture is the
+// right one, and the draw may leave them wrong (see PreviewPlan).
+class PreviewKeptFrame {
+public:
+    PreviewKeptFrame(const CSprite& canvas, const PreviewRect& redraw, const PreviewRect& changed) {
+        if (changed.Empty() || !canvas.HasImage()) return;
+        const PreviewRect strips[4] = {
+            {redraw.left, redraw.top, redraw.right, changed.top},
+            {redraw.left, changed.bottom, redraw.right, redraw.bottom},
+            {redraw.left, changed.top, changed.left, changed.bottom},
+            {changed.right, changed.top, redraw.right, changed.bottom},
+        };
+        for (const PreviewRect& strip : strips) {
+            if (strip.Empty()) continue;
+            m_strips[m_count++] = strip;
+            for (int32_t y = strip.top; y < strip.bottom; ++y) {
+                const uint32_t* row = canvas.PixelAt(strip.left, y);
+                m_pixels.insert(m_pixels.end(), row, row + (strip.right - strip.left));
+            }
+        }
+    }
+
+    void Restore(CSprite& canvas) const noexcept {
+        const uint32_t* from = m_pixels.data();
+        for (uint32_t i = 0; i < m_count; ++i) {
+            const PreviewRect& strip = m_strips[i];
+            const size_t width = static_cast<size_t>(strip.right - strip.left);
+            for (int32_t y = strip.top; y < strip.bottom; ++y, from += width)
+                std::memcpy(canvas.PixelAt(strip.left, y), from, width * sizeof(uint32_t));
+        }
+    }
+
+private:
+    PreviewRect m_strips[4];
+    uint32_t m_count = 0;
+    std::vector<uint32_t> m_pixels;
 };
 
 // Whether the cache still fits the object: every canvas of its size.
@@ -772,6 +808,7 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
                          canvas.GetHeight() == object.Height;
     const PreviewRect whole{0, 0, canvas.GetWidth(), canvas.GetHeight()};
     const PreviewRect area = partial ? plan.redraw : whole;
+    const PreviewKeptFrame kept(canvas, partial ? plan.redraw : PreviewRect{}, partial ? plan.changed : PreviewRect{});
     // Declared first so that a failing draw ends its mask before the clip
     // goes back to the whole canvas.
     PreviewClipScope clip(canvas, area);
@@ -871,6 +908,7 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
     }
     flush();
     object.EndMask();
+    kept.Restore(canvas);
     object.DrawnFast = fast;
     object.RenderState = QDXObject::kDrawn;
     QDXCanvasTrace& after = object.CanvasTrace;

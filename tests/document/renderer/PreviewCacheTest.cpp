@@ -887,6 +887,18 @@ std::string DragFactor(PreviewDocumentMaker& m, bool knownOnly) {
     }
 }
 
+// The pixels of `after` that differ from `before` outside the part the
+// trace reports as changed.
+int32_t PreviewChangesOutside(const CSprite& before, const CSprite& after, const QDXCanvasTrace& trace) {
+    int32_t outside = 0;
+    for (int32_t y = 0; y < after.GetHeight(); ++y)
+        for (int32_t x = 0; x < after.GetWidth(); ++x) {
+            const bool inside = x >= trace.Left && x < trace.Right && y >= trace.Top && y < trace.Bottom;
+            outside += !inside && *before.PixelAt(x, y) != *after.PixelAt(x, y) ? 1 : 0;
+        }
+    return outside;
+}
+
 // Random drags: the edited factor of an object moved, resized and recoloured
 // frame after frame, the canvas now and then made anew. Each preview render
 // that follows the previous one redraws only the part the edit changes; it
@@ -974,13 +986,7 @@ TEST_F(PreviewCacheTest, PartialRedrawsEqualWholeRedrawsAndStayInsideTheirReport
             ++partial;
             partialWithBlur += blurs ? 1 : 0;
             ASSERT_TRUE(before.HasImage());
-            int32_t outside = 0;
-            for (int32_t y = 0; y < kPreviewH; ++y)
-                for (int32_t x = 0; x < kPreviewW; ++x) {
-                    const bool inside = x >= trace.Left && x < trace.Right && y >= trace.Top && y < trace.Bottom;
-                    outside += !inside && *before.PixelAt(x, y) != *object.Canvas.PixelAt(x, y) ? 1 : 0;
-                }
-            EXPECT_EQ(outside, 0) << where << ": changed [" << trace.Left << "," << trace.Right << ") x ["
+            EXPECT_EQ(PreviewChangesOutside(before, object.Canvas, trace), 0) << where << ": changed [" << trace.Left << "," << trace.Right << ") x ["
                                   << trace.Top << "," << trace.Bottom << ")";
         }
     }
@@ -989,6 +995,64 @@ TEST_F(PreviewCacheTest, PartialRedrawsEqualWholeRedrawsAndStayInsideTheirReport
     EXPECT_GT(frames, 1000);
     EXPECT_GT(partial, 300);
     EXPECT_GT(partialWithBlur, 200);
+}
+
+// A circle dragged across the edges of blurred rectangles, in layouts where
+// the blurs read past the part the drag changes: one blur, blurs side by
+// side, a blur within a blur with a colour fill between, blurs at the canvas
+// edge with cached layers between them. The part redrawn reaches as far as
+// the blurs read, and what they leave wrong there must be put back: every
+// frame after the first is drawn in part, equals a preview drawn whole and
+// changes nothing outside the part it reports.
+TEST_F(PreviewCacheTest, DragsAcrossBlurEdgesEqualWholeRedraws) {
+    constexpr int32_t kW = 96, kH = 64;
+    struct Layout {
+        const char* name;
+        const char* background;
+        std::string after;  // the factors after the circle
+    };
+    const Layout layouts[] = {
+        {"one blur", "ff203040", "Blur(30,10,40,44,3,0,255)"},
+        {"blurs side by side", "0",
+         "Line(640,0,640,1024,24,ffffff,255),Line(736,0,736,1024,24,000000,255),Blur(20,8,30,48,4,0,255),Square(320,320,560,480,00ff00,200),Blur(44,8,30,48,1,0,255)"},
+        {"a blur within a blur", "ff203040",
+         "Blur(10,4,76,56,2,0,255),FillC(30,20,20,20,00ff00,128),Blur(36,24,14,14,5,0,255)"},
+        {"blurs at the edge", "0",
+         "Box(0,0,1536,1024,48,8040c0,255),Blur(0,0,96,20,3,0,255),Circle(800,480,240,40c080,180),"
+         "BlurC(60,0,36,64,2,0,200),Line(0,1000,1500,40,32,ffffff,255),BlurA(0,30,50,34,4,40,220)"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string text = Recipe(
+            kW, kH, "Fill(0,0,96,64,336699,160),Circle(160,512,200,cc3300,220)," + layout.after, layout.background);
+        CQDXCtrl drag;
+        CQDXCtrl whole;
+        for (CQDXCtrl* d : {&drag, &whole}) ASSERT_TRUE(d->AddObjectFromText("O", text.c_str())) << text;
+        ASSERT_TRUE(drag.RenderForEditor("O", 1, false, nullptr));
+        QDXObject& object = *drag.FindObject("O", nullptr, "");
+        QDXObject& twin = *whole.FindObject("O", nullptr, "");
+        CSprite before;
+        before.Create(kW, kH, false);
+        for (int frame = 0; frame < 64; ++frame) {
+            for (QDXObject* o : {&object, &twin}) {
+                QDXFactor& circle = *o->Factors.GetAt(1);
+                circle.X1 = circle.X3 = 160 + frame * 24;
+                circle.Y1 = circle.Y3 = 512 - frame * 4;
+                circle.Color1 = 0xFF000000u | uint32_t(frame * 0x0A0B0C);
+            }
+            PreviewInvalidate(drag, "O");
+            PreviewInvalidate(whole, "O");
+            ASSERT_TRUE(whole.RenderForEditor("O", 1, false, nullptr));
+            if (object.Canvas.HasImage()) before.DrawCopy(0, 0, object.Canvas, 0, 0, kW, kH);
+            ASSERT_TRUE(object.RenderEditable(drag.AffectedObjects, false, nullptr));
+            ASSERT_TRUE(twin.RenderEditable(whole.AffectedObjects, false, nullptr));
+            const std::string where = "frame " + std::to_string(frame);
+            ASSERT_EQ(PreviewMaxDifference(object.Canvas, twin.Canvas), 0) << where;
+            if (frame == 0) continue;
+            ASSERT_TRUE(object.CanvasTrace.Partial) << where;
+            EXPECT_EQ(PreviewChangesOutside(before, object.Canvas, object.CanvasTrace), 0) << where;
+        }
+    }
 }
 
 }  // namespace
