@@ -249,14 +249,7 @@ TEST_F(MethodPanelTest, DragFramesShowWhatAWholeRepaintShows) {
         at.x += w->GetX();
         at.y += w->GetY();
     }
-    const auto onScreen = [&] {
-        std::vector<uint32_t> shown;
-        for (int32_t y = 0; y < m.GetHeight(); ++y) {
-            const uint32_t* row = window.DevicePixels() + size_t(at.y + y) * window.DeviceStride() + at.x;
-            shown.insert(shown.end(), row, row + m.GetWidth());
-        }
-        return shown;
-    };
+    const auto onScreen = [&] { return Presented(at.x, at.y, m.GetWidth(), m.GetHeight()); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Show(c.kind, c.setup);
