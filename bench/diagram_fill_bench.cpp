@@ -1,6 +1,10 @@
 // The diagram fills and the stroke driver on a 1024 x 1024 canvas, against
 // references that do the same work:
 //   FillDiagramAa0/16 of the whole canvas  vs memset of the same 4 MB
+//   FillDiagramAa16 of the whole canvas    vs the bare stores it needs: the
+//       colour stored row by row, 32 bytes at a time where the processor has
+//       AVX2 (what bounds the rectangle: speed near 1 leaves nothing but
+//       the stores)
 //   FillDiagramAa0/16 of an outline        vs FreeType's grey rasteriser into
 //       an 8-bit buffer (cleared first) and one pixman OVER of the colour
 //       through it onto the canvas        (aim at level 16: speed >= 1)
@@ -40,6 +44,8 @@
 #include <vector>
 
 #include "bench/TimeInTurns.h"
+#include "raster/blend/Avx2Rows.h"
+#include "raster/diagram/RowCoverageAvx2.h"
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -147,6 +153,28 @@ void BM_WholeCanvasVsMemset(benchmark::State& state, int32_t level) {
         state, [] {}, [&] { FillOurs(canvas.sprite, d, level); },
         [&] { std::memset(canvas.sprite.GetPixels(), 0x5A, size_t(kSize) * kSize * 4); }, ours, reference);
     Report(state, ours, reference, "memset", 0);
+}
+
+void BM_WholeCanvasVsStores(benchmark::State& state) {
+    Canvas canvas;
+    DiagramInfo d;
+    BuildShape(d, kRect);
+    const uint32_t value = kColour | 0xFF000000u;
+    auto stores = [&] {
+        for (int32_t y = 0; y < kSize; ++y) {
+            uint32_t* row = canvas.sprite.PixelAt(0, y);
+#if defined(OC_BLEND_AVX2)
+            if (blend::avx2::Available()) {
+                diagram::avx2::StoreRun(row, kSize, value);
+                continue;
+            }
+#endif
+            std::fill(row, row + kSize, value);
+        }
+    };
+    double ours = 0, reference = 0;
+    bench::TimeInTurns(state, [] {}, [&] { FillOurs(canvas.sprite, d, 16); }, stores, ours, reference);
+    Report(state, ours, reference, "stores", 0);
 }
 
 void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
@@ -259,6 +287,9 @@ void Register() {
         const std::string aa = "/aa" + std::to_string(level);
         benchmark::RegisterBenchmark(("WholeCanvasVsMemset" + aa).c_str(), BM_WholeCanvasVsMemset, level)
             ->Unit(benchmark::kMillisecond);
+        if (level == 16)
+            benchmark::RegisterBenchmark("WholeCanvasVsStores/aa16", BM_WholeCanvasVsStores)
+                ->Unit(benchmark::kMillisecond);
         for (Shape shape : {kRect, kStar, kCircle, kSpiral}) {
             const std::string name = std::string("/") + kShapeNames[shape] + aa;
             benchmark::RegisterBenchmark(("FillVsFreeType" + name).c_str(), BM_FillVsFreeType, shape, level)

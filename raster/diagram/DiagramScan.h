@@ -308,7 +308,15 @@ public:
                         continue;
                     }
                 }
-                PlainLines(v0, kSamples, observer);
+                bool ready = false;
+                if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+                    // A row cut by the two sides of one ellipse only.
+                    if (!m_uniform && EllipseRow(v0, pixels, op, ready)) {
+                        m_replayRow = INT64_MIN;
+                        continue;
+                    }
+                }
+                PlainLines(v0, kSamples, observer, ready);
                 if constexpr (std::is_same_v<Observer, NoScanObserver>) {
                     if (m_uniform) {
                         m_work.runs.clear();
@@ -359,6 +367,7 @@ private:
     uint64_t m_activeEpoch = 0;          // raised whenever the active list changes
     uint64_t m_plainEpoch = UINT64_MAX;  // the active list the plain entries were made from
     bool m_plainSorted = false;
+    bool m_ellipse = false;              // the plain entries are the two sides of one ellipse
     bool m_uniform = false;              // a plain row of vertical edges only
 
     // A row whose coverage is steps in two short ranges of columns, a left
@@ -580,10 +589,10 @@ private:
     }
 
     // The coverage of `lines` plain sample lines from v0 (PlainRow said so),
-    // added to the row.
+    // added to the row; `ready` when their crossings are formed already.
     template <class Observer>
-    void PlainLines(int32_t v0, int32_t lines, const Observer& observer) {
-        PlainCrossings(v0, m_uniform ? 1 : lines);
+    void PlainLines(int32_t v0, int32_t lines, const Observer& observer, bool ready = false) {
+        if (!ready) PlainCrossings(v0, m_uniform ? 1 : lines);
         // Without an observer no line's list is looked at, and where the
         // crossings keep their order on every line the coverage comes
         // straight from them.
@@ -610,22 +619,7 @@ private:
     // must.
     void PlainCrossings(int32_t v0, int32_t lines) {
         DiagramScanWork& k = m_work;
-        if (m_plainEpoch != m_activeEpoch) {
-            k.plain.clear();
-            for (uint32_t n = 0; n < k.active.size(); ++n) {
-                const uint32_t i = k.active[n];
-                const DiagramInfoFactor& f = *k.elements[i].factor;
-                if (f.Type == DiagramInfoFactor::kLine || (f.Type == DiagramInfoFactor::kArc && f.arcShape > 0))
-                    k.plain.push_back({i, 0, k.plain.size(), 0});
-                if (f.Type != DiagramInfoFactor::kCircleCurve) continue;
-                for (uint32_t p = 0; p < 4; ++p) {
-                    if (f.pieceTop[p] != kDiagramNoY && f.pieceTop[p] <= f.pieceBottom[p])
-                        k.plain.push_back({i, p, k.plain.size(), 0});
-                }
-            }
-            m_plainEpoch = m_activeEpoch;
-            m_plainSorted = false;
-        }
+        PlainEntries();
         const uint32_t n = k.plain.size();
         k.plainX.resize(n * kSamples);
         k.plainCurves.clear();
@@ -658,6 +652,84 @@ private:
             }
         }
     }
+
+    // The entries of the plain rows' crossings, made again when the active
+    // list has changed: one for each Line and sloping Arc, one for each piece
+    // of a CircleCurve.
+    void PlainEntries() {
+        DiagramScanWork& k = m_work;
+        if (m_plainEpoch == m_activeEpoch) return;
+        k.plain.clear();
+        for (uint32_t n = 0; n < k.active.size(); ++n) {
+            const uint32_t i = k.active[n];
+            const DiagramInfoFactor& f = *k.elements[i].factor;
+            if (f.Type == DiagramInfoFactor::kLine || (f.Type == DiagramInfoFactor::kArc && f.arcShape > 0))
+                k.plain.push_back({i, 0, k.plain.size(), 0});
+            if (f.Type != DiagramInfoFactor::kCircleCurve) continue;
+            for (uint32_t p = 0; p < 4; ++p) {
+                if (f.pieceTop[p] != kDiagramNoY && f.pieceTop[p] <= f.pieceBottom[p])
+                    k.plain.push_back({i, p, k.plain.size(), 0});
+            }
+        }
+        m_plainEpoch = m_activeEpoch;
+        m_plainSorted = false;
+        m_ellipse = false;
+        if (k.plain.size() == 2) {
+            const DiagramInfoFactor& a = *k.elements[k.plain[0].element].factor;
+            const DiagramInfoFactor& b = *k.elements[k.plain[1].element].factor;
+            auto sloping = [](const DiagramInfoFactor& f) {
+                return f.Type == DiagramInfoFactor::kArc && f.arcShape >= 1 && f.arcShape <= 4;
+            };
+            auto left = [](const DiagramInfoFactor& f) { return f.arcShape == 2 || f.arcShape == 3; };
+            m_ellipse = sloping(a) && sloping(b) && left(a) != left(b) && a.X2 == b.X2 && ArcHalves{&a, {}}.Same(b);
+        }
+    }
+
+#if defined(OC_BLEND_AVX2)
+    // A plain level-16 row whose only crossings are those of the two sides of
+    // one ellipse: the half widths formed once give both sides' crossings,
+    // left of the right ones on every line, so the row is its left edge, the
+    // inside and its right edge, as AccumulateInOrder16 and SweepEdges make
+    // it, drawn here straight from the crossings. True when the row is
+    // drawn; false when it is not such a row, or when its edges spread
+    // wider or meet (then `ready` says its crossings are formed for
+    // PlainLines).
+    template <class SpanOp>
+    bool EllipseRow(int32_t v0, uint32_t* pixels, const SpanOp& op, bool& ready) {
+        if constexpr (kSamples != 16) {
+            return false;
+        } else {
+            if (!blend::avx2::Available()) return false;
+            PlainEntries();
+            if (!m_ellipse) return false;
+            DiagramScanWork& k = m_work;
+            const DiagramInfoFactor& f = *k.elements[k.plain[0].element].factor;
+            ArcHalves halves;
+            const double* half = ArcRowHalves(f, v0, kSamples, halves, k.arcWidths);
+            avx2::EllipseEdges edges;
+            if (avx2::EllipseEdges16(half, f.X2, 16 * m_x, 16 * (m_x + m_w), kFewPixelsAvx2, &edges)) {
+                EdgePixels(pixels, edges.leftFirst, edges.leftCount, edges.left, op);
+                Emit(pixels, edges.leftFirst + edges.leftCount, std::min(edges.rightFirst, uint32_t(m_w)), 256, op);
+                EdgePixels(pixels, edges.rightFirst, edges.rightCount, edges.right, op);
+                return true;
+            }
+            k.plainX.resize(2 * kSamples);
+            k.plainCurves.clear();
+            for (uint32_t j = 0; j < 2; ++j) {
+                const DiagramPlainEntry& e = k.plain[j];
+                ArcRow(*k.elements[e.element].factor, v0, kSamples, k.plainX.data() + size_t(e.slot) * kSamples,
+                       halves, k.arcWidths);
+            }
+            ready = true;
+            return false;
+        }
+    }
+#else
+    template <class SpanOp>
+    bool EllipseRow(int32_t, uint32_t*, const SpanOp&, bool&) {
+        return false;
+    }
+#endif
 
     // Sample line `line` of a row of plain crossings: its crossings sorted.
     void PlainLine(int32_t line) {
@@ -967,7 +1039,21 @@ private:
             for (int32_t l = 0; l < lines; ++l) x[l] = f.X;
             return;
         }
-        const double* half = halves.half;
+        const double* half = ArcRowHalves(f, v0, lines, halves, kept);
+        const bool left = f.arcShape == 2 || f.arcShape == 3;
+        int32_t l = 0;
+#if defined(OC_BLEND_AVX2)
+        if (blend::avx2::Available()) l = avx2::ArcCrossings(half, lines, f.X2, left, x);
+#endif
+        for (; l < lines; ++l) {
+            const int64_t h = static_cast<int64_t>(half[l]);
+            x[l] = SaturateToInt32(left ? int64_t(f.X2) - h : int64_t(f.X2) + h);
+        }
+    }
+
+    // The half widths of ArcRow.
+    static const double* ArcRowHalves(const DiagramInfoFactor& f, int32_t v0, int32_t lines, ArcHalves& halves,
+                                      DiagramArcWidths& kept) {
         const Mirror mirror = halves.Same(f) ? kMirrorNone : Mirrored(f, v0, lines, kept, halves.half);
         if (mirror == kMirrorWhole) {
             halves.from = &f;
@@ -987,15 +1073,7 @@ private:
             // the kept rows; others are kept.
             if (mirror == kMirrorNone) Keep(f, v0, lines, halves.half, open, kept);
         }
-        const bool left = f.arcShape == 2 || f.arcShape == 3;
-        int32_t l = 0;
-#if defined(OC_BLEND_AVX2)
-        if (blend::avx2::Available()) l = avx2::ArcCrossings(half, lines, f.X2, left, x);
-#endif
-        for (; l < lines; ++l) {
-            const int64_t h = static_cast<int64_t>(half[l]);
-            x[l] = SaturateToInt32(left ? int64_t(f.X2) - h : int64_t(f.X2) + h);
-        }
+        return halves.half;
     }
 
     // The half width on line v is the one on line 2 Y2 - v, the other side

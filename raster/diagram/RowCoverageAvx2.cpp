@@ -130,6 +130,65 @@ bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colou
     return true;
 }
 
+namespace {
+
+// One side's sixteen crossings centre -+ half[l], saturated to 32 bits as
+// ArcCrossings does, as eight lanes of two vectors (in no particular order).
+inline void SideCrossings(const double* half, __m256d centre, bool left, __m256i& x0, __m256i& x1) noexcept {
+    const __m256d lo = _mm256_set1_pd(-2147483648.0), hi = _mm256_set1_pd(2147483647.0);
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m256d h = _mm256_loadu_pd(half + 4 * i);
+        const __m256d sum = left ? _mm256_sub_pd(centre, h) : _mm256_add_pd(centre, h);
+        v[i] = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(sum, lo), hi));
+    }
+    x0 = _mm256_set_m128i(v[1], v[0]);
+    x1 = _mm256_set_m128i(v[3], v[2]);
+}
+
+// The crossings' pixels once moved into the row, as AddCrossings16 finds them.
+inline void Spread(__m256i& c0, __m256i& c1, __m256i vbase, __m256i vlimit, uint32_t& first, uint32_t& last) noexcept {
+    c0 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(c0, vbase), vlimit), vbase);
+    c1 = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(c1, vbase), vlimit), vbase);
+    first = uint32_t(Least(_mm256_min_epi32(c0, c1))) >> 4;
+    last = uint32_t(Greatest(_mm256_max_epi32(c0, c1))) >> 4;
+}
+
+// R(16 (p + 1)) = sum of clamp(16 (p + 1) - c, 0, 16) over the crossings,
+// for the pixels p = first .. first + count - 1.
+inline void Rise(__m256i c0, __m256i c1, uint32_t first, uint32_t count, int32_t* r) noexcept {
+    const __m256i zero = _mm256_setzero_si256(), sixteen = _mm256_set1_epi32(16);
+    for (uint32_t i = 0; i < count; ++i) {
+        const __m256i edge = _mm256_set1_epi32(int32_t(16 * (first + i + 1)));
+        const __m256i r0 = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(edge, c0), zero), sixteen);
+        const __m256i r1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(edge, c1), zero), sixteen);
+        r[i] = Sum(_mm256_add_epi32(r0, r1));
+    }
+}
+
+}  // namespace
+
+bool EllipseEdges16(const double* half, int32_t centre, int32_t base, int32_t limit, uint32_t few,
+                    EllipseEdges* edges) noexcept {
+    const __m256d c = _mm256_set1_pd(double(centre));
+    __m256i l0, l1, r0, r1;
+    SideCrossings(half, c, true, l0, l1);
+    SideCrossings(half, c, false, r0, r1);
+    const __m256i vbase = _mm256_set1_epi32(base), vlimit = _mm256_set1_epi32(limit);
+    uint32_t leftFirst, leftLast, rightFirst, rightLast;
+    Spread(l0, l1, vbase, vlimit, leftFirst, leftLast);
+    Spread(r0, r1, vbase, vlimit, rightFirst, rightLast);
+    if (leftLast - leftFirst > few || rightLast - rightFirst > few || leftLast + 1 >= rightFirst) return false;
+    edges->leftFirst = leftFirst;
+    edges->leftCount = leftLast - leftFirst + 1;
+    edges->rightFirst = rightFirst;
+    edges->rightCount = rightLast - rightFirst + 1;
+    Rise(l0, l1, leftFirst, edges->leftCount, edges->left);
+    Rise(r0, r1, rightFirst, edges->rightCount, edges->right);
+    for (uint32_t i = 0; i < edges->rightCount; ++i) edges->right[i] = 256 - edges->right[i];
+    return true;
+}
+
 void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
     if (n < 8) {
         for (int32_t i = 0; i < n; ++i) d[i] = value;

@@ -52,6 +52,26 @@ bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colou
 
 // n copies of value from d on, 32 bytes a store (the inside of a row).
 void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
+
+// A level-16 row cut only by the two sides of one ellipse: the pixels of its
+// left edge (first .. first + count - 1, in the row's columns) at the
+// coverage of each, then the inside at 256 up to the right edge's first,
+// then the right edge's pixels.
+struct EllipseEdges {
+    uint32_t leftFirst, leftCount, rightFirst, rightCount;
+    int32_t left[8], right[8];
+};
+
+// The crossings centre - half[l] and centre + half[l] on the sixteen lines
+// (saturated to 32 bits, as ArcCrossings gives them), moved into the row's
+// sixteenths base .. limit as AddCrossings16 moves them, and the coverage
+// they leave on the row's pixels: what AddCrossings16 adds for them, the
+// left side as the first of a pair and the right as the second, summed from
+// the row's start. False, with *edges undefined, unless each side's
+// crossings fall within `few` + 1 pixels (few at most 6) and a whole pixel
+// lies between the sides.
+bool EllipseEdges16(const double* half, int32_t centre, int32_t base, int32_t limit, uint32_t few,
+                    EllipseEdges* edges) noexcept;
 #endif
 
 }  // namespace diagram::avx2

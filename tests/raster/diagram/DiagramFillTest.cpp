@@ -874,6 +874,59 @@ TEST_F(DiagramFillPixels, EdgeBlendOverOpaquePixelsIsTheSpanRule) {
     }
 }
 
+// The two edges of an ellipse's row against the crossings ArcCrossings gives
+// and the coverage AddCrossings16 adds for them, summed from the row's
+// start: half widths from 0 to beyond the 32-bit range (saturated
+// crossings), rows cutting the crossings off on either side, edges a few
+// pixels wide, wider than `few` and touching. Where the kernel declines, the
+// reference finds an edge too wide or no whole pixel between them.
+TEST(DiagramFill, EllipseEdgesAreTheCoverageOfTheirCrossings) {
+    if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(16);
+    int drawn = 0, declined = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int32_t centre = int32_t(rng() % 4000) - 500;
+        const int32_t base = 16 * (int32_t(rng() % 200) - 100), limit = base + 16 * int32_t(rng() % 300);
+        const double spans[] = {2, 40, 200, 3000, 4e9};
+        const double spread = spans[rng() % 5];
+        const double start = double(rng() % 2000) * (rng() % 8 == 0 ? 3e6 : 1.0);
+        double half[16];
+        for (double& h : half) h = std::floor(start + spread * double(rng() % 1000) / 1000.0);
+        const uint32_t few = rng() % 4 == 0 ? uint32_t(rng() % 7) : 6;
+        int64_t left[16], right[16];
+        ASSERT_EQ(diagram::avx2::ArcCrossings(half, 16, centre, true, left), 16);
+        ASSERT_EQ(diagram::avx2::ArcCrossings(half, 16, centre, false, right), 16);
+        std::vector<int32_t> delta(size_t(limit - base) / 16 + 2, 0);
+        const diagram::avx2::CrossingSpread l = diagram::avx2::AddCrossings16(left, base, limit, 1, few, delta.data());
+        const diagram::avx2::CrossingSpread r = diagram::avx2::AddCrossings16(right, base, limit, -1, few, delta.data());
+        const bool expected = l.last - l.first <= few && r.last - r.first <= few && l.last + 1 < r.first;
+        diagram::avx2::EllipseEdges edges;
+        const bool got = diagram::avx2::EllipseEdges16(half, centre, base, limit, few, &edges);
+        ASSERT_EQ(got, expected) << "trial " << trial;
+        if (!got) {
+            ++declined;
+            continue;
+        }
+        ++drawn;
+        ASSERT_EQ(edges.leftFirst, l.first);
+        ASSERT_EQ(edges.leftCount, l.last - l.first + 1);
+        ASSERT_EQ(edges.rightFirst, r.first);
+        ASSERT_EQ(edges.rightCount, r.last - r.first + 1);
+        int32_t coverage = 0;
+        for (uint32_t column = 0; column < delta.size(); ++column) {
+            coverage += delta[column];
+            if (column >= l.first && column <= l.last)
+                ASSERT_EQ(edges.left[column - l.first], coverage) << "trial " << trial << ", column " << column;
+            else if (column >= r.first && column <= r.last)
+                ASSERT_EQ(edges.right[column - r.first], coverage) << "trial " << trial << ", column " << column;
+            else
+                ASSERT_EQ(coverage, column > l.last && column < r.first ? 256 : 0) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(drawn, 2000);
+    EXPECT_GT(declined, 2000);
+}
+
 // The inside of a row: n copies of the value at every alignment of its
 // start, and nothing on either side written.
 TEST(DiagramFill, InsideStoreWritesExactlyItsRun) {
