@@ -408,8 +408,8 @@ QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool
     const char* interned = nullptr;
     if (intern && length > kLongestInlineName)
         detail::InternMapKey(text, length, detail::KeyBytesHash(text, length), &interned);
-    const size_t own = interned != nullptr ? 0 : length;
-    auto* shared = static_cast<Shared*>(std::malloc(offsetof(Shared, own) + own + 1));
+    const size_t own = interned != nullptr ? 0 : length + 1;
+    auto* shared = static_cast<Shared*>(std::malloc(sizeof(Shared) + own));
     if (shared == nullptr) throw std::bad_alloc();
     if ((reinterpret_cast<uintptr_t>(shared) & ~kAddressMask) != 0) {
         std::free(shared);
@@ -417,14 +417,14 @@ QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool
     }
     shared->users = 1;
     shared->length = uint32_t(length);
-    shared->made = 0;
     shared->texts = nullptr;
     if (interned != nullptr) {
         shared->name = interned;
     } else {
-        std::memcpy(shared->own, text, length);
-        shared->own[length] = 0;
-        shared->name = shared->own;
+        char* const copy = OwnText(shared);
+        std::memcpy(copy, text, length);
+        copy[length] = 0;
+        shared->name = copy;
     }
     return shared;
 }
@@ -432,8 +432,10 @@ QDXFactorName::Shared* QDXFactorName::Make(const char* text, size_t length, bool
 void QDXFactorName::Drop() noexcept {
     Shared* const shared = Block();
     if (shared == nullptr || --shared->users != 0) return;
-    for (uint32_t i = 0; i < shared->made; ++i) std::free(shared->texts[i]);
-    std::free(shared->texts);
+    if (Texts* texts = shared->texts) {
+        for (size_t i = 0; i < texts->made; ++i) std::free(At(texts)[i]);
+        std::free(texts);
+    }
     std::free(shared);
 }
 
@@ -482,16 +484,17 @@ const char* QDXFactorName::GetText() const {
     const int32_t position = Position();
     if (position == kWhole) return Block()->name;
     Shared& shared = *Block();
-    const uint32_t at = uint32_t(position);
-    if (at >= shared.made) {
-        const uint32_t made = std::max(at + 1, std::min<uint32_t>(shared.made * 2, kMaxSharedIndex + 1));
-        auto** texts = static_cast<char**>(std::realloc(shared.texts, sizeof(char*) * made));
+    const size_t at = size_t(position);
+    const size_t before = shared.texts != nullptr ? shared.texts->made : 0;
+    if (at >= before) {
+        const size_t made = std::max(at + 1, std::min<size_t>(before * 2, kMaxSharedIndex + 1));
+        auto* texts = static_cast<Texts*>(std::realloc(shared.texts, sizeof(Texts) + sizeof(char*) * made));
         if (texts == nullptr) throw std::bad_alloc();
-        std::fill(texts + shared.made, texts + made, nullptr);
+        std::fill(At(texts) + before, At(texts) + made, nullptr);
+        texts->made = made;
         shared.texts = texts;
-        shared.made = made;
     }
-    char*& text = shared.texts[at];
+    char*& text = At(shared.texts)[at];
     if (text == nullptr) {
         char suffix[13] = {'?'};
         const uint32_t suffixLength = 1 + digit_text::WriteDecimal(suffix + 1, position);

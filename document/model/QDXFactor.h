@@ -1448,16 +1448,23 @@ public:
     }
 
 private:
+    // The whole texts made so far, by position: `made` entries (At), null
+    // where not made yet, follow the count.
+    struct Texts {
+        size_t made;
+    };
+    static char** At(Texts* texts) noexcept { return reinterpret_cast<char**>(texts + 1); }
     // The object's name (or a whole name), its users, and the texts made so
-    // far, by position.
+    // far. Three words, so that the block of an interned name, one for each
+    // object of a loaded document, takes the heap's smallest piece; a name's
+    // own copy, when not interned, follows it (OwnText).
     struct Shared {
         uint32_t users;
         uint32_t length;
-        uint32_t made;     // entries of texts
-        char** texts;      // null, or `made` texts (null where not made yet)
-        const char* name;  // NUL-terminated: an interned key, or `own`
-        char own[1];       // the name's copy when not interned; the block is allocated to fit it
+        Texts* texts;      // null until a whole text is asked for
+        const char* name;  // NUL-terminated: an interned key, or OwnText
     };
+    static char* OwnText(Shared* shared) noexcept { return reinterpret_cast<char*>(shared + 1); }
     // Positions up to this share the object name; a name beyond (never made
     // by a document's lists) holds its whole text.
     static constexpr int32_t kMaxSharedIndex = 65534;

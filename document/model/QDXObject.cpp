@@ -23,6 +23,9 @@ QDX_OBJECT_RARE_AT(SavedRegion, 2)
 QDX_OBJECT_RARE_AT(ActiveMask, 0)
 QDX_OBJECT_RARE_AT(MaskX, 0)
 QDX_OBJECT_RARE_AT(MaskY, 0)
+QDX_OBJECT_RARE_AT(CacheStartIndex, 0)
+QDX_OBJECT_RARE_AT(CacheEditIndex, 0)
+QDX_OBJECT_RARE_AT(CacheActive, 0)
 QDX_OBJECT_RARE_AT(Rare, 0)
 #undef QDX_OBJECT_RARE_AT
 static_assert(sizeof(QDXObjectRareSlots) == sizeof(QDXObjectRareBlock*) &&
@@ -104,8 +107,23 @@ void QDXObject::ReleaseAll() {
 
 // ---- the drawn-object list ----
 
+// The state is a member of a QDXObject and of nothing else (its constructor
+// is QDXObject's alone), so the object lies at a fixed distance before it.
+// The object is not of standard layout, for which offsetof is only
+// conditionally supported; the compilers this builds with give the member's
+// offset, and the checks below hold it to the layout it relies on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+QDXObject& QDXRenderState::Object() noexcept {
+    return *reinterpret_cast<QDXObject*>(reinterpret_cast<char*>(this) - offsetof(QDXObject, RenderState));
+}
+static_assert(offsetof(QDXObject, Width) < offsetof(QDXObject, RenderState) + sizeof(QDXRenderState),
+              "Width in the state's tail padding");
+#pragma GCC diagnostic pop
+static_assert(sizeof(QDXRenderState) == 32);
+
 void QDXRenderState::Enter() noexcept {
-    CQDXCtrl* const owner = m_object.Owner;
+    CQDXCtrl* const owner = Object().Owner;
     if (owner == nullptr) return;
     QDXDrawnList& list = owner->m_drawnObjects;
     m_list = &list;

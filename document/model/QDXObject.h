@@ -36,10 +36,11 @@ class QDXDrawnList;
 // object out again: invalidation resets drawn objects only, and the list lets
 // it look at those alone instead of at every object of the document. An
 // object that enters state 2 without an owner is listed the next time it
-// enters it with one.
+// enters it with one. It exists only as an object's RenderState member and
+// finds its object from its own address: a large document holds a hundred
+// thousand of them.
 class QDXRenderState {
 public:
-    explicit QDXRenderState(QDXObject& object) noexcept : m_object(object) {}
     ~QDXRenderState() { Leave(); }
     QDXRenderState(const QDXRenderState&) = delete;
 
@@ -58,12 +59,17 @@ public:
 
 private:
     friend class QDXDrawnList;
+    friend class QDXObject;
     static constexpr int32_t kDrawnState = 2;
+
+    QDXRenderState() noexcept = default;
+
+    // The object whose RenderState this is.
+    QDXObject& Object() noexcept;
 
     void Enter() noexcept;  // into the owner's list, when there is an owner
     void Leave() noexcept;  // out of the list it is in, if any
 
-    QDXObject& m_object;
     QDXDrawnList* m_list = nullptr;  // the list holding the object, or null
     QDXRenderState* m_previous = nullptr;
     QDXRenderState* m_next = nullptr;
@@ -88,7 +94,7 @@ public:
     void ForEach(F&& fn) const {
         for (QDXRenderState* state = m_head; state != nullptr;) {
             QDXRenderState* const next = state->m_next;
-            fn(state->m_object);
+            fn(state->Object());
             state = next;
         }
     }
@@ -117,7 +123,8 @@ using QDXRenderCallback = bool (*)(QDXObject* object, bool fast, CStr_base<64>* 
 // as its value in a new object while the block is absent, and each reads and
 // writes like the plain member it stands for.
 
-// Everything in here is absent (null, zero, false) until written.
+// Everything in here is absent (null, zero, false; the preview cache's
+// indices -1) until written.
 struct QDXObjectRareBlock {
     std::unique_ptr<CArrayAuto<CSprite>> cacheSprites;
     std::unique_ptr<CStr_base<64>> texts[3];  // LinkPath, ImageText, AlphaText
@@ -142,6 +149,10 @@ struct QDXObjectRareBlock {
     int32_t editTop = 0;
     int32_t editRight = 0;
     int32_t editBottom = 0;
+    // The editor preview's cache (QDXObject::CacheActive and its indices).
+    int32_t cacheStartIndex = -1;
+    int32_t cacheEditIndex = -1;
+    bool cacheActive = false;
 };
 using QDXObjectRareHolder = QDXBlockHolder<QDXObjectRareBlock>;
 
@@ -152,11 +163,13 @@ struct QDXBlockMemberType<T C::*> {
     using Type = T;
 };
 
-// A scalar member kept in the block: it reads as zero (null, false) while the
-// block is absent, and a write of zero then stores nothing. It reads and
-// writes like the plain member of its type; it holds nothing and cannot be
-// copied (take the value type: `int32_t x = object.MaskX`).
-template <auto Field>
+// A scalar member kept in the block: it reads as its Default (zero, null,
+// false unless given; the block's member starts at the same value) while the
+// block is absent, and a write of that value then stores nothing. It reads
+// and writes like the plain member of its type; it holds nothing and cannot
+// be copied (take the value type: `int32_t x = object.MaskX`).
+template <auto Field,
+          typename QDXBlockMemberType<decltype(Field)>::Type Default = typename QDXBlockMemberType<decltype(Field)>::Type()>
 class QDXObjectRareValue {
 public:
     using Type = typename QDXBlockMemberType<decltype(Field)>::Type;
@@ -167,11 +180,11 @@ public:
 
     Type Get() const noexcept {
         const QDXObjectRareBlock* block = QDXObjectRareHolder::Of(this).Peek();
-        return block != nullptr ? block->*Field : Type{};
+        return block != nullptr ? block->*Field : Default;
     }
     void Set(Type value) {
         QDXObjectRareHolder& holder = QDXObjectRareHolder::Of(this);
-        if (holder.Peek() != nullptr || value != Type{}) holder.Make().*Field = value;
+        if (holder.Peek() != nullptr || value != Default) holder.Make().*Field = value;
     }
     operator Type() const noexcept { return Get(); }
     // An untyped pointer converts explicitly to the pointer it stands for,
@@ -508,6 +521,11 @@ public:
     [[no_unique_address]] QDXActiveMask ActiveMask;
     [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskX> MaskX;  // origin of the active mask canvas
     [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::maskY> MaskY;
+    // The editor preview's cache: first factor it redraws (-1 unused), the
+    // factor being edited (-1 unused), and whether it is in use.
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::cacheStartIndex, -1> CacheStartIndex;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::cacheEditIndex, -1> CacheEditIndex;
+    [[no_unique_address]] QDXObjectRareValue<&QDXObjectRareBlock::cacheActive> CacheActive;
 
     // The block the members above keep their contents in.
     QDXObjectRareHolder Rare;
@@ -647,22 +665,22 @@ public:
     // ---- fields ----
     // Besides those of QDXObjectRareSlots (CacheSprites, CanvasTrace,
     // LinkPath, ImageText, AlphaText, RenderCallback, CallbackContext,
-    // Canvas, MaskCanvas, SavedRegion, ActiveMask, MaskX, MaskY), in an order
-    // that leaves no padding.
+    // Canvas, MaskCanvas, SavedRegion, ActiveMask, MaskX, MaskY,
+    // CacheStartIndex, CacheEditIndex, CacheActive), in an order that leaves
+    // no padding between them.
     CArrayAuto<QDXFactor> Factors;  // kind 1 only; at most 2000 from text
     CStr_base<64> Name;         // equal to the object's key in the document's map
     CQDXCtrl* Owner = nullptr;  // not owned
-    QDXRenderState RenderState{*this};  // kNotDrawn; an int32_t to read and write
+    // kNotDrawn; an int32_t to read and write. Width takes the bytes after
+    // its state.
+    [[no_unique_address]] QDXRenderState RenderState;
+    int32_t Width = 0;  // requested canvas size
     double ScaleX = 1.0;
     double ScaleY = 1.0;
     double ScaleThickness = 1.0;
-    int32_t Width = 0;  // requested canvas size
     int32_t Height = 0;
     int32_t Kind = 0;
     uint32_t Background = 0;  // colour code
-    int32_t CacheStartIndex = -1;  // first factor the preview redraws; -1 unused
-    int32_t CacheEditIndex = -1;   // factor being edited; -1 unused
-    bool CacheActive = false;
     bool FastDraw = false;
     bool DrawnFast = false;
     bool CompleteSave = false;  // kind 2: written as colour and alpha images

@@ -659,7 +659,7 @@ PreviewPlan PreviewPlanDraw(QDXObject& object, PreviewAffectedSet& set) {
     PreviewPlan plan;
     CQDXCtrl& document = *object.Owner;
     const uint32_t count = object.Factors.GetCount();
-    const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
+    const uint32_t start = static_cast<uint32_t>(std::max<int32_t>(object.CacheStartIndex, 0));
     PreviewPreviousName previous = PreviewNameAtStart(object, start);
     struct Blur {
         PreviewRect area;  // the rectangle it blurs
@@ -826,7 +826,7 @@ bool PreviewRenderRecipe(RenderContext& context, QDXObject& object, PreviewAffec
     }
 
     const uint32_t count = object.Factors.GetCount();
-    const uint32_t start = static_cast<uint32_t>(std::max(object.CacheStartIndex, 0));
+    const uint32_t start = static_cast<uint32_t>(std::max<int32_t>(object.CacheStartIndex, 0));
     PreviewPreviousName previous = PreviewNameAtStart(object, start);
 
     FactorCall call = PreviewCall(context, object, fast, errorText);

@@ -19,6 +19,12 @@
 // (OnRemove) use. By default they call the optional owner callbacks with the
 // owner's 64-bit user value.
 //
+// Size: an array is six words (a vector object of a large document holds one,
+// beside its hundred-odd factor records). The callbacks and the user value,
+// which few arrays set, share one small block made on the first setting that
+// is not the default; arrays moved from one another share it until one of them
+// changes a setting. The chunks are listed newest first.
+//
 // Bad positions throw the position as uint32_t; a refused addition throws the
 // requested count as uint32_t; GetLast on an empty array throws the int 0.
 #include <cstddef>
@@ -56,17 +62,30 @@ public:
 
     // Runs only the base remove hook (the user callback): a derived part is gone
     // by the time the base destructor runs.
-    virtual ~CArrayAuto() { Release(false); }
+    virtual ~CArrayAuto() {
+        Release(false);
+        DropHooks();
+    }
 
     // --- settings, normally set once right after construction ---
     void SetGrowthStep(uint32_t step) noexcept { m_growthStep = step; }
     uint32_t GetGrowthStep() const noexcept { return m_growthStep; }
-    void SetAddCallback(AddCallback callback) noexcept { m_addCallback = callback; }
-    AddCallback GetAddCallback() const noexcept { return m_addCallback; }
-    void SetRemoveCallback(RemoveCallback callback) noexcept { m_removeCallback = callback; }
-    RemoveCallback GetRemoveCallback() const noexcept { return m_removeCallback; }
-    void SetUserValue(uint64_t value) noexcept { m_userValue = value; }
-    uint64_t GetUserValue() const noexcept { return m_userValue; }
+    // The first setting other than null or 0 may throw std::bad_alloc (the
+    // settings' block), leaving the setting as it was.
+    void SetAddCallback(AddCallback callback) {
+        if (callback != GetAddCallback()) Settings().add = callback;
+    }
+    AddCallback GetAddCallback() const noexcept { return HooksOrNull() != nullptr ? HooksOrNull()->add : nullptr; }
+    void SetRemoveCallback(RemoveCallback callback) {
+        if (callback != GetRemoveCallback()) Settings().remove = callback;
+    }
+    RemoveCallback GetRemoveCallback() const noexcept {
+        return HooksOrNull() != nullptr ? HooksOrNull()->remove : nullptr;
+    }
+    void SetUserValue(uint64_t value) {
+        if (value != GetUserValue()) Settings().user = value;
+    }
+    uint64_t GetUserValue() const noexcept { return HooksOrNull() != nullptr ? HooksOrNull()->user : 0; }
 
     // --- state ---
     uint32_t GetCount() const noexcept { return m_count; }
@@ -216,16 +235,59 @@ public:
 
     // The slots are about to come into use; returning false refuses the addition.
     virtual bool OnAdd(T** slots, uint32_t count) {
-        if (m_addCallback == nullptr) return true;
-        return m_addCallback(slots, count, m_userValue, this);
+        const Hooks* hooks = HooksOrNull();
+        if (hooks == nullptr || hooks->add == nullptr) return true;
+        return hooks->add(slots, count, hooks->user, this);
     }
 
     // The slots have just left use.
     virtual void OnRemove(T** slots, uint32_t count) {
-        if (m_removeCallback != nullptr) m_removeCallback(slots, count, m_userValue, this);
+        const Hooks* hooks = HooksOrNull();
+        if (hooks != nullptr && hooks->remove != nullptr) hooks->remove(slots, count, hooks->user, this);
     }
 
 private:
+    // The callbacks and the user value, shared by arrays moved from one
+    // another (users counts them) and copied before a change.
+    struct Hooks {
+        AddCallback add = nullptr;
+        RemoveCallback remove = nullptr;
+        uint64_t user = 0;
+        uint32_t users = 1;
+    };
+
+    // This array's own block of settings, made or unshared first.
+    Hooks& Settings() {
+        Hooks* hooks = HooksOrNull();
+        if (hooks == nullptr) {
+            hooks = new Hooks;
+            SetHooks(hooks);
+        } else if (hooks->users > 1) {
+            Hooks* own = new Hooks{hooks->add, hooks->remove, hooks->user, 1};
+            --hooks->users;
+            SetHooks(hooks = own);
+        }
+        return *hooks;
+    }
+    void DropHooks() noexcept {
+        Hooks* hooks = HooksOrNull();
+        if (hooks != nullptr && --hooks->users == 0) delete hooks;
+        SetHooks(nullptr);
+    }
+
+    // The settings' block and the flag telling that the index belongs to an
+    // arena share one word: the block's address leaves its low bit free.
+    static constexpr uintptr_t kIndexInArena = 1;
+    static_assert(alignof(Hooks) > kIndexInArena);
+    Hooks* HooksOrNull() const noexcept { return reinterpret_cast<Hooks*>(m_hooksAndFlag & ~kIndexInArena); }
+    void SetHooks(Hooks* hooks) noexcept {
+        m_hooksAndFlag = reinterpret_cast<uintptr_t>(hooks) | (m_hooksAndFlag & kIndexInArena);
+    }
+    bool IndexInArena() const noexcept { return (m_hooksAndFlag & kIndexInArena) != 0; }
+    void SetIndexInArena(bool inArena) noexcept {
+        m_hooksAndFlag = (m_hooksAndFlag & ~kIndexInArena) | (inArena ? kIndexInArena : 0);
+    }
+
     // A chunk is one piece of memory: this header, then its elements.
     struct Chunk {
         Chunk* next;
@@ -292,11 +354,8 @@ private:
             throw;
         }
 
-        if (m_lastChunk != nullptr)
-            m_lastChunk->next = c;
-        else
-            m_firstChunk = c;
-        m_lastChunk = c;
+        c->next = m_firstChunk;
+        m_firstChunk = c;
 
         T** slot = m_index + m_reserved;
         for (uint32_t e = 0; e < k; ++e) slot[e] = elements + e;
@@ -325,13 +384,13 @@ private:
         FreeIndex();
         m_index = index;
         m_indexSize = static_cast<uint32_t>(slots);
-        m_indexInArena = inArena;
+        SetIndexInArena(inArena);
     }
 
     void FreeIndex() noexcept {
-        if (!m_indexInArena) delete[] m_index;
+        if (!IndexInArena()) delete[] m_index;
         m_index = nullptr;
-        m_indexInArena = false;
+        SetIndexInArena(false);
     }
 
     static void DestroyElements(T* elements, uint32_t count) noexcept {
@@ -351,7 +410,6 @@ private:
         m_indexSize = 0;
         Chunk* c = m_firstChunk;
         m_firstChunk = nullptr;
-        m_lastChunk = nullptr;
         m_reserved = 0;
         while (c != nullptr) {
             Chunk* next = c->next;
@@ -367,30 +425,27 @@ private:
         m_indexSize = other.m_indexSize;
         m_growthStep = other.m_growthStep;
         m_firstChunk = other.m_firstChunk;
-        m_lastChunk = other.m_lastChunk;
         m_index = other.m_index;
-        m_indexInArena = other.m_indexInArena;
-        m_addCallback = other.m_addCallback;
-        m_removeCallback = other.m_removeCallback;
-        m_userValue = other.m_userValue;
+        SetIndexInArena(other.IndexInArena());
+        if (other.HooksOrNull() != HooksOrNull()) {
+            DropHooks();
+            SetHooks(other.HooksOrNull());
+            if (HooksOrNull() != nullptr) ++HooksOrNull()->users;
+        }
         other.m_reserved = 0;
         other.m_count = 0;
         other.m_indexSize = 0;
         other.m_firstChunk = nullptr;
-        other.m_lastChunk = nullptr;
         other.m_index = nullptr;
-        other.m_indexInArena = false;
+        other.SetIndexInArena(false);
     }
 
     uint32_t m_reserved = 0;
     uint32_t m_count = 0;
     uint32_t m_indexSize = 0;
     uint32_t m_growthStep = 10;
-    Chunk* m_firstChunk = nullptr;
-    Chunk* m_lastChunk = nullptr;
+    Chunk* m_firstChunk = nullptr;  // the newest chunk; each links to the one made before
     T** m_index = nullptr;
-    bool m_indexInArena = false;
-    AddCallback m_addCallback = nullptr;
-    RemoveCallback m_removeCallback = nullptr;
-    uint64_t m_userValue = 0;
+    // HooksOrNull (null: no callbacks, user value 0) and IndexInArena.
+    uintptr_t m_hooksAndFlag = 0;
 };

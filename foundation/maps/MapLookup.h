@@ -5,8 +5,8 @@
 // which other code relies on), so a map of n keys has chains of about n / NB
 // elements, and the key hash that picks the bucket is weak besides. Once a map
 // grows past a threshold it therefore keeps this table beside its chains: an
-// open-addressing table (linear probing, backward-shift deletion, at most 5/8
-// full) from a strong hash of the key bytes (KeyBytesHash) to the element, which
+// open-addressing table (linear probing, backward-shift deletion, at most
+// 13/16 full) from a strong hash of the key bytes (KeyBytesHash) to the element, which
 // makes Find, Insert, Remove and RenameKey O(1) expected. The chains stay exactly
 // as they are; the table only finds elements in them.
 //
@@ -177,8 +177,12 @@ public:
     }
 
 private:
-    // Most entries a table of `size` slots takes.
-    static uint64_t MaxEntries(uint64_t size) noexcept { return size / 2 + size / 8; }
+    // Most entries a table of `size` slots takes. A fuller table would probe
+    // long runs (about 1 / (1 - load)^2 slots for a key not in it); an
+    // emptier one is the larger part of a big map's memory after its
+    // elements: at 13/16 the document map of 100,000 objects takes 2 MB of
+    // slots instead of 4 MB.
+    static uint64_t MaxEntries(uint64_t size) noexcept { return size - size / 8 - size / 16; }
 
     Slot* m_slots = nullptr;
     uint32_t m_mask = 0;

@@ -1,6 +1,7 @@
 #include "foundation/strings/StrPool.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #if defined(OC_ASAN_POOLS)
 #include <sanitizer/asan_interface.h>
@@ -19,8 +20,18 @@ alignas(16) constinit const char16_t g_emptyWide[8] = {};
 // --- MemoryPoolManager ---
 
 template <class U, unsigned N>
-MemoryPoolManager<U, N>::MemoryPoolManager(int32_t useCount) noexcept : m_useCount(useCount) {
-    m_runs.SetGrowthStep(102400);
+MemoryPoolManager<U, N>::MemoryPoolManager(int32_t useCount) noexcept : m_useCount(useCount) {}
+
+template <class U, unsigned N>
+void MemoryPoolManager<U, N>::ReserveRun() {
+    if (m_runCount < m_runCapacity) return;
+    const uint32_t capacity = m_runCapacity == 0 ? 1024 : m_runCapacity * 2;
+    if (capacity <= m_runCapacity) throw std::bad_alloc();
+    poolinfo* runs = new poolinfo[capacity];
+    if (m_runCount != 0) std::memcpy(runs, m_runs, sizeof(poolinfo) * m_runCount);
+    delete[] m_runs;
+    m_runs = runs;
+    m_runCapacity = capacity;
 }
 
 template <class U, unsigned N>
@@ -30,25 +41,24 @@ MemoryPoolManager<U, N>::~MemoryPoolManager() {
         if (block->GetBuffer() != nullptr)
             OC_POOL_UNPOISON(block->GetBuffer(), size_t(block->GetCount()) * sizeof(Chunk));
     }
+    delete[] m_runs;
 }
 
 template <class U, unsigned N>
 U* MemoryPoolManager<U, N>::Alloc() {
-    if (m_runs.GetCount() == 0) {
+    if (m_runCount == 0) {
         // Make room for the run record first, so that a failure there cannot
         // strand a new block without a run.
-        m_runs.Grow(m_runs.GetCount() + 1);
+        ReserveRun();
         CMemoryBlock<Chunk>* block = m_blocks.AddNew();
         Chunk* chunks = block->Alloc(kChunksPerBlock);
         OC_POOL_POISON(chunks, size_t(kChunksPerBlock) * sizeof(Chunk));
-        poolinfo* run = m_runs.AddNew();
-        run->start = chunks->bytes;
-        run->count = kChunksPerBlock;
+        m_runs[m_runCount++] = poolinfo{chunks->bytes, kChunksPerBlock};
     }
-    poolinfo* run = m_runs.GetLast();
+    poolinfo* run = &m_runs[m_runCount - 1];
     char* chunk = run->start;
     if (run->count == 1) {
-        m_runs.RemoveAt(m_runs.GetCount() - 1);
+        --m_runCount;
     } else {
         run->start += kStride;
         --run->count;
@@ -63,8 +73,8 @@ int32_t MemoryPoolManager<U, N>::Free(void* chunk) noexcept {
     char* c = static_cast<char*>(chunk);
     OC_POOL_POISON(c, kChunkBytes);
     bool extended = false;
-    if (m_runs.GetCount() != 0) {
-        poolinfo* last = m_runs.GetLast();
+    if (m_runCount != 0) {
+        poolinfo* last = &m_runs[m_runCount - 1];
         if (last->start + size_t(last->count) * kStride == c) {
             ++last->count;
             extended = true;
@@ -72,9 +82,8 @@ int32_t MemoryPoolManager<U, N>::Free(void* chunk) noexcept {
     }
     if (!extended) {
         try {
-            poolinfo* run = m_runs.AddNew();
-            run->start = c;
-            run->count = 1;
+            ReserveRun();
+            m_runs[m_runCount++] = poolinfo{c, 1};
         } catch (...) {
             // No memory for the run record: the chunk stays unused until the
             // pool goes; the pool itself stays consistent.

@@ -88,16 +88,26 @@ public:
     const U* GetBlockStart(uint32_t i) const {
         return reinterpret_cast<const U*>(m_blocks.GetAt(i)->GetBuffer());
     }
-    uint32_t GetRunCount() const noexcept { return m_runs.GetCount(); }
-    const poolinfo& GetRun(uint32_t i) const { return *m_runs.GetAt(i); }
+    uint32_t GetRunCount() const noexcept { return m_runCount; }
+    // Run i of the stack (the last is the top); i must be below GetRunCount.
+    const poolinfo& GetRun(uint32_t i) const noexcept { return m_runs[i]; }
 
 private:
     struct Chunk {
         alignas(16) char bytes[kStride];
     };
 
+    // Room for at least one more run; throws std::bad_alloc, the stack unchanged.
+    void ReserveRun();
+
     CArrayAuto<CMemoryBlock<Chunk>> m_blocks;
-    CArrayAuto<poolinfo> m_runs;
+    // The stack of free runs: plain records in one array that doubles when
+    // full, so a push almost never allocates and a pool touches only the
+    // records it has used (an array of element slots written in full for a
+    // large step would cost every pool in use most of a megabyte).
+    poolinfo* m_runs = nullptr;
+    uint32_t m_runCount = 0;
+    uint32_t m_runCapacity = 0;
     int32_t m_useCount;
 };
 

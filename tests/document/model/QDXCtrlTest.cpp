@@ -256,6 +256,11 @@ TEST(QDXCtrlTest, RareMembersShareOneBlockMadeOnFirstWriteAndKeepTheirOwnValues)
         o.LinkPath.Assign("");
         o.ActiveMask.SetNone();
         o.FreeCacheSprites();
+        o.CacheStartIndex = -1;
+        o.CacheEditIndex = -1;
+        o.CacheActive = false;
+        EXPECT_EQ(o.CacheStartIndex, -1) << "the preview's indices read -1 without the block";
+        EXPECT_EQ(o.CacheEditIndex, -1);
         // Reading the canvas, or releasing one not made, makes nothing.
         EXPECT_EQ(o.Canvas.GetWidth(), 0);
         EXPECT_FALSE(o.Canvas.HasImage());
@@ -298,6 +303,11 @@ TEST(QDXCtrlTest, RareMembersShareOneBlockMadeOnFirstWriteAndKeepTheirOwnValues)
              o.CanvasTrace.EditBottom = 4;
          },
          [](const QDXObject& o) { return o.CanvasTrace.Draws == 1u && o.CanvasTrace.EditBottom == 4; }},
+        {"CacheStartIndex", [](QDXObject& o) { o.CacheStartIndex = 0; },
+         [](const QDXObject& o) { return o.CacheStartIndex == 0; }},
+        {"CacheEditIndex", [](QDXObject& o) { o.CacheEditIndex = 3; },
+         [](const QDXObject& o) { return o.CacheEditIndex == 3; }},
+        {"CacheActive", [](QDXObject& o) { o.CacheActive = true; }, [](const QDXObject& o) { return o.CacheActive == true; }},
     };
     for (const Case& written : cases) {
         QDXObject o;
@@ -718,3 +728,48 @@ TEST(QDXCtrlTest, EndMaskMergesTheSavedRegionThroughTheMask) {
 }
 
 }  // namespace
+
+// The document's list of drawn objects gives back the objects themselves:
+// each state finds its object from where it lies, and the object's members
+// beside the state (Width shares its last bytes) keep their values through
+// every change of state.
+TEST(QDXCtrlTest, DrawnListHandsBackTheDrawnObjects) {
+    CQDXCtrl doc;
+    const uint32_t builtIns = doc.GetDrawnObjects().GetCount();
+    std::vector<QDXObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "Object" + std::to_string(i);
+        ASSERT_TRUE(doc.AddObjectFromText(name.c_str(), "Render(8,8,ffffff,array())"));
+        QDXObject* object = &doc.Objects.Find(name.c_str())->GetValue();
+        object->Width = 1000 + i;
+        objects.push_back(object);
+    }
+    std::set<const QDXObject*> drawn;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            const bool on = (i * 7 + round * 3) % 5 < 2;
+            const int32_t off = round == 1 ? QDXObject::kImageReady : QDXObject::kNotDrawn;
+            objects[size_t(i)]->RenderState = on ? int32_t(QDXObject::kDrawn) : off;
+            if (on)
+                drawn.insert(objects[size_t(i)]);
+            else
+                drawn.erase(objects[size_t(i)]);
+        }
+        std::set<const QDXObject*> listed;
+        doc.GetDrawnObjects().ForEach([&](QDXObject& object) {
+            if (object.Owner == &doc && object.Kind == QDXObject::kVector) listed.insert(&object);
+        });
+        EXPECT_EQ(listed, drawn) << "round " << round;
+        EXPECT_EQ(doc.GetDrawnObjects().GetCount(), builtIns + drawn.size()) << "round " << round;
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(objects[size_t(i)]->Width, 1000 + i) << i;
+    ASSERT_TRUE(doc.DeleteObject("Object3"));
+    ASSERT_TRUE(doc.DeleteObject("Object4"));
+    drawn.erase(objects[3]);
+    drawn.erase(objects[4]);
+    std::set<const QDXObject*> listed;
+    doc.GetDrawnObjects().ForEach([&](QDXObject& object) {
+        if (object.Kind == QDXObject::kVector) listed.insert(&object);
+    });
+    EXPECT_EQ(listed, drawn);
+}

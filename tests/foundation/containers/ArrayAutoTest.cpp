@@ -289,6 +289,52 @@ TEST(ArrayAuto, CallbacksSeeTheSlotsAndMayRefuseAdditions) {
     EXPECT_EQ(a.AddNew(), offered);
 }
 
+// The settings travel with a move and stay with the source as well; the two
+// arrays then change theirs independently. They live beside the flag that
+// tells an arena's index from a heap one, which neither disturbs: an array
+// with callbacks whose index lies in an arena frees neither the arena's index
+// nor its settings wrongly (a sanitizer build reports either).
+TEST(ArrayAuto, SettingsSurviveMovesAndArenaIndexes) {
+    HookLog log, other;
+    CBlockArena arena;
+    CArrayAuto<int> a;
+    a.SetAddCallback(AddCallback);
+    a.SetUserValue(reinterpret_cast<uintptr_t>(&log));
+    a.GrowIn(5, arena);
+    EXPECT_EQ(a.GetAddCallback(), &AddCallback);
+    *a.AddNew() = 1;
+    ASSERT_EQ(log.calls.size(), 1u);
+
+    CArrayAuto<int> b(std::move(a));
+    EXPECT_EQ(b.GetAddCallback(), &AddCallback);
+    EXPECT_EQ(a.GetAddCallback(), &AddCallback);
+    b.SetUserValue(reinterpret_cast<uintptr_t>(&other));
+    b.SetRemoveCallback(RemoveCallback);
+    EXPECT_EQ(a.GetUserValue(), reinterpret_cast<uintptr_t>(&log)) << "a change to one leaves the other";
+    EXPECT_EQ(a.GetRemoveCallback(), nullptr);
+    for (int i = 0; i < 30; ++i) *b.AddNew() = i;  // past the arena chunk: a heap index replaces the arena's
+    EXPECT_EQ(other.calls.size(), 30u);
+    EXPECT_EQ(log.calls.size(), 1u);
+
+    a.GrowIn(3, arena);
+    *a.AddNew() = 2;
+    EXPECT_EQ(log.calls.size(), 2u);
+    a.SetUserValue(0);
+    a.SetAddCallback(nullptr);
+    a = std::move(b);
+    EXPECT_EQ(a.GetUserValue(), reinterpret_cast<uintptr_t>(&other));
+    EXPECT_EQ(a.GetCount(), 31u);
+    a.RemoveAll();
+    EXPECT_EQ(other.calls.back().first, "remove");
+    EXPECT_EQ(other.calls.back().second.size(), 31u);
+    b.SetRemoveCallback(nullptr);
+    a.SetRemoveCallback(nullptr);
+
+    // A vector object of a large document holds one array beside its
+    // records: six words, the settings few arrays change kept apart.
+    static_assert(sizeof(CArrayAuto<int>) == 6 * sizeof(void*));
+}
+
 struct DerivedArray : CArrayAuto<int> {
     std::vector<uint32_t>* overrideCalls;
     explicit DerivedArray(std::vector<uint32_t>* calls) : overrideCalls(calls) {}

@@ -360,6 +360,9 @@ TEST(MapLookupTest, ReservedKeysTakeTheTableWithoutGrowth) {
         ASSERT_TRUE(map.HasLookupTable()) << before;
         EXPECT_TRUE(map.CheckLookupTable()) << before;
         const uint32_t capacity = map.GetLookupCapacity();
+        // The smallest table that stays at most 13/16 full: 3,000 keys take
+        // 4,096 slots (73 %), not twice that.
+        EXPECT_EQ(capacity, 4096u) << before;
         for (size_t i = before; i < keys.size(); ++i) ASSERT_TRUE(map.Insert(keys[i].c_str(), &slot));
         EXPECT_EQ(map.GetLookupCapacity(), capacity) << before;
         EXPECT_TRUE(map.CheckLookupTable()) << before;

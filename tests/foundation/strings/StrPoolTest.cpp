@@ -94,6 +94,25 @@ TEST(StrPoolTest, RisingFreesCollapseIntoOneRunAndBlocksStay) {
     EXPECT_EQ(pool.GetRun(2).start, ChunkAt(pool, 1, 0));
 }
 
+// Falling frees push a run each: the run stack grows past its first
+// records, and the runs come back newest first, each chunk once, with the
+// ones pushed before the stack grew kept in order.
+TEST(StrPoolTest, ManyRunsOutgrowTheRunStackInOrder) {
+    MemoryPoolManager<char, 32> pool(1);
+    std::vector<char*> chunks;
+    for (uint32_t i = 0; i < 5000; ++i) chunks.push_back(pool.Alloc());
+    for (size_t i = chunks.size(); i-- > 0;) {
+        if (i % 2 == 0) pool.Free(chunks[i]);  // every other chunk: no run touches the one before
+    }
+    ASSERT_EQ(pool.GetRunCount(), 1u + 2500u);
+    EXPECT_EQ(pool.GetRun(1).start, chunks[4998]);
+    EXPECT_EQ(pool.GetRun(2500).start, chunks[0]);
+    for (uint32_t i = 0; i < 2500; ++i) EXPECT_EQ(pool.Alloc(), chunks[2 * i]) << i;
+    EXPECT_EQ(pool.GetRunCount(), 1u);
+    for (size_t i = 0; i < chunks.size(); ++i) pool.Free(chunks[i]);
+    EXPECT_EQ(pool.GetUseCount(), 1);
+}
+
 TEST(StrPoolTest, SharedPoolLivesUntilItsLastChunk) {
     SharedPool<char, 64> shared;
     EXPECT_EQ(shared.Peek(), nullptr);
