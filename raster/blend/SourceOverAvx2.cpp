@@ -96,21 +96,30 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 
 // The steps from i on while the source's alphas stay mixed, after a step
 // whose source and destination alphas were both mixed: in a loop of its own,
-// whose constants stay in registers, and with one test a step, of the source
-// (its transparent and opaque steps are the cheapest); the destination is
-// tested every fourth step, so that the run leaves an opaque or transparent
-// stretch of canvas within three steps. Each test costs about as much as a
-// twelfth of a step; the steps in between take the union, which is right for
-// any destination.
+// whose constants stay in registers. Two steps an iteration, both loaded
+// before either is stored, and one test a step, of the source (its
+// transparent and opaque steps are the cheapest); the destination is tested
+// on the first step of each two, so that the run leaves an opaque or
+// transparent stretch of canvas within a step. Each test costs about as much
+// as a twelfth of a step; the steps in between take the union, which is right
+// for any destination.
 template <bool kWithOpacity>
 [[gnu::noinline]] int32_t MixedRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    for (; i + 8 <= n; i += 8) {
-        const __m256i vs = Load(s + i);
-        if (!MixedAlphas(vs)) break;
-        const __m256i vd = Load(d + i);
-        if ((i & 24) == 0 && !MixedAlphas(vd)) break;
-        Store(d + i, OverAny<kWithOpacity>(vd, vs, level));
+    for (; i + 16 <= n; i += 16) {
+        const __m256i vs0 = Load(s + i);
+        if (!MixedAlphas(vs0)) return i;
+        const __m256i vs1 = Load(s + i + 8);
+        const __m256i vd0 = Load(d + i);
+        if (!MixedAlphas(vd0)) return i;
+        if (!MixedAlphas(vs1)) {
+            Store(d + i, OverAny<kWithOpacity>(vd0, vs0, level));
+            return i + 8;
+        }
+        const __m256i first = OverAny<kWithOpacity>(vd0, vs0, level);
+        const __m256i second = OverAny<kWithOpacity>(Load(d + i + 8), vs1, level);
+        Store(d + i, first);
+        Store(d + i + 8, second);
     }
     return i;
 }
