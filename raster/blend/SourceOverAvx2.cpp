@@ -97,25 +97,21 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 // The steps from i on while the source's alphas stay mixed, after a step
 // whose source and destination alphas were both mixed: in a loop of its own,
 // whose constants stay in registers. Two steps an iteration, both loaded
-// before either is stored, and one test a step, of the source (its
-// transparent and opaque steps are the cheapest); the destination is tested
-// on the first step of each two, so that the run leaves an opaque or
-// transparent stretch of canvas within a step. Each test costs about as much
-// as a twelfth of a step; the steps in between take the union, which is right
-// for any destination.
+// before either is stored, with one test of the source for both (every other
+// pixel of each: neither all 255 nor all 0) and one of the destination on the
+// first step, so that the run leaves a stretch of opaque or transparent
+// source, or of opaque or transparent canvas, within two steps. Each test
+// costs about as much as a twelfth of a step; the steps that the tests let
+// through take the union, which is right for any pixels.
 template <bool kWithOpacity>
 [[gnu::noinline]] int32_t MixedRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
     for (; i + 16 <= n; i += 16) {
         const __m256i vs0 = Load(s + i);
-        if (!MixedAlphas(vs0)) return i;
         const __m256i vs1 = Load(s + i + 8);
+        if (!MixedAlphas(_mm256_blend_epi32(vs0, vs1, 0xAA))) return i;
         const __m256i vd0 = Load(d + i);
         if (!MixedAlphas(vd0)) return i;
-        if (!MixedAlphas(vs1)) {
-            Store(d + i, OverAny<kWithOpacity>(vd0, vs0, level));
-            return i + 8;
-        }
         const __m256i first = OverAny<kWithOpacity>(vd0, vs0, level);
         const __m256i second = OverAny<kWithOpacity>(Load(d + i + 8), vs1, level);
         Store(d + i, first);
