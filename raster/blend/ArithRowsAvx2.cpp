@@ -35,17 +35,20 @@ int32_t SaturatingRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t keepAl
 // where the alpha is 0) is the larger of the pixel and 0x00FFFFFF: one
 // unsigned maximum, as any alpha above 0 puts the pixel above 0x00FFFFFF. The
 // mask cost two more operations a step, a good part of a step that is
-// otherwise a dozen.
+// otherwise a dozen. The C form keeps the destination alpha through the same
+// multiplication: with the source alpha set to 255 the alpha lane's
+// ((sA + 1) x (dA x 256 + dR)) >> 16 is dA, one operation where masking the
+// alpha lane out and putting dA back took two.
 template <bool kColourOnly>
 inline __m256i MulEight(__m256i vs, __m256i vd) noexcept {
     const __m256i one = _mm256_set1_epi16(1);
     vs = _mm256_max_epu32(vs, Splat(kColourBits));
+    if constexpr (kColourOnly) vs = _mm256_or_si256(vs, Splat(kAlphaBits));
     const __m256i even =
         _mm256_mulhi_epu16(_mm256_slli_epi16(vd, 8), _mm256_add_epi16(_mm256_and_si256(vs, Splat(0x00FF00FF)), one));
-    const __m256i odd = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u)),
+    const __m256i odd = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(0xFFFFFF00u)),
                                            _mm256_add_epi16(_mm256_srli_epi16(vs, 8), one));
-    const __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-    return kColourOnly ? _mm256_or_si256(out, _mm256_and_si256(vd, Splat(kAlphaBits))) : out;
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
 // Sixteen pixels an iteration, both steps' loads ahead of both stores: the

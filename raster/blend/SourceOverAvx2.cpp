@@ -11,8 +11,9 @@
 // leaves the pixel as it was.
 // Eight pixels whose source and destination alphas are both mixed (neither
 // all 255 nor all 0), the usual case on a layer, are told apart with one test
-// each and go straight to the union. The rows keep their stores within
-// 32-byte blocks (AlignedSteps).
+// each and go straight to the union, and so do the steps after them while the
+// source stays mixed (MixedRun). The rows keep their stores within 32-byte
+// blocks, as AlignedSteps does.
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -59,53 +60,93 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
 }
 
 // The union and the mix share the split lanes of both pixels. The source's
-// odd lanes hold its alpha a in the pixel's upper half, where one unsigned
-// high multiplication of the destination's alpha bits (b x 256 there) by
-// 256 - a leaves ((256 - a) x b) >> 8: a x 2^16 and u x 2^16 are then one
-// addition apart, and their quotient is a / u rounded as UnionWeighed rounds
-// it (both sides scaled by the same power of two), and u takes the alpha lane
-// of the mixed odd lanes: two operations fewer than splitting the pixels apart
-// for the union and again for the mix.
+// alpha a is spread into both 16-bit halves of its pixel, where one unsigned
+// high multiplication of the destination's alpha bits (b x 256 in the upper
+// half) by 256 - a leaves ((256 - a) x b) >> 8: one addition gives
+// u x 2^16 + a, whose upper half takes the alpha lane of the mixed odd lanes.
+// The weight is floor(256 (2^16 a + a) / (2^16 u + a)) from one division:
+// the added a moves the quotient 256 a / u up by less than
+// a (u - a) / (256 u^2) <= 1/1024, while a quotient that is not whole lies at
+// least 1/u >= 1/255 below the next whole number, and both operands are whole
+// numbers below 2^24, exact in single precision, so truncation gives
+// floor(256 a / u) as UnionWeighed does (UnionWeightFloorTest checks every
+// pair). The multiplication by 256 is done on the numerator, beside the
+// union, and the exceptional cell (a = 179, u = 235: one more) is told by an
+// integer comparison of the union lane, which holds both: neither waits for
+// the division, whose result then goes straight to the weights.
 template <bool kWithOpacity>
 inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
     const SplitPixels src = Split(vs), dst = Split(vd);
-    __m256i aLanes = src.odd;
-    if constexpr (kWithOpacity) aLanes = _mm256_srli_epi16(_mm256_mullo_epi16(aLanes, level), 8);
-    const __m256i aHigh = _mm256_and_si256(aLanes, Splat(0xFFFF0000u));
+    __m256i aBoth = SpreadAlpha(vs);
+    if constexpr (kWithOpacity) aBoth = _mm256_srli_epi16(_mm256_mullo_epi16(aBoth, level), 8);
     const __m256i kept = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kAlphaBits)),
-                                            _mm256_sub_epi16(_mm256_set1_epi16(256), aLanes));
-    const __m256i uHigh = _mm256_add_epi32(aHigh, kept);
-    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(aHigh), _mm256_cvtepi32_ps(uHigh));
-    const __m256i w2 = DoubledWeightShuffled(WeightOfQuotient(q));
+                                            _mm256_sub_epi16(_mm256_set1_epi16(256), aBoth));
+    const __m256i union16 = _mm256_add_epi32(aBoth, kept);
+    const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(aBoth), _mm256_set1_ps(256.0f));
+    const __m256i exceptional = _mm256_cmpeq_epi32(union16, Splat((235u << 16) | 179u));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaled, _mm256_cvtepi32_ps(union16)));
+    const __m256i w2 = DoubledWeightShuffled(_mm256_sub_epi32(w, exceptional));
     const SplitPixels m = MixSplit(dst, src, w2);
-    return Join({m.even, _mm256_blend_epi16(m.odd, uHigh, 0xAA)});
+    return Join({m.even, _mm256_blend_epi16(m.odd, union16, 0xAA)});
 }
 
 // Whether the eight alpha bytes are neither all 255 nor all 0: one test for
 // the rows' usual case, ahead of the shortcuts.
 inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Splat(kAlphaBits)) != 0; }
 
+// The steps from i on while the source's alphas stay mixed, after a step
+// whose source and destination alphas were both mixed: in a loop of its own,
+// whose constants stay in registers. Two steps an iteration, both loaded
+// before either is stored, with one test of the source for both (every other
+// pixel of each: neither all 255 nor all 0) and one of the destination on the
+// first step, so that the run leaves a stretch of opaque or transparent
+// source, or of opaque or transparent canvas, within two steps. Each test
+// costs about as much as a twelfth of a step; the steps that the tests let
+// through take the union, which is right for any pixels.
+template <bool kWithOpacity>
+[[gnu::noinline]] int32_t MixedRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n, uint32_t opacity) noexcept {
+    const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+    for (; i + 16 <= n; i += 16) {
+        const __m256i vs0 = Load(s + i);
+        const __m256i vs1 = Load(s + i + 8);
+        if (!MixedAlphas(_mm256_blend_epi32(vs0, vs1, 0xAA))) return i;
+        const __m256i vd0 = Load(d + i);
+        if (!MixedAlphas(vd0)) return i;
+        const __m256i first = OverAny<kWithOpacity>(vd0, vs0, level);
+        const __m256i second = OverAny<kWithOpacity>(Load(d + i + 8), vs1, level);
+        Store(d + i, first);
+        Store(d + i + 8, second);
+    }
+    return i;
+}
+
+// The rows' steps one at a time through the shortcuts; a step
+// of mixed source and destination alphas hands the steps after it to
+// MixedRun.
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    return AlignedSteps(d, n, [&](int32_t i, auto put) {
+    // Returns whether both alphas were mixed.
+    const auto step = [&](int32_t i, auto put) {
         const __m256i vs = Load(s + i);
         if (MixedAlphas(vs)) {
             const __m256i vd = Load(d + i);
             if (MixedAlphas(vd)) {
                 put(d + i, OverAny<kWithOpacity>(vd, vs, level));
-            } else if (AllOpaque(vd)) {
+                return true;
+            }
+            if (AllOpaque(vd)) {
                 put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
             } else {
                 put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
             }
-            return;
+            return false;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
-            return;
+            return false;
         }
-        if (AllTransparent(vs)) return;
+        if (AllTransparent(vs)) return false;
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
@@ -114,7 +155,17 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         } else {
             put(d + i, OverAny<kWithOpacity>(vd, vs, level));
         }
-    });
+        return false;
+    };
+    if (n < 8) return 0;
+    int32_t i = LeadingPixels(d);
+    if (i != 0) step(0, LeadingPart(i));
+    while (i + 8 <= n) {
+        const bool mixed = step(i, WholeStore{});
+        i += 8;
+        if (mixed) i = MixedRun<kWithOpacity>(d, s, i, n, opacity);
+    }
+    return i;
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage

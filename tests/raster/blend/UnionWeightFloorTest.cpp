@@ -26,6 +26,12 @@ float Quotient(uint32_t numerator, uint32_t denominator) {
     return n / d;
 }
 
+// A whole number below 2^24 in single precision, times 256.
+float Scaled(uint32_t x) {
+    const volatile float f = static_cast<float>(x);
+    return f * 256.0f;
+}
+
 TEST_F(UnionWeightFloorTest, OneDivisionGivesEveryEntryOfTheTable) {
     const float exceptional = 179.0f / 235.0f;
     int exceptionalCells = 0;
@@ -47,6 +53,13 @@ TEST_F(UnionWeightFloorTest, OneDivisionGivesEveryEntryOfTheTable) {
             const uint32_t spanW = static_cast<uint32_t>(Quotient(a << 24, u << 16)) +
                                    (a == 179 && u == 235 ? 1u : 0u);
             ASSERT_EQ(spanW, pixel::UnionWeight(entry)) << "span, a " << a << " b " << b;
+            // The source-over row: a in both halves of its lane, scaled by
+            // 256 before the division, over the union lane u x 2^16 + a; the
+            // exceptional cell is told by that lane.
+            const uint32_t both = (a << 16) | a, unionLane = (u << 16) | a;
+            const uint32_t overW = static_cast<uint32_t>(Scaled(both) / static_cast<float>(unionLane)) +
+                                   (unionLane == ((235u << 16) | 179u) ? 1u : 0u);
+            ASSERT_EQ(overW, pixel::UnionWeight(entry)) << "source over, a " << a << " b " << b;
         }
     }
     // a = 179 over every b whose union is 235.

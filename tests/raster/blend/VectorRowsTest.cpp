@@ -9,7 +9,8 @@
 // The scenes: every (source alpha, destination alpha) pair with random
 // colours, the same pairs in runs of 8 (whole vectors of opaque, transparent
 // or equal alphas, which take the rows' shortcuts), every pair of colour bytes
-// under a set of alphas, and random pixels whose bytes are often 0 or 255.
+// under a set of alphas, stretches of transparent, opaque and mixed alphas,
+// and random pixels whose bytes are often 0 or 255.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,23 @@ std::vector<Scene> Scenes() {
         }
         scenes.push_back(padded(std::move(s)));
     }
+    // Stretches of 1 to 40 pixels of transparent, opaque and mixed alphas, the
+    // source's and the destination's changing at different places, so that
+    // the rows' runs of mixed steps meet their ends at every offset.
+    Scene stretches{"alpha stretches", {}, {}};
+    for (int side = 0; side < 2; ++side) {
+        std::vector<uint32_t>& pixels = side == 0 ? stretches.source : stretches.target;
+        while (pixels.size() < static_cast<size_t>(kWidth) * 60) {
+            const uint32_t kind = rng() % 3, length = 1 + rng() % 40;
+            for (uint32_t k = 0; k < length; ++k) {
+                const uint32_t alpha = kind == 0 ? 0u : kind == 1 ? 255u : 1 + rng() % 254;
+                pixels.push_back((rng() & 0x00FFFFFFu) | alpha << 24);
+            }
+        }
+    }
+    stretches.source.resize(static_cast<size_t>(kWidth) * 60);
+    stretches.target.resize(static_cast<size_t>(kWidth) * 60);
+    scenes.push_back(std::move(stretches));
     Scene random{"random", {}, {}};
     for (int i = 0; i < kWidth * 400; ++i) {
         random.source.push_back(Biased(rng));
