@@ -89,8 +89,12 @@ public:
         return reinterpret_cast<const U*>(m_blocks.GetAt(i)->GetBuffer());
     }
     uint32_t GetRunCount() const noexcept { return m_runCount; }
-    // Run i of the stack (the last is the top); i must be below GetRunCount.
-    const poolinfo& GetRun(uint32_t i) const noexcept { return m_runs[i]; }
+    // Run i of the stack (the last is the top); a position past the top
+    // throws it as uint32_t, as an array's GetAt does.
+    const poolinfo& GetRun(uint32_t i) const {
+        if (i >= m_runCount) throw i;
+        return m_runs[i];
+    }
 
 private:
     struct Chunk {

@@ -29,6 +29,7 @@ TEST(StrPoolTest, FirstAllocMakesOneBlockAndOneRun) {
     ASSERT_EQ(pool.GetRunCount(), 1u);
     EXPECT_EQ(pool.GetRun(0).start, ChunkAt(pool, 0, 1));
     EXPECT_EQ(pool.GetRun(0).count, 16384u - 1);
+    EXPECT_THROW(pool.GetRun(1), uint32_t);
     EXPECT_EQ(pool.GetUseCount(), 2);
     std::memset(chunk, 0x5A, 64);  // the whole chunk is usable
     EXPECT_EQ(pool.Free(chunk), 1);
