@@ -189,14 +189,12 @@ bool EllipseEdges16(const double* half, int32_t centre, int32_t base, int32_t li
     return true;
 }
 
-void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
-    if (n < 8) {
-        for (int32_t i = 0; i < n; ++i) d[i] = value;
-        return;
-    }
-    // The first and last eight unaligned, the rest aligned between them (the
-    // stores may overlap: they write the same value).
-    const __m256i v = _mm256_set1_epi32(int(value));
+namespace {
+
+// StoreRun with the value's vector formed by the caller (n at least 8): the
+// first and last eight unaligned, the rest aligned between them (the stores
+// may overlap: they write the same value).
+[[gnu::always_inline]] inline void StoreRun8(uint32_t* d, int32_t n, __m256i v) noexcept {
     uint32_t* const end = d + n;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
@@ -206,6 +204,25 @@ void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
         _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
     }
     if (p + 8 <= end) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+}  // namespace
+
+void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    StoreRun8(d, n, _mm256_set1_epi32(int(value)));
+}
+
+void StoreRows(uint32_t* d, int32_t n, int32_t rows, ptrdiff_t stride, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t r = 0; r < rows; ++r) StoreRun(d + r * stride, n, value);
+        return;
+    }
+    const __m256i v = _mm256_set1_epi32(int(value));
+    for (int32_t r = 0; r < rows; ++r) StoreRun8(d + r * stride, n, v);
 }
 
 }  // namespace diagram::avx2
