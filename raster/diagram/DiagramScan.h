@@ -253,21 +253,24 @@ public:
     explicit ScanConverter(DiagramInfo& info) : m_info(info), m_work(info.ScanWork()) {}
 
     // The whole fill: clip, prepare, limit the rows, then every row through the
-    // span operation. The result is the fill members' result.
+    // span operation. The result is the fill members' result. A rectangle on
+    // whole pixels is filled before the preparation, which it does not need
+    // (it would only write the work fields and refuse nothing).
     template <class SpanOp, class Observer = NoScanObserver>
     bool Fill(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, const SpanOp& op,
               const Observer& observer = Observer()) {
         if (sprite.ClipRect(x, y, w, h) == 0) return false;
-        if (!Prepare(sprite, x, y, w, h)) return false;
-        const uint32_t count = m_info.GetCount();
-        if (count < 2) return false;
         if constexpr (std::is_same_v<Observer, NoScanObserver>) {
             PixelBox box;
             if (WholePixelBox(m_info, box)) {
+                m_info.SetRefusedElement(DiagramInfo::kNoRefusal);
                 FillBox(sprite, x, y, w, h, box, op);
                 return true;
             }
         }
+        if (!Prepare(sprite, x, y, w, h)) return false;
+        const uint32_t count = m_info.GetCount();
+        if (count < 2) return false;
 
         int64_t lo = 16 * (int64_t(y) + h), hi = 16 * int64_t(y);
         for (const DiagramInfoFactor* e : m_info.elements) {

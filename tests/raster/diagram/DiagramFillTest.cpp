@@ -880,7 +880,11 @@ TEST_F(DiagramFillPixels, RectanglesOnWholePixelsFillAsTheGeneralPath) {
                     shortcut.SetClipRect(clip[0], clip[1], clip[2], clip[3]);
                     general.SetClipRect(clip[0], clip[1], clip[2], clip[3]);
                 }
+                // A refusal left from an earlier fill goes either way.
+                record.SetRefusedElement(3);
                 const bool drew = FillWith(shortcut, target, level, fx, fy, fw, fh, record, colour, value);
+                const uint32_t refused = record.RefusedElement();
+                record.SetRefusedElement(3);
                 bool walked = false;
                 ForLevel(level, [&](auto l) {
                     constexpr int L = decltype(l)::value;
@@ -889,6 +893,7 @@ TEST_F(DiagramFillPixels, RectanglesOnWholePixelsFillAsTheGeneralPath) {
                     });
                 });
                 ASSERT_EQ(drew, walked);
+                ASSERT_EQ(refused, record.RefusedElement());
                 ASSERT_EQ(raster_test::Pixels(shortcut), raster_test::Pixels(general))
                     << "rectangle " << x0 << ", " << y0 << " - " << x1 << ", " << y1 << " from corner " << first
                     << (turn == 1 ? " clockwise" : " anticlockwise") << ", level " << level << ", "
