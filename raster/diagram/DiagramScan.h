@@ -56,6 +56,9 @@
 // row where no element starts, ends or turns flat and no sub-path ends has
 // only plain crossings on each of its lines: there the walk, the log and the
 // resolution pass are skipped and each line's crossings are simply sorted.
+//
+// An outline that is one rectangle on whole pixels (DiagramBox.h) needs none
+// of this: its rows go to the span operation at full coverage directly.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -71,6 +74,7 @@
 #include "foundation/util/Saturate.h"
 #include "raster/blend/Avx2Rows.h"
 #include "raster/diagram/ArcRootsAvx2.h"
+#include "raster/diagram/DiagramBox.h"
 #include "raster/diagram/DiagramLevels.h"
 #include "raster/diagram/DiagramScanWork.h"
 #include "raster/diagram/RowCoverageAvx2.h"
@@ -249,11 +253,21 @@ public:
     explicit ScanConverter(DiagramInfo& info) : m_info(info), m_work(info.ScanWork()) {}
 
     // The whole fill: clip, prepare, limit the rows, then every row through the
-    // span operation. The result is the fill members' result.
+    // span operation. The result is the fill members' result. A rectangle on
+    // whole pixels is filled before the preparation, which it does not need
+    // (it would only write the work fields and refuse nothing).
     template <class SpanOp, class Observer = NoScanObserver>
     bool Fill(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, const SpanOp& op,
               const Observer& observer = Observer()) {
         if (sprite.ClipRect(x, y, w, h) == 0) return false;
+        if constexpr (std::is_same_v<Observer, NoScanObserver>) {
+            PixelBox box;
+            if (WholePixelBox(m_info, box)) {
+                m_info.SetRefusedElement(DiagramInfo::kNoRefusal);
+                FillBox(sprite, x, y, w, h, box, op);
+                return true;
+            }
+        }
         if (!Prepare(sprite, x, y, w, h)) return false;
         const uint32_t count = m_info.GetCount();
         if (count < 2) return false;
@@ -397,6 +411,29 @@ private:
         else if constexpr (Level == 4) return sprite.PrepareDiagramAa4(x, y, w, h, m_info);
         else if constexpr (Level == 8) return sprite.PrepareDiagramAa8(x, y, w, h, m_info);
         else return sprite.PrepareDiagramAa16(x, y, w, h, m_info);
+    }
+
+    // An outline that is one rectangle on whole pixels (DiagramBox.h): its
+    // rows within the fill's rectangle at full coverage, through the same
+    // Emit as the sweeps.
+    template <class SpanOp>
+    static void FillBox(CSprite& sprite, int32_t x, int32_t y, int32_t w, int32_t h, const PixelBox& box,
+                        const SpanOp& op) {
+        const int32_t left = std::max(box.left, x), right = int32_t(std::min<int64_t>(box.right, int64_t(x) + w));
+        const int32_t top = std::max(box.top, y), bottom = int32_t(std::min<int64_t>(box.bottom, int64_t(y) + h));
+        if (left >= right || top >= bottom || op.DrawsNothing()) return;
+        const uint32_t n = uint32_t(right - left);
+#if defined(OC_BLEND_AVX2)
+        // Emit's store of a long run, its test made once for all the rows.
+        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
+            if (n >= kLongRun && ((256 * op.weight) >> 8) == 256 && blend::avx2::Available()) {
+                avx2::StoreRows(sprite.PixelAt(left, top), int32_t(n), bottom - top, sprite.GetStride(),
+                                op.colour | pixel::kAlphaBits);
+                return;
+            }
+        }
+#endif
+        for (int32_t r = top; r < bottom; ++r) Emit(sprite.PixelAt(left, r), 0, n, 256, op);
     }
 
     // The walk's static part: which elements it meets and the current point

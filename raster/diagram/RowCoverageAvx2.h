@@ -7,6 +7,7 @@
 // blend::avx2::Available() says the processor has AVX2 (see
 // raster/blend/Avx2Rows.h). This header declares them and holds nothing else,
 // so no inline code of it can be compiled for AVX2 elsewhere.
+#include <cstddef>
 #include <cstdint>
 
 namespace diagram::avx2 {
@@ -52,6 +53,9 @@ bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colou
 
 // n copies of value from d on, 32 bytes a store (the inside of a row).
 void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
+
+// StoreRun on `rows` rows from d, stride pixels apart (a rectangle's rows).
+void StoreRows(uint32_t* d, int32_t n, int32_t rows, ptrdiff_t stride, uint32_t value) noexcept;
 
 // A level-16 row cut only by the two sides of one ellipse: the pixels of its
 // left edge (first .. first + count - 1, in the row's columns) at the

@@ -55,7 +55,8 @@ struct DiagramPiece {
 
 // One outline element. The outline is fully described by Type, X, Y, the
 // centre X2, Y2, CurveFlag and Enabled; the fields after them are the
-// rasteriser's work fields, written by its preparation step before each fill,
+// rasteriser's work fields, written by its preparation step before each fill
+// that scans the outline (one rectangle on whole pixels is filled without),
 // and the length.
 struct DiagramInfoFactor {
     static constexpr uint32_t kStart = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "raster/blend/Avx2Rows.h"
 #include "raster/diagram/ArcRootsAvx2.h"
+#include "raster/diagram/DiagramBox.h"
 #include "raster/diagram/DiagramScan.h"
 #include "raster/diagram/RowCoverageAvx2.h"
 #include "raster/surface/shape/DiagramInfo.h"
@@ -714,6 +716,196 @@ TEST_F(DiagramFillPixels, TheClipRectangleLimitsWrites) {
             EXPECT_EQ(*s.PixelAt(x, y), (x >= 3 && x < 7 && y >= 4 && y < 6) ? 0xFFFFFFFFu : 0u) << x << ", " << y;
 }
 
+// ---- rectangles on whole pixels ----
+
+// An outline of a start point and a Line to each further point, as given (no
+// closing Line added).
+void Path(DiagramInfo& r, std::initializer_list<std::pair<int32_t, int32_t>> points) {
+    r.Reset();
+    r.SetStartPoint(points.begin()->first, points.begin()->second);
+    for (auto p = points.begin() + 1; p != points.end(); ++p) r.AddLine(p->first, p->second, 1);
+}
+
+// Only a start point and four Lines round one rectangle on whole pixels,
+// back to the start, count as one; anything near it does not.
+TEST(DiagramFill, WholePixelBoxIsOnlyOneRectangleOnWholePixels) {
+    static constexpr int32_t lo = INT32_MIN, hi = INT32_MAX & ~15;
+    const struct {
+        const char* name;
+        OutlineBuild shape;
+        bool box;
+        diagram::PixelBox expected;
+    } cases[] = {
+        {"clockwise from the top left", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {160, 48}, {160, 96}, {32, 96}}); },
+         true, {2, 3, 10, 6}},
+        {"anticlockwise from the top left",
+         [](DiagramInfo& r) { Polygon(r, {{32, 48}, {32, 96}, {160, 96}, {160, 48}}); }, true, {2, 3, 10, 6}},
+        {"from the bottom right, up first",
+         [](DiagramInfo& r) { Polygon(r, {{160, 96}, {160, 48}, {32, 48}, {32, 96}}); }, true, {2, 3, 10, 6}},
+        {"below and left of the origin", [](DiagramInfo& r) { Polygon(r, {{-48, -16}, {-16, -16}, {-16, 0}, {-48, 0}}); },
+         true, {-3, -1, -1, 0}},
+        {"the ends of the range", [](DiagramInfo& r) { Polygon(r, {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}); }, true,
+         {lo / 16, lo / 16, hi / 16, hi / 16}},
+        {"a corner a sixteenth off", [](DiagramInfo& r) { Polygon(r, {{33, 48}, {160, 48}, {160, 96}, {33, 96}}); },
+         false, {}},
+        {"a side half a pixel off", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {160, 48}, {160, 104}, {32, 104}}); },
+         false, {}},
+        {"the range's top end", [](DiagramInfo& r) { Polygon(r, {{0, 0}, {INT32_MAX, 0}, {INT32_MAX, 16}, {0, 16}}); },
+         false, {}},
+        {"no width", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {32, 48}, {32, 96}, {32, 96}}); }, false, {}},
+        {"no height", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {160, 48}, {160, 48}, {32, 48}}); }, false, {}},
+        {"there and back twice", [](DiagramInfo& r) { Path(r, {{0, 0}, {32, 0}, {0, 0}, {0, 32}, {0, 0}}); }, false,
+         {}},
+        {"a diagonal side", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {160, 48}, {160, 96}, {48, 96}}); }, false, {}},
+        {"not closed", [](DiagramInfo& r) { Path(r, {{32, 48}, {160, 48}, {160, 96}, {32, 96}, {32, 64}}); }, false,
+         {}},
+        {"three sides", [](DiagramInfo& r) { Path(r, {{32, 48}, {160, 48}, {160, 96}, {32, 96}}); }, false, {}},
+        {"a side in two", [](DiagramInfo& r) { Polygon(r, {{32, 48}, {96, 48}, {160, 48}, {160, 96}, {32, 96}}); },
+         false, {}},
+        {"a Jump for a side",
+         [](DiagramInfo& r) {
+             Path(r, {{32, 48}, {160, 48}, {160, 96}});
+             r.AddJump(32, 96);
+             r.AddLine(32, 48, 1);
+         },
+         false, {}},
+        {"an Arc for a side",
+         [](DiagramInfo& r) {
+             Path(r, {{32, 48}, {160, 48}, {160, 96}, {32, 96}});
+             r.AddArc(32, 48, 32, 48, 1);
+         },
+         false, {}},
+        {"a Tip after it",
+         [](DiagramInfo& r) {
+             Polygon(r, {{32, 48}, {160, 48}, {160, 96}, {32, 96}});
+             r.AddTip();
+         },
+         false, {}},
+        {"the start point alone", [](DiagramInfo& r) { r.Reset(); }, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagramInfo record;
+        c.shape(record);
+        diagram::PixelBox box{};
+        ASSERT_EQ(diagram::WholePixelBox(record, box), c.box);
+        if (!c.box) continue;
+        EXPECT_EQ(box.left, c.expected.left);
+        EXPECT_EQ(box.top, c.expected.top);
+        EXPECT_EQ(box.right, c.expected.right);
+        EXPECT_EQ(box.bottom, c.expected.bottom);
+    }
+}
+
+// An observer that looks at nothing: with it the fills take the general path,
+// every sample line walked.
+struct EveryLine {
+    void Before(int32_t, const DiagramBuffer<DiagramCrossing>&) const noexcept {}
+    void After(int32_t, const DiagramBuffer<DiagramCrossing>&) const noexcept {}
+};
+
+// The fill member's span operation at the level, handed to fn.
+template <int Level, class Fn>
+void WithSpanOf(Target t, uint32_t colour, uint8_t value, Fn fn) {
+    switch (t) {
+    case Target::Plain: return fn(coverage::ColourOverSpan(colour, value));
+    case Target::Colour: return fn(coverage::ColourOnlySpan(colour, value));
+    case Target::Mask:
+        return Level == 0 ? fn(coverage::MaskValueSpan::Whole(value)) : fn(coverage::MaskValueSpan(value));
+    case Target::Alpha: return fn(coverage::AlphaUnionSpan(value));
+    default: return fn(coverage::PixelValueSpan(colour, value));
+    }
+}
+
+// Rectangles whose corners are whole pixels, from any corner either way
+// round, on the canvas, across its edges, at the ends of the coordinate range,
+// under a fill rectangle and a clip rectangle, fill at every level, for every
+// target and value, exactly as the general path fills them; so do the
+// rectangles it declines, a sixteenth or a few off whole pixels or of no
+// width or height.
+TEST_F(DiagramFillPixels, RectanglesOnWholePixelsFillAsTheGeneralPath) {
+    constexpr int32_t kW = 40, kH = 24;
+    std::mt19937 rng(2026);
+    auto pixel = [&](int32_t size) { return 16 * (int32_t(rng() % uint32_t(size + 12)) - 6); };
+    auto far = [&](bool low) {
+        const int32_t step = 16 * int32_t(rng() % 4);
+        return low ? INT32_MIN + step : (INT32_MAX & ~15) - step;
+    };
+    int boxes = 0, declined = 0;
+    for (int i = 0; i < 500; ++i) {
+        const int kind = int(rng() % 8);  // 0..3 whole, 4 far, 5..6 off whole, 7 empty
+        int32_t x0 = pixel(kW), x1 = pixel(kW), y0 = pixel(kH), y1 = pixel(kH);
+        if (kind == 4) {
+            if (rng() & 1) x0 = far(true);
+            if (rng() & 1) x1 = far(false);
+            if (rng() & 1) y0 = far(true);
+            if (rng() & 1) y1 = far(false);
+        } else if (kind == 5 || kind == 6) {
+            int32_t* corner[] = {&x0, &x1, &y0, &y1};
+            *corner[rng() % 4] += kind == 5 ? 1 : int32_t(rng() % 31) - 15;
+        } else if (kind == 7) {
+            if (rng() & 1) x1 = x0; else y1 = y0;
+        }
+        // The corners clockwise from (x0, y0), from one of them, either way.
+        const std::pair<int32_t, int32_t> corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const int first = int(rng() % 4), turn = (rng() & 1) ? 1 : 3;
+        DiagramInfo record;
+        Polygon(record, {corners[first], corners[(first + turn) % 4], corners[(first + 2 * turn) % 4],
+                         corners[(first + 3 * turn) % 4]});
+        diagram::PixelBox box;
+        const bool isBox = diagram::WholePixelBox(record, box);
+        (isBox ? boxes : declined)++;
+        ASSERT_EQ(isBox, x0 != x1 && y0 != y1 && ((x0 | x1 | y0 | y1) & 15) == 0);
+
+        int32_t fx = 0, fy = 0, fw = kW, fh = kH;
+        if (rng() % 3 == 0) {
+            fx = int32_t(rng() % 12) - 2;
+            fy = int32_t(rng() % 8) - 2;
+            fw = int32_t(rng() % 40);
+            fh = int32_t(rng() % 24);
+        }
+        const bool clipped = rng() % 4 == 0;
+        const int32_t clip[4] = {int32_t(rng() % 10), int32_t(rng() % 6), 20 + int32_t(rng() % 20),
+                                 12 + int32_t(rng() % 12)};
+        for (const int32_t level : kLevels) {
+            for (const Target target : {Target::Plain, Target::Colour, Target::Mask, Target::Alpha, Target::Pixel}) {
+                if (target == Target::Pixel && level != 0) continue;
+                const uint8_t values[] = {255, 128, 0, uint8_t(rng())};
+                const uint8_t value = values[rng() % 4];
+                const uint32_t colour = uint32_t(rng());
+                CSprite shortcut, general;
+                raster_test::MakeRandom(shortcut, kW, kH, rng);
+                raster_test::CopyPixels(shortcut, general);
+                if (clipped) {
+                    shortcut.SetClipRect(clip[0], clip[1], clip[2], clip[3]);
+                    general.SetClipRect(clip[0], clip[1], clip[2], clip[3]);
+                }
+                // A refusal left from an earlier fill goes either way.
+                record.SetRefusedElement(3);
+                const bool drew = FillWith(shortcut, target, level, fx, fy, fw, fh, record, colour, value);
+                const uint32_t refused = record.RefusedElement();
+                record.SetRefusedElement(3);
+                bool walked = false;
+                ForLevel(level, [&](auto l) {
+                    constexpr int L = decltype(l)::value;
+                    WithSpanOf<L>(target, colour, value, [&](const auto& op) {
+                        walked = diagram::ScanConverter<L>(record).Fill(general, fx, fy, fw, fh, op, EveryLine{});
+                    });
+                });
+                ASSERT_EQ(drew, walked);
+                ASSERT_EQ(refused, record.RefusedElement());
+                ASSERT_EQ(raster_test::Pixels(shortcut), raster_test::Pixels(general))
+                    << "rectangle " << x0 << ", " << y0 << " - " << x1 << ", " << y1 << " from corner " << first
+                    << (turn == 1 ? " clockwise" : " anticlockwise") << ", level " << level << ", "
+                    << Name(target) << " " << int(value) << ", fill " << fx << ", " << fy << " " << fw << " x "
+                    << fh << (clipped ? ", clipped" : "");
+            }
+        }
+    }
+    EXPECT_GT(boxes, 250);
+    EXPECT_GT(declined, 150);
+}
+
 // Coordinates at the ends of the 32-bit range (a document can hold any):
 // every level and target runs to the end without overflow (the sanitizer
 // build checks the arithmetic) and a shape that covers the sprite fills it.
@@ -928,7 +1120,8 @@ TEST(DiagramFill, EllipseEdgesAreTheCoverageOfTheirCrossings) {
 }
 
 // The inside of a row: n copies of the value at every alignment of its
-// start, and nothing on either side written.
+// start, and nothing on either side written; the same on three rows at once,
+// nothing between them written.
 TEST(DiagramFill, InsideStoreWritesExactlyItsRun) {
     if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
     alignas(32) uint32_t row[96];
@@ -939,6 +1132,20 @@ TEST(DiagramFill, InsideStoreWritesExactlyItsRun) {
             for (int32_t i = 0; i < 96; ++i) {
                 const bool inside = i >= 8 + start && i < 8 + start + n;
                 ASSERT_EQ(row[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au) << "start " << start << ", n " << n << ", at " << i;
+            }
+        }
+    }
+    constexpr int32_t kStride = 83;  // rows at every alignment too
+    alignas(32) uint32_t rows[5 * kStride];
+    for (int32_t start = 0; start < 8; ++start) {
+        for (int32_t n = 0; n <= 70; ++n) {
+            std::fill(std::begin(rows), std::end(rows), 0x5A5A5A5Au);
+            diagram::avx2::StoreRows(rows + kStride + start, n, 3, kStride, 0xFF3366CCu);
+            for (int32_t i = 0; i < 5 * kStride; ++i) {
+                const int32_t y = i / kStride, x = i % kStride;
+                const bool inside = y >= 1 && y <= 3 && x >= start && x < start + n;
+                ASSERT_EQ(rows[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au)
+                    << "start " << start << ", n " << n << ", at " << x << ", " << y;
             }
         }
     }
