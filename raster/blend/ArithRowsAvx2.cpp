@@ -61,8 +61,8 @@ template <bool kColourOnly>
 int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     if (n < 8) return 0;
     const auto step = [d, s](int32_t i, auto put) { put(d + i, MulEight<kColourOnly>(Load(s + i), Load(d + i))); };
-    const RowStart start = StartRow(d, step);
-    int32_t i = start.i;
+    Captured first;
+    int32_t i = StartRow(d, step, first);
     for (; i + 24 <= n; i += 16) {
         const __m256i even = MulEight<kColourOnly>(Load(s + i), Load(d + i));
         const __m256i odd = MulEight<kColourOnly>(Load(s + i + 8), Load(d + i + 8));
@@ -73,7 +73,7 @@ int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
         step(i, WholeStore{});
         i += 8;
     }
-    return FinishRow(d, n, i, start.first, step);
+    return FinishRow(d, n, i, first, step);
 }
 
 template <bool kColourOnly, bool kOpacity>

@@ -167,18 +167,15 @@ struct CaptureStore {
         into->stored = true;
     }
 };
-// The start of a row: the aligned steps start at d's first 32-byte boundary
-// (i), and the step at 0 is kept (first) where d is not on one, for FinishRow
-// to store.
-struct RowStart {
-    int32_t i;
-    Captured first;
-};
+// The start of a row: returns where the aligned steps start, d's first
+// 32-byte boundary, and keeps the step at 0 in first where d is not on one,
+// for FinishRow to store. (first's vector is left as it is until then: made
+// zero as a returned value, it was cleared on the stack at every row.)
 template <class Step>
-inline RowStart StartRow(uint32_t* d, const Step& step) noexcept {
-    RowStart r{LeadingPixels(d), {}};
-    if (r.i != 0) step(0, CaptureStore{&r.first});
-    return r;
+inline int32_t StartRow(uint32_t* d, const Step& step, Captured& first) noexcept {
+    const int32_t i = LeadingPixels(d);
+    if (i != 0) step(0, CaptureStore{&first});
+    return i;
 }
 // The end of a row of n >= 8 pixels whose aligned steps have run up to pixel
 // i, where i <= n - 8 unless none has run, and i + 8 > n - 8: the last eight
@@ -197,10 +194,10 @@ inline int32_t FinishRow(uint32_t* d, int32_t n, int32_t i, const Captured& firs
 template <class Step>
 inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
     if (n < 8) return 0;
-    const RowStart start = StartRow(d, step);
-    int32_t i = start.i;
+    Captured first;
+    int32_t i = StartRow(d, step, first);
     for (; i + 16 <= n; i += 8) step(i, WholeStore{});
-    return FinishRow(d, n, i, start.first, step);
+    return FinishRow(d, n, i, first, step);
 }
 
 // AlignedSteps for rows that do their steps of mixed alphas in blocks, where

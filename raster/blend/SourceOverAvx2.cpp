@@ -178,15 +178,15 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         return Next::kAny;
     };
     if (n < 8) return 0;
-    const RowStart start = StartRow(d, step);
-    int32_t i = start.i;
+    Captured first;
+    int32_t i = StartRow(d, step, first);
     while (i + 16 <= n) {
         const Next next = step(i, WholeStore{});
         i += 8;
         if (next == Next::kMixed) i = MixedRun<kWithOpacity>(d, s, i, n - 8, opacity);
         if (next == Next::kOpaque) i = OpaqueRun(d, s, i, n - 8);
     }
-    return FinishRow(d, n, i, start.first, step);
+    return FinishRow(d, n, i, first, step);
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
