@@ -132,14 +132,32 @@ template <bool kWithOpacity>
     return i;
 }
 
+// The steps from i on while the destination stays opaque: one test of the
+// destination a step, and one of the source to skip a transparent one, where
+// the row's loop made up to four (OverOpaque is right for any source).
+template <bool kWithOpacity>
+[[gnu::noinline]] int32_t OverOpaqueRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n,
+                                        uint32_t opacity) noexcept {
+    const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vd = Load(d + i);
+        if (!AllOpaque(vd)) break;
+        const __m256i vs = Load(s + i);
+        if (AllTransparent(vs)) continue;
+        Store(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+    }
+    return i;
+}
+
 // What a step of the row found: a source and a destination of mixed alphas
 // (MixedRun may take the steps after it), an opaque source (OpaqueRun may),
-// or anything else.
-enum class Next { kAny, kMixed, kOpaque };
+// an opaque destination (OverOpaqueRun may), or anything else.
+enum class Next { kAny, kMixed, kOpaque, kOverOpaque };
 
 // The rows' steps one at a time through the shortcuts, handing the steps
-// after a step of mixed source and destination alphas to MixedRun and those
-// after an opaque source to OpaqueRun; the row's first and last eight pixels
+// after a step of mixed source and destination alphas to MixedRun, those
+// after an opaque source to OpaqueRun and those over an opaque destination to
+// OverOpaqueRun; the row's first and last eight pixels
 // are steps of their own (AlignedSteps, StartRow and FinishRow in
 // Avx2Lanes.h).
 template <bool kWithOpacity>
@@ -157,9 +175,9 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
             }
             if (AllOpaque(vd)) {
                 put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
-            } else {
-                put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+                return Next::kOverOpaque;
             }
+            put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
             return Next::kAny;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
@@ -170,7 +188,9 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
-        } else if (AllTransparent(vd)) {
+            return Next::kOverOpaque;
+        }
+        if (AllTransparent(vd)) {
             put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
         } else {
             put(d + i, OverAny<kWithOpacity>(vd, vs, level));
@@ -185,6 +205,7 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
         i += 8;
         if (next == Next::kMixed) i = MixedRun<kWithOpacity>(d, s, i, n - 8, opacity);
         if (next == Next::kOpaque) i = OpaqueRun(d, s, i, n - 8);
+        if (next == Next::kOverOpaque) i = OverOpaqueRun<kWithOpacity>(d, s, i, n - 8, opacity);
     }
     return FinishRow(d, n, i, first, step);
 }
