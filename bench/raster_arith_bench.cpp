@@ -9,11 +9,20 @@
 // saturating byte add of premultiplied pixels, the same work as Add Immediate
 // and the cheapest operator it has, so it is the floor for these kernels.
 //
+// Two floors on the same buffers, without an aim: a bare AVX2 copy of the
+// source rows and a load-load-store loop (both pixels read, one operation,
+// the destination written), stores within 32-byte blocks as the kernels keep
+// theirs. A kernel that does more than that much work a pixel can reach the
+// load-load-store loop's speed only where the memory, not the arithmetic,
+// bounds it.
+//
 // Each benchmark times both sides in the same iteration, taking turns at going
 // first, and reports speed = reference time / kernel time (above 1: the kernel
 // is faster) together with both times per call.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -40,6 +49,46 @@ void VsPixmanAdd(benchmark::State& state, Member member) {
     bench::ReportAim(state, 1.0);
 }
 
+// The floor loops over the scene's rows: each row's first pixels up to the
+// destination's 32-byte boundary and its last few one at a time, two 32-byte
+// steps an iteration between.
+template <bool kReadDestination>
+__attribute__((target("avx2"))) void FloorRows(CSprite& target, const CSprite& source) {
+    const auto pixel = [](uint32_t d, uint32_t s) { return kReadDestination ? d | s : s; };
+    for (int32_t y = 0; y < kHeight; ++y) {
+        uint32_t* d = target.PixelAt(0, y);
+        const uint32_t* s = source.PixelAt(0, y);
+        int32_t i = 0;
+        for (; (reinterpret_cast<uintptr_t>(d + i) & 31) != 0; ++i) d[i] = pixel(d[i], s[i]);
+        for (; i + 16 <= kWidth; i += 16) {
+            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+            if constexpr (kReadDestination) {
+                a = _mm256_or_si256(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i)));
+                b = _mm256_or_si256(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i + 8)));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
+        }
+        for (; i < kWidth; ++i) d[i] = pixel(d[i], s[i]);
+    }
+}
+
+template <bool kReadDestination>
+void BM_FloorVsPixmanAdd(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    Scene scene(kWidth, kHeight, bench::kRandom, bench::DimOpaqueCanvas, 1);
+    Compare(
+        state, scene, [&] { FloorRows<kReadDestination>(scene.target, scene.source); },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0,
+                                     kWidth, kHeight);
+        });
+}
+
 void BM_AddImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendAddImmediate); }
 void BM_MulImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendMulImmediate); }
 void BM_SubImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendSubImmediate); }
@@ -52,6 +101,8 @@ void Sources(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+BENCHMARK(BM_FloorVsPixmanAdd<false>)->Name("BM_FloorCopyVsPixmanAdd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorVsPixmanAdd<true>)->Name("BM_FloorLoadLoadStoreVsPixmanAdd")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddImmediateVsPixmanAdd)->Apply(Sources);
 BENCHMARK(BM_MulImmediateVsPixmanAdd)->Apply(Sources);
 BENCHMARK(BM_SubImmediateVsPixmanAdd)->Apply(Sources);

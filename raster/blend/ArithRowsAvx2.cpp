@@ -2,7 +2,8 @@
 // Immediate (SelectRowSse2), Mul Immediate (MulImmediateRowSse2) and Mul Merge
 // (MulMergeRowSse2), all in ArithRules.h, whose comments give the rules; here
 // the same steps run eight pixels at a time, the stores of the Immediate rows
-// kept within 32-byte blocks (AlignedSteps). Two things differ from the SSE2
+// kept within 32-byte blocks but for the rows' first and last steps
+// (AlignedSteps). Two things differ from the SSE2
 // rows: Mul Immediate gives a transparent source pixel its white colour by an
 // unsigned maximum where SSE2 has none, and Mul Merge computes the union of
 // its alphas (Avx2Lanes.h) where the SSE2 row looks it up.
@@ -55,24 +56,24 @@ inline __m256i MulEight(__m256i vs, __m256i vd) noexcept {
 // step is short enough that the loop's own work and a store waiting on its
 // step's multiplications showed in single steps (0 to 15 % slower on
 // 1920 x 1080 from run to run; four steps an iteration, or prefetching, were
-// slower again). The stores stay within 32-byte blocks as AlignedSteps keeps
-// them.
+// slower again). The row's first and last steps are AlignedSteps's.
 template <bool kColourOnly>
 int32_t MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
     if (n < 8) return 0;
-    int32_t i = LeadingPixels(d);
-    if (i != 0) LeadingPart(i)(d, MulEight<kColourOnly>(Load(s), Load(d)));
-    for (; i + 16 <= n; i += 16) {
-        const __m256i first = MulEight<kColourOnly>(Load(s + i), Load(d + i));
-        const __m256i second = MulEight<kColourOnly>(Load(s + i + 8), Load(d + i + 8));
-        Store(d + i, first);
-        Store(d + i + 8, second);
+    const auto step = [d, s](int32_t i, auto put) { put(d + i, MulEight<kColourOnly>(Load(s + i), Load(d + i))); };
+    Captured first;
+    int32_t i = StartRow(d, step, first);
+    for (; i + 24 <= n; i += 16) {
+        const __m256i even = MulEight<kColourOnly>(Load(s + i), Load(d + i));
+        const __m256i odd = MulEight<kColourOnly>(Load(s + i + 8), Load(d + i + 8));
+        Store(d + i, even);
+        Store(d + i + 8, odd);
     }
-    if (i + 8 <= n) {
-        Store(d + i, MulEight<kColourOnly>(Load(s + i), Load(d + i)));
+    if (i + 16 <= n) {
+        step(i, WholeStore{});
         i += 8;
     }
-    return i;
+    return FinishRow(d, n, i, first, step);
 }
 
 template <bool kColourOnly, bool kOpacity>

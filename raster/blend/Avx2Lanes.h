@@ -117,12 +117,18 @@ inline __m256i DoubledWeightShuffled(__m256i w32) noexcept {
 
 // Eight-pixel steps over a row whose stores stay within 32-byte blocks: with
 // d only 4-byte aligned (large images start 16 bytes into a page) every other
-// 256-bit access would span two cache lines. When d is not on a 32-byte
-// boundary the first step works on pixels 0..7 as usual but writes back only
-// those before the boundary, and the steps go on from there. step(i, put)
-// computes the eight pixels from i on and hands them to put(p, v), which
-// stores them (or the leading part of them); a step may also leave its pixels
-// alone. Returns the pixels done: all but the last 0..7 (none when n < 8).
+// 256-bit access would span two cache lines. The steps run from d's first
+// 32-byte boundary on; the row's first and last eight pixels are steps of
+// their own, which overlap the aligned steps beside them and give the same
+// values there. Each is read before the aligned step beside it stores
+// anything, and stored after the aligned steps: a load that overlaps an
+// earlier store only in part waits until the store is written.
+// Every pixel of a row of 8 or more is done so: a masked store for the
+// leading part held up the aligned step after it that way, and leaving the
+// last few pixels to the SSE2 and scalar rows cost a row some steps' time.
+// step(i, put) computes the eight pixels from i on and hands them to
+// put(p, v), which stores them or keeps them for later; a step may also leave
+// its pixels alone. Returns the pixels done: n (none when n < 8).
 struct WholeStore {
     void operator()(uint32_t* p, __m256i v) const noexcept { Store(p, v); }
 };
@@ -147,13 +153,51 @@ inline PartStore TrailingPart(int32_t r) noexcept {
 inline int32_t LeadingPixels(const uint32_t* d) noexcept {
     return static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 7u);
 }
+// A step's pixels kept rather than stored: the row's first or last step,
+// stored after the aligned steps (stored stays false where the step leaves
+// its pixels alone).
+struct Captured {
+    __m256i value;
+    bool stored = false;
+};
+struct CaptureStore {
+    Captured* into;
+    void operator()(uint32_t*, __m256i v) const noexcept {
+        into->value = v;
+        into->stored = true;
+    }
+};
+// The start of a row: returns where the aligned steps start, d's first
+// 32-byte boundary, and keeps the step at 0 in first where d is not on one,
+// for FinishRow to store. (first's vector is left as it is until then: made
+// zero as a returned value, it was cleared on the stack at every row.)
+template <class Step>
+inline int32_t StartRow(uint32_t* d, const Step& step, Captured& first) noexcept {
+    const int32_t i = LeadingPixels(d);
+    if (i != 0) step(0, CaptureStore{&first});
+    return i;
+}
+// The end of a row of n >= 8 pixels whose aligned steps have run up to pixel
+// i, where i <= n - 8 unless none has run, and i + 8 > n - 8: the last eight
+// pixels read, the aligned step at i if the last step does not cover it, and
+// then the last step and the first (if StartRow kept it) stored.
+template <class Step>
+inline int32_t FinishRow(uint32_t* d, int32_t n, int32_t i, const Captured& first, const Step& step) noexcept {
+    const int32_t end = n - 8;
+    Captured last;
+    step(end, CaptureStore{&last});
+    if (i < end) step(i, WholeStore{});
+    if (last.stored) Store(d + end, last.value);
+    if (first.stored) Store(d, first.value);
+    return n;
+}
 template <class Step>
 inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
     if (n < 8) return 0;
-    int32_t i = LeadingPixels(d);
-    if (i != 0) step(0, LeadingPart(i));
-    for (; i + 8 <= n; i += 8) step(i, WholeStore{});
-    return i;
+    Captured first;
+    int32_t i = StartRow(d, step, first);
+    for (; i + 16 <= n; i += 8) step(i, WholeStore{});
+    return FinishRow(d, n, i, first, step);
 }
 
 // AlignedSteps for rows that do their steps of mixed alphas in blocks, where

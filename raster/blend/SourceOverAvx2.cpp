@@ -12,8 +12,8 @@
 // Eight pixels whose source and destination alphas are both mixed (neither
 // all 255 nor all 0), the usual case on a layer, are told apart with one test
 // each and go straight to the union, and so do the steps after them while the
-// source stays mixed (MixedRun). The rows keep their stores within 32-byte
-// blocks, as AlignedSteps does.
+// source stays mixed (MixedRun). The rows' steps store within 32-byte blocks,
+// as AlignedSteps's do, but for the row's first and last eight pixels (Row).
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)
@@ -120,52 +120,94 @@ template <bool kWithOpacity>
     return i;
 }
 
-// The rows' steps one at a time through the shortcuts; a step
-// of mixed source and destination alphas hands the steps after it to
-// MixedRun.
+// The steps from i on while the source stays opaque (full opacity), each
+// stored as it is: a loop of one test and one branch a step, which the row's
+// loop through every shortcut is not (about a fifth slower on opaque rows).
+[[gnu::noinline]] int32_t OpaqueRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n) noexcept {
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vs = Load(s + i);
+        if (!AllOpaque(vs)) break;
+        Store(d + i, vs);
+    }
+    return i;
+}
+
+// The steps from i on while the destination stays opaque: one test of the
+// destination a step, and one of the source to skip a transparent one, where
+// the row's loop made up to four (OverOpaque is right for any source).
+template <bool kWithOpacity>
+[[gnu::noinline]] int32_t OverOpaqueRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n,
+                                        uint32_t opacity) noexcept {
+    const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vd = Load(d + i);
+        if (!AllOpaque(vd)) break;
+        const __m256i vs = Load(s + i);
+        if (AllTransparent(vs)) continue;
+        Store(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+    }
+    return i;
+}
+
+// What a step of the row found: a source and a destination of mixed alphas
+// (MixedRun may take the steps after it), an opaque source (OpaqueRun may),
+// an opaque destination (OverOpaqueRun may), or anything else.
+enum class Next { kAny, kMixed, kOpaque, kOverOpaque };
+
+// The rows' steps one at a time through the shortcuts, handing the steps
+// after a step of mixed source and destination alphas to MixedRun, those
+// after an opaque source to OpaqueRun and those over an opaque destination to
+// OverOpaqueRun; the row's first and last eight pixels
+// are steps of their own (AlignedSteps, StartRow and FinishRow in
+// Avx2Lanes.h).
 template <bool kWithOpacity>
 int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    // Returns whether both alphas were mixed.
-    const auto step = [&](int32_t i, auto put) {
+    // Returns which run the steps after it may go to. Inlined at the row's
+    // ends too: left to the compiler, those copies became calls.
+    const auto step = [&](int32_t i, auto put) __attribute__((always_inline)) {
         const __m256i vs = Load(s + i);
         if (MixedAlphas(vs)) {
             const __m256i vd = Load(d + i);
             if (MixedAlphas(vd)) {
                 put(d + i, OverAny<kWithOpacity>(vd, vs, level));
-                return true;
+                return Next::kMixed;
             }
             if (AllOpaque(vd)) {
                 put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
-            } else {
-                put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+                return Next::kOverOpaque;
             }
-            return false;
+            put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+            return Next::kAny;
         }
         if (!kWithOpacity && AllOpaque(vs)) {
             put(d + i, vs);
-            return false;
+            return Next::kOpaque;
         }
-        if (AllTransparent(vs)) return false;
+        if (AllTransparent(vs)) return Next::kAny;
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
             put(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
-        } else if (AllTransparent(vd)) {
+            return Next::kOverOpaque;
+        }
+        if (AllTransparent(vd)) {
             put(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
         } else {
             put(d + i, OverAny<kWithOpacity>(vd, vs, level));
         }
-        return false;
+        return Next::kAny;
     };
     if (n < 8) return 0;
-    int32_t i = LeadingPixels(d);
-    if (i != 0) step(0, LeadingPart(i));
-    while (i + 8 <= n) {
-        const bool mixed = step(i, WholeStore{});
+    Captured first;
+    int32_t i = StartRow(d, step, first);
+    while (i + 16 <= n) {
+        const Next next = step(i, WholeStore{});
         i += 8;
-        if (mixed) i = MixedRun<kWithOpacity>(d, s, i, n, opacity);
+        if (next == Next::kMixed) i = MixedRun<kWithOpacity>(d, s, i, n - 8, opacity);
+        if (next == Next::kOpaque) i = OpaqueRun(d, s, i, n - 8);
+        if (next == Next::kOverOpaque) i = OverOpaqueRun<kWithOpacity>(d, s, i, n - 8, opacity);
     }
-    return i;
+    return FinishRow(d, n, i, first, step);
 }
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage

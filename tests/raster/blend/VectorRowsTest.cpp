@@ -246,12 +246,14 @@ TEST_F(VectorRowsTest, SourceOverRowsFollowTheRule) {
 }
 
 // The AVX2 rows whose loops go past the short runs above (source over, whose
-// steps of mixed alphas go in blocks where the coverage span has them, and
-// Mul Immediate, two steps an iteration) on long runs: the runs above stop at
+// runs of mixed steps go to a loop of their own, Mul Immediate, two steps an
+// iteration, and Add and Sub Immediate, whose first and last steps overlap the
+// aligned ones as those of the others do) on long runs: the runs above stop at
 // 40 pixels, and the whole draws take the AVX-512 rows where the processor has
-// them. Whole scenes from every alignment, and runs of some hundreds of pixels
-// ending at every position within a step, against the rule. The pixels a row
-// leaves (fewer than a step) take the rule's values.
+// them. Whole scenes from every alignment, runs of some hundreds of pixels
+// ending at every position within a step, and short runs of every length from
+// every alignment, against the rule. The pixels a row leaves (fewer than a
+// step) take the rule's values.
 TEST_F(VectorRowsTest, Avx2RowsFollowTheRuleOnLongRuns) {
 #if defined(OC_BLEND_AVX2)
     if (!blend::avx2::Available()) GTEST_SKIP() << "this processor has no AVX2 row";
@@ -272,6 +274,14 @@ TEST_F(VectorRowsTest, Avx2RowsFollowTheRuleOnLongRuns) {
              t.BlendMulCImmediate(x, 0, s, x, 0, w, s.GetHeight());
          },
          OC_AVX2_ROW(MulImmediateRow(d, s, n, true))},
+        {"BlendAddImmediate",
+         [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendAddImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
+         OC_AVX2_ROW(AddSaturateRow(d, s, n, 0))},
+        {"BlendSubCImmediate",
+         [](CSprite& t, const CSprite& s, int32_t x, int32_t w) {
+             t.BlendSubCImmediate(x, 0, s, x, 0, w, s.GetHeight());
+         },
+         OC_AVX2_ROW(SubClampRow(d, s, n, 0xFF000000u))},
     };
     for (const uint32_t opacity : {1u, 128u, 254u}) {
         cases.push_back({"DrawAlphaOpacity " + std::to_string(opacity),
@@ -308,6 +318,34 @@ TEST_F(VectorRowsTest, Avx2RowsFollowTheRuleOnLongRuns) {
                 }
                 EXPECT_TRUE(std::equal(scene.target.begin() + r.start + r.n, scene.target.end(), base + r.start + r.n))
                     << c.name << ": a store past the run";
+            }
+            // Short runs from every place within a 32-byte block, of every
+            // length up to nine steps, each at a place of its own in the
+            // scene: the rows' first and last steps, which overlap the aligned
+            // steps between them, meet them at every offset. The pixels on
+            // either side of the run stay as they were.
+            std::copy(scene.target.begin(), scene.target.end(), base);
+            constexpr int32_t kBefore = 16, kAfter = 64;
+            int32_t place = 0;
+            for (int32_t offset = 0; offset < 8; ++offset) {
+                for (int32_t n = 0; n <= 72; ++n) {
+                    place = (place + 97) % ((total - 256) / 8);
+                    const int32_t start = kBefore + 8 * place + offset;
+                    const int32_t done = c.row(base + start, scene.source.data() + start, n);
+                    ASSERT_GE(done, n - 7) << c.name << ", run " << start << "+" << n;
+                    for (int32_t i = start + done; i < start + n; ++i) base[i] = expected[static_cast<size_t>(i)];
+                    for (int32_t i = start - kBefore; i < start + n + kAfter; ++i) {
+                        const bool inRun = i >= start && i < start + n;
+                        const uint32_t want = (inRun ? expected : scene.target)[static_cast<size_t>(i)];
+                        if (base[i] == want) continue;
+                        FAIL() << c.name << ", " << scene.name << ", run " << start << "+" << n << ", pixel " << i
+                               << (inRun ? "" : " outside the run") << std::hex << ": source 0x"
+                               << scene.source[static_cast<size_t>(i)] << " destination 0x"
+                               << scene.target[static_cast<size_t>(i)] << " gave 0x" << base[i] << ", expected 0x"
+                               << want;
+                    }
+                    std::copy(scene.target.begin() + start, scene.target.begin() + start + n, base + start);
+                }
             }
         }
     }
