@@ -426,7 +426,7 @@ private:
 #if defined(OC_BLEND_AVX2)
         // Emit's store of a long run, its test made once for all the rows.
         if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
-            if (n >= kLongRun && ((256 * op.weight) >> 8) == 256 && blend::avx2::Available()) {
+            if (StoredRun(op, n, 256)) {
                 avx2::StoreRows(sprite.PixelAt(left, top), int32_t(n), bottom - top, sprite.GetStride(),
                                 op.colour | pixel::kAlphaBits);
                 return;
@@ -1582,7 +1582,7 @@ private:
         // A long run at full coverage and opacity is a store of the colour,
         // 32 bytes at a time.
         if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
-            if (to - from >= kLongRun && ((c * op.weight) >> 8) == 256 && blend::avx2::Available()) {
+            if (StoredRun(op, to - from, c)) {
                 avx2::StoreRun(row + from, int32_t(to - from), op.colour | pixel::kAlphaBits);
                 return;
             }
@@ -1593,6 +1593,15 @@ private:
 
     // The shortest run that Emit stores with StoreRun.
     static constexpr uint32_t kLongRun = 16;
+
+#if defined(OC_BLEND_AVX2)
+    // Whether source-over draws a run of n pixels at coverage c as a plain
+    // store of its colour, 32 bytes at a time: a long run at full coverage
+    // and opacity.
+    static bool StoredRun(const coverage::ColourOverSpan& op, uint32_t n, uint32_t c) noexcept {
+        return n >= kLongRun && ((c * op.weight) >> 8) == 256 && blend::avx2::Available();
+    }
+#endif
 };
 
 }  // namespace diagram
