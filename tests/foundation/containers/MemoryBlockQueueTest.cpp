@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(OC_ASAN_POOLS)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -95,6 +99,63 @@ TEST(MemoryBlock, ClassElementsLiveWithTheBufferAndFailuresBecomeBadAlloc) {
     EXPECT_EQ(b.GetBuffer(), p);
     EXPECT_EQ(b.GetCount(), 10u);
 }
+
+#if defined(OC_ASAN_POOLS)
+// Sanitizer builds keep large plain blocks when freed and hand them out again;
+// a kept block must stay poisoned until then, and a use after free still report.
+TEST(MemoryBlockDeathTest, KeptLargeBlocksAreReusedPoisonedAndStillReportMisuse) {
+    constexpr uint32_t kWords = (1u << 20) / 4;  // 1 MB: kept
+    CMemoryBlock<uint32_t> first;
+    uint32_t* p = first.Alloc(kWords);
+    p[kWords - 1] = 7;
+    first.Free();
+    EXPECT_TRUE(__asan_address_is_poisoned(p));
+    EXPECT_TRUE(__asan_address_is_poisoned(p + kWords - 1));
+
+    // Only a request of exactly its size takes it, and then all of it is usable.
+    CMemoryBlock<uint32_t> other;
+    EXPECT_NE(other.Alloc(kWords + 1), p);
+    CMemoryBlock<uint32_t> again;
+    ASSERT_EQ(again.Alloc(kWords), p);
+    EXPECT_EQ(__asan_region_is_poisoned(p, size_t(kWords) * 4), nullptr);
+    p[0] = 1;
+    p[kWords - 1] = 2;
+
+    // Small and class-type blocks are not kept; the lot still frees cleanly.
+    CMemoryBlock<uint32_t> small;
+    uint32_t* q = small.Alloc(16);
+    small.Free();
+    CMemoryBlock<uint32_t> small2;
+    (void)small2.Alloc(16);
+    (void)q;
+
+    EXPECT_DEATH(
+        {
+            CMemoryBlock<uint8_t> block;
+            volatile uint8_t* b = block.Alloc(1u << 20);
+            block.Free();
+            b[12345] = 1;
+        },
+        "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            CMemoryBlock<uint8_t> block;
+            volatile uint8_t* b = block.Alloc(1u << 20);
+            b[1u << 20] = 1;
+        },
+        "AddressSanitizer");
+    // The same after a round through the kept blocks.
+    EXPECT_DEATH(
+        {
+            CMemoryBlock<uint8_t> block;
+            block.Alloc(1u << 20);
+            block.Free();
+            volatile uint8_t* b = block.Alloc(1u << 20);
+            b[1u << 20] = 1;
+        },
+        "AddressSanitizer");
+}
+#endif
 
 // ---------------------------------------------------------------- typed queues
 
