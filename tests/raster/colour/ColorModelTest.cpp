@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "raster/colour/ColorModel.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -259,7 +260,9 @@ TEST(ColorModelTest, SplitColorCode) {
 // The saturation of a round trip (HSL and HSLY) and hue of any grey stay 0.
 TEST(ColorModelTest, ExhaustiveRoundTripBounds) {
     int32_t worst[3] = {0, 0, 0};
-    for (uint32_t p = 0; p < (1u << 24); ++p) {
+    // Under the sanitizers every seventh colour, the greys among them (0x010101
+    // is a multiple of 7), and both ends.
+    for (uint32_t p = 0; p < (1u << 24); p = testsupport::SweptNext(p, 1u << 24)) {
         int32_t h = 0, s = 0, t = 0;
         int32_t err[3] = {0, 0, 0};
         RGBToHSV(p, h, s, t);

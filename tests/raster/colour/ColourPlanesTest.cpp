@@ -13,6 +13,7 @@
 #include "raster/colour/ColorModel.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -91,27 +92,31 @@ TEST_F(ColourPlanesTest, WorkedBytesAndRoundTrips) {
     }
 }
 
-// Both conversions of every model over every 24-bit value, 1 M a pass.
+// Both conversions of every model over every 24-bit value, 1 M a pass (under
+// the sanitizers the passes of both ends of red and two between).
 TEST_F(ColourPlanesTest, EveryValueMatchesSingleColourFunctions) {
     CSprite src, dst;
     ASSERT_TRUE(src.Create(4096, 256, false));
     ASSERT_TRUE(dst.Create(4096, 256, false));
     for (const Model& m : kModels) {
         for (const bool toPlane : {true, false}) {
-            std::vector<uint32_t> expected(1u << 24);
-            for (uint32_t c = 0; c < (1u << 24); ++c)
-                expected[c] = toPlane ? ReferencePlane(m.code, c) : ReferenceRGB(m.code, c);
             for (uint32_t block = 0; block < 16; ++block) {
+                if (!testsupport::Swept(block, 16, 1)) continue;  // red's top four bits
                 const auto value = [block](int32_t x, int32_t y) {
                     return (block << 20) | (static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x);
                 };
+                std::vector<uint32_t> expected(1u << 20);
+                for (uint32_t c = 0; c < (1u << 20); ++c) {
+                    const uint32_t colour = (block << 20) | c;
+                    expected[c] = toPlane ? ReferencePlane(m.code, colour) : ReferenceRGB(m.code, colour);
+                }
                 raster_test::Paint(src, value);
                 raster_test::Fill(dst, 0x5A000000);
                 (dst.*(toPlane ? m.toPlane : m.toRGB))(0, 0, src, 0, 0, 4096, 256);
                 uint32_t wrong = 0, first = 0;
                 for (int32_t y = 0; y < 256; ++y)
                     for (int32_t x = 0; x < 4096; ++x)
-                        if (*dst.PixelAt(x, y) != (0x5A000000u | expected[value(x, y)]) && wrong++ == 0)
+                        if (*dst.PixelAt(x, y) != (0x5A000000u | expected[value(x, y) & 0xFFFFF]) && wrong++ == 0)
                             first = value(x, y);
                 ASSERT_EQ(wrong, 0u) << "model " << m.code << (toPlane ? " to plane" : " to RGB") << ", first "
                                      << std::hex << first;

@@ -16,6 +16,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -243,16 +244,18 @@ TEST_F(ColourShiftTest, MembersMatchSingleColourFunctions) {
     }
 }
 
-// All 2^24 colours through each model's in-place kernel, 1 M colours a pass.
+// All 2^24 colours through each model's in-place kernel, 1 M colours a pass
+// (under the sanitizers the passes of both ends of red and two between).
 TEST_F(ColourShiftTest, EveryColourMatchesSingleColourFunctions) {
     const Amounts amounts[] = {{-97, 41, -23}};
     CSprite s;
     ASSERT_TRUE(s.Create(4096, 256, false));
     for (const ColorSpaceModel model : {kColorSpaceHSV, kColorSpaceHSL, kColorSpaceHSLY}) {
         for (const Amounts& a : amounts) {
-            std::vector<uint32_t> expected(1u << 24);
-            for (uint32_t c = 0; c < (1u << 24); ++c) expected[c] = ReferenceShift(model, c, a);
             for (uint32_t block = 0; block < 16; ++block) {
+                if (!testsupport::Swept(block, 16, 1)) continue;  // red's top four bits
+                std::vector<uint32_t> expected(1u << 20);
+                for (uint32_t c = 0; c < (1u << 20); ++c) expected[c] = ReferenceShift(model, (block << 20) | c, a);
                 raster_test::Paint(s, [&](int32_t x, int32_t y) {
                     return (block << 20) | (static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x);
                 });
@@ -262,7 +265,7 @@ TEST_F(ColourShiftTest, EveryColourMatchesSingleColourFunctions) {
                 for (int32_t y = 0; y < 256; ++y) {
                     for (int32_t x = 0; x < 4096; ++x) {
                         const uint32_t c = (block << 20) | (static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x);
-                        if (*s.PixelAt(x, y) != expected[c] && wrong++ == 0) first = c;
+                        if (*s.PixelAt(x, y) != expected[c & 0xFFFFF] && wrong++ == 0) first = c;
                     }
                 }
                 ASSERT_EQ(wrong, 0u) << "model " << model << " amounts " << a.hue << ", first colour " << std::hex
