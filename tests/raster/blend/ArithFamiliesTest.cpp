@@ -14,6 +14,7 @@
 
 #include "raster/blend/ArithRules.h"
 #include "tests/raster/blend/BlendTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -228,17 +229,22 @@ uint32_t ByteOf(uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 
 // Sprites in which pixel (x, y) pairs source byte x with destination byte y in
 // every channel; the source alpha is x, or `alpha` when given. The width
-// leaves a tail after the four-pixel SIMD runs.
+// leaves a tail after the four-pixel SIMD runs. Under the sanitizers the rows
+// are those of the swept destination bytes.
 void BytePairs(CSprite& source, CSprite& target, int32_t alpha = -1) {
-    Make(source, 259, 256);
-    Make(target, 259, 256);
-    for (int32_t y = 0; y < 256; ++y)
+    std::vector<uint32_t> rows;
+    for (uint32_t b = 0; b < 256; ++b)
+        if (testsupport::SweptByte(b)) rows.push_back(b);
+    const auto height = static_cast<int32_t>(rows.size());
+    Make(source, 259, height);
+    Make(target, 259, height);
+    for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < 259; ++x) {
             const uint32_t b = static_cast<uint32_t>(x & 0xFF);
             uint32_t s = b * 0x01010101u;
             if (alpha >= 0) s = (s & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
             *source.PixelAt(x, y) = s;
-            *target.PixelAt(x, y) = static_cast<uint32_t>(y) * 0x01010101u;
+            *target.PixelAt(x, y) = rows[static_cast<size_t>(y)] * 0x01010101u;
         }
 }
 

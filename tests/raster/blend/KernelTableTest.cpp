@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/raster/blend/BlendTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(KernelTableTest, EntriesAreWellFormedAndTwinsExist) {
 TEST_F(KernelTableTest, EveryMemberWritesOnlyItsClippedRectangleAndItsForm) {
     for (const auto& e : AllKernels()) {
         SCOPED_TRACE(e.name);
-        for (int trial = 0; trial < 60; ++trial) {
+        for (int trial = 0; trial < testsupport::SweepCount(60); ++trial) {
             Trial draw;
             NewTrial(e, draw);
             auto& [source, target, a] = draw;
@@ -298,7 +299,7 @@ TEST_F(KernelTableTest, MaskedMembersEqualTheirTwins) {
         if (e.shape != Shape::Masked) continue;
         SCOPED_TRACE(e.name);
         const KernelEntry& twin = *FindKernel(e.plainTwin);
-        for (int trial = 0; trial < 400; ++trial) {
+        for (int trial = 0; trial < testsupport::SweepCount(400); ++trial) {
             TestSprite source;
             Make(source, Range(1, 70), Range(1, 40));
             FillRandomBlocks(source);

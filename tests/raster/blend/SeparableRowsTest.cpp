@@ -20,6 +20,7 @@
 
 #include "raster/blend/SeparableFormulas.h"
 #include "tests/raster/blend/BlendTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace separable_rows_test {
 
@@ -126,9 +127,19 @@ class SeparableRowsTest : public blend_test::KernelTest {};
 // channel, red and green on a shifted copy of blue's pairs.
 uint32_t PairColour(uint32_t v) { return (((v + 170) & 0xFF) << 16) | (((v + 85) & 0xFF) << 8) | v; }
 
+// Every pair of bytes (high << 8 | low) in order; under the sanitizers the
+// swept ones.
+std::vector<uint32_t> BytePairs() {
+    std::vector<uint32_t> pairs;
+    for (uint32_t k = 0; k < 65536; ++k)
+        if (testsupport::SweptBytePair(k)) pairs.push_back(k);
+    return pairs;
+}
+
 TEST_F(SeparableRowsTest, EveryBytePairThroughEveryMethod) {
-    constexpr int32_t kPairs = 65536;
-    std::vector<uint32_t> s(kPairs), d(kPairs), sRuns(kPairs), dRuns(kPairs);
+    const std::vector<uint32_t> pairs = BytePairs();
+    const auto n = static_cast<int32_t>(pairs.size());
+    std::vector<uint32_t> s(pairs.size()), d(pairs.size()), sRuns(pairs.size()), dRuns(pairs.size());
     std::mt19937 rng(4711);
     // Alphas in runs of 8 to 24 pixels: all opaque, all transparent or random,
     // independently for source and destination.
@@ -139,18 +150,18 @@ TEST_F(SeparableRowsTest, EveryBytePairThroughEveryMethod) {
             for (; k < end; ++k) alphas[k] = kind == 0 ? 255 : kind == 1 ? 0 : rng() & 0xFF;
         }
     };
-    std::vector<uint32_t> sA(kPairs), dA(kPairs);
+    std::vector<uint32_t> sA(pairs.size()), dA(pairs.size());
     runAlphas(sA);
     runAlphas(dA);
-    for (uint32_t k = 0; k < kPairs; ++k) {
-        s[k] = 0xFF000000u | PairColour(k >> 8);
-        d[k] = (dA[k] << 24) | PairColour(k & 0xFF);
-        sRuns[k] = (sA[k] << 24) | PairColour(k >> 8);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        s[k] = 0xFF000000u | PairColour(pairs[k] >> 8);
+        d[k] = (dA[k] << 24) | PairColour(pairs[k] & 0xFF);
+        sRuns[k] = (sA[k] << 24) | PairColour(pairs[k] >> 8);
         dRuns[k] = d[k];
     }
     for (const RuleCase& c : AllCases({200})) {
-        ExpectRowsMatch(c, s.data(), d.data(), kPairs, "opaque sources");
-        ExpectRowsMatch(c, sRuns.data(), dRuns.data(), kPairs, "alphas in runs");
+        ExpectRowsMatch(c, s.data(), d.data(), n, "opaque sources");
+        ExpectRowsMatch(c, sRuns.data(), dRuns.data(), n, "alphas in runs");
     }
 }
 
@@ -200,13 +211,15 @@ TEST_F(SeparableRowsTest, OpaqueSourcesWriteTheChannelFormula) {
 }
 
 TEST_F(SeparableRowsTest, EveryAlphaPairThroughEveryMethod) {
-    std::vector<uint32_t> s(65536), d(65536);
+    const std::vector<uint32_t> pairs = BytePairs();
+    std::vector<uint32_t> s(pairs.size()), d(pairs.size());
     std::mt19937 rng(90210);
-    for (uint32_t k = 0; k < 65536; ++k) {
-        s[k] = ((k >> 8) << 24) | (rng() & 0xFFFFFFu);
-        d[k] = ((k & 0xFF) << 24) | (rng() & 0xFFFFFFu);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        s[k] = ((pairs[k] >> 8) << 24) | (rng() & 0xFFFFFFu);
+        d[k] = ((pairs[k] & 0xFF) << 24) | (rng() & 0xFFFFFFu);
     }
-    for (const RuleCase& c : AllCases({1, 128, 254, 255})) ExpectRowsMatch(c, s.data(), d.data(), 65536, "alphas");
+    for (const RuleCase& c : AllCases({1, 128, 254, 255}))
+        ExpectRowsMatch(c, s.data(), d.data(), static_cast<int32_t>(pairs.size()), "alphas");
 }
 
 TEST_F(SeparableRowsTest, RunsOfZeroToFortyPixelsAtEveryAlignment) {

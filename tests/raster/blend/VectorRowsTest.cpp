@@ -10,7 +10,9 @@
 // colours, the same pairs in runs of 8 (whole vectors of opaque, transparent
 // or equal alphas, which take the rows' shortcuts), every pair of colour bytes
 // under a set of alphas, stretches of transparent, opaque and mixed alphas,
-// and random pixels whose bytes are often 0 or 255.
+// and random pixels whose bytes are often 0 or 255. (Under the sanitizers the
+// pairs are the swept ones and the random pixels fewer: every row and every
+// run length still runs.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "raster/blend/ArithRules.h"
 #include "raster/blend/Avx512Rows.h"
 #include "tests/raster/blend/BlendTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -86,6 +89,7 @@ std::vector<Scene> Scenes() {
         Scene s{"alpha pairs x" + std::to_string(repeat), {}, {}};
         for (uint32_t i = 0; i < 65536u * repeat; ++i) {
             const uint32_t pair = i / repeat;
+            if (!testsupport::SweptBytePair(pair)) continue;
             s.source.push_back((rng() & 0x00FFFFFFu) | (pair & 0xFF) << 24);
             s.target.push_back((rng() & 0x00FFFFFFu) | (pair >> 8) << 24);
         }
@@ -98,6 +102,7 @@ std::vector<Scene> Scenes() {
     for (const auto [sA, dA] : alphas) {
         Scene s{"colour pairs sA " + std::to_string(sA) + " dA " + std::to_string(dA), {}, {}};
         for (uint32_t i = 0; i < 65536u; ++i) {
+            if (!testsupport::SweptBytePair(i)) continue;
             s.source.push_back((sA << 24) | (i & 0xFF) * 0x010101u);
             s.target.push_back((dA << 24) | (i >> 8) * 0x010101u);
         }
@@ -121,7 +126,7 @@ std::vector<Scene> Scenes() {
     stretches.target.resize(static_cast<size_t>(kWidth) * 60);
     scenes.push_back(std::move(stretches));
     Scene random{"random", {}, {}};
-    for (int i = 0; i < kWidth * 400; ++i) {
+    for (int i = 0; i < kWidth * testsupport::SweepCount(400); ++i) {
         random.source.push_back(Biased(rng));
         random.target.push_back(Biased(rng));
     }

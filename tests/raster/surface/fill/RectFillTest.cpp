@@ -9,6 +9,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/surface/fill/FillTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -202,11 +203,13 @@ TEST_F(RectFillTest, QuarterWeightShortcutsEqualTheMultiplicationForAllBytePairs
 
 // The packed mixes (R and B in one 32-bit multiplication, or all channels in
 // 16-bit lanes four pixels at a time) equal the per-channel rule for every
-// weight and every pair of channel values.
+// weight and every pair of channel values (under the sanitizers, every weight
+// with the swept colours, different ones for each weight).
 TEST_F(RectFillTest, PackedMixEqualsPerChannelMixForAllWeights) {
     using namespace fill_detail;
     for (uint32_t w = 0; w <= 256; ++w) {
         for (uint32_t a = 0; a < 256; ++a) {
+            if (!testsupport::SweptByte(a, w)) continue;
             const uint32_t c = (a << 16) | ((255 - a) << 8) | (a ^ 0x3C) | 0xFF000000u;
             const FixedColourMix fixed(c, w);
             for (uint32_t b = 0; b < 256; b += 4) {
