@@ -12,6 +12,7 @@
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(DiagramCoverageTest, ReplayLeavesThePixelsOfTheFill) {
     ASSERT_TRUE(base.Create(kW, kH, false));
     DiagramInfo outline;
     DiagramCoverage coverage;
-    int32_t refusals = 0, drawn = 0;
+    int32_t refusals = 0, drawn = 0, rounds = 0;
     for (int32_t round = 0; round < 400; ++round) {
         RandomOutline(rng, outline);
         RandomPixels(rng, base);
@@ -102,6 +103,10 @@ TEST_F(DiagramCoverageTest, ReplayLeavesThePixelsOfTheFill) {
         const int32_t w = part ? int32_t(rng() % 40) : kW, h = part ? int32_t(rng() % 32) : kH;
         const uint8_t opacity = round % 5 == 0 ? 255 : uint8_t(rng());
         const uint32_t colour = rng() & 0xFFFFFFu;
+        // Under the sanitizers a seventh of the rounds fill (the same ones as
+        // in a full run: the fills draw no random numbers).
+        if (!testsupport::Swept(uint32_t(round), 400, 1)) continue;
+        ++rounds;
         for (const Level& l : levels) {
             SCOPED_TRACE(testing::Message() << "round " << round << " level " << l.level);
             const bool recorded = diagram_coverage::Record(base, l.level, x, y, w, h, outline, coverage);
@@ -128,8 +133,8 @@ TEST_F(DiagramCoverageTest, ReplayLeavesThePixelsOfTheFill) {
             refusals += coverage.refused != DiagramInfo::kNoRefusal;
         }
     }
-    EXPECT_GT(refusals, 50) << "Arcs the preparation refuses are among the outlines";
-    EXPECT_GT(drawn, 2000) << "most fills draw something";
+    EXPECT_GT(refusals, rounds / 8) << "Arcs the preparation refuses are among the outlines";
+    EXPECT_GT(drawn, rounds * 5) << "most fills draw something";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/RasterTestSupport.h"
 #include "tests/raster/diagram/DiagramTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -822,7 +823,8 @@ void WithSpanOf(Target t, uint32_t colour, uint8_t value, Fn fn) {
 // under a fill rectangle and a clip rectangle, fill at every level, for every
 // target and value, exactly as the general path fills them; so do the
 // rectangles it declines, a sixteenth or a few off whole pixels or of no
-// width or height.
+// width or height. (Under the sanitizers every rectangle is told box or not,
+// and a seventh of them are filled.)
 TEST_F(DiagramFillPixels, RectanglesOnWholePixelsFillAsTheGeneralPath) {
     constexpr int32_t kW = 40, kH = 24;
     std::mt19937 rng(2026);
@@ -856,6 +858,7 @@ TEST_F(DiagramFillPixels, RectanglesOnWholePixelsFillAsTheGeneralPath) {
         const bool isBox = diagram::WholePixelBox(record, box);
         (isBox ? boxes : declined)++;
         ASSERT_EQ(isBox, x0 != x1 && y0 != y1 && ((x0 | x1 | y0 | y1) & 15) == 0);
+        if (!testsupport::Swept(uint32_t(i), 500, 1)) continue;
 
         int32_t fx = 0, fy = 0, fw = kW, fh = kH;
         if (rng() % 3 == 0) {

@@ -252,22 +252,41 @@ int PiecesHolding(const DiagramInfoFactor& e, double v) {
     return n;
 }
 
+// The model's y at kModelSamples + 1 even steps of s, its extremes and the
+// samples where y turns (and both ends): between two of these y is monotonic,
+// so a line crosses that run at most once. A curve's samples serve every level
+// and clip it is prepared for.
+struct ModelSamples {
+    std::vector<double> ys;
+    double lowest = 0, highest = 0;
+    std::vector<int> turns;
+
+    explicit ModelSamples(const CurveModel& model) : ys(kModelSamples + 1), turns{0} {
+        for (int i = 0; i <= kModelSamples; ++i) ys[i] = model.Y(double(i) / kModelSamples);
+        lowest = *std::min_element(ys.begin(), ys.end());
+        highest = *std::max_element(ys.begin(), ys.end());
+        for (int i = 1; i < kModelSamples; ++i)
+            if ((ys[i] - ys[i - 1]) * (ys[i + 1] - ys[i]) < 0) turns.push_back(i);
+        turns.push_back(kModelSamples);
+    }
+};
+
+CurveModel ModelOf(const CurveCase& c) { return CurveModel(c.x0, c.y0, c.x1, c.y1, c.cx, c.cy, c.forward); }
+
 // Everything the model can tell about one prepared CircleCurve.
-void CheckCurveAgainstModel(const CurveCase& c, int level, int32_t clipRow, int32_t clipRows) {
+void CheckCurveAgainstModel(const CurveCase& c, const ModelSamples& samples, int level, int32_t clipRow,
+                            int32_t clipRows) {
     SCOPED_TRACE(testing::Message() << c.name << ", level " << level << ", clip row " << clipRow);
     DiagramInfo record;
     record.SetStartPoint(c.x0, c.y0);
     record.AddCircleCurve(c.x1, c.y1, c.cx, c.cy, c.forward ? 1 : 0, 1);
     ASSERT_TRUE(Prepare(level, record, clipRow, clipRows));
     const DiagramInfoFactor& e = record[1];
-    const CurveModel model(c.x0, c.y0, c.x1, c.y1, c.cx, c.cy, c.forward);
+    const CurveModel model = ModelOf(c);
     const int32_t step = diagram::GridStep(level);
     const double scale = std::max(model.rs, model.re) * 1e-9 + 1e-6;
-
-    std::vector<double> ys(kModelSamples + 1);
-    for (int i = 0; i <= kModelSamples; ++i) ys[i] = model.Y(double(i) / kModelSamples);
-    const double lowest = *std::min_element(ys.begin(), ys.end());
-    const double highest = *std::max_element(ys.begin(), ys.end());
+    const std::vector<double>& ys = samples.ys;
+    const double lowest = samples.lowest, highest = samples.highest;
 
     // Extent: the turning points truncated toward the centre.
     EXPECT_GE(e.yMin, lowest - 0.01);
@@ -289,12 +308,7 @@ void CheckCurveAgainstModel(const CurveCase& c, int level, int32_t clipRow, int3
         ends.push_back(e.pieceTop[k]);
         ends.push_back(e.pieceBottom[k]);
     }
-    // The samples where y turns (and both ends): between two of them y is
-    // monotonic, so a line crosses that run at most once.
-    std::vector<int> turns = {0};
-    for (int i = 1; i < kModelSamples; ++i)
-        if ((ys[i] - ys[i - 1]) * (ys[i + 1] - ys[i]) < 0) turns.push_back(i);
-    turns.push_back(kModelSamples);
+    const std::vector<int>& turns = samples.turns;
     const int32_t first = int32_t(std::floor(lowest)) - 4, last = int32_t(std::ceil(highest)) + 4;
     const int32_t every = std::max<int32_t>(1, (last - first) / 400);
     for (int32_t v = first; v <= last; v += every) {
@@ -370,12 +384,13 @@ const CurveCase kCurves[] = {
 
 TEST(DiagramPrepareCurve, MatchesAnIndependentModelOfTheSpiral) {
     for (const CurveCase& c : kCurves) {
+        const ModelSamples samples(ModelOf(c));
         for (int level : {1, 4, 16}) {
             // Solvers placed from the curve's top, and from a clip that starts
             // inside the curve.
-            CheckCurveAgainstModel(c, level, 0, 1 << 26);
+            CheckCurveAgainstModel(c, samples, level, 0, 1 << 26);
             const int32_t middle = int32_t((int64_t{c.y0} + c.y1) / 32);
-            CheckCurveAgainstModel(c, level, middle, 40);
+            CheckCurveAgainstModel(c, samples, level, middle, 40);
         }
     }
 }

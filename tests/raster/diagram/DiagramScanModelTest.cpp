@@ -18,6 +18,7 @@
 #include "raster/surface/shape/DiagramInfo.h"
 #include "raster/surface/sprite/Sprite.h"
 #include "tests/raster/diagram/DiagramTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -511,9 +512,12 @@ private:
     bool m_tight = false;
 };
 
+// Random outlines of the maker filled by the model and by the converter at one
+// level; under the sanitizers a seventh of them, with every level still run.
 template <int Level>
 void CompareOnRandomOutlines(uint32_t seed, bool curves, int outlines, bool tight = false) {
     SCOPED_TRACE(testing::Message() << "level " << Level);
+    outlines = testsupport::SweepCount(outlines);
     OutlineMaker maker(seed);
     CSprite sprite;
     ASSERT_TRUE(sprite.Create(24, 20, false));
@@ -666,10 +670,11 @@ private:
 
 // Outlines of the maker on a sprite of w x h, filled whole or (subRects) now
 // and then in a rectangle inside it, through FillsAgree; at least one in
-// `share` of them covers pixels.
+// `share` of them covers pixels. Under the sanitizers a seventh of them.
 template <int Level, class Maker>
 void CompareMade(uint32_t seed, int outlines, int32_t w, int32_t h, bool subRects, int share) {
     SCOPED_TRACE(testing::Message() << "level " << Level);
+    outlines = testsupport::SweepCount(outlines);
     Maker maker(seed);
     CSprite sprite;
     ASSERT_TRUE(sprite.Create(w, h, false));
