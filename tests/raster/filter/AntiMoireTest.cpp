@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace anti_moire_test {
 
@@ -92,10 +93,15 @@ TEST(AntiMoire, MatchesTheLiteralScan) {
     const int32_t limits[] = {0, 2, 4, 9, 40, 126, 255};
     CSprite s;
     Make(s, 400, 6);
-    int changed = 0;
-    for (int32_t n : windows)
-        for (int32_t tolerance : tolerances)
-            for (int32_t limit : limits) {
+    int changed = 0, scans = 0;
+    // Under the sanitizers each window and tolerance meets one limit, a
+    // different one for each pair.
+    for (uint32_t wi = 0; wi < std::size(windows); ++wi)
+        for (uint32_t ti = 0; ti < std::size(tolerances); ++ti)
+            for (uint32_t li = 0; li < std::size(limits); ++li) {
+                if (!testsupport::Swept(li, std::size(limits), 0, wi * std::size(tolerances) + ti)) continue;
+                const int32_t n = windows[wi], tolerance = tolerances[ti], limit = limits[li];
+                ++scans;
                 PaintPatterns(s, rng);
                 const std::vector<uint32_t> before = Pixels(s);
                 const std::vector<uint32_t> expected = Reference(s, n, tolerance, limit);
@@ -103,7 +109,8 @@ TEST(AntiMoire, MatchesTheLiteralScan) {
                 ASSERT_EQ(Pixels(s), expected) << "n=" << n << " tolerance=" << tolerance << " limit=" << limit;
                 changed += expected != before ? 1 : 0;
             }
-    EXPECT_GT(changed, 100);  // the patterns do trigger the filter
+    // The patterns do trigger the filter: in over 100 of all 392 scans.
+    EXPECT_GT(changed, 100 * scans / int(std::size(windows) * std::size(tolerances) * std::size(limits)));
 }
 
 TEST(AntiMoire, WorkedRow) {

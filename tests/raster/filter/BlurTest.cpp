@@ -18,6 +18,7 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
 #include "tests/raster/RasterTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace blur_test {
 
@@ -133,10 +134,12 @@ TEST_F(BlurTest, WrappersMatchTheDirectConeSums) {
 // Every radius from 0 to 60 (outside 1..45 nothing changes) on sprites of one
 // pixel, narrower than the radius, shorter than it and taller than it, so that
 // the first diamond of each row, carried down from the row above, meets every
-// clamped edge and many rows; random alpha ranges on half of them.
+// clamped edge and many rows; random alpha ranges on half of them. (Under the
+// sanitizers the radii up to 3, both sides of 45 and a seventh of the rest.)
 TEST_F(BlurTest, EveryRadiusOnEdgeSizedSprites) {
     std::mt19937 rng(4512);
     for (int32_t r = 0; r <= 60; ++r) {
+        if (!(testsupport::Swept(uint32_t(r), 61, 4) || r == 45 || r == 46)) continue;
         const int32_t sizes[][2] = {{1, 1}, {r / 2 + 1, r + 12}, {r + 3, 2}, {3, r / 3 + 1}};
         for (const auto& size : sizes) {
             for (const VariantRow& v : kVariants) {
@@ -424,11 +427,15 @@ TEST_F(BlurTest, VectorRowsMatchTheIntegerDivisions) {
     constexpr size_t kBatch = 4096;
     constexpr uint32_t kFull = 0xFFFFFFFFu;
 
-    // Every alpha sum over every weight total.
+    // Every alpha sum over every weight total. Under the sanitizers: every sum
+    // of a seventh of the quotients (and the first and last), and the two sums
+    // on either side of every step of the quotient.
     VectorRowCheck<BlurKind::kAlpha> alpha;
     for (int32_t r = 1; r <= 45; ++r) {
         const uint32_t norm = WeightTotal(r);
         for (uint32_t sa = 0; sa <= 255 * norm; ++sa) {
+            if (testsupport::kSweepStep > 1 && sa % norm == 2 && !testsupport::Swept(sa / norm, 256, 1))
+                sa += norm - 4;  // on to two below the next step (norm is at least 6)
             alpha.sums.push_back(BlurSum1{sa});
             if (alpha.sums.size() == kBatch && !alpha.Flush(norm, 0, kFull)) return;
         }
@@ -437,11 +444,11 @@ TEST_F(BlurTest, VectorRowsMatchTheIntegerDivisions) {
     }
 
     // Every denominator the colour can meet (the alpha sums of radius 45),
-    // through both colour rows.
+    // through both colour rows (under the sanitizers, the swept ones).
     const uint32_t largest = WeightTotal(45);
     VectorRowCheck<BlurKind::kAll> all;
     VectorRowCheck<BlurKind::kColour> colour;
-    for (uint32_t m = 1; m <= 255 * largest; ++m) {
+    for (uint32_t m = 1; m <= 255 * largest; m = testsupport::SweptNext(m, 255 * largest + 1)) {
         const uint32_t k = m % 255;
         all.sums.push_back(Window(m, 255 * m, 255 * m - 1, k * m + m - 1));
         all.sums.push_back(Window(m, 0, m - 1, m));
@@ -453,7 +460,7 @@ TEST_F(BlurTest, VectorRowsMatchTheIntegerDivisions) {
 
     // Random windows (one in eight transparent) under random ranges.
     std::mt19937 rng(1234);
-    for (int round = 0; round < 64; ++round) {
+    for (int round = 0; round < testsupport::SweepCount(64); ++round) {
         const int32_t r = 1 + static_cast<int32_t>(rng() % 45);
         const uint32_t norm = WeightTotal(r);
         const uint32_t lo = (rng() % 256) << 24, hi = ((rng() % 256) << 24) | 0x00FFFFFFu;
