@@ -12,6 +12,7 @@
 
 #include "document/model/QDXCtrl.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -975,9 +976,10 @@ TEST_F(DependenciesTest, AShorterRouteToAGhostMetAtTheBoundStillCounts) {
 // into them from several depths, template arguments that make different
 // tuples of the same ghost, cycles and disabled factors: every test, the
 // invalidation and the dependents set answer as the walk without memory.
+// (Under the sanitizers a quarter of the documents.)
 TEST_F(DependenciesTest, RandomDeepGhostingAgreesWithTheWalkWithoutMemory) {
     std::mt19937 rng(23);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < testsupport::SweepCount(12, 3); ++round) {
         SCOPED_TRACE(round);
         doc.Clear();
         const int chain = 90 + static_cast<int>(rng() % 40);

@@ -13,6 +13,7 @@
 
 #include "document/editing/ReferenceGraph.h"
 #include "document/model/QDXCtrl.h"
+#include "tests/support/Sanitizers.h"
 
 namespace reference_graph_test {
 namespace {
@@ -164,9 +165,13 @@ TEST_F(ReferenceGraphTest, CyclesFanInAndDisabledReferences) {
     EXPECT_EQ(AllDependents("Hub", false).count("F7"), 1u);
 }
 
+// Random graphs of 20 to 80 objects, with disabled references, missing
+// targets and the previous object among them: every object's references and
+// dependents are those its own walk of the graph finds. (Under the sanitizers
+// a seventh of the graphs.)
 TEST_F(ReferenceGraphTest, RandomGraphsAgreeWithTheirOwnWalk) {
     std::mt19937 rng(5);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < testsupport::SweepCount(20); ++round) {
         SCOPED_TRACE(round);
         doc.Clear();
         const int count = 20 + static_cast<int>(rng() % 60);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Sanitizers.h"
+
 namespace {
 
 // Runs the body with the thread's locale set to "C" (sscanf reads it).
@@ -181,9 +183,10 @@ TEST(NumberScanTest, TrickyItemsMatchTheCLibrary) {
     }
 }
 
+// Random items (under the sanitizers a seventh of them).
 TEST(NumberScanTest, RandomItemsMatchTheCLibrary) {
     CLocaleScope c;
-    for (const std::string& item : RandomItems(20261211, 200000)) {
+    for (const std::string& item : RandomItems(20261211, testsupport::SweepCount(200000))) {
         CheckSingleScans(item);
         CheckCompoundScans(item);
         if (HasFailure()) break;  // one broken item is enough to read
