@@ -19,6 +19,7 @@
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "windows/WndMgr.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -355,7 +356,8 @@ private:
 
 TEST(CompositionProperty, CellsEqualWholeWindowsPaintedBottomToTop) {
     InitRasterLibrary(1);
-    constexpr uint32_t kSeeds = 300;
+    // Fewer random scenes under the sanitizers: each scene runs every path.
+    constexpr uint32_t kSeeds = uint32_t(testsupport::SweepCount(300));
     constexpr int32_t kFrames = 40;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         Scene scene(seed);

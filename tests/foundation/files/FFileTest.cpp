@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/foundation/files/FileTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -218,7 +219,8 @@ TEST_F(FFileTest, BehavesLikeAPlainByteArrayAcrossSectorAndRingBoundaries) {
     };
     uint32_t seed = 1;
     for (const Config& config : configs) {
-        for (int repeat = 0; repeat < 3; ++repeat, ++seed) {
+        // One random session per setting under the sanitizers, three otherwise.
+        for (int repeat = 0; repeat < testsupport::SweepCount(3); ++repeat, ++seed) {
             CheckAgainstModel(Path(std::to_string(seed) + ".model"), seed, config.ring, config.exactReads,
                               config.writeThrough, config.mode);
             if (HasFatalFailure()) {
