@@ -1,6 +1,7 @@
 #include "foundation/containers/MemoryBlock.h"
 
 #if defined(OC_ASAN_POOLS)
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -49,6 +50,9 @@ void RecycleBlock(void* block, size_t bytes) noexcept {
         ::operator delete[](block);
         return;
     }
+    // The leak checker reads every live block for addresses, kept ones too:
+    // what a freed block still held must not keep alive whatever it pointed at.
+    std::memset(block, 0, bytes);
     std::pair<void*, size_t> evicted[8];
     size_t count = 0;
     {

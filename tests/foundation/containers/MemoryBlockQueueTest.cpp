@@ -118,6 +118,9 @@ TEST(MemoryBlockDeathTest, KeptLargeBlocksAreReusedPoisonedAndStillReportMisuse)
     CMemoryBlock<uint32_t> again;
     ASSERT_EQ(again.Alloc(kWords), p);
     EXPECT_EQ(__asan_region_is_poisoned(p, size_t(kWords) * 4), nullptr);
+    // Cleared when kept: an address it held would keep a leaked block alive
+    // in the leak checker's eyes.
+    EXPECT_EQ(p[kWords - 1], 0u);
     p[0] = 1;
     p[kWords - 1] = 2;
 
