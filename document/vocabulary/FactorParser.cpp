@@ -454,7 +454,7 @@ bool ParsesWhole(const FactorRow& row) noexcept {
 namespace {
 
 // The record an all-or-nothing row is parsed into; its lists keep their
-// storage from one parse to the next.
+// storage from one parse to the next, and it holds no name between parses.
 QDXFactor& ScratchFactor() {
     thread_local QDXFactor scratch;
     return scratch;
@@ -490,9 +490,13 @@ bool ParseFactorText(QDXFactor& factor, const char* text, const FoundArguments* 
         onHeap = *found;
         onHeap.valueArena = nullptr;
     }
-    if (!ParseArgumentsFound(scratch, *row, arguments, found != nullptr ? &onHeap : nullptr)) return false;
-    factor.SwapContents(scratch);
-    return true;
+    const bool parsed = ParseArgumentsFound(scratch, *row, arguments, found != nullptr ? &onHeap : nullptr);
+    if (parsed) factor.SwapContents(scratch);
+    // The scratch record lives with its thread: it keeps the storage of its
+    // lists, never the factor's name, which would keep the block of a
+    // document's object name alive after the document.
+    scratch.Name.Clear();
+    return parsed;
 }
 
 }  // namespace vocabulary

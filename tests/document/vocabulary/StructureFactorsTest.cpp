@@ -8,6 +8,11 @@
 #include "document/model/QDXFactor.h"
 #include "document/vocabulary/FactorTable.h"
 #include "tests/document/vocabulary/VocabularyTestSupport.h"
+#include "tests/support/Sanitizers.h"
+
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -414,6 +419,29 @@ TEST(StructureFactorsTest, FailedTargetListChangesNothing) {
         EXPECT_STREQ(f.Targets.GetAt(0)->Names[0].GetText(), "o");
         EXPECT_EQ(Write(f), "TargetList(FTI(\"o\",\"l\",\"d\",\"0\"))");
     }
+}
+
+// A list row is parsed into a record of the parser's own, which keeps its
+// lists' storage from one parse to the next, but nothing of the factor it
+// parsed for: once the document is gone, no block of its names may live on.
+// A factor past the first holds its object's name block by a word that also
+// carries its position, which the leak checker cannot follow; a block held
+// only so is found as a leak.
+TEST(StructureFactorsTest, ParsingKeepsNoNameOfTheFactor) {
+    {
+        QDXFactor first;
+        QDXFactor second;
+        first.Reset();
+        second.Reset();
+        first.AssignName("HeldName", 0);
+        second.AssignName("HeldName", 1, &first);
+        EXPECT_TRUE(second.ParseText(TargetListText(2).c_str()));
+        EXPECT_FALSE(second.ParseText("TargetList(FTI(\"a\",\"b\")"));
+        EXPECT_STREQ(second.Name.GetText(), "HeldName?1");
+    }
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // ExInfo's text is unescaped when read and escaped when written; it may hold
