@@ -165,7 +165,7 @@ void BM_WholeCanvasVsStores(benchmark::State& state) {
             uint32_t* row = canvas.sprite.PixelAt(0, y);
 #if defined(OC_BLEND_AVX2)
             if (blend::avx2::Available()) {
-                diagram::avx2::StoreRun(row, kSize, value);
+                blend::avx2::FillRow(row, kSize, value);
                 continue;
             }
 #endif

@@ -15,6 +15,7 @@
 //
 // OC_BLEND_AVX2 is set by the build where those files get -mavx2; elsewhere
 // the rows do not exist and Available() is false.
+#include <cstddef>
 #include <cstdint>
 
 namespace blend::avx2 {
@@ -34,6 +35,15 @@ int32_t SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t
 // The source-over coverage span (coverage::LayOverRun): the colour 0xRRGGBB
 // laid over every pixel at one alpha a of 1..255.
 int32_t LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept;
+
+// n copies of value from d on, 32 bytes a store (any n): the first eight
+// unaligned, then aligned stores up to the last 32-byte boundary, and the last
+// eight unaligned only where the run does not end on one. A run of plain
+// stores is bound by how fast they retire, and aligned 32-byte stores retire
+// half as many as 16-byte ones.
+void FillRow(uint32_t* d, int32_t n, uint32_t value) noexcept;
+// FillRow on `rows` rows from d, stride pixels apart (a rectangle's rows).
+void FillRows(uint32_t* d, int32_t n, int32_t rows, ptrdiff_t stride, uint32_t value) noexcept;
 
 // The Immediate rows of Add and Sub: every byte min(255, d + s) or
 // max(0, d - s); a transparent source pixel keeps its pixel, and the bytes in

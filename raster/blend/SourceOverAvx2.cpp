@@ -314,7 +314,40 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     return BlockedSteps(d, n, shortcut, block);
 }
 
+// FillRow with the value's vector formed by the caller (n at least 8). The
+// stores may overlap: they write the same value. A row of whole boundaries is
+// stored once, without a second store of its last eight.
+[[gnu::always_inline]] inline void FillRow8(uint32_t* d, int32_t n, __m256i v) noexcept {
+    uint32_t* const end = d + n;
+    uint32_t* const last = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(end) & ~uintptr_t(31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    uint32_t* p = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(d) + 32) & ~uintptr_t(31));
+    for (; p + 16 <= last; p += 16) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+    }
+    if (p + 8 <= last) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    if (last != end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+}
+
 }  // namespace
+
+void FillRow(uint32_t* d, int32_t n, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    FillRow8(d, n, _mm256_set1_epi32(int(value)));
+}
+
+void FillRows(uint32_t* d, int32_t n, int32_t rows, ptrdiff_t stride, uint32_t value) noexcept {
+    if (n < 8) {
+        for (int32_t r = 0; r < rows; ++r) FillRow(d + r * stride, n, value);
+        return;
+    }
+    const __m256i v = _mm256_set1_epi32(int(value));
+    for (int32_t r = 0; r < rows; ++r) FillRow8(d + r * stride, n, v);
+}
 
 int32_t LayOverRow(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     if (a == 179) return LayOver<true>(d, n, colour & kColourBits, a);

@@ -424,10 +424,11 @@ private:
         if (left >= right || top >= bottom || op.DrawsNothing()) return;
         const uint32_t n = uint32_t(right - left);
 #if defined(OC_BLEND_AVX2)
-        // Emit's store of a long run, its test made once for all the rows.
+        // The span's store of a long run at full coverage, its test made once
+        // for all the rows.
         if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
             if (StoredRun(op, n, 256)) {
-                avx2::StoreRows(sprite.PixelAt(left, top), int32_t(n), bottom - top, sprite.GetStride(),
+                blend::avx2::FillRows(sprite.PixelAt(left, top), int32_t(n), bottom - top, sprite.GetStride(),
                                 op.colour | pixel::kAlphaBits);
                 return;
             }
@@ -1578,20 +1579,10 @@ private:
     static void Emit(uint32_t* row, uint32_t from, uint32_t to, int32_t coverage, const SpanOp& op) {
         if (from >= to) return;
         const uint32_t c = Level == 0 ? 256u : static_cast<uint32_t>(coverage);
-#if defined(OC_BLEND_AVX2)
-        // A long run at full coverage and opacity is a store of the colour,
-        // 32 bytes at a time.
-        if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
-            if (StoredRun(op, to - from, c)) {
-                avx2::StoreRun(row + from, int32_t(to - from), op.colour | pixel::kAlphaBits);
-                return;
-            }
-        }
-#endif
         op.Run(row + from, static_cast<int32_t>(to - from), c);
     }
 
-    // The shortest run that Emit stores with StoreRun.
+    // The shortest rows that FillBox stores with FillRows.
     static constexpr uint32_t kLongRun = 16;
 
 #if defined(OC_BLEND_AVX2)

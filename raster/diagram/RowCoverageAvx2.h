@@ -51,12 +51,6 @@ bool Ordered16(const int64_t* a, const int64_t* b) noexcept;
 // False, with nothing written, when one of them is not opaque.
 bool LayOverOpaque8(uint32_t* d, const int32_t* cover, int32_t n, uint32_t colour, uint32_t weight) noexcept;
 
-// n copies of value from d on, 32 bytes a store (the inside of a row).
-void StoreRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
-
-// StoreRun on `rows` rows from d, stride pixels apart (a rectangle's rows).
-void StoreRows(uint32_t* d, int32_t n, int32_t rows, ptrdiff_t stride, uint32_t value) noexcept;
-
 // A level-16 row cut only by the two sides of one ellipse: the pixels of its
 // left edge (first .. first + count - 1, in the row's columns) at the
 // coverage of each, then the inside at 256 up to the right edge's first,

@@ -97,6 +97,16 @@ inline __m128i OverAnySse2(__m128i d, const uint16_t* unionRow, __m128i colourRB
 
 }  // namespace
 
+void StoreLongRun(uint32_t* d, int32_t n, uint32_t value) noexcept {
+#if defined(OC_BLEND_AVX2)
+    if (blend::avx2::Available()) {
+        blend::avx2::FillRow(d, n, value);
+        return;
+    }
+#endif
+    pixel::FillWords(d, static_cast<size_t>(n), value);
+}
+
 void LayOverRun(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
 #if defined(OC_BLEND_AVX512)
     if (n >= 16 && blend::avx512::Available()) {

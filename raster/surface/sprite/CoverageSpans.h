@@ -33,7 +33,8 @@
 //     PixelVectors.h (eight with SSE2 or AVX2 for the lay-over), with the
 //     scalar rule for the last one to three;
 //   - a = 256 on the source-over and pixel-value spans stores without reading
-//     (16-byte stores, memset for byte-uniform values);
+//     (memset for byte-uniform values; aligned 32-byte stores from kLongStore
+//     pixels on where the processor has AVX2, 16-byte ones otherwise);
 //   - the lay-over needs the union table per pixel, but two of its rows need
 //     no lookup: over an opaque pixel the union weight is a (256 for a = 255)
 //     and the alpha stays 255; over a transparent one the weight is 256, so
@@ -50,6 +51,12 @@ namespace coverage {
 
 // Runs below this length take the scalar rule.
 constexpr int32_t kShortRun = 4;
+// Stores of runs from this length on go out of line, to the widest stores the
+// processor has.
+constexpr int32_t kLongStore = 16;
+
+// n (at least kLongStore) copies of value from d on, without reading.
+void StoreLongRun(uint32_t* d, int32_t n, uint32_t value) noexcept;
 
 // The colour (0xRRGGBB) laid over the n pixels from d on at alpha a (1..255),
 // sixteen, eight or four at a time; pixel::LayOver for each pixel.
@@ -73,6 +80,10 @@ inline void Sweep(uint32_t* d, int32_t n, Four four, One one) noexcept {
 inline void Store(uint32_t* d, int32_t n, uint32_t value) noexcept {
     if (n < kShortRun) {
         for (int32_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    if (n >= kLongStore) {
+        StoreLongRun(d, n, value);
         return;
     }
     pixel::FillWords(d, static_cast<size_t>(n), value);

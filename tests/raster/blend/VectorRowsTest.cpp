@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "raster/blend/ArithRules.h"
+#include "raster/blend/Avx2Rows.h"
 #include "raster/blend/Avx512Rows.h"
 #include "tests/raster/blend/BlendTestSupport.h"
 #include "tests/support/Sanitizers.h"
@@ -351,6 +352,42 @@ TEST_F(VectorRowsTest, Avx2RowsFollowTheRuleOnLongRuns) {
                     }
                     std::copy(scene.target.begin() + start, scene.target.begin() + start + n, base + start);
                 }
+            }
+        }
+    }
+#else
+    GTEST_SKIP() << "built without the AVX2 rows";
+#endif
+}
+
+// A fill of a row: n copies of the value at every alignment of its start, and
+// nothing on either side written; the same on three rows at once, nothing
+// between them written.
+TEST_F(VectorRowsTest, FillRowsWriteExactlyTheirRuns) {
+#if defined(OC_BLEND_AVX2)
+    if (!blend::avx2::Available()) GTEST_SKIP() << "no AVX2";
+    alignas(32) uint32_t row[96];
+    for (int32_t start = 0; start < 8; ++start) {
+        for (int32_t n = 0; n <= 70; ++n) {
+            std::fill(std::begin(row), std::end(row), 0x5A5A5A5Au);
+            blend::avx2::FillRow(row + 8 + start, n, 0xFF3366CCu);
+            for (int32_t i = 0; i < 96; ++i) {
+                const bool inside = i >= 8 + start && i < 8 + start + n;
+                ASSERT_EQ(row[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au) << "start " << start << ", n " << n << ", at " << i;
+            }
+        }
+    }
+    constexpr int32_t kStride = 83;  // rows at every alignment too
+    alignas(32) uint32_t rows[5 * kStride];
+    for (int32_t start = 0; start < 8; ++start) {
+        for (int32_t n = 0; n <= 70; ++n) {
+            std::fill(std::begin(rows), std::end(rows), 0x5A5A5A5Au);
+            blend::avx2::FillRows(rows + kStride + start, n, 3, kStride, 0xFF3366CCu);
+            for (int32_t i = 0; i < 5 * kStride; ++i) {
+                const int32_t y = i / kStride, x = i % kStride;
+                const bool inside = y >= 1 && y <= 3 && x >= start && x < start + n;
+                ASSERT_EQ(rows[i], inside ? 0xFF3366CCu : 0x5A5A5A5Au)
+                    << "start " << start << ", n " << n << ", at " << x << ", " << y;
             }
         }
     }

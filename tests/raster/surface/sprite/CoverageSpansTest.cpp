@@ -332,6 +332,33 @@ TEST_F(CoverageSpansTest, Avx2LayOverFollowsThePixelRuleForEveryAlphaPairAndValu
 
 // Value or opacity 0 draws nothing, as does a run of no pixels; a coverage
 // whose weight comes out 0 leaves the pixels too.
+// The stores without reading (source-over at full weight, pixel values):
+// runs of every length around the out-of-line long store, from every
+// alignment to a 32-byte block, write exactly their pixels, for values that
+// are byte-uniform and values that are not.
+TEST_F(CoverageSpansTest, StoredRunsWriteExactlyTheirPixels) {
+    alignas(32) uint32_t row[112];
+    for (const uint32_t rgb : {0x3366CCu, 0xFFFFFFu}) {
+        for (int32_t start = 0; start < 8; ++start) {
+            for (int32_t n = 0; n <= 80; ++n) {
+                for (const bool over : {true, false}) {
+                    std::fill(std::begin(row), std::end(row), 0x5A5A5A5Au);
+                    if (over)
+                        coverage::ColourOverSpan(rgb, 255).Run(row + 8 + start, n, 256);
+                    else
+                        coverage::PixelValueSpan(rgb | 0xFF000000u, 1).Run(row + 8 + start, n, 256);
+                    for (int32_t i = 0; i < 112; ++i) {
+                        const bool inside = i >= 8 + start && i < 8 + start + n;
+                        ASSERT_EQ(row[i], inside ? (rgb | 0xFF000000u) : 0x5A5A5A5Au)
+                            << (over ? "over" : "value") << std::hex << " colour " << rgb << std::dec << ", start "
+                            << start << ", n " << n << ", at " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CoverageSpansTest, NothingToDraw) {
     EXPECT_TRUE(coverage::ColourOverSpan(0xFFFFFF, 0).DrawsNothing());
     EXPECT_TRUE(coverage::ColourOnlySpan(0xFFFFFF, 0).DrawsNothing());
