@@ -14,6 +14,8 @@
 // each and go straight to the union, and so do the steps after them while the
 // source stays mixed (MixedRun). The rows' steps store within 32-byte blocks,
 // as AlignedSteps's do, but for the row's first and last eight pixels (Row).
+// The plain fill of a row (FillRow), which the coverage spans' stores and the
+// diagram's rectangles take, lives here too.
 #include "raster/blend/Avx2Rows.h"
 
 #if defined(__AVX2__)

@@ -429,7 +429,7 @@ private:
         if constexpr (std::is_same_v<SpanOp, coverage::ColourOverSpan>) {
             if (StoredRun(op, n, 256)) {
                 blend::avx2::FillRows(sprite.PixelAt(left, top), int32_t(n), bottom - top, sprite.GetStride(),
-                                op.colour | pixel::kAlphaBits);
+                                      op.colour | pixel::kAlphaBits);
                 return;
             }
         }

@@ -32,9 +32,10 @@
 //   - longer runs go four pixels at a time through the vector forms of
 //     PixelVectors.h (eight with SSE2 or AVX2 for the lay-over), with the
 //     scalar rule for the last one to three;
-//   - a = 256 on the source-over and pixel-value spans stores without reading
-//     (memset for byte-uniform values; aligned 32-byte stores from kLongStore
-//     pixels on where the processor has AVX2, 16-byte ones otherwise);
+//   - a = 256 on the source-over and pixel-value spans stores without reading:
+//     runs of kLongStore pixels or more with aligned 32-byte stores where the
+//     processor has AVX2, the others with 16-byte stores (memset for
+//     byte-uniform values);
 //   - the lay-over needs the union table per pixel, but two of its rows need
 //     no lookup: over an opaque pixel the union weight is a (256 for a = 255)
 //     and the alpha stays 255; over a transparent one the weight is 256, so
