@@ -21,7 +21,7 @@ struct SceneShortcut {
         kAlways = 0,
         // The factor list's attached object is a recipe (vector) object.
         kVectorObject = 1,
-        // Input 15 (Ctrl) is held.
+        // Input 15 (Ctrl) is held, or was let go since the last frame.
         kCtrlHeld = 2,
     };
     uint32_t input;

@@ -256,6 +256,39 @@ TEST_F(EditorSceneTest, ShortcutsRunTheDialogsCommands) {
     }
 }
 
+// A Ctrl shortcut typed faster than the frames: Ctrl goes down in one frame
+// and the key goes down and up and Ctrl up again before the next one (as a
+// program that types for the user sends them, all within a millisecond), or
+// all four fall between two frames. Either way the key went down while Ctrl
+// was down, and the command runs, once. Ctrl let go in a frame before the key
+// goes down runs nothing.
+TEST_F(EditorSceneTest, ACtrlShortcutFasterThanTheFramesRunsItsCommand) {
+    Enter();
+    ASSERT_EQ(scene->GetCurrentObject()->Kind, QDXObject::kVector);
+    struct Case {
+        const char* name;
+        bool frameAfterCtrl;
+    };
+    for (const Case c : {Case{"Ctrl polled in the frame before", true}, Case{"all between two frames", false}}) {
+        shell.commands.clear();
+        window.Send(platform::WM_KEYDOWN, 0x11);
+        if (c.frameAfterCtrl) Frames(1);
+        window.Send(platform::WM_KEYDOWN, 'Z');
+        window.Send(platform::WM_KEYUP, 'Z');
+        window.Send(platform::WM_KEYUP, 0x11);
+        Frames(2);
+        EXPECT_EQ(shell.commands, std::vector<uint32_t>{kUndo}) << c.name;
+    }
+    shell.commands.clear();
+    window.Send(platform::WM_KEYDOWN, 0x11);
+    window.Send(platform::WM_KEYUP, 0x11);
+    Frames(1);
+    window.Send(platform::WM_KEYDOWN, 'Z');
+    window.Send(platform::WM_KEYUP, 'Z');
+    Frames(2);
+    EXPECT_TRUE(shell.commands.empty()) << "Ctrl let go in the frame before Z";
+}
+
 // Every row of the table: with its condition met, its key runs its command,
 // and that command alone.
 TEST_F(EditorSceneTest, EveryShortcutRowRunsItsCommand) {
