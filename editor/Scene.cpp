@@ -298,11 +298,7 @@ void SC_Main::RunShortcuts() {
             break;
         }
         case SceneShortcut::kCtrlHeld:
-            // Ctrl down at any time since the last frame: a shortcut typed
-            // faster than the frames lets Ctrl go before the frame that sees
-            // its key (a key pressed after Ctrl was let go within one frame
-            // reads as the shortcut too, which no hand types).
-            active = inputMgr.IsHeld(kInputCtrl) || inputMgr.PeekReleased(kInputCtrl);
+            active = inputMgr.IsModifierDown(kInputCtrl);
             break;
         }
         if (active && inputMgr.TakePressed(row.input)) m_shell.OnCommand(row.command);

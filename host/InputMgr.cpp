@@ -454,6 +454,11 @@ bool CQRKInputMgr::IsHeld(uint32_t i) {
     return in != nullptr && in->held;
 }
 
+bool CQRKInputMgr::IsModifierDown(uint32_t i) {
+    auto* in = Input(i);
+    return in != nullptr && (in->held || in->released);
+}
+
 int32_t CQRKInputMgr::GetAnalog(uint32_t i) {
     auto* in = Input(i);
     return in != nullptr ? in->analog : 0;

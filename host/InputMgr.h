@@ -209,6 +209,13 @@ public:
     bool PeekDouble(uint32_t i);
     bool PeekReleased(uint32_t i);
     bool IsHeld(uint32_t i);
+    // A modifier (Ctrl, Shift) as this frame's presses see it: held, or let
+    // go since the last frame. A chord typed faster than the frames lets its
+    // modifier go before the frame that reads the key or the click, and must
+    // still read as that chord; every reader of a chord asks this, never
+    // IsHeld. (A key pressed just after its modifier was let go, within one
+    // frame, reads as the chord too: no hand types that.) A peek.
+    bool IsModifierDown(uint32_t i);
     // The frame's analog value (input 3: the wheel); 0 for a bad index.
     int32_t GetAnalog(uint32_t i);
 

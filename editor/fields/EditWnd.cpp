@@ -195,8 +195,8 @@ double KeyDelta(CQRKInputMgr& input, uint32_t minus, uint32_t plus, double step)
     if (input.PeekPressed(minus)) d = -1;
     if (input.PeekPressed(plus)) d = 1;
     if (d == 0) return 0;
-    if (input.IsHeld(in::kShift)) d *= 1.0 / 16;
-    if (input.IsHeld(in::kCtrl)) d *= 16;
+    if (input.IsModifierDown(in::kShift)) d *= 1.0 / 16;
+    if (input.IsModifierDown(in::kCtrl)) d *= 16;
     return d * step;
 }
 

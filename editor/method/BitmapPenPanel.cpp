@@ -223,7 +223,7 @@ void QRKWFactorMethodWnd::ProcessBitmapPenPanel(CQRKInputMgr& input, tagPOINT po
     } else {
         // The letters pick within the current pair of rows; with Ctrl or
         // Shift they belong to other commands.
-        if (!input.IsHeld(bpp::in::kCtrl) && !input.IsHeld(bpp::in::kShift)) {
+        if (!input.IsModifierDown(bpp::in::kCtrl) && !input.IsModifierDown(bpp::in::kShift)) {
             for (int32_t n = 0; n < 10; ++n) {
                 if (!input.PeekPressed(bpp::kPenLetters[n])) continue;
                 CurrentPen = 10 * (CurrentPen / 10) + n;

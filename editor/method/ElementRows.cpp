@@ -219,7 +219,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
         RebuildRows = true;
     }
     if (!targets) return;
-    const bool ctrl = input.IsHeld(in::kCtrl);
+    const bool ctrl = input.IsModifierDown(in::kCtrl);
     if (ctrl != CopyOnAdd) {
         CopyOnAdd = ctrl;
         m_redraw = true;

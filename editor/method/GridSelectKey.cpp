@@ -23,7 +23,7 @@ void QRKWFactorMethodWnd::ProcessGridSelectKey(CQRKInputMgr& input) {
     const uint32_t k = f.Kind;
     if (!IsObjectReferencingFactorType(f) || GridSelectKindIn(k, 1101, 1104) || GridSelectKindIn(k, 1107, 1199))
         return;
-    if (input.IsHeld(editor_input::kCtrl) || !input.PeekPressed(editor_input::kZ)) return;
+    if (input.IsModifierDown(editor_input::kCtrl) || !input.PeekPressed(editor_input::kZ)) return;
     QDXObject* source = m_scene.document.FindObject(f.SourceName.GetText());
     if (source == nullptr) return;
     const QRKWEditWnd2& size = EditWnd2Pool[FactorKindCellSizeFromSource(k) ? 3 : 2];

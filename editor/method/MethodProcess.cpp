@@ -509,8 +509,8 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     if (arrow) Interaction = kValueDragByKeys;
 
     if (Interaction == kValueDragByKeys) {
-        const bool shift = input.IsHeld(in::kShift);
-        const bool ctrl = input.IsHeld(in::kCtrl);
+        const bool shift = input.IsModifierDown(in::kShift);
+        const bool ctrl = input.IsModifierDown(in::kCtrl);
         const auto shape = [&](int64_t v) -> int64_t {
             if (v == 0) return 0;
             if (shift) {

@@ -233,8 +233,8 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     SC_Main& scene = m_scene;
     QDXObject* current = scene.GetCurrentObject();
     const bool readyBitmap = IsReadyBitmap(current);
-    const bool ctrl = input->IsHeld(kInputCtrl);
-    const bool shift = input->IsHeld(kInputShift);
+    const bool ctrl = input->IsModifierDown(kInputCtrl);
+    const bool shift = input->IsModifierDown(kInputShift);
     const bool left = input->IsHeld(kLeftButton);
     int32_t x = 0, y = 0;
     ImagePoint(point, x, y);
@@ -362,7 +362,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
     }
     QDXObject* current = scene.GetCurrentObject();
     if (!IsReadyBitmap(current) || scene.GetBitmapTool() != Tool::kIdle || scene.palettePreviewWnd.IsShown() ||
-        scene.palettePreviewWnd2.IsShown() || input->IsHeld(kInputCtrl) || input->IsHeld(kInputShift) || !left) {
+        scene.palettePreviewWnd2.IsShown() || input->IsModifierDown(kInputCtrl) || input->IsModifierDown(kInputShift) || !left) {
         m_lastPaintX = m_lastPaintY = -1;
         return;
     }

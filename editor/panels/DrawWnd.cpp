@@ -162,7 +162,7 @@ uint8_t QRKWDrawWnd::TakeTogglePresses(CQRKInputMgr* input) {
     uint8_t presses = m_keptPresses;
     m_keptPresses = 0;
     if (input == nullptr) return presses;
-    const uint8_t ctrl = input->IsHeld(kInputCtrl) ? 1 : 0;
+    const uint8_t ctrl = input->IsModifierDown(kInputCtrl) ? 1 : 0;
     const uint32_t keys[3] = {kInputAnimation, kInputGrid, kInputMark};
     for (uint32_t i = 0; i < 3; ++i) {
         // A key pressed twice before it was read toggles once, as it would
@@ -754,7 +754,7 @@ int32_t QRKWDrawWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t first, in
             // wheel input.
             const int32_t d = first;
             CQRKInputMgr& input = scene.inputMgr;
-            if (input.IsHeld(kInputCtrl)) {
+            if (input.IsModifierDown(kInputCtrl)) {
                 QRKWListWindow<QRKWFrame>& list = scene.helpWnd.zoomList;
                 int32_t row = list.GetFirstSelected();
                 if (row < 0) row = QRKWHelpWnd::ZoomRowOf(scene.zoom);
@@ -764,7 +764,7 @@ int32_t QRKWDrawWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t first, in
                 SetZoom(QRKWHelpWnd::ZoomRowPercent(row));
             } else {
                 QRKWScrollBar_base& bar =
-                    input.IsHeld(kInputShift) ? static_cast<QRKWScrollBar_base&>(m_hBar) : m_vBar;
+                    input.IsModifierDown(kInputShift) ? static_cast<QRKWScrollBar_base&>(m_hBar) : m_vBar;
                 const int64_t unit = std::max(scene.zoom / 100, 1);
                 int64_t position = int64_t{bar.GetPos()} - int64_t{d / 100} * kWheelPixels;
                 position = RoundDown(position, unit);

@@ -289,7 +289,7 @@ int32_t QRKWFactorWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mou
     tagPOINT point = mouse;
     ParentToClient(&point);
 
-    if ((input->IsHeld(kInputCtrl) ? 1 : 0) != ctrlMirror) {
+    if ((input->IsModifierDown(kInputCtrl) ? 1 : 0) != ctrlMirror) {
         ctrlMirror ^= 1;
         redraw = 1;
     }
@@ -391,7 +391,7 @@ void QRKWFactorWnd::StepMultiSelect(CQRKInputMgr& input) {
     } else if (input.TakePressed(kInputCut)) {
         CutSelectedFactors();
     } else if (input.TakePressed(kInputVisibility) && !m_scene.factorClipboard.IsEmpty()) {
-        PasteFactors(input.IsHeld(kInputShift));
+        PasteFactors(input.IsModifierDown(kInputShift));
     }
 }
 

@@ -183,8 +183,8 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
     if (arrow) mode = kMoveByKeys;
 
     if (arrow || mode == kMoveByKeys) {
-        const bool shift = input.IsHeld(kInputShift);
-        const bool ctrl = input.IsHeld(kInputCtrl);
+        const bool shift = input.IsModifierDown(kInputShift);
+        const bool ctrl = input.IsModifierDown(kInputCtrl);
         const auto shape = [&](int64_t d) -> int64_t {
             if (d == 0) return 0;
             if (shift) {

@@ -127,7 +127,7 @@ int32_t QRKWGridSelectWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t fir
         // A hidden bar keeps the range of an earlier opening: it must not
         // move, or a pick would land cells away from what the view shows.
         QRKWScrollBar_base& bar =
-            input.IsHeld(editor_input::kShift) ? static_cast<QRKWScrollBar_base&>(m_hBar) : m_vBar;
+            input.IsModifierDown(editor_input::kShift) ? static_cast<QRKWScrollBar_base&>(m_hBar) : m_vBar;
         if (bar.IsVisible()) bar.ScrollBy(cells);
         redraw = 1;
     } else if (code == kQRKMsgScrollPosition) {

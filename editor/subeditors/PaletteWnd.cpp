@@ -427,7 +427,7 @@ bool QRKWPaletteWnd::HandleInput(CQRKInputMgr& input, QDXPalette& palette, tagPO
         }
     }
     if (left) {
-        if (In(p, 350, 469, 424, 448) && input.IsHeld(editor_input::kCtrl)) {
+        if (In(p, 350, 469, 424, 448) && input.IsModifierDown(editor_input::kCtrl)) {
             CycleModel(palette);
         } else if (In(p, 470, 519, 424, 448)) {
             const uint32_t table = TableOf(selection);
@@ -447,7 +447,7 @@ bool QRKWPaletteWnd::HandleInput(CQRKInputMgr& input, QDXPalette& palette, tagPO
         GetScreenPos(&screen);
         m_scene.colorLogWnd.BuildRows(this, screen.x + p.x, screen.y + p.y, palette, copyBuffer);
     }
-    const bool ctrl = input.IsHeld(editor_input::kCtrl);
+    const bool ctrl = input.IsModifierDown(editor_input::kCtrl);
     if (ctrl && input.PeekPressed(editor_input::kC)) {
         input.TakePressed(editor_input::kC);
         if (m_scene.Shell().BusyCount() == 0) Copy(palette);

@@ -146,7 +146,7 @@ TEST_F(ColumnUndoTest, UndoingEverythingGivesTheFirstTextAndRedoingEverythingThe
                 panel.listWindow.GetList().SelectOnly(row);
                 Key('X');
                 Key('V');
-                KeyUp(kVkControl);
+                LetGo(kVkControl);
                 Key(0x1B);  // the popup closes
                 break;
             }

@@ -499,6 +499,55 @@ TEST_F(DrawEditingTest, SelectAllTakesTheWholeImage) {
     }
 }
 
+// A chord typed faster than the frames (as a program that types for the user
+// sends it, all within a millisecond): its modifiers went down in the frame
+// before, and the key or click and the modifiers' release all fall before the
+// next frame. It acts as the same chord typed slowly.
+TEST_F(DrawEditingTest, AChordFasterThanTheFramesActsAsTypedSlowly) {
+    struct Case {
+        const char* name;
+        bool shift;
+        uint8_t key;  // 0: a left click
+        int32_t tool;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"Ctrl+A", false, kVkA, 2, 40, 30},
+        {"Ctrl+Shift+A", true, kVkA, 12, 40, 30},
+        {"Ctrl+V", false, kVkV, 3, 3, 2},
+        {"Ctrl+click", false, 0, 2, 1, 1},
+    };
+    SetUpView(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        const int32_t pen = scene->methodWnd.CurrentPen;
+        At(10, 10);
+        window.Send(platform::WM_KEYDOWN, kVkControl);
+        if (c.shift) window.Send(platform::WM_KEYDOWN, kVkShift);
+        Frames(1);
+        if (c.key != 0) {
+            window.Send(platform::WM_KEYDOWN, c.key);
+            window.Send(platform::WM_KEYUP, c.key);
+        } else {
+            window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+            window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+        }
+        if (c.shift) window.Send(platform::WM_KEYUP, kVkShift);
+        window.Send(platform::WM_KEYUP, kVkControl);
+        Frames(2);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), c.tool);
+        EXPECT_EQ(scene->SelectionWidth, c.width);
+        EXPECT_EQ(scene->SelectionHeight, c.height);
+        EXPECT_EQ(Pixels(object->Canvas) == std::vector<uint32_t>(40 * 30, kWhite), c.tool != 3)
+            << "a click under Ctrl paints nothing";
+        EXPECT_EQ(Records(), baseRecords);
+        EXPECT_EQ(scene->methodWnd.CurrentPen, pen) << "A and V under Ctrl pick no pen";
+    }
+}
+
 TEST_F(DrawEditingTest, PasteFromTheClipboardFallsBackOnTheCopiedImage) {
     struct Case {
         const char* name;

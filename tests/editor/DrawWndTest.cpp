@@ -404,6 +404,36 @@ TEST_F(DrawWndTest, CtrlWheelStepsThroughTheZoomList) {
     }
 }
 
+// Ctrl chords typed faster than the frames: Ctrl went down in the frame before,
+// and the wheel turn or the key and Ctrl's release fall before the next frame.
+// Ctrl+wheel zooms, Ctrl+";" edits the grid (which shows it) instead of
+// toggling it off.
+TEST_F(DrawWndTest, CtrlChordsFasterThanTheFramesActAsTypedSlowly) {
+    EnterWithDrawArea();
+    MakePlaceObject("R", 640, 480);
+    QRKWDrawWnd& d = scene->drawWnd;
+    Frames(1);
+    ASSERT_EQ(scene->zoom, 100);
+    window.cursorX = window.cursorY = 300;
+    window.Send(platform::WM_KEYDOWN, 0x11);
+    Frames(1);
+    window.Send(platform::WM_MOUSEWHEEL, uintptr_t(120) << 16, (300 << 16) | 300);
+    window.Send(platform::WM_KEYUP, 0x11);
+    Frames(2);
+    EXPECT_EQ(scene->zoom, 200) << "Ctrl+wheel";
+
+    d.grid.enabled = true;
+    window.Send(platform::WM_KEYDOWN, 0x11);
+    Frames(1);
+    window.Send(platform::WM_KEYDOWN, 0xBB);
+    window.Send(platform::WM_KEYUP, 0xBB);
+    window.Send(platform::WM_KEYUP, 0x11);
+    Frames(2);
+    EXPECT_TRUE(d.grid.enabled) << "Ctrl+; edits the grid";
+    PressKey(0xBB);
+    EXPECT_FALSE(d.grid.enabled) << "; alone toggles it";
+}
+
 TEST_F(DrawWndTest, ZoomKeepsTheCentreIn64Bits) {
     EnterWithDrawArea();
     SC_Main& s = *scene;

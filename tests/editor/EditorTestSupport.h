@@ -160,6 +160,13 @@ protected:
         window.Send(platform::WM_KEYUP, vk);
         Frames(1);
     }
+    // A modifier let go, and the frame after. The frame that sees it go still
+    // reads it down for that frame's keys and clicks (a chord typed faster
+    // than the frames); from the next frame on it is up.
+    void LetGo(uint8_t modifier) {
+        KeyUp(modifier);
+        Frames(1);
+    }
     void PressKey(uint8_t vk, bool ctrl = false) {
         if (ctrl) window.Send(platform::WM_KEYDOWN, 0x11);
         window.Send(platform::WM_KEYDOWN, vk);

@@ -342,7 +342,7 @@ TEST_F(ElementRowsTest, TargetEntryCopiedWithCtrl) {
     KeyDown(kVkControl);
     EXPECT_TRUE(M().CopyOnAdd);
     ClickTarget(MethodTarget::kTargetAdd, ListBottom());
-    KeyUp(kVkControl);
+    LetGo(kVkControl);
     EXPECT_FALSE(M().CopyOnAdd);
     ASSERT_EQ(f.Targets.GetCount(), 2u);
     for (int32_t k = 0; k < 4; ++k)

@@ -328,7 +328,7 @@ TEST_F(FactorWndTest, CopyWritesTheSelectedRowsAndNoRecord) {
     EXPECT_EQ(Records(), records);
     EXPECT_EQ(Names(object), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kMultiSelect);
-    KeyUp(kVkControl);
+    LetGo(kVkControl);
     EXPECT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kListPopup) << "Ctrl released: back to one row";
 }
 
@@ -403,7 +403,7 @@ TEST_F(FactorWndTest, PasteBeforeTheCursorOrAtTheEnd) {
         if (c.refused && !Boxes().empty()) {
             EXPECT_EQ(Boxes().back(), kPasteFailedText) << c.name;
         }
-        KeyUp(kVkControl);
+        LetGo(kVkControl);
         Key(0x1B);
     }
 }
@@ -423,12 +423,17 @@ TEST_F(FactorWndTest, ArrowKeyDeltasAtThreeHundredPercent) {
         bool ctrl;
         uint8_t key;
         int32_t delta;  // sixteenths, on the path's start
+        // Typed faster than the frames: the modifier goes up before the
+        // frame that reads the arrow.
+        bool fast = false;
     };
     const Case cases[] = {
         {"shapes, plain", false, false, false, kVkRight, 5},  {"shapes, Shift", false, true, false, kVkRight, 1},
         {"shapes, Ctrl", false, false, true, kVkRight, 80},   {"shapes, left", false, false, false, kVkLeft, -5},
         {"pixels, plain", true, false, false, kVkRight, 16},  {"pixels, Shift", true, true, false, kVkRight, 16},
         {"pixels, Ctrl", true, false, true, kVkRight, 80},    {"pixels, left", true, false, false, kVkLeft, -16},
+        {"shapes, Shift typed fast", false, true, false, kVkRight, 1, true},
+        {"shapes, Ctrl typed fast", false, false, true, kVkRight, 80, true},
     };
     EnterScene();
     int32_t n = 0;
@@ -450,9 +455,17 @@ TEST_F(FactorWndTest, ArrowKeyDeltasAtThreeHundredPercent) {
         EXPECT_EQ(shell.cursor.hidden, 1) << c.name;
         if (c.shift) KeyDown(kVkShift);
         if (c.ctrl) KeyDown(kVkControl);
-        Key(c.key);
-        if (c.ctrl) KeyUp(kVkControl);
-        if (c.shift) KeyUp(kVkShift);
+        if (c.fast) {
+            window.Send(platform::WM_KEYDOWN, c.key);
+            window.Send(platform::WM_KEYUP, c.key);
+            if (c.ctrl) window.Send(platform::WM_KEYUP, kVkControl);
+            if (c.shift) window.Send(platform::WM_KEYUP, kVkShift);
+            Frames(1);
+        } else {
+            Key(c.key);
+            if (c.ctrl) KeyUp(kVkControl);
+            if (c.shift) KeyUp(kVkShift);
+        }
         EXPECT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kMoveByKeys) << c.name;
         Up();
 

@@ -629,7 +629,7 @@ TEST_F(MethodPanelTest, TargetBarShowsCopyCaptionsAndTheSelectedEntrysNames) {
     ASSERT_TRUE(M().CopyOnAdd);
     EXPECT_TRUE(ShowsText(kPanelTextDuplicate, 7, b + 1, 41, kPanelFace));
     EXPECT_TRUE(ShowsText(kPanelTextDuplicateInsert, 97, b + 1, 41, kPanelFace));
-    KeyUp(kVkControl);
+    LetGo(kVkControl);
     EXPECT_TRUE(ShowsText(kPanelTextAdd, 7, b + 1, 41, kPanelFace));
 
     // No entry selected: no name rows.

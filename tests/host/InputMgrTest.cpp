@@ -307,6 +307,35 @@ TEST_F(InputMgrTest, ADownAndUpBetweenTwoFramesIsHeldForThatFrame) {
     EXPECT_TRUE(input.PeekReleased(kLeft));
 }
 
+// A modifier as this frame's keys and clicks see it: down at any time since
+// the last frame. A chord typed faster than the frames lets Ctrl go before the
+// frame that reads its key, so held alone would miss it; let go in an earlier
+// frame, it is up.
+TEST_F(InputMgrTest, AModifierLetGoSinceTheLastFrameIsDownForThatFrame) {
+    constexpr uint32_t kCtrl = 15, VK_CONTROL = 0x11;
+    struct Step {
+        const char* name;
+        int key;  // +1 goes down, -1 goes up, 2 down and up between two frames, 0 stays
+        bool down, held;
+    };
+    const Step steps[] = {
+        {"idle", 0, false, false},        {"goes down", +1, true, true}, {"stays down", 0, true, true},
+        {"let go", -1, true, false},      {"the frame after", 0, false, false},
+        {"tapped", 2, true, true},        {"the frame after the tap", 0, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.key > 0 || s.key == 2) tables.keyPressed[VK_CONTROL] = 1;
+        if (s.key > 0) tables.keyDown[VK_CONTROL] = 1;
+        if (s.key < 0 || s.key == 2) KeyUp(VK_CONTROL);
+        Frame();
+        EXPECT_EQ(input.IsModifierDown(kCtrl), s.down);
+        EXPECT_EQ(input.IsHeld(kCtrl), s.held) << "held itself is unchanged";
+    }
+    EXPECT_FALSE(input.IsModifierDown(5000));
+    EXPECT_TRUE(queue.HasPending()) << "a bad index is reported";
+}
+
 // What the owner lets go of takes the presses aimed at it along: a press, a
 // tap or a double click that reached the host, or an input's press no reader
 // has taken, is gone; what is still down stays held, without a press.

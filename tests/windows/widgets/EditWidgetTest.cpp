@@ -249,6 +249,21 @@ TEST_F(EditWidgetTest, TheMouseReachesTheCoreInTheFieldsOwnCoordinates) {
     tables.keyDown[0x10] = 0;
     EXPECT_EQ(field.core.GetSelStartColumn(), 0u);
     EXPECT_EQ(field.core.GetSelEndColumn(), 2u);
+    tables.mouse[0].down = 0;
+    tables.mouse[0].released = 1;
+    Frame();
+    // A Shift click faster than the frames: Shift down in the frame before,
+    // the click and Shift's release before the next one. It extends all the
+    // same.
+    tables.keyPressed[0x10] = tables.keyDown[0x10] = 1;
+    Frame();
+    mouseX = 40 + 45;
+    tables.mouse[0].pressed = tables.mouse[0].released = 1;
+    tables.keyReleased[0x10] = 1;
+    tables.keyDown[0x10] = 0;
+    Frame();
+    EXPECT_EQ(field.core.GetSelStartColumn(), 2u);
+    EXPECT_EQ(field.core.GetSelEndColumn(), 4u);
 }
 
 TEST_F(EditWidgetTest, TheVerticalBarFollowsTheLinesAndScrollsTheView) {
