@@ -19,6 +19,7 @@
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "editor/EditorInputs.h"
+#include "editor/MoveSteps.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
 #include "editor/method/FactorKindTable.h"
@@ -511,22 +512,8 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     if (Interaction == kValueDragByKeys) {
         const bool shift = input.IsModifierDown(in::kShift);
         const bool ctrl = input.IsModifierDown(in::kCtrl);
-        const auto shape = [&](int64_t v) -> int64_t {
-            if (v == 0) return 0;
-            if (shift) {
-                const int64_t fine = sixteenths ? 1 : 16;
-                const int64_t reach = sixteenths ? 15 : 255;
-                if (v >= -reach && v <= -1) return -fine;
-                if (v >= 1 && v <= reach) return fine;
-                return v / 16;
-            }
-            if (ctrl) return v * 16;
-            if (!sixteenths && v >= -15 && v <= -1) return -16;
-            if (!sixteenths && v >= 1 && v <= 15) return 16;
-            return v;
-        };
-        dx = shape(dx);
-        dy = shape(dy);
+        dx = editor_move::ShapeStep(dx, shift, ctrl, sixteenths);
+        dy = editor_move::ShapeStep(dy, shift, ctrl, sixteenths);
     }
 
     if (dx != 0 || dy != 0) {

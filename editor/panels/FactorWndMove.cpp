@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "document/model/QDXCtrl.h"
+#include "editor/MoveSteps.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/FactorWnd.h"
@@ -185,22 +186,8 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
     if (arrow || mode == kMoveByKeys) {
         const bool shift = input.IsModifierDown(kInputShift);
         const bool ctrl = input.IsModifierDown(kInputCtrl);
-        const auto shape = [&](int64_t d) -> int64_t {
-            if (d == 0) return 0;
-            if (shift) {
-                const int64_t fine = allVector ? 1 : 16;
-                const int64_t reach = allVector ? 15 : 255;
-                if (d >= -reach && d <= -1) return -fine;
-                if (d >= 1 && d <= reach) return fine;
-                return d / 16;
-            }
-            if (ctrl) return d * 16;
-            if (!allVector && d >= -15 && d <= -1) return -16;
-            if (!allVector && d >= 1 && d <= 15) return 16;
-            return d;
-        };
-        dx = shape(dx);
-        dy = shape(dy);
+        dx = editor_move::ShapeStep(dx, shift, ctrl, allVector);
+        dy = editor_move::ShapeStep(dy, shift, ctrl, allVector);
     }
 
     if (dx != 0 || dy != 0) {
