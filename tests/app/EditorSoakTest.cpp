@@ -65,14 +65,21 @@ TEST_F(EditorSoakTest, TheSeedsGiveBackTheStart) {
     }
 }
 
-// Pseudo-random inputs from a fixed generator: the same every run.
-TEST_F(EditorSoakTest, RandomInputsGiveBackTheStart) {
+// Pseudo-random inputs from a fixed generator: the same every run. They are
+// run in four parts, each a test of its own, so that the suite's shards share
+// them out (one part is as long as most whole shards under the sanitizers);
+// every part draws the inputs before its own from the generator too.
+class EditorSoakRandomTest : public EditorSoakTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(EditorSoakRandomTest, RandomInputsGiveBackTheStart) {
     ASSERT_EQ(s_soak->Broken(), "");
     std::mt19937 random(20240611u);
-    constexpr int32_t kInputs = 200;
-    for (int32_t i = 0; i < kInputs; ++i) {
+    constexpr int32_t kInputs = 200, kParts = 4;
+    const int32_t first = GetParam() * kInputs / kParts, end = (GetParam() + 1) * kInputs / kParts;
+    for (int32_t i = 0; i < end; ++i) {
         std::vector<uint8_t> bytes(64 + random() % 384);
         for (uint8_t& byte : bytes) byte = uint8_t(random());
+        if (i < first) continue;
         const std::string report = s_soak->Run(bytes.data(), bytes.size());
         EXPECT_EQ(report, "") << "input " << i;
         // OC_SOAK_FAILED=FOLDER keeps the failing inputs, to be run alone
@@ -83,6 +90,8 @@ TEST_F(EditorSoakTest, RandomInputsGiveBackTheStart) {
         ASSERT_EQ(s_soak->Broken(), "") << "input " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, EditorSoakRandomTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace editor_soak_test
