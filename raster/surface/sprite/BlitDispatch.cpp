@@ -20,6 +20,8 @@
 
 namespace {
 
+// kAlpha is written draw_mode::kAlpha: the fill files' directive for
+// fill_detail, in the same unity batch, brings another kAlpha.
 using namespace draw_mode;
 
 constexpr uint32_t kFirstCode = kBase | kCopy;
@@ -67,7 +69,7 @@ void CallPlain(CSprite& d, uint32_t number, int32_t dx, int32_t dy, const CSprit
     const bool maskFull = useMask && o == 255;
     switch (number) {
         case kCopy: d.DrawCopy(dx, dy, s, sx, sy, w, h); break;
-        case kAlpha: DrawSpriteAlpha(d, dx, dy, s, sx, sy, w, h); break;
+        case draw_mode::kAlpha: DrawSpriteAlpha(d, dx, dy, s, sx, sy, w, h); break;
         case kBlend: d.DrawBlendC(dx, dy, s, sx, sy, w, h, o); break;
         case kLayer: DrawSpriteLayer(d, dx, dy, s, sx, sy, w, h); break;
         case kLayerBlend:
@@ -147,7 +149,7 @@ void CallStretched(CSprite& d, uint32_t number, int32_t dx, int32_t dy, int32_t 
 #define OC_T x.tone, x.rp, x.gp, x.bp, x.am
     switch (number) {
         case kCopy: d.DrawCopyStretched(OC_R); break;
-        case kAlpha: d.DrawAlphaCStretched(OC_R); break;
+        case draw_mode::kAlpha: d.DrawAlphaCStretched(OC_R); break;
         case kBlend: d.DrawBlendCStretched(OC_R, o); break;
         case kLayer: d.DrawLayerCStretched(OC_R); break;
         case kLayerBlend: d.DrawLayerCStretchedOpacity(OC_R, o); break;
