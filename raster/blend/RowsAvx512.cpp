@@ -230,7 +230,8 @@ inline __m512i OverTransparent(__m512i vd, __m512i vs, __m512i level) noexcept {
 // source pixels are stored as they are (full opacity), sixteen transparent
 // ones leave the destination alone, and over sixteen opaque or sixteen
 // transparent destination pixels the union is known. The masked steps at the
-// ends take the general path, which holds for every alpha pair.
+// ends store an opaque source as it is and otherwise take the general path,
+// which holds for every alpha pair.
 template <bool kWithOpacity>
 void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m512i level = Splat(opacity);
@@ -254,7 +255,14 @@ void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noe
                 at.Store(d + i, OverAny<kWithOpacity>(vd, vs, level));
             }
         } else {
+            // A row's end of opaque source is stored as it is, as a whole
+            // step would be: on rows a few steps long, the general path at
+            // both ends cost as much as all the steps between.
             const __m512i vs = _mm512_maskz_loadu_epi32(at.k, s + i);
+            if (!kWithOpacity && (_mm512_cmpge_epu32_mask(vs, alphaBits) & at.k) == at.k) {
+                at.Store(d + i, vs);
+                return;
+            }
             at.Store(d + i, OverAny<kWithOpacity>(at.Load(d + i), vs, level));
         }
     });

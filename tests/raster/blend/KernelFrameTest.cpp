@@ -123,9 +123,10 @@ TEST_F(KernelFrameTest, SourceOverRowsEqualTheChannelRuleForAllAlphaPairs) {
 
 // Opaque and transparent canvases under sources whose alphas are often 0 and
 // 255 (runs of them included): every shortcut of the source-over rows meets
-// every kind of source pixel.
+// every kind of source pixel. A wholly opaque source too, whose rows start at
+// every alignment, so that the rows' partial ends meet only opaque pixels.
 TEST_F(KernelFrameTest, SourceOverRowsOnOpaqueAndTransparentCanvases) {
-    for (uint32_t canvas : {255u, 0u, 1u}) {
+    for (uint32_t canvas : {255u, 0u, 1u, 2u}) {
         for (uint32_t opacity : {255u, 77u}) {
             CSprite source, target;
             Make(source, 203, 40);
@@ -134,8 +135,10 @@ TEST_F(KernelFrameTest, SourceOverRowsOnOpaqueAndTransparentCanvases) {
                 for (int32_t x = 0; x < 203; ++x) {
                     // Runs of 1 to 12 pixels with one alpha kind.
                     const uint32_t p = RandomPixel(rng);
-                    *source.PixelAt(x, y) = (x / (1 + y % 12)) % 3 == 0 ? (p | 0xFF000000u) : p;
-                    const uint32_t da = canvas == 1 ? ((x / 8) % 2) * 255 : canvas;
+                    const bool opaque = canvas == 2 || (x / (1 + y % 12)) % 3 == 0;
+                    *source.PixelAt(x, y) = opaque ? (p | 0xFF000000u) : p;
+                    // Canvas 2: a random-alpha canvas under the opaque source.
+                    const uint32_t da = canvas == 1 ? ((x / 8) % 2) * 255 : canvas == 2 ? (rng() & 0xFF) : canvas;
                     *target.PixelAt(x, y) = (rng() & 0x00FFFFFF) | (da << 24);
                 }
             std::vector<uint32_t> expected = Pixels(target);
