@@ -5,6 +5,8 @@
 // from its key table in that order (a test checks each name against it).
 #include <cstdint>
 
+#include "host/InputMgr.h"
+
 namespace editor_input {
 
 // The standard set.
@@ -15,8 +17,8 @@ inline constexpr uint32_t kRight = 6;
 inline constexpr uint32_t kUp = 7;
 inline constexpr uint32_t kDown = 8;
 inline constexpr uint32_t kDecide = 9;
-inline constexpr uint32_t kCtrl = 15;
-inline constexpr uint32_t kShift = 16;
+inline constexpr uint32_t kCtrl = kQRKInputCtrl;
+inline constexpr uint32_t kShift = kQRKInputShift;
 // The digits 0 to 9, main row or keypad, are kDigit0 + n.
 inline constexpr uint32_t kDigit0 = 17;
 inline constexpr uint32_t kSpace = 38;

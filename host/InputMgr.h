@@ -33,6 +33,11 @@ inline constexpr uint32_t kQRKBindPulse = 0x20000000u;
 inline constexpr uint32_t kQRKBindAxisAdd = 0x40000000u;
 inline constexpr uint32_t kQRKBindAxisSet = 0x80000000u;
 
+// The standard set's Ctrl and Shift inputs, which the windows and the editor
+// read as the modifiers of their chords (IsModifierDown).
+inline constexpr uint32_t kQRKInputCtrl = 15;
+inline constexpr uint32_t kQRKInputShift = 16;
+
 // Device indices in the manager's list.
 inline constexpr uint32_t kQRKDeviceKeyboard = 0;
 inline constexpr uint32_t kQRKDeviceMouse = 1;

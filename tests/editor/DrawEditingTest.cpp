@@ -525,19 +525,18 @@ TEST_F(DrawEditingTest, AChordFasterThanTheFramesActsAsTypedSlowly) {
         scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
         const int32_t pen = scene->methodWnd.CurrentPen;
         At(10, 10);
-        window.Send(platform::WM_KEYDOWN, kVkControl);
-        if (c.shift) window.Send(platform::WM_KEYDOWN, kVkShift);
-        Frames(1);
+        const auto modifiers = c.shift ? std::initializer_list<uint8_t>{kVkControl, kVkShift}
+                                       : std::initializer_list<uint8_t>{kVkControl};
         if (c.key != 0) {
-            window.Send(platform::WM_KEYDOWN, c.key);
-            window.Send(platform::WM_KEYUP, c.key);
+            FastChordKey(modifiers, c.key);
         } else {
-            window.Send(platform::WM_LBUTTONDOWN, 1, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
-            window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+            FastChord(modifiers, [&] {
+                const uintptr_t at = (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX);
+                window.Send(platform::WM_LBUTTONDOWN, 1, at);
+                window.Send(platform::WM_LBUTTONUP, 0, at);
+            });
         }
-        if (c.shift) window.Send(platform::WM_KEYUP, kVkShift);
-        window.Send(platform::WM_KEYUP, kVkControl);
-        Frames(2);
+        Frames(1);
         EXPECT_EQ(int32_t(scene->GetBitmapTool()), c.tool);
         EXPECT_EQ(scene->SelectionWidth, c.width);
         EXPECT_EQ(scene->SelectionHeight, c.height);

@@ -415,20 +415,13 @@ TEST_F(DrawWndTest, CtrlChordsFasterThanTheFramesActAsTypedSlowly) {
     Frames(1);
     ASSERT_EQ(scene->zoom, 100);
     window.cursorX = window.cursorY = 300;
-    window.Send(platform::WM_KEYDOWN, 0x11);
+    FastChord({0x11}, [&] { window.Send(platform::WM_MOUSEWHEEL, uintptr_t(120) << 16, (300 << 16) | 300); });
     Frames(1);
-    window.Send(platform::WM_MOUSEWHEEL, uintptr_t(120) << 16, (300 << 16) | 300);
-    window.Send(platform::WM_KEYUP, 0x11);
-    Frames(2);
     EXPECT_EQ(scene->zoom, 200) << "Ctrl+wheel";
 
     d.grid.enabled = true;
-    window.Send(platform::WM_KEYDOWN, 0x11);
+    FastChordKey({0x11}, 0xBB);
     Frames(1);
-    window.Send(platform::WM_KEYDOWN, 0xBB);
-    window.Send(platform::WM_KEYUP, 0xBB);
-    window.Send(platform::WM_KEYUP, 0x11);
-    Frames(2);
     EXPECT_TRUE(d.grid.enabled) << "Ctrl+; edits the grid";
     PressKey(0xBB);
     EXPECT_FALSE(d.grid.enabled) << "; alone toggles it";

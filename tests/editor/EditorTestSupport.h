@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,25 @@ protected:
         window.Send(platform::WM_KEYUP, vk);
         Frames(1);
     }
+    // A chord typed faster than the frames, as a program that types for the
+    // user sends it: the modifiers go down and a frame passes, then
+    // `between` (the key or the click) and the modifiers' release come
+    // before the next frame, which runs.
+    template <class Between>
+    void FastChord(std::initializer_list<uint8_t> modifiers, Between between) {
+        for (const uint8_t m : modifiers) window.Send(platform::WM_KEYDOWN, m);
+        Frames(1);
+        between();
+        for (const uint8_t m : modifiers) window.Send(platform::WM_KEYUP, m);
+        Frames(1);
+    }
+    void FastChordKey(std::initializer_list<uint8_t> modifiers, uint8_t key) {
+        FastChord(modifiers, [&] {
+            window.Send(platform::WM_KEYDOWN, key);
+            window.Send(platform::WM_KEYUP, key);
+        });
+    }
+
     // A modifier let go, and the frame after. The frame that sees it go still
     // reads it down for that frame's keys and clicks (a chord typed faster
     // than the frames); from the next frame on it is up.

@@ -453,15 +453,11 @@ TEST_F(FactorWndTest, ArrowKeyDeltasAtThreeHundredPercent) {
         ASSERT_EQ(scene->factorWnd.mode, QRKWFactorWnd::kMoveByMouse) << c.name;
         EXPECT_EQ(shell.busy, 1) << c.name;
         EXPECT_EQ(shell.cursor.hidden, 1) << c.name;
-        if (c.shift) KeyDown(kVkShift);
-        if (c.ctrl) KeyDown(kVkControl);
         if (c.fast) {
-            window.Send(platform::WM_KEYDOWN, c.key);
-            window.Send(platform::WM_KEYUP, c.key);
-            if (c.ctrl) window.Send(platform::WM_KEYUP, kVkControl);
-            if (c.shift) window.Send(platform::WM_KEYUP, kVkShift);
-            Frames(1);
+            FastChordKey({c.shift ? kVkShift : kVkControl}, c.key);
         } else {
+            if (c.shift) KeyDown(kVkShift);
+            if (c.ctrl) KeyDown(kVkControl);
             Key(c.key);
             if (c.ctrl) KeyUp(kVkControl);
             if (c.shift) KeyUp(kVkShift);

@@ -312,7 +312,7 @@ TEST_F(InputMgrTest, ADownAndUpBetweenTwoFramesIsHeldForThatFrame) {
 // frame that reads its key, so held alone would miss it; let go in an earlier
 // frame, it is up.
 TEST_F(InputMgrTest, AModifierLetGoSinceTheLastFrameIsDownForThatFrame) {
-    constexpr uint32_t kCtrl = 15, VK_CONTROL = 0x11;
+    constexpr uint32_t kCtrl = kQRKInputCtrl, VK_CONTROL = 0x11;
     struct Step {
         const char* name;
         int key;  // +1 goes down, -1 goes up, 2 down and up between two frames, 0 stays
@@ -332,6 +332,11 @@ TEST_F(InputMgrTest, AModifierLetGoSinceTheLastFrameIsDownForThatFrame) {
         EXPECT_EQ(input.IsModifierDown(kCtrl), s.down);
         EXPECT_EQ(input.IsHeld(kCtrl), s.held) << "held itself is unchanged";
     }
+    // Shift's input is the one its key drives.
+    KeyDown(0x10);
+    Frame();
+    EXPECT_TRUE(input.IsModifierDown(kQRKInputShift));
+    EXPECT_FALSE(input.IsModifierDown(kCtrl));
     EXPECT_FALSE(input.IsModifierDown(5000));
     EXPECT_TRUE(queue.HasPending()) << "a bad index is reported";
 }

@@ -12,9 +12,6 @@ namespace {
 
 constexpr uint32_t kVkShift = 0x10;
 constexpr uint32_t kVkControl = 0x11;
-// The standard set's inputs of the two keys.
-constexpr uint32_t kInputCtrl = 15;
-constexpr uint32_t kInputShift = 16;
 // Red, green and blue: the caret inverts them.
 constexpr uint32_t kInvertColours = 7;
 
@@ -165,10 +162,9 @@ int32_t QRKWEdit_base<TBackground, TCore>::Process(CQRKInputMgr* input, IQRKWnd*
         if (host != nullptr && host->GetBackBufferWidth() > 0 && host->GetBackBufferHeight() > 0)
             core.SetZoom(static_cast<double>(host->GetClientWidth()) / host->GetBackBufferWidth(),
                          static_cast<double>(host->GetClientHeight()) / host->GetBackBufferHeight());
-        // The modifiers of this frame's clicks, from the standard set's Ctrl
-        // and Shift inputs.
-        const bool shift = input != nullptr && input->IsModifierDown(kInputShift);
-        const bool ctrl = input != nullptr && input->IsModifierDown(kInputCtrl);
+        // The modifiers of this frame's clicks.
+        const bool shift = input != nullptr && input->IsModifierDown(kQRKInputShift);
+        const bool ctrl = input != nullptr && input->IsModifierDown(kQRKInputCtrl);
         if (point.x != m_lastMouse.x || point.y != m_lastMouse.y) {
             m_lastMouse = point;
             core.OnMouseMove(point.x, point.y);
