@@ -224,28 +224,66 @@ void QRKWDrawWnd::ReadPixelOnRightClick(CQRKInputMgr* input, tagPOINT point) {
 // ---------------------------------------------------------------------------
 // Selections and pasting
 
-void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
+QRKWDrawWnd::EditInput QRKWDrawWnd::ReadEditInput(CQRKInputMgr* input, tagPOINT point) {
+    EditInput in;
+    in.point = point;
+    if (input == nullptr) return in;
+    in.focused = HasFocus();
+    in.areaFocused = IQRKWnd::HasFocus();
+    in.ctrl = input->IsModifierDown(kInputCtrl);
+    in.shift = input->IsModifierDown(kInputShift);
+    in.left = input->IsHeld(kLeftButton);
+    in.right = input->IsHeld(kRightButton);
+    in.mark = input->IsHeld(kInputMark);
+    in.erase = input->IsHeld(kKeyDelete) || input->IsHeld(kKeyT);
+    // A press on a scroll bar starts no selection.
+    in.press = input->PeekPressed(kLeftButton) && in.areaFocused;
+    in.pressOrDouble = input->PeekPressedOrDouble(kLeftButton);
+    in.release = input->PeekReleased(kLeftButton);
+    in.keyA = input->PeekPressed(editor_input::kA);
+    in.keyV = input->PeekPressed(editor_input::kV);
+    const uint32_t toggleKeys[3] = {kInputAnimation, kInputGrid, kInputMark};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (input->PeekPressed(toggleKeys[i])) in.toggles = uint8_t(in.toggles | (1u | (in.ctrl ? 8u : 0u)) << i);
+    }
+    return in;
+}
+
+void QRKWDrawWnd::KeepEditInput(CQRKInputMgr* input, tagPOINT point) {
+    const EditInput in = ReadEditInput(input, point);
+    // A frame with the button held counts too: its pixel of a stroke.
+    if (!in.HasEdge() && !in.left) return;
+    if (m_keptEditCount < kKeptEditFrames) {
+        m_keptEdits[m_keptEditCount++] = in;
+    } else {
+        EditInput& last = m_keptEdits[kKeptEditFrames - 1];
+        last.release |= in.release;
+        last.toggles = MergeToggles(last.toggles, in.toggles);
+    }
+}
+
+void QRKWDrawWnd::HandleEditingInput(const EditInput& in) {
+    const tagPOINT point = in.point;
     m_editMouse = point;
     // A stroke ends with the button, redrawn or not: the next click paints
     // even on the pixel the last stroke ended on (a second stamp there).
-    if (input == nullptr || !input->IsHeld(kLeftButton)) m_lastPaintX = m_lastPaintY = -1;
-    if (input == nullptr || !HasFocus()) return;
+    if (!in.left) m_lastPaintX = m_lastPaintY = -1;
+    if (!in.focused) return;
     SC_Main& scene = m_scene;
     QDXObject* current = scene.GetCurrentObject();
     const bool readyBitmap = IsReadyBitmap(current);
-    const bool ctrl = input->IsModifierDown(kInputCtrl);
-    const bool shift = input->IsModifierDown(kInputShift);
-    const bool left = input->IsHeld(kLeftButton);
+    const bool ctrl = in.ctrl;
+    const bool shift = in.shift;
+    const bool left = in.left;
     int32_t x = 0, y = 0;
     ImagePoint(point, x, y);
 
     // The measuring point follows the mouse while "H" and the button are held.
-    if (left && input->IsHeld(kInputMark)) redrawRequest = 1;
+    if (left && in.mark) redrawRequest = 1;
     // Painting shows at once.
     if (readyBitmap && scene.GetBitmapTool() == Tool::kIdle && left) redrawRequest = 1;
 
-    // A press on a scroll bar starts no selection.
-    const bool leftPressed = input->PeekPressed(kLeftButton) && IQRKWnd::HasFocus();
+    const bool leftPressed = in.press;
     // A new drag leaves whatever the last selection or paste showed in the
     // bitmap: it was never committed, and nothing painted after this point
     // may be recorded over its pixels.
@@ -264,7 +302,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
         scene.SelectionWidth = scene.SelectionHeight = 1;
         RefreshMethodEditor();
     }
-    if (ctrl && input->PeekPressed(editor_input::kA)) {
+    if (ctrl && in.keyA) {
         if (HasTemporaryObject()) ReleaseTemporaryObject();
         if (readyBitmap && !BeginTemporaryObject(current)) return;
         scene.SetBitmapTool(readyBitmap && shift ? Tool::kCutSelection : Tool::kCopySelection);
@@ -283,11 +321,11 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     if (scene.paletteWnd.IsShown() || scene.palettePreviewWnd.IsShown()) return;
     const Tool state = scene.GetBitmapTool();
     if (state == Tool::kCopyDrag || state == Tool::kCutDrag) {
-        if (input->IsHeld(kRightButton)) {
+        if (in.right) {
             if (HasTemporaryObject()) ReleaseTemporaryObject();
             scene.SetBitmapTool(Tool::kIdle);
             RefreshMethodEditor();
-        } else if (input->PeekReleased(kLeftButton)) {
+        } else if (in.release) {
             if (HasTemporaryObject()) ReleaseTemporaryObject();
             if (readyBitmap && !BeginTemporaryObject(current)) return;
             scene.SetBitmapTool(state == Tool::kCopyDrag ? Tool::kCopySelection : Tool::kCutSelection);
@@ -306,7 +344,7 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
     }
     if (state != Tool::kIdle || !readyBitmap) return;
 
-    const bool pasteKey = ctrl && input->PeekPressed(editor_input::kV);
+    const bool pasteKey = ctrl && in.keyV;
     if (pasteKey && shift) {
         // The system clipboard's bitmap becomes the copied image; without one
         // the image copied last stays and is pasted.
@@ -343,18 +381,19 @@ void QRKWDrawWnd::HandleEditingInput(CQRKInputMgr* input, tagPOINT point) {
 // ---------------------------------------------------------------------------
 // Painting
 
-void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
+void QRKWDrawWnd::PaintOnRedraw(const EditInput& in) {
     SC_Main& scene = m_scene;
+    const tagPOINT point = in.point;
     // The draw area's own focus: a drag of one of its scroll bars gives the
     // bar the focus, and must not paint the pixels under the bar.
-    if (input == nullptr || !IQRKWnd::HasFocus()) {
+    if (!in.areaFocused) {
         m_lastPaintX = m_lastPaintY = -1;
         return;
     }
-    const bool left = input->IsHeld(kLeftButton);
+    const bool left = in.left;
     int32_t x = 0, y = 0;
     ImagePoint(point, x, y);
-    if (left && input->IsHeld(kInputMark)) {
+    if (left && in.mark) {
         markX = x;
         markY = y;
         markOn = true;
@@ -362,7 +401,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
     }
     QDXObject* current = scene.GetCurrentObject();
     if (!IsReadyBitmap(current) || scene.GetBitmapTool() != Tool::kIdle || scene.palettePreviewWnd.IsShown() ||
-        scene.palettePreviewWnd2.IsShown() || input->IsModifierDown(kInputCtrl) || input->IsModifierDown(kInputShift) || !left) {
+        scene.palettePreviewWnd2.IsShown() || in.ctrl || in.shift || !left) {
         m_lastPaintX = m_lastPaintY = -1;
         return;
     }
@@ -375,7 +414,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
         method.DrawSettingsChanged = false;
         m_lastPaintX = m_lastPaintY = -1;
     }
-    const bool erase = input->IsHeld(kKeyDelete) || input->IsHeld(kKeyT);
+    const bool erase = in.erase;
     if (erase != m_eraseMode) {
         m_eraseMode = erase;
         m_lastPaintX = m_lastPaintY = -1;
@@ -410,7 +449,7 @@ void QRKWDrawWnd::PaintOnRedraw(CQRKInputMgr* input, tagPOINT point) {
         PaintFill(*current, x, y, colour, alpha);
         break;
     case QRKWFactorMethodWnd::kToolStamp:
-        if (input->PeekPressedOrDouble(kLeftButton)) PaintStamp(*current, x, y, alpha);
+        if (in.pressOrDouble) PaintStamp(*current, x, y, alpha);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
@@ -154,23 +155,14 @@ bool QRKWDrawWnd::ResizeWindow(int32_t x, int32_t y, int32_t width, int32_t heig
     return CQRKWnd::ResizeWindow(x, y, width, height);
 }
 
-void QRKWDrawWnd::KeepTogglePresses(CQRKInputMgr* input) {
-    m_keptPresses = TakeTogglePresses(input);
-}
-
-uint8_t QRKWDrawWnd::TakeTogglePresses(CQRKInputMgr* input) {
-    uint8_t presses = m_keptPresses;
-    m_keptPresses = 0;
-    if (input == nullptr) return presses;
-    const uint8_t ctrl = input->IsModifierDown(kInputCtrl) ? 1 : 0;
-    const uint32_t keys[3] = {kInputAnimation, kInputGrid, kInputMark};
+uint8_t QRKWDrawWnd::MergeToggles(uint8_t earlier, uint8_t later) {
     for (uint32_t i = 0; i < 3; ++i) {
         // A key pressed twice before it was read toggles once, as it would
         // have with no frame skipped.
-        if (input->PeekPressed(keys[i]) && (presses & (1u << i)) == 0)
-            presses = uint8_t(presses | (1u << i) | (ctrl << (i + 3)));
+        const uint8_t key = uint8_t(1u << i);
+        if ((later & key) != 0 && (earlier & key) == 0) earlier = uint8_t(earlier | (later & (key | key << 3)));
     }
-    return presses;
+    return earlier;
 }
 
 bool QRKWDrawWnd::HasFocus() { return IQRKWnd::HasFocus() || m_vBar.HasFocus() || m_hBar.HasFocus(); }
@@ -191,9 +183,12 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
     ReadPixelOnRightClick(input, point);
 
     if (scene.Host().GetPacing().accumulator > kBacklogLimit) {
-        KeepTogglePresses(input);
+        KeepEditInput(input, point);
         return result;
     }
+    // The input of the frames the guard skipped is this frame's too: acted on
+    // before its own, or dropped with it when the frame shows no object.
+    const int32_t keptEdits = std::exchange(m_keptEditCount, 0);
 
     if (method.CommitNotice) {
         method.CommitNotice = false;
@@ -225,11 +220,19 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
     }
 
     RenderOnDemand(choice.object);
-    HandleEditingInput(input, point);
+    uint8_t presses = 0;
+    for (int32_t i = 0; i < keptEdits; ++i) {
+        HandleEditingInput(m_keptEdits[i]);
+        if (redrawRequest) PaintOnRedraw(m_keptEdits[i]);
+        presses = MergeToggles(presses, m_keptEdits[i].toggles);
+    }
+    const EditInput edit = ReadEditInput(input, point);
+    HandleEditingInput(edit);
     const bool animationAdvanced = StepAnimation();
 
     bool forceAnimationBox = false;
-    if (const uint8_t presses = TakeTogglePresses(input); presses != 0) {
+    presses = MergeToggles(presses, edit.toggles);
+    if (presses != 0) {
         if (presses & 1) {
             AnimationTestCommand((presses & 8) != 0);
             forceAnimationBox = true;
@@ -248,7 +251,7 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
 
     bool redrew = false;
     if (redrawRequest) {
-        PaintOnRedraw(input, point);
+        PaintOnRedraw(edit);
         if (Redraw(choice)) Invalidate();
         redrawRequest = 0;
         m_shownObject = choice.object;

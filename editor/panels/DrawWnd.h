@@ -271,12 +271,44 @@ private:
     // pixels back, then the pending selection operation or the floating paste
     // drawn again, so that results never pile up.
     void ReapplyBitmapTool();
+    // What the canvas editing and the toggle keys read of one frame's input,
+    // read once: the modifiers and what is held, and the one-frame edges (the
+    // left press, double click and release, A and V, the toggle keys) with the
+    // point and the focus they came with.
+    struct EditInput {
+        tagPOINT point{0, 0};
+        bool focused = false;      // the draw area or one of its bars has the focus
+        bool areaFocused = false;  // the draw area itself
+        bool ctrl = false;
+        bool shift = false;
+        bool left = false;  // held; a tap is held for its frame
+        bool right = false;
+        bool mark = false;   // "H" held
+        bool erase = false;  // Delete or T held
+        bool press = false;  // the left button went down on the area itself
+        bool pressOrDouble = false;
+        bool release = false;
+        bool keyA = false;
+        bool keyV = false;
+        // Q, ";" and H pressed (bits 0, 1, 2), each with Ctrl down (the same
+        // bits << 3).
+        uint8_t toggles = 0;
+        bool HasEdge() const noexcept { return press || pressOrDouble || release || keyA || keyV || toggles != 0; }
+    };
+    // The toggle presses of a later frame added to those of an earlier one.
+    static uint8_t MergeToggles(uint8_t earlier, uint8_t later);
+    EditInput ReadEditInput(CQRKInputMgr* input, tagPOINT point);
+    // A frame the backlog guard skips would drop its edges, and with them a
+    // click, a chord or the end of a drag, and the pixel a stroke crossed in
+    // it: its input is kept, in order, for the next frame that runs, which
+    // acts on it before its own.
+    void KeepEditInput(CQRKInputMgr* input, tagPOINT point);
     // Selections, select-all and pasting on the canvas while focused.
-    void HandleEditingInput(CQRKInputMgr* input, tagPOINT point);
+    void HandleEditingInput(const EditInput& in);
     // The paint step of a full redraw: the measuring point while "H" and the
     // left button are held, else one step of the pen, fill or stamp, each
     // change journalled before the pixels change.
-    void PaintOnRedraw(CQRKInputMgr* input, tagPOINT point);
+    void PaintOnRedraw(const EditInput& in);
     // The stamp tool's preview under the mouse, drawn into the window rows
     // y .. y + rows of the image area (one band of the redraw).
     void DrawStampPreview(int32_t y, int32_t rows);
@@ -308,12 +340,6 @@ private:
     // restart and the error text is cleared.
     void RunPrediction();
 
-    // The three toggle keys (Q, ";", H): a press is a one-frame flag, and a
-    // frame skipped because the loop is behind would drop it, so the presses
-    // of skipped frames are kept (with Ctrl as it was) for the next frame
-    // that reads the keys. Bit 0 Q, 1 ";", 2 H; the same bits << 3 for Ctrl.
-    void KeepTogglePresses(CQRKInputMgr* input);
-    uint8_t TakeTogglePresses(CQRKInputMgr* input);
 
     SC_Main& m_scene;
     QRKWScrollBar m_vBar;
@@ -322,7 +348,13 @@ private:
     int32_t m_framesSinceChange = 0;
     CSprite m_previewCanvas;
     tagPOINT m_lastMouse{0, 0};
-    uint8_t m_keptPresses = 0;
+    // The input of skipped frames that held an edge or the left button (a
+    // backlog past a few frames is dropped by the loop itself). Past the last
+    // slot only a release and the toggle presses are still taken (into the
+    // last), so that a drag always ends.
+    static constexpr int32_t kKeptEditFrames = 8;
+    EditInput m_keptEdits[kKeptEditFrames];
+    int32_t m_keptEditCount = 0;
     int32_t m_previewedFactor = -1;
     int32_t m_scrollX = 0;
     int32_t m_scrollY = 0;

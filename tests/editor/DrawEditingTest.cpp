@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -544,6 +545,134 @@ TEST_F(DrawEditingTest, AChordFasterThanTheFramesActsAsTypedSlowly) {
             << "a click under Ctrl paints nothing";
         EXPECT_EQ(Records(), baseRecords);
         EXPECT_EQ(scene->methodWnd.CurrentPen, pen) << "A and V under Ctrl pick no pen";
+    }
+}
+
+// A frame the loop runs late. A slow frame lets the input pile up, and the
+// frames then due are worked off in one message: the first of them sees the
+// input and, being more than two frames behind, skips the draw area's work;
+// the two after it have the time. Whatever the user did before it (a click,
+// a chord, the end of a drag) is acted on by the first frame that runs, as
+// if the loop had kept up: on a slow machine no click is lost.
+TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns) {
+    const auto send = [this](uint32_t code, uintptr_t wParam = 0) {
+        window.Send(code, wParam, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
+    };
+    const auto late = [this] { RunFrames(3); };
+    struct Case {
+        const char* name;
+        int32_t drawTool;
+        std::function<void()> act;
+        int32_t tool;      // the bitmap tool after it
+        int32_t x, y, width, height;  // the selection, when the tool is one
+        uint32_t painted;  // pixels that differ from white
+    };
+    const Case cases[] = {
+        {"a click of the pen", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             At(5, 6);
+             send(platform::WM_LBUTTONDOWN, 1);
+             send(platform::WM_LBUTTONUP);
+             late();
+         },
+         0, 0, 0, 0, 0, 1},
+        {"a pen stroke over a frame that skips", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             At(5, 6);
+             Down();
+             // The pointer over (6, 6) for the one frame that skips, then on.
+             window.cursorX = 6;
+             send(platform::WM_MOUSEMOVE, 1);
+             host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
+             scene->Update();
+             host->GetPacing().accumulator = 0;
+             At(7, 6);
+             Up();
+         },
+         0, 0, 0, 0, 0, 3},
+        {"a click of the fill", QRKWFactorMethodWnd::kToolFill,
+         [&] {
+             At(5, 6);
+             send(platform::WM_LBUTTONDOWN, 1);
+             send(platform::WM_LBUTTONUP);
+             late();
+         },
+         0, 0, 0, 0, 0, 40 * 30},
+        {"a Ctrl-click", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             At(5, 6);
+             KeyDown(kVkControl);
+             send(platform::WM_LBUTTONDOWN, 1);
+             send(platform::WM_LBUTTONUP);
+             send(platform::WM_KEYUP, kVkControl);
+             late();
+         },
+         2, 5, 6, 1, 1, 0},
+        {"the press of a Ctrl drag", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             At(5, 6);
+             KeyDown(kVkControl);
+             send(platform::WM_LBUTTONDOWN, 1);
+             late();
+             At(13, 12);
+             Up();
+             KeyUp(kVkControl);
+         },
+         2, 5, 6, 8, 6, 0},
+        {"the release of a Shift drag", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             At(5, 6);
+             KeyDown(kVkShift);
+             Down();
+             At(13, 12);
+             send(platform::WM_LBUTTONUP);
+             send(platform::WM_KEYUP, kVkShift);
+             late();
+         },
+         12, 5, 6, 8, 6, 0},
+        {"Ctrl+A", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             KeyDown(kVkControl);
+             send(platform::WM_KEYDOWN, kVkA);
+             send(platform::WM_KEYUP, kVkA);
+             send(platform::WM_KEYUP, kVkControl);
+             late();
+         },
+         2, 0, 0, 40, 30, 0},
+        {"Ctrl+V", QRKWFactorMethodWnd::kToolPen,
+         [&] {
+             KeyDown(kVkControl);
+             send(platform::WM_KEYDOWN, kVkV);
+             send(platform::WM_KEYUP, kVkV);
+             send(platform::WM_KEYUP, kVkControl);
+             late();
+         },
+         3, 0, 0, 3, 2, 3 * 2},
+    };
+    SetUpView(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        scene->methodWnd.DrawTool = c.drawTool;
+        c.act();
+        Frames(1);
+        EXPECT_EQ(int32_t(scene->GetBitmapTool()), c.tool);
+        if (c.tool != 0) {
+            EXPECT_EQ(scene->SelectionX, c.x);
+            EXPECT_EQ(scene->SelectionY, c.y);
+            EXPECT_EQ(scene->SelectionWidth, c.width);
+            EXPECT_EQ(scene->SelectionHeight, c.height);
+        }
+        const std::vector<uint32_t> pixels = Pixels(object->Canvas);
+        EXPECT_EQ(uint32_t(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != kWhite; })),
+                  c.painted);
+        if (c.drawTool == QRKWFactorMethodWnd::kToolPen && c.tool == 0) {
+            for (uint32_t i = 0; i < c.painted; ++i) EXPECT_EQ(Pixel(5 + int32_t(i), 6), kPen);
+        }
+        const bool fill = c.drawTool == QRKWFactorMethodWnd::kToolFill;
+        EXPECT_EQ(Records() - baseRecords, c.tool != 0 ? 0u : fill ? 1u : c.painted) << "a record for each change";
     }
 }
 
