@@ -100,6 +100,13 @@ protected:
         Frames(1);
     }
 
+    // Fresh, with a copied image of 3 x 2 opaque green for Ctrl+V.
+    void FreshWithACopiedImage() {
+        Fresh();
+        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
+        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+    }
+
     // The pointer over image pixel (x, y) of the draw area (at 100 %, unscrolled).
     void At(int32_t x, int32_t y) { ScreenMouseAt(x, y + 35); }
     void RightDown() {
@@ -521,9 +528,7 @@ TEST_F(DrawEditingTest, AChordFasterThanTheFramesActsAsTypedSlowly) {
     SetUpView(40, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh();
-        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
-        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        FreshWithACopiedImage();
         const int32_t pen = scene->methodWnd.CurrentPen;
         At(10, 10);
         const auto modifiers = c.shift ? std::initializer_list<uint8_t>{kVkControl, kVkShift}
@@ -559,6 +564,23 @@ TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns)
         window.Send(code, wParam, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
     };
     const auto late = [this] { RunFrames(3); };
+    // A click at (5, 6), under Ctrl or not, all of it before the late frame.
+    const auto lateClick = [&](bool ctrl) {
+        At(5, 6);
+        if (ctrl) KeyDown(kVkControl);
+        send(platform::WM_LBUTTONDOWN, 1);
+        send(platform::WM_LBUTTONUP);
+        if (ctrl) send(platform::WM_KEYUP, kVkControl);
+        late();
+    };
+    // Ctrl held, then the key and Ctrl's release before the late frame.
+    const auto lateCtrlKey = [&](uint8_t key) {
+        KeyDown(kVkControl);
+        send(platform::WM_KEYDOWN, key);
+        send(platform::WM_KEYUP, key);
+        send(platform::WM_KEYUP, kVkControl);
+        late();
+    };
     struct Case {
         const char* name;
         int32_t drawTool;
@@ -568,14 +590,7 @@ TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns)
         uint32_t painted;  // pixels that differ from white
     };
     const Case cases[] = {
-        {"a click of the pen", QRKWFactorMethodWnd::kToolPen,
-         [&] {
-             At(5, 6);
-             send(platform::WM_LBUTTONDOWN, 1);
-             send(platform::WM_LBUTTONUP);
-             late();
-         },
-         0, 0, 0, 0, 0, 1},
+        {"a click of the pen", QRKWFactorMethodWnd::kToolPen, [&] { lateClick(false); }, 0, 0, 0, 0, 0, 1},
         {"a pen stroke over a frame that skips", QRKWFactorMethodWnd::kToolPen,
          [&] {
              At(5, 6);
@@ -590,24 +605,8 @@ TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns)
              Up();
          },
          0, 0, 0, 0, 0, 3},
-        {"a click of the fill", QRKWFactorMethodWnd::kToolFill,
-         [&] {
-             At(5, 6);
-             send(platform::WM_LBUTTONDOWN, 1);
-             send(platform::WM_LBUTTONUP);
-             late();
-         },
-         0, 0, 0, 0, 0, 40 * 30},
-        {"a Ctrl-click", QRKWFactorMethodWnd::kToolPen,
-         [&] {
-             At(5, 6);
-             KeyDown(kVkControl);
-             send(platform::WM_LBUTTONDOWN, 1);
-             send(platform::WM_LBUTTONUP);
-             send(platform::WM_KEYUP, kVkControl);
-             late();
-         },
-         2, 5, 6, 1, 1, 0},
+        {"a click of the fill", QRKWFactorMethodWnd::kToolFill, [&] { lateClick(false); }, 0, 0, 0, 0, 0, 40 * 30},
+        {"a Ctrl-click", QRKWFactorMethodWnd::kToolPen, [&] { lateClick(true); }, 2, 5, 6, 1, 1, 0},
         {"the press of a Ctrl drag", QRKWFactorMethodWnd::kToolPen,
          [&] {
              At(5, 6);
@@ -630,31 +629,13 @@ TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns)
              late();
          },
          12, 5, 6, 8, 6, 0},
-        {"Ctrl+A", QRKWFactorMethodWnd::kToolPen,
-         [&] {
-             KeyDown(kVkControl);
-             send(platform::WM_KEYDOWN, kVkA);
-             send(platform::WM_KEYUP, kVkA);
-             send(platform::WM_KEYUP, kVkControl);
-             late();
-         },
-         2, 0, 0, 40, 30, 0},
-        {"Ctrl+V", QRKWFactorMethodWnd::kToolPen,
-         [&] {
-             KeyDown(kVkControl);
-             send(platform::WM_KEYDOWN, kVkV);
-             send(platform::WM_KEYUP, kVkV);
-             send(platform::WM_KEYUP, kVkControl);
-             late();
-         },
-         3, 0, 0, 3, 2, 3 * 2},
+        {"Ctrl+A", QRKWFactorMethodWnd::kToolPen, [&] { lateCtrlKey(kVkA); }, 2, 0, 0, 40, 30, 0},
+        {"Ctrl+V", QRKWFactorMethodWnd::kToolPen, [&] { lateCtrlKey(kVkV); }, 3, 0, 0, 3, 2, 3 * 2},
     };
     SetUpView(40, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh();
-        ASSERT_TRUE(scene->CopyBuffer.RecreateIfReady(3, 2));
-        scene->CopyBuffer.FillAllIfReady(0xFF00FF00u);
+        FreshWithACopiedImage();
         scene->methodWnd.DrawTool = c.drawTool;
         c.act();
         Frames(1);
