@@ -82,7 +82,10 @@
 // does (a key's modifiers go down and up with it).
 //
 //   op  name        arguments    what the user does
-//   0   wait        n            n % 8 + 1 frames pass
+//   0   wait        n            n % 8 + 1 frames pass; with bit 7 set they
+//                                are due at once, as after a slow frame: the
+//                                loop works them off in one message and the
+//                                draw area skips those more than two behind
 //   1   key         k M          key kKeys[k % size] pressed and released
 //                                with the modifiers held around it
 //   2   keydown     k            the key goes down and stays down
@@ -679,6 +682,12 @@ private:
             Deliver(platform::WM_HOST_FRAME, 0, 0);
         }
     }
+    // n frames due at once: one frame message works them all off.
+    void LateFrames(int32_t n) {
+        if (m_dialog->IsClosing()) return;
+        m_dialog->GetPacing().accumulator = n * QRKFramePacing::kFrameUnits;
+        Deliver(platform::WM_HOST_FRAME, 0, 0);
+    }
     void Key(uint8_t vk, bool down) {
         const bool was = m_keyDown[vk];
         m_keyDown[vk] = down;
@@ -760,9 +769,14 @@ private:
         const uint8_t op = in.U8() % kOpCount;
         switch (op) {
         case kWait: {
-            const int32_t n = in.U8() % 8 + 1;
-            Trace("wait %d\n", n);
-            Frames(n);
+            const uint8_t b = in.U8();
+            const int32_t n = b % 8 + 1;
+            Trace("wait %d%s\n", n, (b & 0x80) != 0 ? " late" : "");
+            if ((b & 0x80) != 0) {
+                LateFrames(n);
+            } else {
+                Frames(n);
+            }
             break;
         }
         case kKey: {
