@@ -405,22 +405,22 @@ void QRKWDrawWnd::RenderNow(QDXObject* object, bool provisional) {
 // ---------------------------------------------------------------------------
 // The redraw
 
-bool QRKWDrawWnd::Redraw(const Choice& choice) {
-    SC_Main& scene = m_scene;
-    QDXObject& object = *choice.object;
+QRKWDrawWnd::BarLayout QRKWDrawWnd::LayOutBars(const QDXObject& object) {
     const int64_t W = m_width, H = m_height;
-    const int64_t Z = std::max(scene.zoom, 1);
+    const int64_t Z = std::max(m_scene.zoom, 1);
     const int64_t step = Z / 100;
+    m_laidOutZoom = m_scene.zoom;
     int64_t imageWidth = 0, imageHeight = 0;
     ImageSize(object, imageWidth, imageHeight);
+    BarLayout bars;
     const int64_t zw = Zoomed(imageWidth, Z);
     const int64_t zh = Zoomed(imageHeight, Z);
     m_zoomedHeight = SaturateToInt32(zh);
-    const int64_t innerWidth = std::max<int64_t>(W - kThickness, 0);
+    const int64_t innerWidth = bars.innerWidth = std::max<int64_t>(W - kThickness, 0);
 
     // Horizontal bar: shown while the image is wider than the room beside the
     // vertical bar.
-    const bool horizontal = zw > W - kThickness;
+    const bool horizontal = bars.horizontal = zw > W - kThickness;
     if (horizontal) {
         m_hBar.ShowWindow(true);
         m_hBar.ResizeWindow(0, SaturateToInt32(H - kThickness), SaturateToInt32(innerWidth), kBarThickness);
@@ -431,8 +431,8 @@ bool QRKWDrawWnd::Redraw(const Choice& choice) {
         m_hBar.SetPage(SaturateToInt32(innerWidth));
         SetBarPos(m_hBar, 0);
     }
-    const int64_t VH = horizontal ? std::max<int64_t>(H - kThickness, 0) : std::max<int64_t>(H, 0);
-    int64_t VW = horizontal ? innerWidth : zw;
+    const int64_t VH = bars.VH = horizontal ? std::max<int64_t>(H - kThickness, 0) : std::max<int64_t>(H, 0);
+    const int64_t VW = horizontal ? innerWidth : zw;
 
     // Vertical bar, always shown: it scrolls on until only the top quarter of
     // the window shows the image.
@@ -452,17 +452,27 @@ bool QRKWDrawWnd::Redraw(const Choice& choice) {
     // Z / 100 and ends at the image's last column.
     const draw_view::VisibleArea area =
         draw_view::AlignVisibleArea(zw, zh, Z, VW, VH, m_hBar.GetPos(), m_vBar.GetPos());
-    const int64_t sx = area.scrollX;
-    int64_t sy = area.scrollY;
-    VW = area.width;
-    int64_t VHd = area.height;
-    if (sx != m_hBar.GetPos()) SetBarPos(m_hBar, sx);
-    if (sy + VHd > zh + 3 * quarter) {
-        sy = std::max<int64_t>(zh + 3 * quarter - VHd, 0);
-        SetBarPos(m_vBar, sy);
+    bars.sx = area.scrollX;
+    bars.sy = area.scrollY;
+    bars.VW = std::max<int64_t>(area.width, 0);
+    bars.VHd = area.height;
+    if (bars.sx != m_hBar.GetPos()) SetBarPos(m_hBar, bars.sx);
+    if (bars.sy + bars.VHd > zh + 3 * quarter) {
+        bars.sy = std::max<int64_t>(zh + 3 * quarter - bars.VHd, 0);
+        SetBarPos(m_vBar, bars.sy);
     }
-    VW = std::max<int64_t>(VW, 0);
-    VHd = std::max<int64_t>(VHd, 0);
+    bars.VHd = std::max<int64_t>(bars.VHd, 0);
+    return bars;
+}
+
+bool QRKWDrawWnd::Redraw(const Choice& choice) {
+    QDXObject& object = *choice.object;
+    const int64_t H = m_height;
+    const int64_t Z = std::max(m_scene.zoom, 1);
+    const BarLayout bars = LayOutBars(object);
+    const bool horizontal = bars.horizontal;
+    const int64_t innerWidth = bars.innerWidth, VH = bars.VH, VW = bars.VW, VHd = bars.VHd;
+    const int64_t sx = bars.sx, sy = bars.sy;
     const draw_view::SourceRect source = KeepView({sx, sy, VW, VHd}, Z);
 
     // The background outside the image and the layers inside it.
@@ -795,6 +805,10 @@ int32_t QRKWDrawWnd::OnMessage(IQRKWnd* sender, uint32_t code, int32_t first, in
 bool QRKWDrawWnd::SetZoom(int32_t percent) {
     if (percent <= 0) return false;
     SC_Main& scene = m_scene;
+    // A zoom that no redraw has laid out yet (its frame skipped while the loop
+    // was behind): the bars are laid out for it first, so that this zoom
+    // scales the view the last one left, as it does after a redraw.
+    if (m_shownObject != nullptr && m_laidOutZoom != scene.zoom) LayOutBars(*m_shownObject);
     const int64_t Z = std::max(scene.zoom, 1);
     const int64_t Zn = percent;
 

@@ -194,6 +194,16 @@ private:
     // marks it changed), false when it drew and marked only the parts that
     // changed since the redraw before (PlanChangedParts).
     bool Redraw(const Choice& choice);
+    // The scroll bars laid out for the object at the current zoom (the first
+    // part of a redraw), and the image area they leave: the room inside the
+    // bars, the visible size and the scroll position.
+    struct BarLayout {
+        int64_t innerWidth = 0, VH = 0;
+        int64_t VW = 0, VHd = 0;
+        int64_t sx = 0, sy = 0;
+        bool horizontal = false;
+    };
+    BarLayout LayOutBars(const QDXObject& object);
     // A guide cross at window point (x, y) (DrawGuideCross).
     struct GuideCross {
         int32_t x = 0;
@@ -359,6 +369,8 @@ private:
     int32_t m_scrollX = 0;
     int32_t m_scrollY = 0;
     int32_t m_zoomedHeight = 1;
+    // The zoom the bars were last laid out for.
+    int32_t m_laidOutZoom = 0;
     // The image area of the last redraw.
     int32_t m_imageWidth = 0;
     int32_t m_imageHeight = 0;

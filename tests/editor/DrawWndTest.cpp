@@ -404,6 +404,42 @@ TEST_F(DrawWndTest, CtrlWheelStepsThroughTheZoomList) {
     }
 }
 
+// Two Ctrl+wheel steps give the same view whether each frame redrew or the
+// loop, behind, skipped the redraws between them: the second step scales the
+// view the first one left, not the one drawn last. Scrolled far down a tall
+// object, where the stale height would clamp the position.
+TEST_F(DrawWndTest, TwoZoomStepsGiveOneViewWhetherOrNotTheirFramesRedrew) {
+    EnterWithDrawArea();
+    MakePlaceObject("R", 400, 2000);
+    QRKWDrawWnd& d = scene->drawWnd;
+    window.cursorX = window.cursorY = 300;
+    const auto twoSteps = [&](bool skipped) {
+        scene->helpWnd.zoomList.SelectRow(QRKWHelpWnd::kZoomRow100);
+        ASSERT_TRUE(d.SetZoom(100));
+        Frames(1);
+        ASSERT_TRUE(d.GetVerticalBar().SetPos(1500));
+        d.redrawRequest = 1;
+        Frames(1);
+        window.Send(platform::WM_KEYDOWN, 0x11);
+        for (const int32_t zoom : {200, 300}) {
+            window.Send(platform::WM_MOUSEWHEEL, uintptr_t(120) << 16, (300 << 16) | 300);
+            if (skipped) host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
+            scene->Update();
+            host->GetPacing().accumulator = 0;
+            ASSERT_EQ(scene->zoom, zoom);
+        }
+        window.Send(platform::WM_KEYUP, 0x11);
+        Frames(2);
+    };
+    twoSteps(false);
+    const int32_t drawnPos = d.GetVerticalBar().GetPos(), drawnMax = d.GetVerticalBar().GetMax();
+    const int32_t drawnH = d.GetHorizontalBar().GetPos();
+    twoSteps(true);
+    EXPECT_EQ(d.GetVerticalBar().GetPos(), drawnPos);
+    EXPECT_EQ(d.GetVerticalBar().GetMax(), drawnMax);
+    EXPECT_EQ(d.GetHorizontalBar().GetPos(), drawnH);
+}
+
 // Ctrl chords typed faster than the frames: Ctrl went down in the frame before,
 // and the wheel turn or the key and Ctrl's release fall before the next frame.
 // Ctrl+wheel zooms, Ctrl+";" edits the grid (which shows it) instead of
