@@ -3,7 +3,8 @@
 readable form, one step a line, in the input format of
 tests/app/EditorSoak.h:
 
-    wait N                      N frames (1..8)
+    wait N [late]               N frames (1..8); late: due at once, and every
+                                frame after comes late until a plain wait
     key K [ctrl] [shift] [quick]    K: a letter, a digit, or one of the names below;
                                 quick: down and up before one frame
     keydown K, keyup K
@@ -81,7 +82,7 @@ def encode_step(line):
     op, args = words[0], words[1:]
     out = bytes([OPS.index(op)])
     if op == "wait":
-        out += bytes([int(args[0]) - 1])
+        out += bytes([(int(args[0]) - 1) | (QUICK if "late" in args[1:] else 0)])
     elif op == "key":
         out += bytes([key_index(args[0]), modifiers(args[1:])])
     elif op in ("keydown", "keyup"):
@@ -297,6 +298,32 @@ SEEDS = {
         key 1
         key Z ctrl
     """,
+    # The bitmap tour on a machine so slow that every frame comes late: the
+    # draw area skips the first of each message's frames, and the next acts on
+    # what the skipped one saw.
+    "tour-bitmap-late": """
+        pick 7
+        click 550 500
+        wait 3 late
+        drag 5 40 30 60 6       # the pen
+        click 5 70 quick        # a dot
+        click 650 460
+        click 20 50 quick       # the fill
+        click 640 190           # another pen
+        drag 5 40 25 60 5 ctrl  # a selection copied, floating
+        click 647 256
+        drag 15 50 25 58 3
+        key A ctrl quick        # all selected, filled
+        click 647 318
+        drag 5 40 25 60 5 shift # cut
+        click 647 256
+        click 738 256
+        key V ctrl quick        # pasted, cancelled
+        click 738 256
+        wheel 300 300 2 ctrl
+        wheel 300 300 -2 ctrl
+        key Z ctrl
+    """,
     "tour-objects": """
         answer-dialog 2 0
         object-op 0             # a 16 x 16 bitmap "n"
@@ -463,7 +490,8 @@ def decode(data, max_steps=96):
     while at < len(data) and len(lines) < max_steps:
         op = OPS[u8() % len(OPS)]
         if op == "wait":
-            lines.append("wait %d" % (u8() % 8 + 1))
+            b = u8()
+            lines.append("wait %d" % (b % 8 + 1) + (" late" if b & QUICK else ""))
         elif op == "key":
             k = key()
             lines.append("key " + k + mods(True))

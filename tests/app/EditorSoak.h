@@ -85,7 +85,10 @@
 //   0   wait        n            n % 8 + 1 frames pass; with bit 7 set they
 //                                are due at once, as after a slow frame: the
 //                                loop works them off in one message and the
-//                                draw area skips those more than two behind
+//                                draw area skips those more than two behind.
+//                                From then on every frame comes late (three
+//                                due at once, the first skipped by the draw
+//                                area) until a wait without bit 7
 //   1   key         k M          key kKeys[k % size] pressed and released
 //                                with the modifiers held around it
 //   2   keydown     k            the key goes down and stays down
@@ -415,6 +418,7 @@ public:
             startSettings = SettingsText();
         };
         Reader in(data, size);
+        m_late = false;
         for (size_t step = 0; step < kMaxSteps && !in.Done(); ++step) {
             const int32_t resetsBefore = resets;
             Perform(in);
@@ -432,6 +436,7 @@ public:
             }
         }
         m_menu.onReset = nullptr;
+        m_late = false;
         LetGo();
         if (!m_shot.empty()) WriteShot(m_shot);
         SettleLikeAUser(scene);
@@ -676,9 +681,11 @@ private:
     void Deliver(uint32_t code, uintptr_t wParam, intptr_t lParam) {
         m_window->Deliver(platform::WindowMessage{code, wParam, lParam, nullptr, nullptr, 0});
     }
+    // n frames, each its own message; while the machine is slow (m_late)
+    // each message finds three frames due.
     void Frames(int32_t n) {
         for (int32_t i = 0; i < n && !m_dialog->IsClosing(); ++i) {
-            m_dialog->GetPacing().accumulator = QRKFramePacing::kFrameUnits;
+            m_dialog->GetPacing().accumulator = (m_late ? 3 : 1) * QRKFramePacing::kFrameUnits;
             Deliver(platform::WM_HOST_FRAME, 0, 0);
         }
     }
@@ -772,7 +779,8 @@ private:
             const uint8_t b = in.U8();
             const int32_t n = b % 8 + 1;
             Trace("wait %d%s\n", n, (b & 0x80) != 0 ? " late" : "");
-            if ((b & 0x80) != 0) {
+            m_late = (b & 0x80) != 0;
+            if (m_late) {
                 LateFrames(n);
             } else {
                 Frames(n);
@@ -1254,6 +1262,8 @@ private:
     std::optional<std::string> m_oldConfig;
     std::optional<std::string> m_oldData;
     bool m_trace = false;
+    // The machine is slow: every frame comes late (a wait op with bit 7).
+    bool m_late = false;
     size_t m_boxesTraced = 0;
     std::string m_shot;
 
