@@ -350,7 +350,6 @@ private:
     // restart and the error text is cleared.
     void RunPrediction();
 
-
     SC_Main& m_scene;
     QRKWScrollBar m_vBar;
     QRKWHScrollBar m_hBar;

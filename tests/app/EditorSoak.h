@@ -681,19 +681,16 @@ private:
     void Deliver(uint32_t code, uintptr_t wParam, intptr_t lParam) {
         m_window->Deliver(platform::WindowMessage{code, wParam, lParam, nullptr, nullptr, 0});
     }
+    // One frame message that finds `due` frames due and works them off.
+    void FrameMessage(int32_t due) {
+        if (m_dialog->IsClosing()) return;
+        m_dialog->GetPacing().accumulator = due * QRKFramePacing::kFrameUnits;
+        Deliver(platform::WM_HOST_FRAME, 0, 0);
+    }
     // n frames, each its own message; while the machine is slow (m_late)
     // each message finds three frames due.
     void Frames(int32_t n) {
-        for (int32_t i = 0; i < n && !m_dialog->IsClosing(); ++i) {
-            m_dialog->GetPacing().accumulator = (m_late ? 3 : 1) * QRKFramePacing::kFrameUnits;
-            Deliver(platform::WM_HOST_FRAME, 0, 0);
-        }
-    }
-    // n frames due at once: one frame message works them all off.
-    void LateFrames(int32_t n) {
-        if (m_dialog->IsClosing()) return;
-        m_dialog->GetPacing().accumulator = n * QRKFramePacing::kFrameUnits;
-        Deliver(platform::WM_HOST_FRAME, 0, 0);
+        for (int32_t i = 0; i < n; ++i) FrameMessage(m_late ? 3 : 1);
     }
     void Key(uint8_t vk, bool down) {
         const bool was = m_keyDown[vk];
@@ -781,7 +778,7 @@ private:
             Trace("wait %d%s\n", n, (b & 0x80) != 0 ? " late" : "");
             m_late = (b & 0x80) != 0;
             if (m_late) {
-                LateFrames(n);
+                FrameMessage(n);
             } else {
                 Frames(n);
             }

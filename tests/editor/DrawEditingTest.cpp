@@ -598,9 +598,7 @@ TEST_F(DrawEditingTest, InputSeenByAFrameTheLoopSkipsIsActedOnByTheNextThatRuns)
              // The pointer over (6, 6) for the one frame that skips, then on.
              window.cursorX = 6;
              send(platform::WM_MOUSEMOVE, 1);
-             host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
-             scene->Update();
-             host->GetPacing().accumulator = 0;
+             SceneFrame(true);
              At(7, 6);
              Up();
          },

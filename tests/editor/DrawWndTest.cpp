@@ -423,9 +423,7 @@ TEST_F(DrawWndTest, TwoZoomStepsGiveOneViewWhetherOrNotTheirFramesRedrew) {
         window.Send(platform::WM_KEYDOWN, 0x11);
         for (const int32_t zoom : {200, 300}) {
             window.Send(platform::WM_MOUSEWHEEL, uintptr_t(120) << 16, (300 << 16) | 300);
-            if (skipped) host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
-            scene->Update();
-            host->GetPacing().accumulator = 0;
+            SceneFrame(skipped);
             ASSERT_EQ(scene->zoom, zoom);
         }
         window.Send(platform::WM_KEYUP, 0x11);
@@ -805,11 +803,9 @@ TEST_F(DrawWndTest, NothingIsDrawnWhileTheFrameLoopIsBehind) {
     Frames(1);
     QRKWDrawWnd& d = scene->drawWnd;
     d.redrawRequest = 1;
-    host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;  // three frames behind
-    scene->Update();
+    SceneFrame(true);
     EXPECT_EQ(d.redrawRequest, 1) << "left for a frame that has the time";
-    host->GetPacing().accumulator = 0;
-    scene->Update();
+    SceneFrame(false);
     EXPECT_EQ(d.redrawRequest, 0);
 }
 
@@ -821,16 +817,14 @@ TEST_F(DrawWndTest, ToggleKeysPressedWhileTheFrameLoopIsBehindAreNotLost) {
     MakePlaceObject("R", 640, 480);
     QRKWDrawWnd& d = scene->drawWnd;
     ASSERT_FALSE(d.markOn);
-    host->GetPacing().accumulator = 3 * QRKFramePacing::kFrameUnits;
     window.Send(platform::WM_KEYDOWN, 'H');
-    scene->Update();
+    SceneFrame(true);
     window.Send(platform::WM_KEYUP, 'H');
-    scene->Update();
+    SceneFrame(true);
     EXPECT_FALSE(d.markOn) << "nothing runs while the loop is behind";
-    host->GetPacing().accumulator = 0;
-    scene->Update();
+    SceneFrame(false);
     EXPECT_TRUE(d.markOn);
-    scene->Update();
+    SceneFrame(false);
     EXPECT_TRUE(d.markOn) << "the kept press was taken once";
 }
 

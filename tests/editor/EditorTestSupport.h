@@ -161,6 +161,13 @@ protected:
         window.Send(platform::WM_KEYUP, vk);
         Frames(1);
     }
+    // One frame of the scene, run with the frame loop three frames behind
+    // (where the draw area skips its work) or up to time.
+    void SceneFrame(bool behind) {
+        host->GetPacing().accumulator = behind ? 3 * QRKFramePacing::kFrameUnits : 0;
+        scene->Update();
+        host->GetPacing().accumulator = 0;
+    }
     // A chord typed faster than the frames, as a program that types for the
     // user sends it: the modifiers go down and a frame passes, then
     // `between` (the key or the click) and the modifiers' release come
