@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 # clang builds the sanitizer tree; its sanitizer run-time libraries are a
 # package of their own on Debian 12, which clang only recommends.
-oc_install_missing locales lld clang libclang-rt-14-dev
+oc_install_missing locales libclang-rt-14-dev
 
 # Documents must read the same whatever the process locale: one test reads
 # numbers under a decimal-comma locale, which a fresh machine may lack.
@@ -24,21 +24,24 @@ export CTEST_OUTPUT_ON_FAILURE=1
 export QT_QPA_PLATFORM=offscreen
 start=$SECONDS
 
+# Both trees are compiled by clang. For the optimised build that is what run.sh
+# builds and starts too: on two processors clang compiles it in about half
+# GCC's processor time, the test code (unoptimised, where clang's warnings
+# lose nothing) in about a third, and the kernels and editor run as fast.
+# The sanitizer build runs the same checks in about a third of GCC's time.
 # Debug information is the slowest part of the build: none in the optimised
 # build, line tables only (enough for sanitizer stack traces) in the other.
-# The sanitizer build is compiled by clang, which builds it with the same
-# checks in about a third of the processor time GCC takes (the test command
-# must finish in CI on two processors); the optimised build, the one that
-# ships, stays with GCC.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
-# A sanitizer tree configured by another compiler starts afresh: CMake would
-# otherwise drop every other setting along with the cache it has to delete.
-fresh=()
-if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build-asan/CMakeCache.txt; then
-  fresh=(--fresh)
-fi
-cmake "${fresh[@]}" -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
+clang_tree() {
+  # A tree configured by another compiler starts afresh: CMake would otherwise
+  # drop every other setting along with the cache it has to delete.
+  local fresh=()
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$1/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S . -B "$1" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}"
+}
+clang_tree build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
+clang_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
 cmake --build build -j "$jobs"
 release_built=$SECONDS
 

@@ -1,7 +1,7 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build needs,
 # calling apt-get only when something is missing.
 oc_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build clang lld g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev libwebp-dev
