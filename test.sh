@@ -40,9 +40,17 @@ clang_tree() {
   fi
   cmake "${fresh[@]}" -S . -B "$1" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}"
 }
+# The compilers' heap on huge pages, never handed back: clang faults its memory
+# in page by page otherwise, about a twentieth of the sanitizer build's
+# processor time in the kernel, and as much again in the misses of its
+# address translations.
+compiler_tunables="glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=1073741824"
+build_tree() {
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$compiler_tunables" cmake --build "$1" -j "$jobs"
+}
 clang_tree build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
 clang_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
-cmake --build build -j "$jobs"
+build_tree build
 release_built=$SECONDS
 
 # The optimised build's suite runs while the sanitizer build compiles: it
@@ -59,7 +67,7 @@ ctest --test-dir build -j "$jobs" --timeout 1800 >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill "$release_pid" 2>/dev/null || true' EXIT
 
-cmake --build build-asan -j "$jobs"
+build_tree build-asan
 built=$SECONDS
 
 echo "== Test suite with AddressSanitizer + UndefinedBehaviorSanitizer =="
