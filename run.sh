@@ -10,13 +10,9 @@ checkout=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
 . "$checkout/scripts/deps.sh"
 oc_install_missing
 
-# Compiled by clang, as test.sh compiles it; a tree an older checkout
-# configured with another compiler starts afresh.
-cache="$checkout/build/CMakeCache.txt"
-if [ ! -f "$checkout/build/build.ninja" ] ||
-  { [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$cache"; }; then
-  cmake --fresh -S "$checkout" -B "$checkout/build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
+# Compiled by clang, as test.sh compiles it.
+if [ ! -f "$checkout/build/build.ninja" ] || oc_other_compiler "$checkout/build"; then
+  oc_clang_tree "$checkout" "$checkout/build" "${oc_release_options[@]}"
 fi
 cmake --build "$checkout/build" -j "$(nproc)" --target outlinecrafter
 # Documents of many objects are tens of thousands of small heap blocks; with

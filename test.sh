@@ -31,15 +31,7 @@ start=$SECONDS
 # The sanitizer build runs the same checks in about a third of GCC's time.
 # Debug information is the slowest part of the build: none in the optimised
 # build, line tables only (enough for sanitizer stack traces) in the other.
-clang_tree() {
-  # A tree configured by another compiler starts afresh: CMake would otherwise
-  # drop every other setting along with the cache it has to delete.
-  local fresh=()
-  if [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$1/CMakeCache.txt"; then
-    fresh=(--fresh)
-  fi
-  cmake "${fresh[@]}" -S . -B "$1" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}"
-}
+
 # The compilers' heap on huge pages, never handed back: clang faults its memory
 # in page by page otherwise, about a twentieth of the sanitizer build's
 # processor time in the kernel, and as much again in the misses of its
@@ -48,8 +40,8 @@ compiler_tunables="glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=4294967295
 build_tree() {
   GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$compiler_tunables" cmake --build "$1" -j "$jobs"
 }
-clang_tree build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOC_WERROR=ON
-clang_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
+oc_clang_tree . build "${oc_release_options[@]}"
+oc_clang_tree . build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
 build_tree build
 release_built=$SECONDS
 

@@ -1,5 +1,5 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build needs,
-# calling apt-get only when something is missing.
+# calling apt-get only when something is missing, and configures the trees.
 oc_packages=(
   cmake ninja-build clang lld g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -24,4 +24,25 @@ oc_install_missing() {
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+}
+
+# The optimised tree (build/): run.sh builds and starts it, test.sh tests it.
+# Both configure it with these options, so that neither rebuilds the other's.
+oc_release_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DOC_WERROR=ON)
+
+# True when tree $1 was configured by a compiler other than clang (an older
+# checkout's).
+oc_other_compiler() {
+  [ -f "$1/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$1/CMakeCache.txt"
+}
+
+# Configures tree $2 of the sources in $1 for clang with the options after
+# them. A tree another compiler configured starts afresh: CMake would
+# otherwise drop every other setting along with the cache it has to delete.
+oc_clang_tree() {
+  local fresh=()
+  if oc_other_compiler "$2"; then
+    fresh=(--fresh)
+  fi
+  cmake "${fresh[@]}" -S "$1" -B "$2" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:3}"
 }

@@ -15,9 +15,9 @@ trap 'rm -rf "$work"' EXIT
 checkout="$work/check out"
 mkdir -p "$checkout/scripts" "$checkout/build/app" "$work/bin" "$work/pictures/sub"
 cp "$run_sh" "$checkout/run.sh"
-cat >"$checkout/scripts/deps.sh" <<'EOF'
-oc_install_missing() { :; }
-EOF
+# The checkout's own set-up script, which installs nothing here.
+cp "$(dirname "$run_sh")/scripts/deps.sh" "$checkout/scripts/deps.sh"
+echo 'oc_install_missing() { :; }' >>"$checkout/scripts/deps.sh"
 # The configured tree already exists, as after a first run.
 : >"$checkout/build/build.ninja"
 # cmake records the folders it was given (-S, -B, --build), resolved from the
