@@ -147,6 +147,16 @@ mkdir -p "$out"
 work="$(realpath "$out")/.harness"
 rm -rf "$work"
 mkdir "$work"
+
+# The polling loops below wait a twentieth or a tenth of a second at a time,
+# many times a second in every test that runs side by side: a sleep process
+# each time cost about a quarter of the processor time of all those tests.
+# nap waits as a read with a time limit on a pipe of the harness's own, held
+# open for reading and writing, which nothing writes to: no process, and the
+# read can only time out.
+mkfifo "$work/nap"
+exec {napfd}<>"$work/nap"
+nap() { read -r -t "$1" -u "$napfd" _ || true; }
 deadline=$((SECONDS + timeout_s))
 # A step made: the next one has the whole allowance.
 progressed() { deadline=$((SECONDS + timeout_s)); }
@@ -166,7 +176,7 @@ stop_all() {
     kill -TERM -- "-$pid" 2>/dev/null || true
     waited=0
     while kill -0 -- "-$pid" 2>/dev/null && [ "$waited" -lt 30 ]; do
-      sleep 0.1
+      nap 0.1
       waited=$((waited + 1))
     done
     kill -KILL -- "-$pid" 2>/dev/null || true
@@ -297,7 +307,7 @@ if [ "$wm" -eq 1 ]; then
   until timeout $((5 * scale)) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "${groups[-1]}" 2>/dev/null || fail "openbox did not start"
     expired && fail "openbox did not start within ${timeout_s} s"
-    sleep 0.1
+    nap 0.1
   done
   progressed
 fi
@@ -328,7 +338,7 @@ find_window() {
 # Photographs the screen and measures the window as NAME.
 photograph() {
   local name=$1 info
-  sleep "$settle"
+  nap "$settle"
   timeout $((20 * scale)) import -window root "$out/$name.png" || fail "could not photograph $name"
   info=$(timeout $((5 * scale)) xwininfo -id "$window") || fail "the window $window is gone at $name"
   awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
@@ -345,7 +355,7 @@ if [ ${#shots[@]} -eq 0 ]; then
   until find_window ""; do
     check_program "its window showed a title matching $title"
     expired && fail "no window showed a title matching $title within ${timeout_s} s"
-    sleep 0.1
+    nap 0.1
   done
   photograph window
   progressed
@@ -353,7 +363,7 @@ if [ ${#shots[@]} -eq 0 ]; then
     until bash "$(dirname "$0")/compare-photo.sh" "$out/window.png" "$match_reference" "$match_allowed" >/dev/null; do
       check_program "it settled into the reviewed picture"
       [ $((deadline - SECONDS)) -ge 2 ] || break
-      sleep 0.5
+      nap 0.5
       photograph window
     done
   fi
@@ -363,12 +373,12 @@ else
     until [ -e "$ready" ]; do
       check_program "it reached $name"
       expired && fail "the program did not reach $name within ${timeout_s} s"
-      sleep 0.05
+      nap 0.05
     done
     until find_window "$ready"; do
       check_program "its window showed a title matching $title"
       expired && fail "no window to measure at $name"
-      sleep 0.1
+      nap 0.1
     done
     photograph "$name"
     reference="$shots_prefix$name.png"
@@ -377,7 +387,7 @@ else
       until bash "$(dirname "$0")/compare-photo.sh" "$out/$name.png" "$reference" "$shots_allowed" >/dev/null; do
         check_program "it held $name"
         [ "$SECONDS" -lt "$retake_until" ] && [ $((deadline - SECONDS)) -ge 2 ] || break
-        sleep 0.5
+        nap 0.5
         photograph "$name"
       done
     fi
@@ -389,7 +399,7 @@ fi
 if [ "$wait_exit" -eq 1 ]; then
   while program_alive; do
     expired && fail "the program did not end by itself within ${timeout_s} s"
-    sleep 0.1
+    nap 0.1
   done
   status=0
   wait "$program_pid" || status=$?

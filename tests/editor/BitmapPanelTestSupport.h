@@ -13,6 +13,7 @@
 #include "document/model/QDXObject.h"
 #include "editor/Scene.h"
 #include "tests/editor/MethodTestSupport.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace editortest {
 
@@ -55,10 +56,7 @@ protected:
     }
 
     static std::vector<uint32_t> Pixels(const CSprite& sprite) {
-        std::vector<uint32_t> out;
-        for (int32_t y = 0; y < sprite.GetHeight(); ++y)
-            for (int32_t x = 0; x < sprite.GetWidth(); ++x) out.push_back(*sprite.PixelAt(x, y));
-        return out;
+        return raster_test::Pixels(sprite);
     }
 
     std::string NewestRecord() {

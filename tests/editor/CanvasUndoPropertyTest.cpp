@@ -12,6 +12,7 @@
 
 #include "editor/Scene.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace editortest {
 namespace canvas_undo_property {
@@ -34,10 +35,7 @@ constexpr uint32_t kColours[] = {0xFFFFFFFFu, 0xFF000000u, 0xFFFF0000u, 0x80FF00
                                  0x00FF0000u, 0x00000000u, 0x4000FF00u, 0xFF0000FFu};
 
 std::vector<uint32_t> Snapshot(const CSprite& canvas) {
-    std::vector<uint32_t> out;
-    for (int32_t y = 0; y < canvas.GetHeight(); ++y)
-        for (int32_t x = 0; x < canvas.GetWidth(); ++x) out.push_back(*canvas.PixelAt(x, y));
-    return out;
+    return raster_test::Pixels(canvas);
 }
 
 class CanvasUndoPropertyTest : public EditorSceneTest, public ::testing::WithParamInterface<uint32_t> {

@@ -18,6 +18,7 @@
 #include "editor/Scene.h"
 #include "imagefiles/ImageFiles.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace editortest {
 namespace draw_editing_test {
@@ -53,10 +54,7 @@ public:
 };
 
 std::vector<uint32_t> Pixels(const CSprite& canvas) {
-    std::vector<uint32_t> out;
-    for (int32_t y = 0; y < canvas.GetHeight(); ++y)
-        for (int32_t x = 0; x < canvas.GetWidth(); ++x) out.push_back(*canvas.PixelAt(x, y));
-    return out;
+    return raster_test::Pixels(canvas);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

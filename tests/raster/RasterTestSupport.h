@@ -63,6 +63,7 @@ inline void Load(CSprite& s, const std::vector<uint32_t>& px) {
 // The pixels row by row.
 inline std::vector<uint32_t> Pixels(const CSprite& s) {
     std::vector<uint32_t> out;
+    out.reserve(static_cast<size_t>(s.GetWidth()) * static_cast<size_t>(s.GetHeight()));
     for (int32_t y = 0; y < s.GetHeight(); ++y)
         for (int32_t x = 0; x < s.GetWidth(); ++x) out.push_back(*s.PixelAt(x, y));
     return out;

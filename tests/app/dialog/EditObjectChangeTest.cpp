@@ -19,6 +19,7 @@
 #include "editor/method/FactorBinding.h"
 #include "imagefiles/ImageFiles.h"
 #include "tests/app/dialog/ObjectDialogTestSupport.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace edit_object_change_test {
 namespace {
@@ -41,10 +42,7 @@ constexpr char kRenameQuestion[] =
 using Pixels = std::vector<uint32_t>;
 
 Pixels PixelsOf(const CSprite& sprite) {
-    Pixels out;
-    for (int32_t y = 0; y < sprite.GetHeight(); ++y)
-        for (int32_t x = 0; x < sprite.GetWidth(); ++x) out.push_back(*sprite.PixelAt(x, y));
-    return out;
+    return raster_test::Pixels(sprite);
 }
 
 // A ready bitmap of w x h in any document, opaque (a lossless round trip

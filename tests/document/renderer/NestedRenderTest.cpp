@@ -20,6 +20,7 @@
 #include "document/vocabulary/FactorTable.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
+#include "tests/raster/RasterTestSupport.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ const char* const kObjects[] = {"Sprite", "Shapes",    "ShapesA",   "Scaled", "G
                                 "Draws",  "Channels", "Structure", "Colours"};
 
 std::vector<uint32_t> Pixels(const CSprite& s) {
-    std::vector<uint32_t> out;
-    for (int32_t y = 0; y < s.GetHeight(); ++y)
-        for (int32_t x = 0; x < s.GetWidth(); ++x) out.push_back(*s.PixelAt(x, y));
-    return out;
+    return raster_test::Pixels(s);
 }
 
 // Every golden object of the document drawn afresh; the canvases by name.

@@ -27,6 +27,7 @@
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/RasterWorkspace.h"
+#include "tests/raster/RasterTestSupport.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Sanitizers.h"
 
@@ -48,10 +49,7 @@ inline void FillWithRandomPixels(QDXObject& o, int32_t w, int32_t h, std::mt1993
 
 // Every pixel of a sprite, row after row.
 inline std::vector<uint32_t> PixelsOf(const CSprite& s) {
-    std::vector<uint32_t> out;
-    for (int32_t y = 0; y < s.GetHeight(); ++y)
-        for (int32_t x = 0; x < s.GetWidth(); ++x) out.push_back(*s.PixelAt(x, y));
-    return out;
+    return raster_test::Pixels(s);
 }
 
 // to becomes a pixel-for-pixel copy of from.

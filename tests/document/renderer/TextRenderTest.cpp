@@ -22,6 +22,7 @@
 #include "document/renderer/TextRender.h"
 #include "raster/surface/sprite/DrawMode.h"
 #include "tests/document/renderer/RenderTestSupport.h"
+#include "tests/raster/RasterTestSupport.h"
 #include "platform/image/ImageCodec.h"
 #include "tests/platform/fonts/SyntheticGlyphs.h"
 #include "tests/support/TempFolder.h"
@@ -144,10 +145,7 @@ protected:
     }
     std::vector<uint32_t> Pixels(const char* name) {
         const CSprite& canvas = Object(name).Canvas;
-        std::vector<uint32_t> out;
-        for (int32_t y = 0; y < canvas.GetHeight(); ++y)
-            for (int32_t x = 0; x < canvas.GetWidth(); ++x) out.push_back(*canvas.PixelAt(x, y));
-        return out;
+        return raster_test::Pixels(canvas);
     }
 };
 

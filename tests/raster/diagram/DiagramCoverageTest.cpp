@@ -61,12 +61,7 @@ void Copy(const CSprite& from, CSprite& to) {
     to.SetClipRect(from.GetClipLeft(), from.GetClipTop(), from.GetClipRight(), from.GetClipBottom());
 }
 
-std::vector<uint32_t> Pixels(const CSprite& s) {
-    std::vector<uint32_t> out;
-    for (int32_t y = 0; y < s.GetHeight(); ++y)
-        for (int32_t x = 0; x < s.GetWidth(); ++x) out.push_back(*s.PixelAt(x, y));
-    return out;
-}
+using raster_test::Pixels;
 
 TEST_F(DiagramCoverageTest, ReplayLeavesThePixelsOfTheFill) {
     using AlphaFill = bool (CSprite::*)(int32_t, int32_t, int32_t, int32_t, DiagramInfo&, uint8_t);
