@@ -150,7 +150,7 @@ mkdir "$work"
 
 # The polling loops below wait a twentieth or a tenth of a second at a time,
 # many times a second in every test that runs side by side: a sleep process
-# each time cost about a quarter of the processor time of all those tests.
+# each time cost about a third of the processor time of all those tests.
 # nap waits as a read with a time limit on a pipe of the harness's own, held
 # open for reading and writing, which nothing writes to: no process, and the
 # read can only time out.
@@ -194,9 +194,9 @@ trap 'echo "xvfb-harness: interrupted"; exit 1' INT TERM HUP
 # Starts a command in a new session (and so a new process group) whose id is
 # the command's own process id: a background job of a shell without job
 # control is no group leader, so setsid makes the session in place, without
-# a fork of its own.
+# a fork of its own. The harness's nap pipe stays with the harness.
 start() {
-  setsid "$@" &
+  setsid "$@" {napfd}<&- &
   groups+=("$!")
 }
 
