@@ -53,9 +53,7 @@ public:
     }
 };
 
-std::vector<uint32_t> Pixels(const CSprite& canvas) {
-    return raster_test::Pixels(canvas);
-}
+using raster_test::Pixels;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;

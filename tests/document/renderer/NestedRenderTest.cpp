@@ -28,9 +28,7 @@ const std::string kGolden = std::string(OC_SOURCE_DIR) + "/tests/document/data/r
 const char* const kObjects[] = {"Sprite", "Shapes",    "ShapesA",   "Scaled", "Gradients",
                                 "Draws",  "Channels", "Structure", "Colours"};
 
-std::vector<uint32_t> Pixels(const CSprite& s) {
-    return raster_test::Pixels(s);
-}
+using raster_test::Pixels;
 
 // Every golden object of the document drawn afresh; the canvases by name.
 std::map<std::string, std::vector<uint32_t>> DrawAll(CQDXCtrl& doc, bool fast) {
