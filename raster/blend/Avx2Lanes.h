@@ -201,9 +201,8 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 }
 
 // AlignedSteps for rows that do their steps of mixed alphas in blocks, where
-// each step's weights come from a division. Interleaved in one step the
-// division holds the mixing up for its whole latency, so a block computes the
-// weights kAhead steps ahead of the mixing (PipelinedSteps).
+// each step's weights come from a division. A block computes all its steps'
+// weights first and then mixes them (WeighThenMix).
 // shortcut(i, put) does the step at i through the row's shortcuts or, where
 // it has none, stores nothing and returns false; then that step and up to
 // kBlockSteps - 1 after it go to block(steps) (BlockSteps), which takes each of
@@ -228,31 +227,32 @@ struct BlockSteps {
     int32_t lead, start, whole, trail;
 };
 
-// Steps 0..steps-1 in one loop: weigh(k) gives step k's weights, mix(k, t)
-// mixes it with them; the weights of step k + kAhead are computed before step
-// k is mixed and wait in a ring.
-constexpr int32_t kAhead = 16;
+// Steps 0..steps-1 (at most kBlockSteps): weigh(k) gives step k's weights,
+// mix(k, t) mixes it with them. Every step is weighed before any is mixed:
+// the weighing loop runs at the pace of its divisions, the mixing loop at the
+// pace of its instructions, and neither waits on the other. Mixed in the
+// same loop, with the weights of step k + 16 computed before step k was
+// mixed, the instructions waiting on the divisions filled the processor's
+// schedulers: in runs where the machine was slower (another thread sharing
+// the core, it seems), that loop took 45 % longer while these two took under
+// 10 % longer, and in the other runs it was no faster. The weights stay in
+// the first level cache: two vectors a step, 8 KB for a whole block.
 // weigh and mix are copied first: through references, the values they hold
 // would be read again after every store, which could alias them.
 template <class Weigh, class Mix>
-inline void PipelinedSteps(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
+inline void WeighThenMix(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
     const Weigh weigh = weighed;
     const Mix mix = mixed;
     using Weights = decltype(weigh(0));
-    alignas(32) Weights ring[kAhead];
-    for (int32_t k = 0; k < kAhead && k < steps; ++k) ring[k] = weigh(k);
-    for (int32_t k = 0; k < steps; ++k) {
-        Weights& slot = ring[k % kAhead];
-        const Weights t = slot;
-        if (k + kAhead < steps) slot = weigh(k + kAhead);
-        mix(k, t);
-    }
+    alignas(32) Weights weights[kBlockSteps];
+    for (int32_t k = 0; k < steps; ++k) weights[k] = weigh(k);
+    for (int32_t k = 0; k < steps; ++k) mix(k, weights[k]);
 }
 
 // A block's steps: weigh(i, vd) gives the weights of the step at pixel i
 // whose destination pixels are vd, mix(i, vd, t, put) mixes it with them and
-// stores through put. The part steps' weights come first, beside the ring's
-// first ones, and leave the whole steps a loop of their own. The trailing
+// stores through put. The part steps' weights come first, before the whole
+// steps', and leave the whole steps loops of their own. The trailing
 // step's pixels are read then too: read after the last whole step, they
 // would overlap its store, which the processor cannot forward; the lanes
 // that step writes are the ones the trailing step does not store.
@@ -273,7 +273,7 @@ inline void BlockOfSteps(uint32_t* d, const BlockSteps b, const Weigh& weighed, 
         trailWeights = weigh(end - 8, trailPixels);
     }
     if (b.lead != 0) mix(0, leadPixels, leadWeights, LeadingPart(b.lead));
-    PipelinedSteps(
+    WeighThenMix(
         b.whole, [=](int32_t k) { return weigh(start + 8 * k, Load(d + start + 8 * k)); },
         [=](int32_t k, const Weights& t) { mix(start + 8 * k, Load(d + start + 8 * k), t, WholeStore{}); });
     if (b.trail != 0) mix(end - 8, trailPixels, trailWeights, TrailingPart(b.trail));
