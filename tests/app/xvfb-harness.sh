@@ -40,7 +40,10 @@
 #                    PREFIXNAME.png is retaken every half second, while the
 #                    program holds the state, until it matches (up to ALLOWED
 #                    pixels) or the retake time has passed (--retake,
-#                    default 20 s); the last one is kept. The
+#                    default 20 s); the last one is kept, and where it matched,
+#                    so is the comparison's report, as NAME.match beside it
+#                    (compare-photo.sh --each reports that rather than
+#                    comparing the same pictures again). The
 #                    program announces a state when its frame is drawn, but on
 #                    a loaded machine the X server can show it later than the
 #                    settle time, and a photograph of the previous frame would
@@ -83,6 +86,11 @@
 # does this for the sample programs. A test can so drive the program through
 # a script of input and photograph it at several points.
 set -euo pipefail
+# This script's folder (compare-photo.sh and the leak suppressions lie beside it).
+case $0 in
+  */*) here=$(cd "${0%/*}" && pwd) ;;
+  *) here=$PWD ;;
+esac
 
 out=""
 shots=()
@@ -316,7 +324,7 @@ fi
 
 # Under LeakSanitizer, what the system's libraries keep to the end (listed in
 # x11-leaks.supp) is not the program's leak.
-lsan="suppressions=$(realpath "$(dirname "$0")/x11-leaks.supp")"
+lsan="suppressions=$here/x11-leaks.supp"
 OC_HARNESS_DIR="$work/checkpoints" QT_QPA_PLATFORM=xcb LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}$lsan" \
   start "$@"
 program_pid=${groups[-1]}
@@ -327,7 +335,7 @@ window=""
 find_window() {
   local ready=$1
   if [ -n "$ready" ] && [ -s "$ready" ]; then
-    window=$(head -n1 "$ready")
+    IFS= read -r window <"$ready" || true
     return 0
   fi
   [ -n "$window" ] && return 0
@@ -335,20 +343,29 @@ find_window() {
   [ -n "$window" ]
 }
 
-# Photographs the screen and measures the window as NAME.
+# Photographs the screen and measures the window as NAME. (Read by the shell
+# itself: on a virtual machine every process the harness starts costs tens of
+# milliseconds of processor time, and a test takes dozens of photographs.)
 photograph() {
-  local name=$1 info
+  local name=$1 info line x=0 y=0 w=0 h=0 geometry
   nap "$settle"
   timeout $((20 * scale)) import -window root "$out/$name.png" || fail "could not photograph $name"
   info=$(timeout $((5 * scale)) xwininfo -id "$window") || fail "the window $window is gone at $name"
-  awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-       /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
-       END { printf "%dx%d%+d%+d\n", w, h, x, y }' <<<"$info" >"$out/$name.geometry"
+  while IFS= read -r line; do
+    case $line in
+      *"Absolute upper-left X:"*) x=${line##* } ;;
+      *"Absolute upper-left Y:"*) y=${line##* } ;;
+      *" Width:"*) w=${line##* } ;;
+      *" Height:"*) h=${line##* } ;;
+    esac
+  done <<<"$info"
+  printf -v geometry '%dx%d%+d%+d' "$w" "$h" "$x" "$y"
+  printf '%s\n' "$geometry" >"$out/$name.geometry"
   if [ "$crop" -eq 1 ]; then
-    timeout $((20 * scale)) convert "$out/$name.png" -crop "$(cat "$out/$name.geometry")" +repage "$out/$name.png" ||
+    timeout $((20 * scale)) convert "$out/$name.png" -crop "$geometry" +repage "$out/$name.png" ||
       fail "could not cut the window out of $name"
   fi
-  echo "xvfb-harness: $name: window $(cat "$out/$name.geometry"), photograph $out/$name.png"
+  echo "xvfb-harness: $name: window $geometry, photograph $out/$name.png"
 }
 
 if [ ${#shots[@]} -eq 0 ]; then
@@ -360,7 +377,7 @@ if [ ${#shots[@]} -eq 0 ]; then
   photograph window
   progressed
   if [ -n "$match_reference" ]; then
-    until bash "$(dirname "$0")/compare-photo.sh" "$out/window.png" "$match_reference" "$match_allowed" >/dev/null; do
+    until bash "$here/compare-photo.sh" "$out/window.png" "$match_reference" "$match_allowed" >/dev/null; do
       check_program "it settled into the reviewed picture"
       [ $((deadline - SECONDS)) -ge 2 ] || break
       nap 0.5
@@ -384,7 +401,8 @@ else
     reference="$shots_prefix$name.png"
     if [ -n "$shots_prefix" ] && [ -f "$reference" ]; then
       retake_until=$((SECONDS + retake_s))
-      until bash "$(dirname "$0")/compare-photo.sh" "$out/$name.png" "$reference" "$shots_allowed" >/dev/null; do
+      until bash "$here/compare-photo.sh" "$out/$name.png" "$reference" "$shots_allowed" >"$out/$name.match"; do
+        rm -f "$out/$name.match"
         check_program "it held $name"
         [ "$SECONDS" -lt "$retake_until" ] && [ $((deadline - SECONDS)) -ge 2 ] || break
         nap 0.5
