@@ -351,12 +351,12 @@ photograph() {
   nap "$settle"
   timeout $((20 * scale)) import -window root "$out/$name.png" || fail "could not photograph $name"
   info=$(timeout $((5 * scale)) xwininfo -id "$window") || fail "the window $window is gone at $name"
-  while IFS= read -r line; do
+  while read -r line; do
     case $line in
-      *"Absolute upper-left X:"*) x=${line##* } ;;
-      *"Absolute upper-left Y:"*) y=${line##* } ;;
-      *" Width:"*) w=${line##* } ;;
-      *" Height:"*) h=${line##* } ;;
+      "Absolute upper-left X:"*) x=${line##* } ;;
+      "Absolute upper-left Y:"*) y=${line##* } ;;
+      "Width:"*) w=${line##* } ;;
+      "Height:"*) h=${line##* } ;;
     esac
   done <<<"$info"
   printf -v geometry '%dx%d%+d%+d' "$w" "$h" "$x" "$y"
