@@ -24,12 +24,15 @@ inline __m256i Splat(uint32_t x) noexcept { return _mm256_set1_epi32(static_cast
 inline bool AllOpaque(__m256i v) noexcept { return _mm256_testc_si256(v, Splat(kAlphaBits)) != 0; }
 inline bool AllTransparent(__m256i v) noexcept { return _mm256_testz_si256(v, Splat(kAlphaBits)) != 0; }
 
-// A value of 0..256 per pixel, doubled into both 16-bit lanes of the pixel
-// (the weight form MixLanes takes).
-inline __m256i DoubledWeight(__m256i w32) noexcept {
-    const __m256i both = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
-    return _mm256_add_epi16(both, both);
-}
+// A value w of 0..256 per pixel, doubled into both 16-bit lanes of the pixel
+// (the weight form MixLanes takes): one 32-bit multiplication by 0x00020002.
+// The union rows' pace is their count of vector instructions, and on AMD's
+// processors this is one of them, where a shift, an or and an addition (or a
+// byte shuffle and an addition) were three and two: the lay-over onto mixed
+// alphas and DrawAlpha onto them ran about 5 % faster on this machine. (Where
+// it costs two, as on Intel's, the count is no higher than it was.) A weight
+// of 0x80000000, which UnionWeighed gives where a = 0, comes out 0.
+inline __m256i DoubledWeight(__m256i w32) noexcept { return _mm256_mullo_epi32(w32, Splat(0x00020002)); }
 
 // The channels of eight pixels in 16-bit lanes: blue and red in even, green
 // and alpha in odd.
@@ -89,9 +92,9 @@ inline __m256i WeightOfQuotient(__m256 q) noexcept {
 }
 
 // For the rows that mix by the weight directly: the weight 1..256 for
-// a = 1..255, and for a = 0 a weight whose low 16 bits are 0 (0 / u = 0, and
-// 0 / 0, not a number, converts to 0x80000000), which leaves the pixel as the
-// rows' zeroed weight does through DoubledWeightShuffled.
+// a = 1..255, and for a = 0 a weight of 0 or 0x80000000 (0 / u = 0, and
+// 0 / 0, not a number, converts to 0x80000000), both of which DoubledWeight
+// makes 0: the pixel stays as the rows' zeroed weight leaves it.
 inline UnionLanes UnionWeighed(__m256i a, __m256i b) noexcept {
     const __m256i u = UnionAlpha(a, b);
     const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(u));
@@ -104,15 +107,6 @@ inline UnionLanes UnionWeighed(__m256i a, __m256i b) noexcept {
 inline UnionLanes Union(__m256i a, __m256i b) noexcept {
     const UnionLanes t = UnionWeighed(a, b);
     return {_mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(t.weight, Splat(1)), Splat(0xFF)), Splat(1)), t.alpha};
-}
-
-// DoubledWeight for a weight of 0..256 by a byte shuffle: its two low bytes
-// copied into the upper half of the pixel, then doubled.
-inline __m256i DoubledWeightShuffled(__m256i w32) noexcept {
-    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
-                                         0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
-    const __m256i both = _mm256_shuffle_epi8(w32, low);
-    return _mm256_add_epi16(both, both);
 }
 
 // Eight-pixel steps over a row whose stores stay within 32-byte blocks: with

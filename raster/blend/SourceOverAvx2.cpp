@@ -76,9 +76,13 @@ inline __m256i OverTransparent(__m256i vd, __m256i vs, __m256i level) noexcept {
 // union, and the exceptional cell (a = 179, u = 235: one more) is told by an
 // integer comparison of the union lane, which holds both: neither waits for
 // the division, whose result then goes straight to the weights.
+// OverAny is done in two halves: the weights (OverWeigh), and the mix by them
+// (OverMix), which MixedRun runs as passes of their own.
+struct OverWeights {
+    __m256i weight2, union16;
+};
 template <bool kWithOpacity>
-inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
-    const SplitPixels src = Split(vs), dst = Split(vd);
+inline OverWeights OverWeigh(__m256i vd, __m256i vs, __m256i level) noexcept {
     __m256i aBoth = SpreadAlpha(vs);
     if constexpr (kWithOpacity) aBoth = _mm256_srli_epi16(_mm256_mullo_epi16(aBoth, level), 8);
     const __m256i kept = _mm256_mulhi_epu16(_mm256_and_si256(vd, Splat(kAlphaBits)),
@@ -87,9 +91,15 @@ inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
     const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(aBoth), _mm256_set1_ps(256.0f));
     const __m256i exceptional = _mm256_cmpeq_epi32(union16, Splat((235u << 16) | 179u));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaled, _mm256_cvtepi32_ps(union16)));
-    const __m256i w2 = DoubledWeightShuffled(_mm256_sub_epi32(w, exceptional));
-    const SplitPixels m = MixSplit(dst, src, w2);
-    return Join({m.even, _mm256_blend_epi16(m.odd, union16, 0xAA)});
+    return {DoubledWeight(_mm256_sub_epi32(w, exceptional)), union16};
+}
+inline __m256i OverMix(__m256i vd, __m256i vs, const OverWeights& t) noexcept {
+    const SplitPixels m = MixSplit(Split(vd), Split(vs), t.weight2);
+    return Join({m.even, _mm256_blend_epi16(m.odd, t.union16, 0xAA)});
+}
+template <bool kWithOpacity>
+inline __m256i OverAny(__m256i vd, __m256i vs, __m256i level) noexcept {
+    return OverMix(vd, vs, OverWeigh<kWithOpacity>(vd, vs, level));
 }
 
 // Whether the eight alpha bytes are neither all 255 nor all 0: one test for
@@ -98,28 +108,43 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 
 // The steps from i on while the source's alphas stay mixed, after a step
 // whose source and destination alphas were both mixed: in a loop of its own,
-// whose constants stay in registers. Two steps an iteration, both loaded
-// before either is stored, with one test of the source for both (every other
-// pixel of each: neither all 255 nor all 0) and one of the destination on the
-// first step, so that the run leaves a stretch of opaque or transparent
-// source, or of opaque or transparent canvas, within two steps. Each test
-// costs about as much as a twelfth of a step; the steps that the tests let
-// through take the union, which is right for any pixels.
+// whose constants stay in registers. Two steps at a time, with one test of the
+// source for both (every other pixel of each: neither all 255 nor all 0) and
+// one of the destination on the first step, so that the run leaves a stretch
+// of opaque or transparent source, or of opaque or transparent canvas, within
+// two steps. Each test costs about as much as a twelfth of a step; the steps
+// that the tests let through take the union, which is right for any pixels.
+// Up to eight steps are weighed first and then mixed, as the lay-over's
+// blocks are (WeighThenMix): mixing each step as its division ended held the
+// loop to about nine tenths of that pace (1.13-1.22 of pixman's OVER onto a
+// canvas of random alphas where blocks of eight run at 1.20-1.32). Blocks of
+// four steps gained little, of twelve no more than eight, of 32 less. The
+// steps weighed are read again to be mixed: nothing is stored before a
+// block's mix.
 template <bool kWithOpacity>
 [[gnu::noinline]] int32_t MixedRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-    for (; i + 16 <= n; i += 16) {
-        const __m256i vs0 = Load(s + i);
-        const __m256i vs1 = Load(s + i + 8);
-        if (!MixedAlphas(_mm256_blend_epi32(vs0, vs1, 0xAA))) return i;
-        const __m256i vd0 = Load(d + i);
-        if (!MixedAlphas(vd0)) return i;
-        const __m256i first = OverAny<kWithOpacity>(vd0, vs0, level);
-        const __m256i second = OverAny<kWithOpacity>(Load(d + i + 8), vs1, level);
-        Store(d + i, first);
-        Store(d + i + 8, second);
+    constexpr int32_t kPairs = 4;
+    alignas(32) OverWeights weights[2 * kPairs];
+    for (;;) {
+        int32_t pairs = 0;
+        for (; pairs < kPairs && i + 16 * pairs + 16 <= n; ++pairs) {
+            const int32_t at = i + 16 * pairs;
+            const __m256i vs0 = Load(s + at);
+            const __m256i vs1 = Load(s + at + 8);
+            if (!MixedAlphas(_mm256_blend_epi32(vs0, vs1, 0xAA))) break;
+            const __m256i vd0 = Load(d + at);
+            if (!MixedAlphas(vd0)) break;
+            weights[2 * pairs] = OverWeigh<kWithOpacity>(vd0, vs0, level);
+            weights[2 * pairs + 1] = OverWeigh<kWithOpacity>(Load(d + at + 8), vs1, level);
+        }
+        for (int32_t k = 0; k < 2 * pairs; ++k) {
+            const int32_t at = i + 8 * k;
+            Store(d + at, OverMix(Load(d + at), Load(s + at), weights[k]));
+        }
+        i += 16 * pairs;
+        if (pairs < kPairs) return i;
     }
-    return i;
 }
 
 // The steps from i on while the source stays opaque (full opacity), each
@@ -243,7 +268,7 @@ public:
     __m256i Weights(__m256i uHigh) const noexcept {
         __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha_, _mm256_cvtepi32_ps(uHigh)));
         if constexpr (kExceptional) w = _mm256_sub_epi32(w, _mm256_cmpeq_epi32(uHigh, Splat(235u << 16)));
-        return DoubledWeightShuffled(w);
+        return DoubledWeight(w);
     }
     // vd mixed at its doubled weights w2; the alpha goes in as a
     // 16-bit lane, where u x 2^16 holds u in the odd lane of the alpha byte.
@@ -306,7 +331,7 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
         if (top != shared.alpha) {
             const UnionLanes t = UnionWeighed(Splat(a), Splat(top));
             shared.alpha = top;
-            shared.weight = DoubledWeightShuffled(t.weight);
+            shared.weight = DoubledWeight(t.weight);
             shared.top = _mm256_slli_epi32(t.alpha, 24);
         }
         put(d + i, _mm256_blendv_epi8(mix(vd, shared.weight), shared.top, Splat(kAlphaBits)));
