@@ -239,11 +239,11 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 
 // The colour laid over eight pixels at one alpha a (1..255), the coverage
 // span's rule: the union of a over each pixel's alpha. Over eight opaque
-// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255; one more
-// test tells eight pixels of one alpha (each alpha against the first pixel's)
-// from the rest: over eight transparent ones the result is the colour with
-// alpha a, and eight pixels of any other one alpha share one union, computed
-// once for the run of such steps. The rest compute their own unions, with a
+// pixels one fixed weight (a, 256 for 255) keeps the alpha at 255, over eight
+// transparent ones the result is the colour with alpha a; eight pixels of any
+// other one alpha (each alpha against the first pixel's) share one union and
+// its mix (FixedMix), computed once for the run of such steps and tested
+// next. The rest compute their own unions, with a
 // fixed for the whole row: each alpha b stays in its byte, where a 16-bit
 // multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
 // half, so that u x 2^16 is one addition away, and the weight
@@ -303,38 +303,72 @@ template <bool kExceptional>
         });
 }
 
+// The colour mixed into eight pixels at one weight w (1..256) for them all,
+// as MixLanes mixes them: L + floor((C - L) w / 256) per channel, which is
+// floor((L (256 - w) + C w) / 256), at most 255 x 256, so that one 16-bit
+// multiplication of L by 256 - w and one addition of C w, fixed for the run,
+// leave each channel in the upper byte of its 16-bit lane: the odd channels
+// are there already, the even ones shifted down. Nine instructions for the
+// eight pixels where MixSplit's lanes take twelve: over a layer of one alpha
+// the lay-over was held back to pixman's pace by them.
+class FixedMix {
+public:
+    FixedMix() noexcept = default;
+    // colour's four channels (its alpha byte too, mixed as the others).
+    FixedMix(uint32_t colour, __m256i w32) noexcept {
+        const SplitPixels c = Split(Splat(colour));
+        const __m256i w16 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+        keep_ = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
+        addEven_ = _mm256_mullo_epi16(c.even, w16);
+        addOdd_ = _mm256_mullo_epi16(c.odd, w16);
+    }
+    __m256i operator()(__m256i vd) const noexcept {
+        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vd, Splat(0x00FF00FF)), keep_), addEven_);
+        const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vd, 8), keep_), addOdd_);
+        return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, Splat(0xFF00FF00)));
+    }
+
+private:
+    __m256i keep_, addEven_, addOdd_;
+};
+
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
-    const SplitPixels opaqueColour = Split(Splat(colour | kAlphaBits));
-    const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
+    // Over opaque pixels the alpha stays 255: the colour's alpha byte 255
+    // mixed with 255.
+    const FixedMix overOpaque(colour | kAlphaBits, Splat(a == 255 ? 256 : a));
     const __m256i overTransparent = Splat(colour | (a << 24));
-    // The weight and alpha of the last run of one alpha (none yet: 0x100 is
-    // no alpha byte).
+    // The last run of one alpha b (other than 255 and 0): its alpha bytes,
+    // the mix at its union's weight and the union's alpha byte, so that the
+    // run's further steps take one test and no union. None yet: the alpha
+    // bytes of opaque pixels, which the first test takes.
     struct {
-        uint32_t alpha = 0x100;
-        __m256i weight, top;
+        __m256i alpha = Splat(kAlphaBits);
+        FixedMix mix;
+        __m256i top = Splat(kAlphaBits);
     } shared;
     const auto shortcut = [=, &shared](int32_t i, auto put) {
-        const auto mix = [&opaqueColour](__m256i vd, __m256i w2) { return Join(MixSplit(Split(vd), opaqueColour, w2)); };
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
-            put(d + i, mix(vd, opaqueWeight));
+            put(d + i, overOpaque(vd));
+            return true;
+        }
+        if (AllTransparent(vd)) {
+            put(d + i, overTransparent);
+            return true;
+        }
+        if (_mm256_testz_si256(_mm256_xor_si256(vd, shared.alpha), Splat(kAlphaBits))) {
+            put(d + i, _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits)));
             return true;
         }
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
         if (!_mm256_testz_si256(_mm256_xor_si256(vd, first), Splat(kAlphaBits))) return false;
-        const uint32_t top = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
-        if (top == 0) {
-            put(d + i, overTransparent);
-            return true;
-        }
-        if (top != shared.alpha) {
-            const UnionLanes t = UnionWeighed(Splat(a), Splat(top));
-            shared.alpha = top;
-            shared.weight = DoubledWeight(t.weight);
-            shared.top = _mm256_slli_epi32(t.alpha, 24);
-        }
-        put(d + i, _mm256_blendv_epi8(mix(vd, shared.weight), shared.top, Splat(kAlphaBits)));
+        const uint32_t b = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
+        const UnionLanes t = UnionWeighed(Splat(a), Splat(b));
+        shared.alpha = first;
+        shared.mix = FixedMix(colour, t.weight);
+        shared.top = _mm256_slli_epi32(t.alpha, 24);
+        put(d + i, _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits)));
         return true;
     };
     const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
