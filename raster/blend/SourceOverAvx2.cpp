@@ -323,7 +323,8 @@ public:
         addOdd_ = _mm256_mullo_epi16(c.odd, w16);
     }
     __m256i operator()(__m256i vd) const noexcept {
-        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vd, Splat(0x00FF00FF)), keep_), addEven_);
+        const __m256i lowBytes = _mm256_and_si256(vd, Splat(0x00FF00FF));
+        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(lowBytes, keep_), addEven_);
         const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vd, 8), keep_), addOdd_);
         return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, Splat(0xFF00FF00)));
     }
