@@ -29,9 +29,10 @@ inline bool AllTransparent(__m256i v) noexcept { return _mm256_testz_si256(v, Sp
 // The union rows' pace is their count of vector instructions, and on AMD's
 // processors this is one of them, where a shift, an or and an addition (or a
 // byte shuffle and an addition) were three and two: the lay-over onto mixed
-// alphas and DrawAlpha onto them ran about 5 % faster on this machine. (Where
-// it costs two, as on Intel's, the count is no higher than it was.) A weight
-// of 0x80000000, which UnionWeighed gives where a = 0, comes out 0.
+// alphas ran about 6 % faster on this machine, DrawAlpha onto them about
+// 10 %. (Where it costs two, as on Intel's, the count is no higher than it
+// was.) A weight of 0x80000000, which UnionWeighed gives where a = 0, comes
+// out 0.
 inline __m256i DoubledWeight(__m256i w32) noexcept { return _mm256_mullo_epi32(w32, Splat(0x00020002)); }
 
 // The channels of eight pixels in 16-bit lanes: blue and red in even, green
@@ -56,6 +57,36 @@ inline SplitPixels MixSplit(const SplitPixels& lower, const SplitPixels& upper, 
 inline __m256i MixLanes(__m256i lower, __m256i upper, __m256i w2) noexcept {
     return Join(MixSplit(Split(lower), Split(upper), w2));
 }
+
+// The colour mixed into eight pixels at one weight w (1..256) for them all,
+// as MixLanes mixes them: L + floor((C - L) w / 256) per channel, which is
+// floor((L (256 - w) + C w) / 256), at most 255 x 256, so that one 16-bit
+// multiplication of L by 256 - w and one addition of C w, fixed for the run,
+// leave each channel in the upper byte of its 16-bit lane: the odd channels
+// are there already, the even ones shifted down. Nine instructions for the
+// eight pixels where MixSplit's lanes take twelve: over a layer of one alpha
+// the coverage span's lay-over was held back to pixman's pace by them.
+class FixedMix {
+public:
+    FixedMix() noexcept = default;
+    // colour's four channels (its alpha byte too, mixed as the others).
+    FixedMix(uint32_t colour, __m256i w32) noexcept {
+        const SplitPixels c = Split(Splat(colour));
+        const __m256i w16 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+        keep_ = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
+        addEven_ = _mm256_mullo_epi16(c.even, w16);
+        addOdd_ = _mm256_mullo_epi16(c.odd, w16);
+    }
+    __m256i operator()(__m256i vd) const noexcept {
+        const __m256i lowBytes = _mm256_and_si256(vd, Splat(0x00FF00FF));
+        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(lowBytes, keep_), addEven_);
+        const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vd, 8), keep_), addOdd_);
+        return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, Splat(0xFF00FF00)));
+    }
+
+private:
+    __m256i keep_, addEven_, addOdd_;
+};
 
 // The union of an upper alpha a over a lower alpha b (one per 32-bit lane),
 // computed rather than looked up in AlphaUnionTable (eight lookups cost more

@@ -303,36 +303,6 @@ template <bool kExceptional>
         });
 }
 
-// The colour mixed into eight pixels at one weight w (1..256) for them all,
-// as MixLanes mixes them: L + floor((C - L) w / 256) per channel, which is
-// floor((L (256 - w) + C w) / 256), at most 255 x 256, so that one 16-bit
-// multiplication of L by 256 - w and one addition of C w, fixed for the run,
-// leave each channel in the upper byte of its 16-bit lane: the odd channels
-// are there already, the even ones shifted down. Nine instructions for the
-// eight pixels where MixSplit's lanes take twelve: over a layer of one alpha
-// the lay-over was held back to pixman's pace by them.
-class FixedMix {
-public:
-    FixedMix() noexcept = default;
-    // colour's four channels (its alpha byte too, mixed as the others).
-    FixedMix(uint32_t colour, __m256i w32) noexcept {
-        const SplitPixels c = Split(Splat(colour));
-        const __m256i w16 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
-        keep_ = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
-        addEven_ = _mm256_mullo_epi16(c.even, w16);
-        addOdd_ = _mm256_mullo_epi16(c.odd, w16);
-    }
-    __m256i operator()(__m256i vd) const noexcept {
-        const __m256i lowBytes = _mm256_and_si256(vd, Splat(0x00FF00FF));
-        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(lowBytes, keep_), addEven_);
-        const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vd, 8), keep_), addOdd_);
-        return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, Splat(0xFF00FF00)));
-    }
-
-private:
-    __m256i keep_, addEven_, addOdd_;
-};
-
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // Over opaque pixels the alpha stays 255: the colour's alpha byte 255
@@ -358,6 +328,9 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
             put(d + i, overTransparent);
             return true;
         }
+        // The run's mix is stored in both places below: stored once after a
+        // branch that only starts a run, it left the transparent and one-alpha
+        // canvases about a fifth slower.
         if (_mm256_testz_si256(_mm256_xor_si256(vd, shared.alpha), Splat(kAlphaBits))) {
             put(d + i, _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits)));
             return true;
