@@ -41,7 +41,12 @@
 //                     Aims: under 200 ms, and within 10 x the memcpy
 //                     (aim_10x_met). The journal holds three such records
 //                     before it drops one, so the first four commits take
-//                     fresh blocks.
+//                     fresh blocks: fresh_commit_ms and reused_commit_ms
+//                     split the commits so (reused_of_memcpy for the second).
+//                     A fresh block's first writing is the system's work of
+//                     handing out new pages, and on a virtual machine whose
+//                     memory the host backs only once the guest touches it,
+//                     that alone can cost several times the rest.
 //   AnalysePixel      the factor information window's analysis of one pixel
 //                     of a 640 x 480 recipe object of 200 factors (the
 //                     document benchmarks' mix): every factor replayed, the
@@ -350,7 +355,9 @@ void BM_AreaCommit(benchmark::State& state) {
 
     bool flip = false, committed = true, frameDue = false;
     double commitSeconds = 0, copySeconds = 0, frameSeconds = 0;
-    int64_t frames = 0;
+    double freshSeconds = 0, reusedSeconds = 0;
+    int64_t frames = 0, commits = 0;
+    constexpr int64_t kFreshCommits = 4;
     // The selected-area state entered as the draw area enters it, with the
     // other pen colour, so the commit changes every pixel of the area. The
     // frame after a commit is timed first.
@@ -376,7 +383,10 @@ void BM_AreaCommit(benchmark::State& state) {
     bench::TimeInTurns(
         state, enter,
         [&] {
+            const auto t0 = Clock::now();
             committed &= method.CommitBitmapTool(4);
+            (commits++ < kFreshCommits ? freshSeconds : reusedSeconds) +=
+                std::chrono::duration<double>(Clock::now() - t0).count();
             frameDue = true;
         },
         [&] { std::memcpy(to.data(), from.data(), areaBytes); }, commitSeconds, copySeconds);
@@ -385,6 +395,10 @@ void BM_AreaCommit(benchmark::State& state) {
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
     state.counters["of_memcpy"] = commitSeconds / copySeconds;
     state.counters["aim_10x_met"] = commitSeconds <= 10 * copySeconds ? 1 : 0;
+    const int64_t fresh = std::min(commits, kFreshCommits), reused = commits - fresh;
+    state.counters["fresh_commit_ms"] = fresh > 0 ? freshSeconds / double(fresh) * 1e3 : 0;
+    state.counters["reused_commit_ms"] = reused > 0 ? reusedSeconds / double(reused) * 1e3 : 0;
+    state.counters["reused_of_memcpy"] = reused > 0 ? reusedSeconds / double(reused) / (copySeconds / n) : 0;
     state.counters["next_frame_ms"] = frames > 0 ? frameSeconds / double(frames) * 1e3 : 0;
     state.counters["record_B"] = double(NewestRecordBytes(s));
     state.counters["of_aim"] = commitSeconds / n / 0.2;

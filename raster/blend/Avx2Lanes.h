@@ -226,12 +226,15 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 }
 
 // AlignedSteps for rows that do their steps of mixed alphas in blocks, where
-// each step's weights come from a division. A block computes all its steps'
-// weights first and then mixes them (WeighThenMix).
+// each step's weights come from a division. A block computes each step's
+// weights some steps before it mixes it (WeighAhead).
 // shortcut(i, put) does the step at i through the row's shortcuts or, where
-// it has none, stores nothing and returns false; then that step and up to
-// kBlockSteps - 1 after it go to block(steps) (BlockSteps), which takes each of
-// them as mixed; the shortcuts resume after it. A row that does not start on
+// it has none, stores nothing and returns false; runs(i, n) does the whole
+// steps from i on (up to pixel n) through them while they last and returns
+// the pixel after them (i where the step at i has none). A step neither
+// takes, and up to kBlockSteps - 1 after it, go to block(steps)
+// (BlockSteps), which takes each of them as mixed; the shortcuts resume
+// after it. A row that does not start on
 // a 32-byte boundary has a part step there (LeadingPart): through its
 // shortcut, or as the first step of a block. A block that reaches the row's
 // end takes its last 1..7 pixels too, as a part step (TrailingPart); after
@@ -241,7 +244,7 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 // Returns the pixels done.
 // The runs of shortcut steps go through ShortcutRun, a loop of its own: in a
 // loop that also reaches the blocks, the shortcuts' vectors would not stay in
-// registers. shortcut should hold its constants by value.
+// registers. runs should hold its constants by value.
 constexpr int32_t kBlockSteps = 128;
 
 // The steps of a block: the row's leading part step first where it has one
@@ -253,25 +256,32 @@ struct BlockSteps {
 };
 
 // Steps 0..steps-1 (at most kBlockSteps): weigh(k) gives step k's weights,
-// mix(k, t) mixes it with them. Every step is weighed before any is mixed:
-// the weighing loop runs at the pace of its divisions, the mixing loop at the
-// pace of its instructions, and neither waits on the other. Mixed in the
-// same loop, with the weights of step k + 16 computed before step k was
-// mixed, the instructions waiting on the divisions filled the processor's
-// schedulers: in runs where the machine was slower (another thread sharing
-// the core, it seems), that loop took 45 % longer while these two took under
-// 10 % longer, and in the other runs it was no faster. The weights stay in
-// the first level cache: two vectors a step, 8 KB for a whole block.
+// mix(k, t) mixes it with them. Each step is weighed kWeighAhead steps before
+// it is mixed, in the same loop: the mixing, paced by its instructions, fills
+// the time the divisions take, and only the few instructions after each
+// division wait on it. Weighed all before any was mixed, the block left the
+// vector units half idle through its divisions: in 84 rounds timed in turns
+// the lay-over onto random alphas ran at a median 1.22 of pixman's OVER that
+// way and 1.26 this way, and the two were level (1.04-1.05) while the
+// machine ran slow. The weights stay in the first level cache: two vectors a
+// step, 8 KB for a whole block.
 // weigh and mix are copied first: through references, the values they hold
 // would be read again after every store, which could alias them.
+constexpr int32_t kWeighAhead = 16;
 template <class Weigh, class Mix>
-inline void WeighThenMix(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
+inline void WeighAhead(int32_t steps, const Weigh& weighed, const Mix& mixed) noexcept {
     const Weigh weigh = weighed;
     const Mix mix = mixed;
     using Weights = decltype(weigh(0));
     alignas(32) Weights weights[kBlockSteps];
-    for (int32_t k = 0; k < steps; ++k) weights[k] = weigh(k);
-    for (int32_t k = 0; k < steps; ++k) mix(k, weights[k]);
+    const int32_t ahead = steps < kWeighAhead ? steps : kWeighAhead;
+    for (int32_t k = 0; k < ahead; ++k) weights[k] = weigh(k);
+    int32_t k = 0;
+    for (; k + kWeighAhead < steps; ++k) {
+        weights[k + kWeighAhead] = weigh(k + kWeighAhead);
+        mix(k, weights[k]);
+    }
+    for (; k < steps; ++k) mix(k, weights[k]);
 }
 
 // A block's steps: weigh(i, vd) gives the weights of the step at pixel i
@@ -298,22 +308,27 @@ inline void BlockOfSteps(uint32_t* d, const BlockSteps b, const Weigh& weighed, 
         trailWeights = weigh(end - 8, trailPixels);
     }
     if (b.lead != 0) mix(0, leadPixels, leadWeights, LeadingPart(b.lead));
-    WeighThenMix(
+    WeighAhead(
         b.whole, [=](int32_t k) { return weigh(start + 8 * k, Load(d + start + 8 * k)); },
         [=](int32_t k, const Weights& t) { mix(start + 8 * k, Load(d + start + 8 * k), t, WholeStore{}); });
     if (b.trail != 0) mix(end - 8, trailPixels, trailWeights, TrailingPart(b.trail));
 }
 
-template <class Shortcut>
-[[gnu::noinline]] int32_t ShortcutRun(const Shortcut& shortcut, int32_t i, int32_t n) noexcept {
+template <class Runs>
+[[gnu::noinline]] int32_t ShortcutRun(const Runs& runs, int32_t i, int32_t n) noexcept {
     // A copy of its own, which the row's stores cannot alias.
-    const Shortcut step = shortcut;
-    while (i + 8 <= n && step(i, WholeStore{})) i += 8;
+    const Runs run = runs;
+    while (i + 8 <= n) {
+        const int32_t next = run(i, n);
+        if (next == i) break;
+        i = next;
+    }
     return i;
 }
 
-template <class Shortcut, class Block>
-inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, Block&& block) noexcept {
+template <class Shortcut, class Runs, class Block>
+inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, const Runs& runs,
+                            Block&& block) noexcept {
     if (n < 8) return 0;
     // A block from pixel i on (after the leading part step, if lead is not
     // 0); returns the pixel after it.
@@ -328,7 +343,7 @@ inline int32_t BlockedSteps(uint32_t* d, int32_t n, const Shortcut& shortcut, Bl
     int32_t i = lead;
     if (lead != 0 && !shortcut(0, LeadingPart(lead))) i = blockFrom(lead, lead);
     for (;;) {
-        i = ShortcutRun(shortcut, i, n);
+        i = ShortcutRun(runs, i, n);
         if (i + 8 > n) break;
         i = blockFrom(0, i);
     }

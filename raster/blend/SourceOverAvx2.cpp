@@ -114,13 +114,12 @@ inline bool MixedAlphas(__m256i v) noexcept { return _mm256_testnzc_si256(v, Spl
 // of opaque or transparent source, or of opaque or transparent canvas, within
 // two steps. Each test costs about as much as a twelfth of a step; the steps
 // that the tests let through take the union, which is right for any pixels.
-// Up to eight steps are weighed first and then mixed, as the lay-over's
-// blocks are (WeighThenMix): mixing each step as its division ended held the
-// loop to about nine tenths of that pace (1.13-1.22 of pixman's OVER onto a
-// canvas of random alphas where blocks of eight run at 1.20-1.32). Blocks of
-// four steps gained little, of twelve no more than eight, of 32 less. The
-// steps weighed are read again to be mixed: nothing is stored before a
-// block's mix.
+// Up to eight steps are weighed first and then mixed: mixing each step as its
+// division ended held the loop to about nine tenths of that pace (1.13-1.22
+// of pixman's OVER onto a canvas of random alphas where blocks of eight run
+// at 1.20-1.32). Blocks of four steps gained little, of twelve no more than
+// eight, of 32 less. The steps weighed are read again to be mixed: nothing is
+// stored before a block's mix.
 template <bool kWithOpacity>
 [[gnu::noinline]] int32_t MixedRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t n, uint32_t opacity) noexcept {
     const __m256i level = _mm256_set1_epi16(static_cast<int16_t>(opacity));
@@ -318,23 +317,12 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
         FixedMix mix;
         __m256i top = Splat(kAlphaBits);
     } shared;
-    const auto shortcut = [=, &shared](int32_t i, auto put) {
-        const __m256i vd = Load(d + i);
-        if (AllOpaque(vd)) {
-            put(d + i, overOpaque(vd));
-            return true;
-        }
-        if (AllTransparent(vd)) {
-            put(d + i, overTransparent);
-            return true;
-        }
-        // The run's mix is stored in both places below: stored once after a
-        // branch that only starts a run, it left the transparent and one-alpha
-        // canvases about a fifth slower.
-        if (_mm256_testz_si256(_mm256_xor_si256(vd, shared.alpha), Splat(kAlphaBits))) {
-            put(d + i, _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits)));
-            return true;
-        }
+    // Whether eight pixels' alphas are the run's; with startRun, whether
+    // they are all one, which then starts a run of theirs.
+    const auto inRun = [&shared](__m256i vd) {
+        return _mm256_testz_si256(_mm256_xor_si256(vd, shared.alpha), Splat(kAlphaBits)) != 0;
+    };
+    const auto startRun = [=, &shared](__m256i vd) {
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
         if (!_mm256_testz_si256(_mm256_xor_si256(vd, first), Splat(kAlphaBits))) return false;
         const uint32_t b = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
@@ -342,11 +330,58 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
         shared.alpha = first;
         shared.mix = FixedMix(colour, t.weight);
         shared.top = _mm256_slli_epi32(t.alpha, 24);
-        put(d + i, _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits)));
         return true;
     };
+    const auto overRun = [&shared](__m256i vd) {
+        return _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits));
+    };
+    // One step (the row's leading part).
+    const auto shortcut = [=](int32_t i, auto put) {
+        const __m256i vd = Load(d + i);
+        if (AllOpaque(vd)) put(d + i, overOpaque(vd));
+        else if (AllTransparent(vd)) put(d + i, overTransparent);
+        else if (inRun(vd) || startRun(vd)) put(d + i, overRun(vd));
+        else return false;
+        return true;
+    };
+    // The steps from i on while they are of one kind: each kind in a loop of
+    // its own, one test and one branch back a step. One loop that tested the
+    // kinds in turn at every step took a quarter longer over a transparent
+    // canvas and a fifth over a layer of one alpha; in the machine's slow
+    // spells it fell to pixman's pace over that layer (0.98-1.00 of it, where
+    // these loops keep 1.65-1.71). Its pace also moved with where its
+    // branches fell in the code: a change elsewhere in this file, with the
+    // same instructions here, made the opaque canvas a third slower and the
+    // transparent one nearly half. (The opaque loop's pace still moves so,
+    // by as much, with its alignment.)
+    const auto runs = [=, &shared](int32_t i, int32_t n) {
+        __m256i vd = Load(d + i);
+        if (AllOpaque(vd)) {
+            do {
+                Store(d + i, overOpaque(vd));
+                i += 8;
+            } while (i + 8 <= n && AllOpaque(vd = Load(d + i)));
+            return i;
+        }
+        if (AllTransparent(vd)) {
+            do {
+                Store(d + i, overTransparent);
+                i += 8;
+            } while (i + 8 <= n && AllTransparent(Load(d + i)));
+            return i;
+        }
+        if (!inRun(vd) && !startRun(vd)) return i;
+        const FixedMix mix = shared.mix;
+        const __m256i alpha = shared.alpha, top = shared.top;
+        do {
+            Store(d + i, _mm256_blendv_epi8(mix(vd), top, Splat(kAlphaBits)));
+            i += 8;
+        } while (i + 8 <= n &&
+                 _mm256_testz_si256(_mm256_xor_si256(vd = Load(d + i), alpha), Splat(kAlphaBits)));
+        return i;
+    };
     const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
-    return BlockedSteps(d, n, shortcut, block);
+    return BlockedSteps(d, n, shortcut, runs, block);
 }
 
 // FillRow with the value's vector formed by the caller (n at least 8). The
