@@ -302,83 +302,89 @@ template <bool kExceptional>
         });
 }
 
+// A run of pixels of one alpha b under the lay-over: their alpha bytes, the
+// mix at their union's weight and the union's alpha byte.
+struct OneAlphaRun {
+    __m256i alpha = Splat(kAlphaBits);
+    FixedMix mix;
+    __m256i top = Splat(kAlphaBits);
+
+    // Whether eight pixels' alphas are the run's.
+    bool Holds(__m256i vd) const noexcept {
+        return _mm256_testz_si256(_mm256_xor_si256(vd, alpha), Splat(kAlphaBits)) != 0;
+    }
+    __m256i Over(__m256i vd) const noexcept { return _mm256_blendv_epi8(mix(vd), top, Splat(kAlphaBits)); }
+};
+
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // Over opaque pixels the alpha stays 255: the colour's alpha byte 255
     // mixed with 255.
     const FixedMix overOpaque(colour | kAlphaBits, Splat(a == 255 ? 256 : a));
     const __m256i overTransparent = Splat(colour | (a << 24));
-    // The last run of one alpha b (other than 255 and 0): its alpha bytes,
-    // the mix at its union's weight and the union's alpha byte, so that the
-    // run's further steps take one test and no union. None yet: the alpha
-    // bytes of opaque pixels, which the first test takes.
-    struct {
-        __m256i alpha = Splat(kAlphaBits);
-        FixedMix mix;
-        __m256i top = Splat(kAlphaBits);
-    } shared;
-    // Whether eight pixels' alphas are the run's; with startRun, whether
-    // they are all one, which then starts a run of theirs.
-    const auto inRun = [&shared](__m256i vd) {
-        return _mm256_testz_si256(_mm256_xor_si256(vd, shared.alpha), Splat(kAlphaBits)) != 0;
-    };
-    const auto startRun = [=, &shared](__m256i vd) {
+    // The last run of one alpha b (other than 255 and 0), so that the run's
+    // further steps take one test and no union. None yet: the alpha bytes of
+    // opaque pixels, which the first test takes.
+    OneAlphaRun last;
+    // Whether eight pixels' alphas are all one: then `last` becomes their run.
+    const auto startRun = [colour, a, &last](__m256i vd) {
         const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vd));
         if (!_mm256_testz_si256(_mm256_xor_si256(vd, first), Splat(kAlphaBits))) return false;
         const uint32_t b = static_cast<uint32_t>(_mm256_cvtsi256_si32(vd)) >> 24;
         const UnionLanes t = UnionWeighed(Splat(a), Splat(b));
-        shared.alpha = first;
-        shared.mix = FixedMix(colour, t.weight);
-        shared.top = _mm256_slli_epi32(t.alpha, 24);
+        last = OneAlphaRun{first, FixedMix(colour, t.weight), _mm256_slli_epi32(t.alpha, 24)};
         return true;
     };
-    const auto overRun = [&shared](__m256i vd) {
-        return _mm256_blendv_epi8(shared.mix(vd), shared.top, Splat(kAlphaBits));
-    };
     // One step (the row's leading part).
-    const auto shortcut = [=](int32_t i, auto put) {
+    const auto shortcut = [=, &last](int32_t i, auto put) {
         const __m256i vd = Load(d + i);
         if (AllOpaque(vd)) put(d + i, overOpaque(vd));
         else if (AllTransparent(vd)) put(d + i, overTransparent);
-        else if (inRun(vd) || startRun(vd)) put(d + i, overRun(vd));
+        else if (last.Holds(vd) || startRun(vd)) put(d + i, last.Over(vd));
         else return false;
         return true;
     };
     // The steps from i on while they are of one kind: each kind in a loop of
-    // its own, one test and one branch back a step. One loop that tested the
-    // kinds in turn at every step took a quarter longer over a transparent
-    // canvas and a fifth over a layer of one alpha; in the machine's slow
-    // spells it fell to pixman's pace over that layer (0.98-1.00 of it, where
-    // these loops keep 1.65-1.71). Its pace also moved with where its
-    // branches fell in the code: a change elsewhere in this file, with the
-    // same instructions here, made the opaque canvas a third slower and the
-    // transparent one nearly half. (The opaque loop's pace still moves so,
-    // by as much, with its alignment.)
-    const auto runs = [=, &shared](int32_t i, int32_t n) {
+    // its own, two steps an iteration. One loop that tested the kinds in
+    // turn at every step ran over a layer of one alpha at 1.6-1.7 of
+    // pixman's solid OVER, and at pixman's pace (0.98-1.00) in the machine's
+    // slow spells; loops of their own run at 2.2 there and kept 1.65-1.71 in
+    // those spells. With one step an iteration, how fast a loop ran moved
+    // with where its branches fell in the code, by up to a third over an
+    // opaque canvas for the same instructions; two steps an iteration ran at
+    // 2.8-3.0 of pixman there at every alignment tried.
+    const auto runs = [=, &last](int32_t i, int32_t end) {
         __m256i vd = Load(d + i);
         if (AllOpaque(vd)) {
-            do {
+            for (;;) {
                 Store(d + i, overOpaque(vd));
                 i += 8;
-            } while (i + 8 <= n && AllOpaque(vd = Load(d + i)));
-            return i;
+                if (i + 8 > end || !AllOpaque(vd = Load(d + i))) return i;
+                Store(d + i, overOpaque(vd));
+                i += 8;
+                if (i + 8 > end || !AllOpaque(vd = Load(d + i))) return i;
+            }
         }
         if (AllTransparent(vd)) {
-            do {
+            for (;;) {
                 Store(d + i, overTransparent);
                 i += 8;
-            } while (i + 8 <= n && AllTransparent(Load(d + i)));
-            return i;
+                if (i + 8 > end || !AllTransparent(Load(d + i))) return i;
+                Store(d + i, overTransparent);
+                i += 8;
+                if (i + 8 > end || !AllTransparent(Load(d + i))) return i;
+            }
         }
-        if (!inRun(vd) && !startRun(vd)) return i;
-        const FixedMix mix = shared.mix;
-        const __m256i alpha = shared.alpha, top = shared.top;
-        do {
-            Store(d + i, _mm256_blendv_epi8(mix(vd), top, Splat(kAlphaBits)));
+        if (!last.Holds(vd) && !startRun(vd)) return i;
+        const OneAlphaRun run = last;  // in registers: the stores cannot alias it
+        for (;;) {
+            Store(d + i, run.Over(vd));
             i += 8;
-        } while (i + 8 <= n &&
-                 _mm256_testz_si256(_mm256_xor_si256(vd = Load(d + i), alpha), Splat(kAlphaBits)));
-        return i;
+            if (i + 8 > end || !run.Holds(vd = Load(d + i))) return i;
+            Store(d + i, run.Over(vd));
+            i += 8;
+            if (i + 8 > end || !run.Holds(vd = Load(d + i))) return i;
+        }
     };
     const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
     return BlockedSteps(d, n, shortcut, runs, block);
