@@ -316,6 +316,22 @@ struct OneAlphaRun {
     __m256i Over(__m256i vd) const noexcept { return _mm256_blendv_epi8(mix(vd), top, Splat(kAlphaBits)); }
 };
 
+// The steps from i on (up to pixel end) while holds(pixels) is true, each
+// stored as over(pixels); vd, the step at i, holds already. Two steps an
+// iteration (see LayOver). Returns the pixel after the run.
+template <class Holds, class Over>
+inline int32_t RunOfOneKind(uint32_t* d, int32_t i, int32_t end, __m256i vd, const Holds& holds,
+                            const Over& over) noexcept {
+    for (;;) {
+        Store(d + i, over(vd));
+        i += 8;
+        if (i + 8 > end || !holds(vd = Load(d + i))) return i;
+        Store(d + i, over(vd));
+        i += 8;
+        if (i + 8 > end || !holds(vd = Load(d + i))) return i;
+    }
+}
+
 template <bool kExceptional>
 int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // Over opaque pixels the alpha stays 255: the colour's alpha byte 255
@@ -354,37 +370,14 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // opaque canvas for the same instructions; two steps an iteration ran at
     // 2.8-3.0 of pixman there at every alignment tried.
     const auto runs = [=, &last](int32_t i, int32_t end) {
-        __m256i vd = Load(d + i);
-        if (AllOpaque(vd)) {
-            for (;;) {
-                Store(d + i, overOpaque(vd));
-                i += 8;
-                if (i + 8 > end || !AllOpaque(vd = Load(d + i))) return i;
-                Store(d + i, overOpaque(vd));
-                i += 8;
-                if (i + 8 > end || !AllOpaque(vd = Load(d + i))) return i;
-            }
-        }
-        if (AllTransparent(vd)) {
-            for (;;) {
-                Store(d + i, overTransparent);
-                i += 8;
-                if (i + 8 > end || !AllTransparent(Load(d + i))) return i;
-                Store(d + i, overTransparent);
-                i += 8;
-                if (i + 8 > end || !AllTransparent(Load(d + i))) return i;
-            }
-        }
+        const __m256i vd = Load(d + i);
+        if (AllOpaque(vd)) return RunOfOneKind(d, i, end, vd, AllOpaque, overOpaque);
+        if (AllTransparent(vd))
+            return RunOfOneKind(d, i, end, vd, AllTransparent, [overTransparent](__m256i) { return overTransparent; });
         if (!last.Holds(vd) && !startRun(vd)) return i;
         const OneAlphaRun run = last;  // in registers: the stores cannot alias it
-        for (;;) {
-            Store(d + i, run.Over(vd));
-            i += 8;
-            if (i + 8 > end || !run.Holds(vd = Load(d + i))) return i;
-            Store(d + i, run.Over(vd));
-            i += 8;
-            if (i + 8 > end || !run.Holds(vd = Load(d + i))) return i;
-        }
+        return RunOfOneKind(
+            d, i, end, vd, [&run](__m256i v) { return run.Holds(v); }, [&run](__m256i v) { return run.Over(v); });
     };
     const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
     return BlockedSteps(d, n, shortcut, runs, block);
