@@ -234,9 +234,8 @@ inline int32_t AlignedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
 // the pixel after them (i where the step at i has none). A step neither
 // takes, and up to kBlockSteps - 1 after it, go to block(steps)
 // (BlockSteps), which takes each of them as mixed; the shortcuts resume
-// after it. A row that does not start on
-// a 32-byte boundary has a part step there (LeadingPart): through its
-// shortcut, or as the first step of a block. A block that reaches the row's
+// after it. A row that does not start on a 32-byte boundary has a part step
+// there (LeadingPart): through its shortcut, or as the first step of a block. A block that reaches the row's
 // end takes its last 1..7 pixels too, as a part step (TrailingPart); after
 // shortcut steps they are left to the caller, as AlignedSteps leaves them (a
 // part step there would read pixels the step before it has just stored, which

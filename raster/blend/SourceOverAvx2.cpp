@@ -241,13 +241,13 @@ int32_t Row(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcep
 // pixels one fixed weight (a, 256 for 255) keeps the alpha at 255, over eight
 // transparent ones the result is the colour with alpha a; eight pixels of any
 // other one alpha (each alpha against the first pixel's) share one union and
-// its mix (FixedMix), computed once for the run of such steps and tested
-// next. The rest compute their own unions, with a
-// fixed for the whole row: each alpha b stays in its byte, where a 16-bit
-// multiplication by 256 - a leaves ((256 - a) x b) >> 8 in the pixel's upper
-// half, so that u x 2^16 is one addition away, and the weight
-// floor(256 a / u) is one division of a x 2^24 by it (the quotient is that of
-// 256 a / u: both are scaled by powers of two; see UnionWeighed).
+// its mix (OneAlphaRun), computed once for the run of such steps. The rest
+// compute their own unions, with a fixed for the whole row: each alpha b
+// stays in its byte, where a 16-bit multiplication by 256 - a leaves
+// ((256 - a) x b) >> 8 in the pixel's upper half, so that u x 2^16 is one
+// addition away, and the weight floor(256 a / u) is one division of a x 2^24
+// by it (the quotient is that of 256 a / u: both are scaled by powers of
+// two; see UnionWeighed).
 // kExceptional: a = 179, whose union at u = 235 has one more than the floor.
 // Steps of mixed alphas go in blocks (BlockedSteps).
 template <bool kExceptional>
@@ -351,14 +351,27 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
         last = OneAlphaRun{first, FixedMix(colour, t.weight), _mm256_slli_epi32(t.alpha, 24)};
         return true;
     };
-    // One step (the row's leading part).
-    const auto shortcut = [=, &last](int32_t i, auto put) {
-        const __m256i vd = Load(d + i);
-        if (AllOpaque(vd)) put(d + i, overOpaque(vd));
-        else if (AllTransparent(vd)) put(d + i, overTransparent);
-        else if (last.Holds(vd) || startRun(vd)) put(d + i, last.Over(vd));
-        else return false;
+    // The kind of eight pixels vd: kind(holds, over) is called with the test
+    // that tells the kind's pixels and the mix that lays the colour over
+    // them; false where vd is of no kind (mixed alphas), which then go to
+    // the blocks.
+    const auto ofKind = [=, &last](__m256i vd, const auto& kind) {
+        if (AllOpaque(vd)) {
+            kind(AllOpaque, overOpaque);
+        } else if (AllTransparent(vd)) {
+            kind(AllTransparent, [overTransparent](__m256i) { return overTransparent; });
+        } else if (last.Holds(vd) || startRun(vd)) {
+            const OneAlphaRun run = last;  // in registers: the stores cannot alias it
+            kind([&run](__m256i v) { return run.Holds(v); }, [&run](__m256i v) { return run.Over(v); });
+        } else {
+            return false;
+        }
         return true;
+    };
+    // One step (the row's leading part).
+    const auto shortcut = [=](int32_t i, auto put) {
+        const __m256i vd = Load(d + i);
+        return ofKind(vd, [&](const auto&, const auto& over) { put(d + i, over(vd)); });
     };
     // The steps from i on while they are of one kind: each kind in a loop of
     // its own, two steps an iteration. One loop that tested the kinds in
@@ -369,15 +382,11 @@ int32_t LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a) noexcept {
     // with where its branches fell in the code, by up to a third over an
     // opaque canvas for the same instructions; two steps an iteration ran at
     // 2.8-3.0 of pixman there at every alignment tried.
-    const auto runs = [=, &last](int32_t i, int32_t end) {
+    const auto runs = [=](int32_t i, int32_t end) {
         const __m256i vd = Load(d + i);
-        if (AllOpaque(vd)) return RunOfOneKind(d, i, end, vd, AllOpaque, overOpaque);
-        if (AllTransparent(vd))
-            return RunOfOneKind(d, i, end, vd, AllTransparent, [overTransparent](__m256i) { return overTransparent; });
-        if (!last.Holds(vd) && !startRun(vd)) return i;
-        const OneAlphaRun run = last;  // in registers: the stores cannot alias it
-        return RunOfOneKind(
-            d, i, end, vd, [&run](__m256i v) { return run.Holds(v); }, [&run](__m256i v) { return run.Over(v); });
+        int32_t next = i;
+        ofKind(vd, [&](const auto& holds, const auto& over) { next = RunOfOneKind(d, i, end, vd, holds, over); });
+        return next;
     };
     const auto block = [=](const BlockSteps& b) { LayOverBlock<kExceptional>(d, b, colour, a); };
     return BlockedSteps(d, n, shortcut, runs, block);
