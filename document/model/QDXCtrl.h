@@ -175,9 +175,11 @@ public:
     // ---- reading and writing the document text ----
     // Codes of the readers: 0 read, 1 the file cannot be opened, 2 no memory for
     // its bytes (or a file larger than kMaxDocumentFileSize), 3 the file cannot
-    // be read whole, 4 not a readable document. After an unrecognised header
-    // nothing has changed; after any later fault the document is cleared
-    // (ExtOptions keeps its content).
+    // be read whole, 4 not a readable document, 5 the document holds an image
+    // made as it is read (a palette strip, a bitmap's canvas) and the raster
+    // library is not started. After an unrecognised header nothing has
+    // changed; after any later fault the document is cleared (ExtOptions keeps
+    // its content).
     static constexpr int64_t kMaxDocumentFileSize = int64_t{1} << 30;
 
     // Reads a writable NUL-terminated text, which is cut in place (NUL bytes

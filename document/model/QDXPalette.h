@@ -89,9 +89,11 @@ struct QDXPalette {
     // ParseText reads the section's lines into the tables and renders the
     // strips; a table the text does not name keeps its contents. False for a
     // malformed text or a strip that cannot be created; the entries before the
-    // fault keep their new values. WriteText replaces out with the section's
-    // text; true.
-    bool ParseText(const char* text);
+    // fault keep their new values. A strip is an image, which only a started
+    // raster library makes: when given, *neededRaster is set to whether the
+    // fault was a strip refused for that reason. WriteText replaces out with
+    // the section's text; true.
+    bool ParseText(const char* text, bool* neededRaster = nullptr);
     bool WriteText(CStr_base<16384>& out) const;
 
     // The 24-bit RGB colour a palette reference picks: 0 for a word below

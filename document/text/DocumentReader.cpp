@@ -39,6 +39,7 @@ constexpr int32_t kCannotOpen = 1;
 constexpr int32_t kNoMemory = 2;
 constexpr int32_t kShortRead = 3;
 constexpr int32_t kNotADocument = 4;
+constexpr int32_t kRasterLibraryNotStarted = 5;
 
 // Whether p starts a character of the text that starts at `text`: the run of
 // lead-byte values right before it is even (the byte before the run, if any,
@@ -73,15 +74,26 @@ char* FindTextStart(char* text, const char* pattern) noexcept {
 // Reads a palette text: as it is, or (older wording) with every "Pallet" read
 // as "Palette"; format 1.0 reads only the replaced copy when the text came
 // before an object section, and only the text itself for a palette-only
-// document.
-bool ReadPalette(QDXPalette& palette, const char* text, bool tryPlain, bool tryReplaced) {
-    if (tryPlain && palette.ParseText(text)) return true;
+// document. neededRaster: whether a reading failed on a strip that only a
+// started raster library can make.
+bool ReadPalette(QDXPalette& palette, const char* text, bool tryPlain, bool tryReplaced, bool& neededRaster) {
+    neededRaster = false;
+    bool plainNeededRaster = false;
+    if (tryPlain && palette.ParseText(text, &plainNeededRaster)) return true;
+    neededRaster = plainNeededRaster;
     if (!tryReplaced) return false;
     CStr_base<16384> copy(text);
     CStr_base<16384> scratch;
     copy.ReplaceAll("Pallet", "Palette", scratch);
-    return palette.ParseText(copy.GetText());
+    bool replacedNeededRaster = false;
+    if (palette.ParseText(copy.GetText(), &replacedNeededRaster)) return true;
+    neededRaster = neededRaster || replacedNeededRaster;
+    return false;
 }
+
+// The code of a fault after the header: a text that needed the raster library
+// for an image is not said to be unreadable.
+int32_t FaultCode(bool neededRaster) noexcept { return neededRaster ? kRasterLibraryNotStarted : kNotADocument; }
 
 // Applies a document-wide switch of the options: a value that scans as a
 // number v >= 0 sets the flag of every object of the kind to (v == 1).
@@ -196,9 +208,10 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
         char* const objectMarker = FindTextStart(bodyText, kObjectMarker);
         if (objectMarker == nullptr) {
             // A palette-only document.
-            if (!ReadPalette(*PaletteTables, bodyText, true, !legacy)) {
+            bool neededRaster = false;
+            if (!ReadPalette(*PaletteTables, bodyText, true, !legacy, neededRaster)) {
                 Clear();
-                return kNotADocument;
+                return FaultCode(neededRaster);
             }
             RemoveAllObjects();
             MetaData.Free();
@@ -207,9 +220,10 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
             return kLoaded;
         }
         *objectMarker = 0;
-        if (!ReadPalette(*PaletteTables, bodyText, !legacy, true)) {
+        bool paletteNeededRaster = false;
+        if (!ReadPalette(*PaletteTables, bodyText, !legacy, true, paletteNeededRaster)) {
             Clear();
-            return kNotADocument;
+            return FaultCode(paletteNeededRaster);
         }
         // The factor records of the objects read before are dead now; their
         // memory takes the records read next.
@@ -277,7 +291,7 @@ int32_t CQDXCtrl::ReadText(char* text, ReadTextPages* pages) {
                     DeleteObject(name);
                     *equals = '=';
                     Clear();
-                    return kNotADocument;
+                    return FaultCode(reading.neededRaster);
                 }
                 *equals = '=';
                 if (next == nullptr) break;

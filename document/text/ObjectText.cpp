@@ -294,7 +294,7 @@ bool ParseRender(QDXObject& object, const char* args, bool legacy, CBlockArena* 
     return true;
 }
 
-bool ParseBitmap(QDXObject& object, const char* args) {
+bool ParseBitmap(QDXObject& object, const char* args, DefinitionReading* reading) {
     CStrArray_base<1024> items;
     if (SplitArguments(items, args) != 3) return false;
     int32_t width = 0;
@@ -303,7 +303,12 @@ bool ParseBitmap(QDXObject& object, const char* args) {
     if (width < 1 || height < 1) return false;
 
     object.Canvas.Release();
-    if (!object.Canvas.CreateWithinLimits(width, height, true)) return false;
+    if (!object.Canvas.CreateWithinLimits(width, height, true)) {
+        // A size the canvas rule refuses is a fault of the text; any other
+        // size is refused only by a raster library that is not started.
+        if (reading != nullptr) reading->neededRaster = !IsRasterReady() && IsSpriteSizeAllowed(width, height);
+        return false;
+    }
     object.Width = width;
     object.Height = height;
     object.Factors.RemoveAll();
@@ -404,7 +409,7 @@ bool ParseDefinition(QDXObject& object, const char* text, bool legacy, CBlockAre
     if (KeywordPrefixMatch(text, "Render("))
         return ParseRender(object, text + 7, legacy, factorArena, writableText != nullptr ? writableText + 7 : nullptr,
                            writableText != nullptr ? reading : nullptr);
-    if (KeywordPrefixMatch(text, "Bitmap(")) return ParseBitmap(object, text + 7);
+    if (KeywordPrefixMatch(text, "Bitmap(")) return ParseBitmap(object, text + 7, reading);
     if (!legacy) {
         if (KeywordPrefixMatch(text, "WebP(")) return ParseWebP(object, text + 5, false);
         if (KeywordPrefixMatch(text, "WebPA(")) return ParseWebP(object, text + 6, true);

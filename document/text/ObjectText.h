@@ -12,9 +12,12 @@ class QDXObject;
 
 // What the document reader keeps from one object definition to the next: the
 // spans of a factor list and of its factors' arguments, whose storage every
-// object reuses.
+// object reuses. neededRaster tells, after a definition that did not read,
+// whether it was refused only because it makes an image (a bitmap's canvas)
+// and the raster library is not started.
 struct DefinitionReading {
     CallListSpans factors;
+    bool neededRaster = false;
 };
 
 // QDXObject::ParseText (legacy: ParseLegacyText) for the document reader: a

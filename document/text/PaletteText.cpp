@@ -70,14 +70,23 @@ void DrawRectangle(CSprite& strip, const uint32_t (&corners)[4]) {
     }
 }
 
+// Creates a released strip opaque white. Its sides are at most kMaxStripSize,
+// which the canvas rule always allows, so only an unstarted raster library
+// refuses it: *neededRaster says so when given.
+bool CreateStrip(CSprite& strip, int32_t width, int32_t height, bool* neededRaster) {
+    if (strip.CreateWithinLimits(width, height, true)) return true;
+    if (neededRaster != nullptr) *neededRaster = !IsRasterReady();
+    return false;
+}
+
 // Brings a strip to the size its entry asks for: kept when the size is
-// unchanged, else released and, when the entry wants one, created opaque white
-// (which needs a started raster library and a size the canvas rule allows).
-// An entry that wants no strip never keeps one. False when the creation fails.
-bool FitStrip(CSprite& strip, int32_t width, int32_t height, bool wanted) {
+// unchanged, else released and, when the entry wants one, created (see
+// CreateStrip). An entry that wants no strip never keeps one. False when the
+// creation fails.
+bool FitStrip(CSprite& strip, int32_t width, int32_t height, bool wanted, bool* neededRaster) {
     if (strip.GetWidth() != width || strip.GetHeight() != height) {
         strip.Release();
-        if (wanted) return strip.CreateWithinLimits(width, height, true);
+        if (wanted) return CreateStrip(strip, width, height, neededRaster);
     } else if (!wanted) {
         strip.Release();
     }
@@ -96,7 +105,7 @@ bool ParsePalette1(QDXPalette& palette, const CStrArray_base<64>& items) {
     return true;
 }
 
-bool ParsePalette2(QDXPalette& palette, const CStrArray_base<64>& items) {
+bool ParsePalette2(QDXPalette& palette, const CStrArray_base<64>& items, bool* neededRaster) {
     const bool ready = RasterPixelMode == 1;
     for (uint32_t i = 0; i < QDXPalette::kEntries; ++i) {
         const CStr_base<64>& item = *items.GetAt(i);
@@ -114,7 +123,7 @@ bool ParsePalette2(QDXPalette& palette, const CStrArray_base<64>& items) {
         // Only the width counts: a strip is always one row high.
         if (strip.GetWidth() != length) {
             strip.Release();
-            if (length >= 2 && !strip.CreateWithinLimits(length, 1, true)) return false;
+            if (length >= 2 && !CreateStrip(strip, length, 1, neededRaster)) return false;
         } else if (length < 2) {
             strip.Release();
         }
@@ -123,7 +132,7 @@ bool ParsePalette2(QDXPalette& palette, const CStrArray_base<64>& items) {
     return true;
 }
 
-bool ParsePalette4(QDXPalette& palette, const CStrArray_base<64>& items) {
+bool ParsePalette4(QDXPalette& palette, const CStrArray_base<64>& items, bool* neededRaster) {
     const bool ready = RasterPixelMode == 1;
     for (uint32_t i = 0; i < QDXPalette::kEntries; ++i) {
         const CStr_base<64>& item = *items.GetAt(i);
@@ -141,7 +150,7 @@ bool ParsePalette4(QDXPalette& palette, const CStrArray_base<64>& items) {
         const bool wanted = w >= 2 && h >= 2;
         if (!wanted && !palette.Palette4Strips.IsMade()) continue;
         CSprite& strip = palette.Palette4Strips[i];
-        if (!FitStrip(strip, w, h, wanted)) return false;
+        if (!FitStrip(strip, w, h, wanted, neededRaster)) return false;
         if (wanted && ready) DrawRectangle(strip, entry.CornerColors);
     }
     return true;
@@ -228,7 +237,8 @@ char* PutTable(char* out, const char* keyword, const Entry (&table)[QDXPalette::
 
 }  // namespace
 
-bool QDXPalette::ParseText(const char* text) {
+bool QDXPalette::ParseText(const char* text, bool* neededRaster) {
+    if (neededRaster != nullptr) *neededRaster = false;
     CStrArray_base<64> items;
     const char* line = text;
     for (;;) {
@@ -256,8 +266,8 @@ bool QDXPalette::ParseText(const char* text) {
         } else {
             if (SplitArguments(items, list) != kEntries) return false;
             const bool parsed = table == 1   ? ParsePalette1(*this, items)
-                                : table == 2 ? ParsePalette2(*this, items)
-                                             : ParsePalette4(*this, items);
+                                : table == 2 ? ParsePalette2(*this, items, neededRaster)
+                                             : ParsePalette4(*this, items, neededRaster);
             if (!parsed) return false;
         }
         // The next line starts after the first line feed of this one, searched

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/model/QDXCtrl.h"
+#include "document/text/Text128Codec.h"
+#include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -548,6 +550,81 @@ TEST_F(DocumentFileTest, LoadFileCodes) {
     EXPECT_EQ(std::filesystem::path(doc.BaseFolder.GetText()), std::filesystem::path(m_folder));
     ASSERT_EQ(doc.LoadString(Doc("New=LinkPath(\"n\")").c_str()), 0);
     EXPECT_TRUE(doc.BaseFolder.IsEmpty());
+}
+
+// Puts the raster library in the wanted state and restores the old one after.
+class RasterState {
+public:
+    explicit RasterState(bool ready) : m_wasReady(IsRasterReady()) { Set(ready); }
+    ~RasterState() { Set(m_wasReady); }
+
+private:
+    static void Set(bool ready) {
+        if (!ready) {
+            raster_test::ResetRasterLibrary();
+        } else if (!IsRasterReady()) {
+            EXPECT_TRUE(InitRasterLibrary(1));
+        }
+    }
+    bool m_wasReady;
+};
+
+// A palette strip and a bitmap canvas are images, made only by a started
+// raster library; a program or tool that reads a document before starting it
+// must hear that, not that its document is unreadable (4), while a document
+// that makes no image reads the same either way. The failure clears the
+// document as any fault after the header does.
+TEST_F(DocumentFileTest, LoadThatNeedsTheRasterLibrary) {
+    const std::string vector = "A=Render(8,8,0,array(" + kLine + "))";
+    CStr_base<64> pixel;
+    const uint8_t bgra[4] = {0x33, 0x22, 0x11, 0x80};
+    ASSERT_TRUE(EncodeText128(pixel, bgra, 4));
+    const std::string bitmap = "B=Bitmap(1,1,\"" + std::string(pixel.GetText()) + "\")";
+    auto withPalette = [](const std::string& palette, const std::string& objects) {
+        return kHeader + palette + "\n[QDXObject]\n" + objects + "\n[MetaData]\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t withoutLibrary;
+        int32_t withLibrary;
+        std::vector<std::string> objects;  // read with the library started
+    };
+    const Case cases[] = {
+        {"a Palette2 strip", withPalette("Palette1()\nPalette2(ff0000#0000ff#16)\nPalette4()", vector), 5, 0, {"A"}},
+        {"a Palette4 rectangle",
+         withPalette("Palette1()\nPalette2()\nPalette4(ff0000#00ff00#0000ff#ffffff#8#8)", vector), 5, 0, {"A"}},
+        // The bitmap after an object that read: the fault is where it lies.
+        {"a bitmap after a vector object", Doc(vector + "\n" + bitmap), 5, 0, {"A", "B"}},
+        {"no image", Doc(vector + "\nW=WebP(\"0123\")\nL=LinkPath(\"a.png\")"), 0, 0, {"A", "L", "W"}},
+        // A canvas beyond the size rule is refused whatever the library.
+        {"a bitmap too large for any canvas", Doc("B=Bitmap(20000,20000,\"00\")"), 4, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The fixture's palettes hold one entry; the reader wants all 1024.
+        std::string text = c.text;
+        for (const char* keyword : {"Palette2(", "Palette4("}) {
+            const size_t at = text.find(keyword);
+            const size_t close = text.find(')', at);
+            if (text[at + 9] != ')') text.insert(close, std::string(QDXPalette::kEntries - 1, ','));
+        }
+        const std::string path = Path("doc.qdx");
+        testsupport::WriteText(path, text);
+        {
+            RasterState stopped(false);
+            CQDXCtrl doc;
+            ASSERT_EQ(doc.LoadString(Doc("Old=LinkPath(\"a\")").c_str()), 0);
+            EXPECT_EQ(doc.LoadFile(path.c_str()), c.withoutLibrary);
+            if (c.withoutLibrary != 0) EXPECT_TRUE(Names(doc).empty());
+        }
+        RasterState started(true);
+        CQDXCtrl doc;
+        EXPECT_EQ(doc.LoadFile(path.c_str()), c.withLibrary);
+        std::vector<std::string> names = Names(doc);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.objects);
+    }
 }
 
 TEST_F(DocumentFileTest, SaveFileRelativisesLinkPathsOnly) {
