@@ -17,6 +17,7 @@
 #include "editor/EditorInputs.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/method/RowTables.h"
@@ -46,7 +47,6 @@ constexpr char kLineRowText[] = "\x92\xBC\x90\xFC";
 // enabled switch (its icon).
 constexpr int32_t kSwitchColumnEnd = 35;
 
-bool IsPointGradientKind(uint32_t kind) noexcept { return kind == 504 || kind == 604 || kind == 704; }
 bool IsDrawingStep(int32_t type) noexcept { return type >= QDXPath::kLine && type <= QDXPath::kJump; }
 
 // The top of the path steps' list: where the kind's row table puts it.
@@ -213,7 +213,7 @@ void QRKWFactorMethodWnd::ProcessElementRows(CQRKInputMgr& input, tagPOINT point
     }
 
     const bool targets = f.Kind == QDXFactor::kTargetList;
-    if (!targets && !IsPointGradientKind(f.Kind)) return;
+    if (!targets && !FactorKindHasGradientPoints(f.Kind)) return;
     if (first >= 0 && first != SelectedRow) {
         SelectedRow = first;
         RebuildRows = true;
@@ -389,7 +389,7 @@ void QRKWFactorMethodWnd::ClickElementRows(int32_t x, int32_t y) {
     const int32_t bottom = ElementListBottom();
     if (IsPathKind(kind))
         ClickPathRows(x, y, bottom);
-    else if (IsPointGradientKind(kind))
+    else if (FactorKindHasGradientPoints(kind))
         ClickGradientRows(x, y, bottom);
     else if (kind == QDXFactor::kTargetList)
         ClickTargetRows(x, y, bottom);

@@ -21,6 +21,7 @@
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "foundation/containers/StrArray.h"
 
@@ -189,8 +190,7 @@ bool QRKWFactorMethodWnd::SetFactor(QDXObject* object, int32_t index) {
         factor->WriteText(text);
         m_object = object;
         m_factor = factor;
-        // Geometry of the drawing kinds is in 1/16 pixel.
-        CoordUnit = factor->Kind < 200 ? 16 : 1;
+        CoordUnit = FactorKindCoordUnit(uint32_t(factor->Kind));
         BeforeText.AssignString(text);
         break;
     }

@@ -12,15 +12,20 @@ using KindList = FactorTypeList;
 using KindLabel = SourceRowLabel;
 
 // Runs of codes, ascending and apart; a code in none of them has no kind row,
-// its referenced-object row at the usual place, no cell fit and replaces
-// nothing. The draw-another-object families (200 + 100v + 30p + 15c + k)
-// split at their copy operations, which replace what lies below them; their
-// resized and rotated forms (231-299, 331-389, 431-499) size cells by the
-// source-size pair. The colour-space codes 301-329 and 391-399 open the
-// colour-space list, the other codes 201-499 the draw list.
+// its referenced-object row at the usual place, no cell fit, replaces
+// nothing and holds whole pixels. The draw-another-object families (200 +
+// 100v + 30p + 15c + k) split at their copy operations, which replace what
+// lies below them; their resized and rotated forms (231-299, 331-389,
+// 431-499) size cells by the source-size pair. The colour-space codes 301-329
+// and 391-399 open the colour-space list, the other codes 201-499 the draw
+// list. Only the shapes and paths (1-99, 101-199) hold sixteenths of a pixel;
+// the mixed gradients 504, 604 and 704 list their points; the fills that
+// reshape or take channels of the pixels below (802, 803, 812, 813,
+// 834-852), the masks drawn from an object (1113, 1115) and the channel
+// operations 1301-1356 work on the picture below them.
 constexpr FactorKindEditing kKindEditing[] = {
-    {1, 99, KindList::kShapeAlpha, 155, KindLabel::kSourceImage, 0},
-    {101, 199, KindList::kShape, 155, KindLabel::kSourceImage, 0},
+    {1, 99, KindList::kShapeAlpha, 155, KindLabel::kSourceImage, KindFlag::kSixteenths},
+    {101, 199, KindList::kShape, 155, KindLabel::kSourceImage, KindFlag::kSixteenths},
     {201, 201, KindList::kDraw, 155, KindLabel::kSourceImage, KindFlag::kReplacesBelow},
     {202, 230, KindList::kDraw, 155, KindLabel::kSourceImage, 0},
     {231, 231, KindList::kDraw, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kReplacesBelow},
@@ -44,13 +49,24 @@ constexpr FactorKindEditing kKindEditing[] = {
     {432, 460, KindList::kDraw, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
     {461, 461, KindList::kDraw, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kReplacesBelow},
     {462, 499, KindList::kDraw, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {501, 507, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kReplacesBelow},
-    {508, 799, KindList::kGradient, 155, KindLabel::kSourceImage, 0},
-    {801, 830, KindList::kFill, 155, KindLabel::kSourceImage, 0},
+    {501, 503, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kReplacesBelow},
+    {504, 504, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kReplacesBelow | KindFlag::kGradientPoints},
+    {505, 507, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kReplacesBelow},
+    {508, 603, KindList::kGradient, 155, KindLabel::kSourceImage, 0},
+    {604, 604, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kGradientPoints},
+    {605, 703, KindList::kGradient, 155, KindLabel::kSourceImage, 0},
+    {704, 704, KindList::kGradient, 155, KindLabel::kSourceImage, KindFlag::kGradientPoints},
+    {705, 799, KindList::kGradient, 155, KindLabel::kSourceImage, 0},
+    {801, 801, KindList::kFill, 155, KindLabel::kSourceImage, 0},
+    {802, 803, KindList::kFill, 155, KindLabel::kSourceImage, KindFlag::kWorksOnPixelsBelow},
+    {804, 811, KindList::kFill, 155, KindLabel::kSourceImage, 0},
+    {812, 813, KindList::kFill, 155, KindLabel::kSourceImage, KindFlag::kWorksOnPixelsBelow},
+    {814, 830, KindList::kFill, 155, KindLabel::kSourceImage, 0},
     {831, 833, KindList::kFill, 155, KindLabel::kMask, 0},
-    {834, 834, KindList::kFill, 155, KindLabel::kSourceImage, 0},
-    {835, 840, KindList::kFill, 155, KindLabel::kMap, 0},
-    {841, 899, KindList::kFill, 155, KindLabel::kSourceImage, 0},
+    {834, 834, KindList::kFill, 155, KindLabel::kSourceImage, KindFlag::kWorksOnPixelsBelow},
+    {835, 840, KindList::kFill, 155, KindLabel::kMap, KindFlag::kWorksOnPixelsBelow},
+    {841, 852, KindList::kFill, 155, KindLabel::kSourceImage, KindFlag::kWorksOnPixelsBelow},
+    {853, 899, KindList::kFill, 155, KindLabel::kSourceImage, 0},
     {900, 930, KindList::kChannel, 155, KindLabel::kSourceImage, 0},
     {931, 934, KindList::kChannel, 180, KindLabel::kSourceImage, 0},
     {935, 999, KindList::kChannel, 155, KindLabel::kSourceImage, 0},
@@ -63,18 +79,21 @@ constexpr FactorKindEditing kKindEditing[] = {
     {1109, 1109, KindList::kSpecial, 155, KindLabel::kProvisionalImage, 0},
     {1110, 1111, KindList::kSpecial, 155, KindLabel::kSourceImage, 0},
     {1112, 1112, KindList::kSpecial, 205, KindLabel::kSourceImage, 0},
-    {1113, 1115, KindList::kSpecial, 155, KindLabel::kSourceImage, 0},
+    {1113, 1113, KindList::kSpecial, 155, KindLabel::kSourceImage, KindFlag::kMaskStep | KindFlag::kWorksOnPixelsBelow},
+    {1114, 1114, KindList::kSpecial, 155, KindLabel::kSourceImage, KindFlag::kMaskStep},
+    {1115, 1115, KindList::kSpecial, 155, KindLabel::kSourceImage, KindFlag::kMaskStep | KindFlag::kWorksOnPixelsBelow},
     {1116, 1118, KindList::kSpecial, 55, KindLabel::kSourceImage, 0},
     {1119, 1199, KindList::kSpecial, 155, KindLabel::kSourceImage, 0},
     {1201, 1299, KindList::kBlend, 180, KindLabel::kSourceImage, 0},
     {1300, 1300, KindList::kChannel, 155, KindLabel::kSourceImage, 0},
-    {1301, 1301, KindList::kChannel, 180, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1302, 1302, KindList::kChannel, 253, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1303, 1307, KindList::kChannel, 278, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1308, 1350, KindList::kChannel, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1351, 1351, KindList::kChannel, 180, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1352, 1352, KindList::kChannel, 253, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
-    {1353, 1357, KindList::kChannel, 278, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
+    {1301, 1301, KindList::kChannel, 180, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1302, 1302, KindList::kChannel, 253, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1303, 1307, KindList::kChannel, 278, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1308, 1350, KindList::kChannel, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1351, 1351, KindList::kChannel, 180, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1352, 1352, KindList::kChannel, 253, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1353, 1356, KindList::kChannel, 278, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource | KindFlag::kWorksOnPixelsBelow},
+    {1357, 1357, KindList::kChannel, 278, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
     {1358, 1380, KindList::kChannel, 155, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
     {1381, 1381, KindList::kChannel, 180, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},
     {1382, 1382, KindList::kChannel, 253, KindLabel::kSourceImage, KindFlag::kCellSizeFromSource},

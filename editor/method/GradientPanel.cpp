@@ -17,6 +17,7 @@
 #include "document/model/QDXFactor.h"
 #include "editor/Scene.h"
 #include "editor/method/ClickTargets.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/ButtonCaptions.h"
 #include "raster/colour/ColorModel.h"
@@ -42,8 +43,6 @@ constexpr const char* kGradientModelNames[3] = {"HSV", "HSL", "HSLY"};
 
 // The corner swatches are one text row high, at the top of their click rows.
 constexpr int32_t kGradientSwatchHeight = 23;
-
-bool IsPanelMixedGradientKind(uint32_t kind) noexcept { return kind == 504 || kind == 604 || kind == 704; }
 
 // The points a mixed gradient really holds (the count, the points and the
 // palette words agree).
@@ -237,7 +236,7 @@ void QRKWFactorMethodWnd::DrawGradientSection(QDXFactor& f) {
         break;
     }
 
-    if (!IsPanelMixedGradientKind(k)) return;
+    if (!FactorKindHasGradientPoints(k)) return;
     const bool withColour = k != 604;
 
     // The list switch: lowered, the base colour and the raise button; raised,
@@ -293,5 +292,5 @@ void QRKWFactorMethodWnd::DrawGradientSection(QDXFactor& f) {
 }
 
 bool QRKWFactorMethodWnd::PanelShowsPosition() const noexcept {
-    return m_factor != nullptr && IsPanelMixedGradientKind(m_factor->Kind) && GradientListRaised != 0;
+    return m_factor != nullptr && FactorKindHasGradientPoints(m_factor->Kind) && GradientListRaised != 0;
 }

@@ -33,9 +33,6 @@ namespace {
 // Logical inputs read here.
 namespace in = editor_input;
 
-// Kinds below this hold sixteenths of a pixel; from it on whole pixels.
-constexpr uint32_t kFirstPixelKind = 200;
-
 // What each popup state shows and what a pick in it does.
 enum class PickEffect : uint8_t { kCategory, kType, kStepType, kPointMode, kOption, kExInfoMode };
 
@@ -383,13 +380,13 @@ void QRKWFactorMethodWnd::StepListPopup() {
         const FactorCategory* category = GetFactorCategory(uint32_t(row));
         if (category == nullptr) return;
         f.Kind = category->firstKind;
-        if (CoordUnit == 1 && f.Kind < kFirstPixelKind) {
+        const int32_t unit = FactorKindCoordUnit(uint32_t(f.Kind));
+        if (CoordUnit == 1 && unit == 16) {
             ScaleGeometryUp(f);
-            CoordUnit = 16;
-        } else if (CoordUnit == 16 && f.Kind >= kFirstPixelKind) {
+        } else if (CoordUnit == 16 && unit == 1) {
             ScaleGeometryDown(f);
-            CoordUnit = 1;
         }
+        CoordUnit = unit;
         ApplySingleKindDefaults(p->popup.state);
         break;
     }
@@ -468,7 +465,7 @@ void QRKWFactorMethodWnd::StepValueDrag(CQRKInputMgr& input, bool hasFocus) {
     const bool eighth = m_scene.detailCtrl2 != 0;
     const int64_t m = quarter && eighth ? 16 : eighth ? 8 : quarter ? 4 : 1;
     const int64_t zoom = std::max<int32_t>(m_scene.zoom, 1);
-    const bool sixteenths = m_factor->Kind < kFirstPixelKind;
+    const bool sixteenths = FactorKindCoordUnit(uint32_t(m_factor->Kind)) == 16;
 
     int64_t s = zoom * m / 100;
     if (sixteenths) s /= 16;

@@ -17,6 +17,7 @@
 #include "document/model/QDXFactor.h"
 #include "document/model/QDXObject.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
 #include "editor/method/RowTables.h"
@@ -294,7 +295,7 @@ void QRKWFactorMethodWnd::BuildParameterRows() {
     // object left without one gets no rows.
     QDXFactor* factor = m_factor;
     if (factor == nullptr) return;
-    CoordUnit = factor->Kind < 200 ? 16 : 1;
+    CoordUnit = FactorKindCoordUnit(uint32_t(factor->Kind));
     if (factor->Kind == QDXFactor::kTargetList) {
         LayOutTargetEntries();
         return;

@@ -21,7 +21,7 @@
 #include "document/renderer/ObjectRender.h"
 #include "editor/EditorCommands.h"
 #include "editor/Scene.h"
-#include "editor/method/FactorTypeVocabulary.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/panels/DrawView.h"
 #include "editor/panels/DrawWnd.h"
 #include "foundation/util/Saturate.h"
@@ -336,15 +336,6 @@ bool QRKWDrawWnd::DrawsPathOverlays(const Choice& choice) {
 
 namespace draw_overlays {
 
-// Kinds that work on the pixels already on the canvas besides the colour-only
-// ones: they are previewed over a copy of the object's picture in their
-// rectangle, so that what they do shows.
-bool WorksOnPixelsBelow(uint32_t kind) noexcept {
-    const auto in = [kind](uint32_t a, uint32_t b) { return kind >= a && kind <= b; };
-    return IsColorOnlyFactorType(kind) || kind == 1113 || kind == QDXFactor::kSetMaskRef || kind == 802 ||
-           kind == 803 || kind == 812 || kind == 813 || in(834, 852) || in(1301, 1356);
-}
-
 // The factor a GhostFactor names in its source object (when the number is
 // valid), else the factor itself.
 QDXFactor* ThroughGhost(CQDXCtrl& document, QDXFactor* factor) {
@@ -412,7 +403,7 @@ bool QRKWDrawWnd::DrawSingleFactorPreview() {
             // has; the normal render reports the failure.
         }
     };
-    if (WorksOnPixelsBelow(factor.Kind)) {
+    if (FactorKindWorksOnPixelsBelow(uint32_t(factor.Kind))) {
         const int32_t x = ScaleCoordinate(factor.X1, object->ScaleX);
         const int32_t y = ScaleCoordinate(factor.Y1, object->ScaleY);
         const int32_t w = ScaleCoordinate(factor.X2, object->ScaleX);

@@ -48,10 +48,6 @@ const char* CategoryTag(int32_t category) noexcept {
     }
 }
 
-// The mask kinds act on the object's draw, not on the canvas: they are listed
-// with the colour they find and never replayed.
-bool IsMaskKind(uint32_t kind) noexcept { return kind >= 1113 && kind <= 1115; }
-
 double AlphaOf(uint32_t pixel) noexcept { return double(pixel >> 24); }
 
 // A read-out line (code page 932 rich text) converted to UTF-16 and drawn.
@@ -282,7 +278,9 @@ void QRKWFactorInfoWindow::Replay(QDXObject& target, int32_t x, int32_t y) {
 
         FactorInfoIndex entry;
         entry.factorIndex = int32_t(i);
-        if (factor_info::IsMaskKind(kind)) {
+        // A mask step acts on the object's draw, not on the canvas: it is
+        // listed with the colour it finds and never replayed.
+        if (FactorKindIsMaskStep(kind)) {
             entry.colour = h;
             entry.weight = 1.0;
             entry.visibleShare = 0.0;

@@ -19,6 +19,7 @@
 #include "document/model/QDXCtrl.h"
 #include "editor/MoveSteps.h"
 #include "editor/Scene.h"
+#include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/panels/FactorWnd.h"
 #include "foundation/containers/StrArray.h"
@@ -36,9 +37,6 @@ constexpr char kAddFailed[] =
 constexpr char kPasteFailed[] =
     "\x83t\x83@\x83N\x83^\x81[\x82\xCC\x91}\x93\xFC\x93\x5C\x82\xE8\x95t\x82\xAF\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC"
     "\x82\xB5\x82\xBD";
-
-// The first kind that holds whole pixels rather than sixteenths.
-constexpr uint32_t kFirstPixelKind = 200;
 
 }  // namespace
 
@@ -161,7 +159,7 @@ void QRKWFactorWnd::StepMove(CQRKInputMgr& input, bool hasFocus) {
     const int64_t Z = std::max<int64_t>(m_scene.zoom, 1);
     bool allVector = true;
     for (const QDXFactor* factor : object.Factors) {
-        if (factor->Kind >= kFirstPixelKind) {
+        if (FactorKindCoordUnit(uint32_t(factor->Kind)) != 16) {
             allVector = false;
             break;
         }

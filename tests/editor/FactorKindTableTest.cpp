@@ -12,6 +12,7 @@
 #include "editor/method/FactorKindTable.h"
 #include "editor/method/FactorMethodWnd.h"
 #include "editor/method/FactorTypeVocabulary.h"
+#include "editor/method/RowTables.h"
 
 namespace {
 
@@ -75,6 +76,17 @@ bool ReplacesBelow(uint32_t k) {
     return InSpans(k, {{501, 507}, {1402, 1402}}) || (InSpans(k, {{201, 499}}) && (op == 1 || op == 31 || op == 61));
 }
 
+bool InSixteenths(uint32_t k) { return InSpans(k, {{1, 99}, {101, 199}}); }
+
+bool ListsGradientPoints(uint32_t k) { return k == 504 || k == 604 || k == 704; }
+
+bool PreviewedOverPicture(uint32_t k) {
+    return IsColorOnlyFactorType(k) ||
+           InSpans(k, {{802, 803}, {812, 813}, {834, 852}, {1113, 1113}, {1115, 1115}, {1301, 1356}});
+}
+
+bool MaskStep(uint32_t k) { return InSpans(k, {{1113, 1115}}); }
+
 bool NamesSource(uint32_t k) {
     return InSpans(k, {{201, 499}, {831, 840}, {901, 999}, {1102, 1109}, {1112, 1113}, {1116, 1118}, {1201, 1387},
                        {1409, 1411}, {1413, 1415}, {5005, 5007}});
@@ -93,6 +105,10 @@ TEST(FactorKindTableTest, EveryCodeFollowsTheRanges) {
         EXPECT_EQ(FactorKindReplacesBelow(k), ReplacesBelow(k));
         // The replacing kinds are the dark red rows.
         EXPECT_EQ(std::string(FactorTypeColorMark(k)) == "%c[AA0000]", ReplacesBelow(k));
+        EXPECT_EQ(FactorKindCoordUnit(k), InSixteenths(k) ? 16 : 1);
+        EXPECT_EQ(FactorKindHasGradientPoints(k), ListsGradientPoints(k));
+        EXPECT_EQ(FactorKindWorksOnPixelsBelow(k), PreviewedOverPicture(k));
+        EXPECT_EQ(FactorKindIsMaskStep(k), MaskStep(k));
     }
     EXPECT_EQ(FindFactorKindEditing(0), nullptr);
     EXPECT_EQ(FindFactorKindEditing(5100), nullptr);
@@ -101,7 +117,8 @@ TEST(FactorKindTableTest, EveryCodeFollowsTheRanges) {
 
 // Every kind the document reads has a descriptor whose list offers it (only
 // AntiMoire, 1417, is in no list), and names a source object exactly by the
-// ranges; a code without a kind names none, since no factor can hold it.
+// ranges; a code without a kind names none, since no factor can hold it. Its
+// unit and its gradient points agree with the document and the row tables.
 TEST(FactorKindTableTest, EveryDocumentKindHasItsListAndSourceFlag) {
     uint32_t kinds = 0;
     QDXFactor factor;
@@ -124,6 +141,18 @@ TEST(FactorKindTableTest, EveryDocumentKindHasItsListAndSourceFlag) {
         }
         // The kind row's list has a popup that the row opens.
         EXPECT_NE(QRKWFactorMethodWnd::FindTypeListPopup(e->types), nullptr);
+        // The unit is the document's: a move by a pixel (16 sixteenths)
+        // adds 16 to a shape's place and 1 to any other kind's. A ghost
+        // factor has no place of its own.
+        if (k != QDXFactor::kGhostFactor) {
+            factor.X1 = 0;
+            factor.Translate(16, 0);
+            EXPECT_EQ(factor.X1, FactorKindCoordUnit(k));
+        }
+        // The gradient points are the element list of the kind's rows.
+        const rowtables::KindRows* rows = rowtables::FindKindRows(k);
+        EXPECT_EQ(rows != nullptr && rows->list == rowtables::ElementList::kGradientPoints,
+                  FactorKindHasGradientPoints(k));
     }
     EXPECT_GT(kinds, 300u);
 }
