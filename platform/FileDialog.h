@@ -3,8 +3,10 @@
 // that the program's window glue answers with the toolkit and tests answer
 // from a script. Paths are code page 932 in the program and UTF-8 on the file
 // system; the dialog converts.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,7 +18,10 @@ inline constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000; // only an existing file c
 struct FileDialogRequest {
     // The save form (else the open form).
     bool save = false;
-    // Appended to a typed name without an extension; empty: nothing appended.
+    // Appended to a typed name without an extension; empty: nothing appended
+    // by the open form. The save form appends the extension of the filter the
+    // user has selected instead, and this one only under a filter of every
+    // file (see SaveExtension).
     const char* defaultExtension = "";
     // The file name shown at first (code page 932).
     const char* initialName = "";
@@ -41,6 +46,32 @@ enum class FileDialogResult {
     // the system's escape form, for messages only.
     NotRepresentable,
 };
+
+// One pair of a request's filter: the shown name and its patterns ("*.qdx"),
+// code page 932.
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
+// The pairs of a request's filter, in order. The text is split at "|" and the
+// patterns at ";" between characters, never inside a two-byte one (0x7C is a
+// trail byte); an empty part (the closing "||") ends the list; a pair without
+// patterns is left out, so that the index of a filter the user selects is its
+// index here.
+std::vector<FileFilter> ParseFileFilter(const char* filter);
+
+// The extension the save form appends to a name typed without one while the
+// filter at `filterIndex` is selected: that filter's first pattern that names
+// one extension ("*.qdx" -> "qdx", "*.jpg;*.jpeg" -> "jpg"), as the desktop's
+// save dialog follows the file type the user picks. A filter of every file
+// ("*.*", "*") names none: then the request's own default extension, which a
+// typed name keeps as it is when that is empty ("foo" saves as "foo").
+std::string SaveExtension(const FileDialogRequest& request, size_t filterIndex);
+
+// `typed` (a path) as the save form answers it: with "." and `extension`
+// appended when its last part has no "." and the extension is not empty.
+std::string WithExtension(const std::string& typed, const std::string& extension);
 
 class IFileDialogs {
 public:

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include <cstring>
+#include <vector>
 
 #include "platform/Cp932Path.h"
 #include "platform/qt/QtText.h"
@@ -11,28 +11,13 @@ namespace platform {
 
 QStringList QtNameFilters(const char* filter) {
     QStringList filters;
-    if (filter == nullptr) return filters;
-    // Parts between "|"; an empty part (the closing "||") ends the list.
-    QStringList parts;
-    const char* p = filter;
-    while (*p != 0) {
-        const char* bar = std::strchr(p, '|');
-        const size_t length = bar != nullptr ? size_t(bar - p) : std::strlen(p);
-        if (length == 0) break;
-        parts.push_back(QStringFromCp932(std::string(p, length).c_str()));
-        if (bar == nullptr) break;
-        p = bar + 1;
-    }
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    for (const FileFilter& pair : ParseFileFilter(filter)) {
         QStringList patterns;
-        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString trimmed = pattern.trimmed();
-            if (trimmed.isEmpty()) continue;
-            patterns.push_back(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
-        }
-        if (patterns.isEmpty()) continue;
+        for (const std::string& pattern : pair.patterns)
+            patterns.push_back(pattern == "*.*" ? QStringLiteral("*") : QStringFromCp932(pattern.c_str()));
         // The dialog shows the name without the patterns (HideNameFilterDetails).
-        filters.push_back(parts[i] + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        filters.push_back(QStringFromCp932(pair.name.c_str()) + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                          QLatin1Char(')'));
     }
     return filters;
 }
@@ -45,8 +30,33 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
     const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(request.defaultExtension != nullptr ? QStringFromCp932(request.defaultExtension)
-                                                                : QString());
+    if (request.save) {
+        // The save form appends the extension of the file type the user has
+        // selected, and follows each change of it.
+        struct Type {
+            QString filter, name, extension;
+        };
+        std::vector<Type> types;
+        const std::vector<FileFilter> pairs = ParseFileFilter(request.filter);
+        for (size_t i = 0; i < pairs.size(); ++i)
+            types.push_back({filters[qsizetype(i)], QStringFromCp932(pairs[i].name.c_str()),
+                             QStringFromCp932(SaveExtension(request, i).c_str())});
+        dialog.setDefaultSuffix(QStringFromCp932(SaveExtension(request, 0).c_str()));
+        // The signal names the type as the list shows it, without its
+        // patterns (HideNameFilterDetails); a dialog of the desktop's may
+        // name it whole.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, types = std::move(types)](const QString& selected) {
+                             for (const Type& type : types) {
+                                 if (selected != type.filter && selected != type.name) continue;
+                                 dialog.setDefaultSuffix(type.extension);
+                                 return;
+                             }
+                         });
+    } else {
+        dialog.setDefaultSuffix(request.defaultExtension != nullptr ? QStringFromCp932(request.defaultExtension)
+                                                                    : QString());
+    }
     // The folder first: the initial name is taken inside it.
     if (request.initialFolder != nullptr && request.initialFolder[0] != 0)
         dialog.setDirectory(QString::fromUtf8(request.initialFolder));

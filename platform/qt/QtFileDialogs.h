@@ -6,8 +6,9 @@
 // patterns ("*.*" matches every file, as it does on Windows, where it does not
 // mean "names with a dot"). The must-exist flag keeps the open form to
 // existing files; the save form asks before replacing a file only with the
-// overwrite-prompt flag. The default extension is added to a typed name
-// without one; the initial name is selected at first; a title, when the
+// overwrite-prompt flag. A name typed without an extension gets the one the
+// save form's selected filter names (platform/FileDialog.h), the open form's
+// the request's default extension; the initial name is selected at first; a title, when the
 // request has one, replaces the desktop's own. Paths are UTF-8 on the
 // file system and code page 932 in the program: a chosen name that code page
 // 932 cannot hold (see platform/Cp932Path.h) is answered as not representable.

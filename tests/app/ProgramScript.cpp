@@ -1022,8 +1022,11 @@ platform::FileDialogResult ScriptRunner::Run(const platform::FileDialogRequest& 
             if (!ToCp932(Absolute(queued.path), cp932, representable)) {
                 Fail(queued.line, Format("the path \"%s\" is not UTF-8", queued.path.c_str()));
             } else {
-                record.answer = Absolute(queued.path);
-                path = cp932;
+                // Typed into the save form: it appends the extension of the
+                // first filter, which the dialog selects at first.
+                const std::string extension = request.save ? platform::SaveExtension(request, 0) : std::string();
+                record.answer = platform::WithExtension(Absolute(queued.path), extension);
+                path = platform::WithExtension(cp932, extension);
                 result = representable ? platform::FileDialogResult::Chosen
                                        : platform::FileDialogResult::NotRepresentable;
             }

@@ -113,9 +113,13 @@ private:
 
 class FakeFileDialogs : public platform::IFileDialogs {
 public:
+    // What the user does: the name typed (a path) and, in the save form, the
+    // filter selected; the save form answers the typed name as the desktop's
+    // would, with the selected filter's extension when it has none.
     struct Answer {
         platform::FileDialogResult result = platform::FileDialogResult::Cancelled;
         std::string path;
+        size_t filter = 0;
     };
     struct Request {
         bool save;
@@ -132,7 +136,9 @@ public:
         if (answers.empty()) return platform::FileDialogResult::Cancelled;
         Answer answer = answers.front();
         answers.pop_front();
-        path = answer.path;
+        path = request.save && answer.result != platform::FileDialogResult::Cancelled
+                   ? platform::WithExtension(answer.path, platform::SaveExtension(request, answer.filter))
+                   : answer.path;
         return answer.result;
     }
 };

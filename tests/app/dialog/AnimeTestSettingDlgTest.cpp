@@ -552,6 +552,16 @@ TEST(AnimeTestSettingDlgTest, ExportWritesTheFramesForwardAndBack) {
     }
 }
 
+// A name typed without an extension is written as an animated WebP file.
+TEST(AnimeTestSettingDlgTest, ExportOfANameWithoutExtensionWritesAWebPFile) {
+    ScriptedBoxes boxes;
+    ExportDialog d;
+    d.Export(d.folder / "walk");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(std::filesystem::exists(d.folder / "walk.webp"));
+    EXPECT_FALSE(std::filesystem::exists(d.folder / "walk"));
+}
+
 // The export's dialog starts in the document's folder; the folder chosen in
 // it is where the dialogs of a document never saved start.
 TEST(AnimeTestSettingDlgTest, TheExportDialogStartsInTheDocumentsFolder) {

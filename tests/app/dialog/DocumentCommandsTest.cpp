@@ -23,6 +23,7 @@
 
 #include "app/dialog/CommandLine.h"
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/XdgPaths.h"
 #include "platform/qt/QtHostWindow.h"
@@ -311,6 +312,29 @@ TEST(DocumentCommandsTest, SaveAndReopenGiveTheSameText) {
     EXPECT_TRUE(again.dialog.OnFileSave());
     EXPECT_TRUE(again.files.requests.empty());
     EXPECT_EQ(ReadFile(first), text);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A name typed without an extension is saved with the document filter's
+// ".qdx", so that the open dialog, which lists "*.qdx", shows it again.
+TEST(DocumentCommandsTest, SaveAsANameWithoutExtensionWritesAQdxFile) {
+    TempFolder folder;
+    ScriptedBoxes boxes;
+    EditorDialog d;
+    d.Command(editor_cmd::kFileNew);
+    d.dialog.Modified = 1;
+    const std::string typed = folder / "\x96\xBC\x91O";  // 名前, as the program names it
+    d.files.answers.push_back({FileDialogResult::Chosen, typed});
+    d.Command(editor_cmd::kFileSaveAs);
+    EXPECT_TRUE(std::filesystem::exists(folder / "名前.qdx"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "名前"));
+    EXPECT_EQ(std::string(d.dialog.DocumentPath.GetText()), typed + ".qdx");
+    EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "\x96\xBC\x91O");
+    EXPECT_EQ(d.dialog.Modified, 0);
+    // Under the filter of every file the name is kept as typed.
+    d.files.answers.push_back({FileDialogResult::Chosen, typed, 1});
+    d.Command(editor_cmd::kFileSaveAs);
+    EXPECT_TRUE(std::filesystem::exists(folder / "名前"));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

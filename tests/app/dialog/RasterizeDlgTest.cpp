@@ -62,7 +62,8 @@ public:
         std::optional<std::string> answer = answers.front();
         answers.pop_front();
         if (!answer) return FileDialogResult::Cancelled;
-        path = *answer;
+        // Typed into the save form, whose first filter is selected at first.
+        path = WithExtension(*answer, SaveExtension(request, 0));
         return notRepresentable ? FileDialogResult::NotRepresentable : FileDialogResult::Chosen;
     }
 };
@@ -440,6 +441,22 @@ TEST_F(RasterizeDlgTest, TheAlphaMaskHoldsEachPixelsAlphaInAllFourBytes) {
     EXPECT_EQ(*d.Find("img")->Canvas.PixelAt(0, 0), 0x80FF0000u);
 }
 
+// Names typed without an extension get their format's: the image's and the
+// mask's files are where the user looks for them.
+TEST_F(RasterizeDlgTest, NamesTypedWithoutExtensionGetTheirFormatsOne) {
+    Boxes boxes;
+    RasterizeDialog d;
+    d.Bitmap("img", 2, 2, {0x80FF0000u, 0x00000000u, 0xFF0000FFu, 0x01FFFFFFu});
+    d.files.answers = {Path("photo"), Path("mask")};
+    d.Rasterize([](FakeDialog& dlg) { ASSERT_TRUE(ChooseAndPress(dlg, "img", 2, true)); });
+    EXPECT_EQ(d.dialogs.runs.back().result, IDOK);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(testsupport::Exists(Path("photo.jpg")));
+    EXPECT_TRUE(testsupport::Exists(Path("mask.bmp")));
+    EXPECT_FALSE(testsupport::Exists(Path("photo")));
+    EXPECT_FALSE(testsupport::Exists(Path("mask")));
+}
+
 TEST_F(RasterizeDlgTest, TheAlphaMaskKeepsToTheSpriteSizeLimits) {
     const struct {
         int32_t w, h;
@@ -506,7 +523,7 @@ TEST_F(RasterizeDlgTest, AFailingWriterShowsItsFormatsMessageAndTheDialogStaysOp
         RasterizeDialog d;
         d.Bitmap("img", 3, 2, Pattern(3, 2));
         d.Add("vec", "Render(4,4,0,array(Fill(0,0,1,1,0,255))");
-        const std::string good = Path("good" + std::to_string(format));
+        const std::string good = Path("good" + std::to_string(format) + ".out");
         d.files.answers = {nowhere, good};
         bool openAfterFailure = false;
         d.Rasterize([&](FakeDialog& dlg) {
@@ -548,7 +565,8 @@ TEST_F(RasterizeDlgTest, ANameWithoutACodePage932FormIsWrittenUnderItsOwnName) {
         EXPECT_EQ(d.dialogs.runs.back().result, IDOK) << format;
         EXPECT_TRUE(boxes.shown.empty()) << format;
         EXPECT_TRUE(testsupport::Exists(Path("smile\xF0\x9F\x98\x80.img"))) << format;
-        EXPECT_TRUE(testsupport::Exists(Path("mask\xF0\x9F\x98\x80"))) << format;
+        // Typed without an extension: the mask's format gives it one.
+        EXPECT_TRUE(testsupport::Exists(Path("mask\xF0\x9F\x98\x80.bmp"))) << format;
         EXPECT_FALSE(testsupport::Exists(Path("smile%u[1F600].img"))) << format;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog/DialogTexts.h"
+#include "app/dialog/RasterizeDlg.h"
+#include "platform/Cp932Path.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtWaitCursor.h"
 #include "tests/app/QtTestSupport.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -191,6 +197,130 @@ TEST(QtFileDialogsTest, TheOpenDialogAnswersTheChosenExistingFile) {
     EXPECT_EQ(path, "unchanged");
     EXPECT_TRUE(others.empty()) << others.front().toStdString();
     QDir(folder).removeRecursively();
+}
+
+// Both file-dialog runners, the toolkit's and the one the dialog tests and
+// the acceptance driver answer with, save a name typed without an extension
+// the same way: with the extension of the filter the user has selected, for
+// every save and export dialog of the program. A document saved as "名前"
+// must show in the open dialog, whose filter is "*.qdx".
+class FileDialogContractTest : public testsupport::TempFolderTest {
+protected:
+    // The name typed (UTF-8, inside the folder) and the filter selected.
+    struct Typed {
+        std::string name;
+        int32_t filter;
+    };
+
+    // The toolkit's dialog, typed into as a user would.
+    std::string RunQt(const FileDialogRequest& request, const Typed& typed) {
+        QtFileDialogs dialogs(nullptr);
+        const QString folder = QString::fromStdString(Path(""));
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (name == nullptr || types == nullptr) return;
+            user.stop();
+            dialog->setDirectory(folder);
+            // A pick in the list of file types, as the mouse makes it.
+            types->setCurrentIndex(typed.filter);
+            Q_EMIT types->activated(typed.filter);
+            Q_EMIT types->textActivated(types->itemText(typed.filter));
+            name->setText(QString::fromStdString(typed.name));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        user.start();
+        std::string path;
+        EXPECT_EQ(dialogs.Run(request, path), FileDialogResult::Chosen);
+        return QStringFromCp932(path.c_str()).toStdString();
+    }
+
+    // The scripted runner, answered with the same acts.
+    std::string RunFake(const FileDialogRequest& request, const Typed& typed) {
+        testsupport::FakeFileDialogs dialogs;
+        const std::string utf8 = Path(typed.name);
+        std::string cp932;
+        EXPECT_EQ(Cp932FromUtf8Path(utf8.data(), utf8.size(), cp932), PathConversion::Exact);
+        dialogs.answers.push_back({FileDialogResult::Chosen, cp932, size_t(typed.filter)});
+        std::string path;
+        EXPECT_EQ(dialogs.Run(request, path), FileDialogResult::Chosen);
+        return QStringFromCp932(path.c_str()).toStdString();
+    }
+};
+
+TEST_F(FileDialogContractTest, ANameTypedWithoutExtensionGetsTheSelectedFiltersOne) {
+    app_test::Application();
+    struct Dialog {
+        std::string what;
+        FileDialogRequest request;
+        const char* allFiles;  // the extension under the filter of every file
+    };
+    std::vector<Dialog> dialogs;
+    {
+        // As the main dialog's Save As asks.
+        FileDialogRequest save;
+        save.save = true;
+        save.defaultExtension = "";
+        save.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        save.filter = dialog_text::kDocumentFilter;
+        dialogs.push_back({"the document", save, ""});
+    }
+    for (const CRasterizeDlg::Format& format : CRasterizeDlg::Formats()) {
+        FileDialogRequest save;
+        save.save = true;
+        save.defaultExtension = format.extension;
+        save.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        save.filter = format.filter;
+        dialogs.push_back({QStringFromCp932(format.listText).toStdString(), save, format.extension});
+    }
+    for (const Dialog& d : dialogs) {
+        const std::string selected = d.request.defaultExtension[0] != 0 ? d.request.defaultExtension : "qdx";
+        const struct {
+            Typed typed;
+            std::string expected;
+        } cases[] = {
+            {{"名前", 0}, "名前." + selected},
+            {{"名前", 1}, std::string("名前") + (d.allFiles[0] != 0 ? "." : "") + d.allFiles},
+            {{"名前.old", 0}, "名前.old"},
+        };
+        for (const auto& c : cases) {
+            const std::string where = d.what + ", typed " + c.typed.name + " under filter " +
+                                      std::to_string(c.typed.filter);
+            EXPECT_EQ(RunQt(d.request, c.typed), Path(c.expected)) << where;
+            EXPECT_EQ(RunFake(d.request, c.typed), Path(c.expected)) << where;
+        }
+    }
+}
+
+// The whole way a user takes: the document saved through the toolkit's
+// dialog under a name without extension is listed by the open dialog.
+TEST_F(FileDialogContractTest, ADocumentSavedWithoutExtensionIsListedByTheOpenDialog) {
+    app_test::Application();
+    FileDialogRequest save;
+    save.save = true;
+    save.defaultExtension = "";
+    save.filter = dialog_text::kDocumentFilter;
+    const std::string saved = RunQt(save, {"名前", 0});
+    {
+        QFile file(QString::fromStdString(saved));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog open;
+    FileDialogRequest request;
+    request.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    request.filter = dialog_text::kDocumentFilter;
+    ConfigureFileDialog(open, request);
+    open.setDirectory(QString::fromStdString(Path("")));
+    // What the open dialog's selected filter lets it list.
+    QDir folder(QString::fromStdString(Path("")));
+    const QString selected = open.selectedNameFilter();
+    const QStringList patterns =
+        selected.mid(selected.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '));
+    EXPECT_EQ(folder.entryList(patterns, QDir::Files), QStringList{QString::fromUtf8("名前.qdx")});
 }
 
 TEST(QtWaitCursorTest, ShowsNestAndEveryShowIsUndone) {
