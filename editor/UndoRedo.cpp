@@ -404,6 +404,9 @@ void JournalStep::ReplacePalette(const Entry& e, CStr_base<1024>* before) {
         if (!palette->ParseText(text.c_str())) palette->ParseText(previous.GetText());
     }
     s.document.InvalidateObjects(false);
+    // The pens that name entries show the palette as it is now: the layout
+    // that would refresh them may be taken by another window first.
+    s.methodWnd.RefreshPalettePens();
     MethodRedraw();
     HidePalettePreviews();
 }

@@ -322,10 +322,16 @@ void QRKWFactorMethodWnd::ClickBitmapPenPanel(int32_t x, int32_t y) {
 void QRKWFactorMethodWnd::RefreshPalettePens() {
     const QDXPalette* palette = m_scene.document.PaletteTables;
     if (palette == nullptr) return;
+    bool changed = false;
     for (int32_t i = 0; i < kPenCount; ++i) {
         if (!IsPaletteReference(PenCodes[i])) continue;
-        PenColors[i] = (PenColors[i] & 0xFF000000u) | (palette->ResolveColor(PenCodes[i]) & 0xFFFFFFu);
+        const uint32_t colour = (PenColors[i] & 0xFF000000u) | (palette->ResolveColor(PenCodes[i]) & 0xFFFFFFu);
+        changed = changed || colour != PenColors[i];
+        PenColors[i] = colour;
     }
+    if (!changed) return;
+    DrawSettingsChanged = true;
+    m_redraw = true;
 }
 
 void QRKWFactorMethodWnd::DrawBitmapPenPanel() {

@@ -97,6 +97,13 @@ public:
     // Stores the bound bitmap object's pen palette in the per-document
     // settings. True.
     bool SaveBitmapPalette();
+    // Pens that follow the palette take its colours again, each its own
+    // alpha kept. Whoever changes the document's palette calls it (the
+    // palette editor as it closes, undo and redo of a palette record), so
+    // that the pens never wait for a layout another window may have taken
+    // first. A pen that changed repaints the pen grid and restarts the draw
+    // area's stroke.
+    void RefreshPalettePens();
     // Turns a change of the bound factor into a re-render and a ModFactor
     // record (merged by `tag`; no tag: never merged); sets RebuildRows with
     // `rebuild`. `moveOnly`: the change only moved the bound factor (its
@@ -342,8 +349,6 @@ private:
     void ProcessOtherObject(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);
     void ProcessBitmapPenPanel(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);
     void ClickBitmapPenPanel(int32_t x, int32_t y);
-    // Pens that follow the palette take its colours again, alpha kept.
-    void RefreshPalettePens();
     void DrawBitmapPenPanel();
     // The frame of a bitmap-tool state (BitmapToolPanel.cpp).
     void ProcessBitmapTools(CQRKInputMgr& input, tagPOINT point, bool hasFocus, bool drawFrame);

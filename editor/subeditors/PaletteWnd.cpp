@@ -211,6 +211,7 @@ void QRKWPaletteWnd::CloseEditor() {
         changed = 0;
         RecordChange();
         m_scene.document.InvalidateObjects(false);
+        m_scene.methodWnd.RefreshPalettePens();
         m_scene.RedrawObject(m_scene.objectWnd.currentObject.GetText(), m_scene.methodWnd.FactorIndex());
     }
     switch (TableOf(selection)) {

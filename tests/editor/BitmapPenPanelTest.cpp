@@ -187,8 +187,9 @@ TEST_F(BitmapPenPanelTest, PensFollowThePaletteWithTheirAlpha) {
     palette.Palette1[3] = 0x00ABCDEFu;
     palette.Palette1[4] = 0x00FEDCBAu;
 
-    // The palette editor's own closing lays nothing out again: while it was
-    // open the panel asked for the rows on every frame already.
+    // The palette editor's closing refreshes the pens only when it changed
+    // the palette itself (then it journals the change and refreshes them as
+    // it closes); a close that changed nothing lays nothing out again.
     const uint32_t before = M().PenColors[3];
     s.paletteWnd.CloseEditor();
     ASSERT_TRUE(s.paletteWnd.request.JustClosed());

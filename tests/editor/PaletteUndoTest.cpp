@@ -1,15 +1,21 @@
 // The palette editor as a factor's colour editor opens it, seen through the
 // journal: every palette action the user takes is one undo step that gives
 // back the document text from before it, and redo gives the edited text
-// again; merely showing an entry writes nothing into the document.
+// again; merely showing an entry writes nothing into the document. And the
+// bitmap pens that follow palette entries, through the palette editor, its
+// undo and its redo.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/model/QDXPalette.h"
+#include "editor/EditorCommands.h"
+#include "editor/method/PenGrid.h"
 #include "editor/subeditors/PaletteStrips.h"
 #include "editor/subeditors/PaletteWnd.h"
+#include "tests/editor/BitmapPanelTestSupport.h"
 #include "tests/editor/MethodTestSupport.h"
 
 namespace editortest {
@@ -285,6 +291,166 @@ TEST_F(PaletteUndoTest, EachPaletteActionIsOneStepThatUndoAndRedoTakeWhole) {
         EXPECT_TRUE(Saved() == edited) << "redo gives the edited text";
         ASSERT_TRUE(scene->Undo());
         EXPECT_TRUE(Saved() == start);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The bitmap pens after a palette undo and redo
+
+// A bitmap is painted with pens that follow Palette1 entries. The palette
+// editor, opened from the current pen's palette line, changes the red of
+// that pen's entry (0 to 200) and of another pen's entry; Ctrl+Z (and then
+// Ctrl+Y) runs through the scene's frames as the user presses it. Every pen
+// that names an entry shows, and paints with, the entry as the undo or redo
+// left it; a pen on an entry the session left alone keeps its colour and
+// its own alpha.
+class PalettePensTest : public BitmapPanelSceneTest {
+protected:
+    static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    // The entries of the pens: 0 the current pen's, 5 another pen's (both
+    // edited), 6 one left alone.
+    static constexpr uint32_t kEntry0 = 0x0000FFu, kEntry0Edited = 0xC800FFu;
+    static constexpr uint32_t kEntry5 = 0x00FF00u, kEntry5Edited = 0xC8FF00u;
+    static constexpr uint32_t kEntry6 = 0x123456u;
+
+    void SetUp() override {
+        BitmapPanelSceneTest::SetUp();
+        EnterScene();
+        shell.onCommand = [this](uint32_t id) {
+            if (id == editor_cmd::kUndo) scene->Undo();
+            if (id == editor_cmd::kRedo) scene->Redo();
+        };
+    }
+
+    QRKWPaletteWnd& P() { return scene->paletteWnd; }
+    QDXPalette& Palette() { return *scene->document.PaletteTables; }
+
+    // A white bitmap of its own, current and shown at 100 % from the draw
+    // area's top left, its pens read from the palette as it is now.
+    QDXObject* ShowBitmap(const char* name) {
+        QDXObject* object = AttachBitmap(name, 16, 12, kWhite);
+        EXPECT_TRUE(scene->modeWnd.modeList.GetList().SelectOnly(QRKWModeWnd::kModeSelected));
+        Frames(2);
+        EXPECT_EQ(scene->drawWnd.GetShownObject(), object);
+        EXPECT_TRUE(scene->drawWnd.GetScreenPos(&m_area));
+        return object;
+    }
+
+    // Pen i's cell of the grid as the screen shows it (its middle).
+    uint32_t ShownPen(int32_t i) {
+        const std::vector<uint32_t> shown =
+            Presented(kMethodX + pen_grid::CellX(i) + 16, kMethodY + pen_grid::CellY(i) + 16, 1, 1);
+        return shown.empty() ? 0xDEADBEEFu : shown[0] & 0xFFFFFFu;
+    }
+
+    // A click on image pixel (x, y) of the draw area, after a click below
+    // the image has given it the focus.
+    void PaintAt(int32_t x, int32_t y) {
+        ScreenMouseAt(m_area.x + 300, m_area.y + 400);
+        Down();
+        Up();
+        ScreenMouseAt(m_area.x + x, m_area.y + y);
+        Down();
+        Up();
+        Frames(1);
+    }
+
+    // A click at the screen point (x, y).
+    void ClickAt(int32_t x, int32_t y) {
+        ScreenMouseAt(x, y);
+        Down();
+        Up();
+    }
+
+    // The red of the palette editor's colour editor typed in: a click on the
+    // field's value, the digits, Return.
+    void TypeRed(int32_t value) {
+        QRKWEditWnd1& red = P().colorEditor.Fields[0];
+        tagPOINT at{};
+        ASSERT_TRUE(red.GetScreenPos(&at));
+        ClickAt(at.x + red.LabelWidth + 5, at.y + 5);
+        ASSERT_EQ(red.State, 1) << "the field is being edited";
+        for (const char c : std::to_string(value)) window.Send(platform::WM_CHAR, uint8_t(c), 1);
+        Frames(1);
+        KeyDown(0x0D);
+        KeyUp(0x0D);
+        ASSERT_EQ(red.State, 0);
+    }
+    void PressCtrl(uint8_t vk) {
+        KeyDown(kVkControl);
+        Key(vk);
+        KeyUp(kVkControl);
+    }
+
+private:
+    tagPOINT m_area{};
+};
+
+TEST_F(PalettePensTest, PensNamingEntriesFollowThePaletteThroughUndoAndRedo) {
+    const struct {
+        const char* name;
+        const char* keys;    // pressed with Ctrl, in order
+        bool editedEntries;  // the edited palette expected afterwards
+    } cases[] = {
+        {"undone", "Z", false},
+        {"undone and redone", "ZY", true},
+    };
+    int32_t round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDXPalette& palette = Palette();
+        palette.Palette1[0] = kEntry0;
+        palette.Palette1[5] = kEntry5;
+        palette.Palette1[6] = kEntry6;
+        const std::string name = "bmp" + std::to_string(++round);
+        QDXObject* object = ShowBitmap(name.c_str());
+        // Pen 6 at half alpha: its own alpha stays whatever the palette does.
+        M().PenColors[6] = 0x80000000u | kEntry6;
+        ClickAt(kMethodX + pen_grid::CellX(0) + 16, kMethodY + pen_grid::CellY(0) + 16);
+        ASSERT_EQ(M().CurrentPen, 0);
+        QRKWColorWnd& pen = M().ColorWndPool[0];
+        ASSERT_EQ(pen.Mode, QRKWColorWnd::kModePalette) << "the pen follows Palette1 entry 0";
+        ASSERT_EQ(pen.PaletteRef, 0x40000000u);
+        ASSERT_EQ(ShownPen(0), kEntry0);
+
+        // The palette editor from the pen's palette line: entry 0's red, then
+        // entry 5's, then back on entry 0 and closed by its button.
+        const tagRECT r = RectOf(pen);
+        ClickAt(kMethodX + r.left + 40, kMethodY + r.top + 30);
+        ASSERT_TRUE(P().IsShown());
+        TypeRed(200);
+        ClickAt(CellX(5), CellY(5));
+        TypeRed(200);
+        ClickAt(CellX(0), CellY(0));
+        ClickAt(580, 580);
+        Frames(2);
+        ASSERT_FALSE(P().IsShown());
+        ASSERT_EQ(palette.Palette1[0], kEntry0Edited);
+        ASSERT_EQ(palette.Palette1[5], kEntry5Edited);
+        EXPECT_EQ(M().PenCodes[0], 0x40000000u) << "the pen still names entry 0";
+        EXPECT_EQ(ShownPen(0), kEntry0Edited) << "the edited entry, after the palette editor";
+        EXPECT_EQ(ShownPen(5), kEntry5Edited) << "another edited entry, after the palette editor";
+
+        for (const char* key = c.keys; *key != '\0'; ++key) PressCtrl(uint8_t(*key));
+        Frames(1);
+        const uint32_t entry0 = c.editedEntries ? kEntry0Edited : kEntry0;
+        const uint32_t entry5 = c.editedEntries ? kEntry5Edited : kEntry5;
+        ASSERT_EQ(palette.Palette1[0], entry0) << "the palette as the journal left it";
+        ASSERT_EQ(palette.Palette1[5], entry5);
+        EXPECT_EQ(pen.Color & 0xFFFFFFu, entry0) << "the pen's swatch";
+        EXPECT_EQ(ShownPen(0), entry0) << "the current pen's cell";
+        EXPECT_EQ(ShownPen(5), entry5) << "the cell of a pen on another edited entry";
+        EXPECT_EQ(ShownPen(6), kEntry6) << "the cell of a pen on an entry left alone";
+        EXPECT_EQ(M().PenColors[6], 0x80000000u | kEntry6) << "its own alpha kept";
+
+        // Painted with the current pen, then with pen 5 picked in the grid.
+        PaintAt(4, 4);
+        EXPECT_EQ(*object->Canvas.PixelAt(4, 4), 0xFF000000u | entry0) << "painted with the current pen";
+        ClickAt(kMethodX + pen_grid::CellX(5) + 16, kMethodY + pen_grid::CellY(5) + 16);
+        ASSERT_EQ(M().CurrentPen, 5);
+        PaintAt(6, 4);
+        EXPECT_EQ(*object->Canvas.PixelAt(6, 4), 0xFF000000u | entry5) << "painted with pen 5";
+        EXPECT_EQ(*object->Canvas.PixelAt(5, 4), kWhite);
     }
 }
 
