@@ -1,13 +1,9 @@
 #include "editor/subeditors/ColorMatrixWnd.h"
 
 #include "document/model/QDXFactor.h"
-#include "editor/Scene.h"
-#include "host/InputMgr.h"
-#include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
 
-constexpr uint32_t kColorMatrixClick = 0;
 // The top of the page and close buttons.
 constexpr int32_t kColorMatrixButtonsTop = 509;
 
@@ -20,7 +16,8 @@ constexpr char kColorMatrixArrow[] = "\x81\xA9";  // ←
 }  // namespace
 
 QRKWColorMatrixWnd::QRKWColorMatrixWnd(SC_Main& scene)
-    : QRKWMatrixPopup(scene), Fields(subeditor::MakeFields<kFieldCount>(scene)) {}
+    : QRKWMatrixPopup(scene, journal::Tag::kColorMatrix, kColorMatrixButtonsTop),
+      Fields(subeditor::MakeFields<kFieldCount>(scene)) {}
 
 // Row r starts at y = 5 + 125 r. Its terms come in pairs, direct and
 // inverted, one every 25 pixels: the direct term on page 1, the inverted
@@ -61,66 +58,4 @@ bool QRKWColorMatrixWnd::Setup() {
 bool QRKWColorMatrixWnd::Open(QDXFactor* edited) {
     if (edited == nullptr) return false;
     return OpenMatrix(edited, edited->ColorExMatrix.Get());
-}
-
-void QRKWColorMatrixWnd::CommitChanges() {
-    m_scene.methodWnd.CommitFactorEdit(journal::Tag::kColorMatrix, true);
-    redraw = 1;
-}
-
-void QRKWColorMatrixWnd::CloseEditor() {
-    if (open == 0) return;
-    EndFieldInteractions();
-    if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
-    CloseSteps();
-}
-
-int32_t QRKWColorMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
-                                    bool drawFrame) {
-    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
-    if (!m_active || !m_visible) return result;
-
-    // The fields are bound to the factor the popup was opened on, and the
-    // commit goes through the method editor's factor: once they differ the
-    // popup has nothing it may write, so it closes without committing.
-    if (factor == nullptr || m_scene.methodWnd.Factor() != factor) {
-        TakeFieldChanges();
-        CloseSteps();
-        return 0;
-    }
-    // The draw area stays usable while the popup is open; the focus anywhere
-    // else closes it. The focus this frame started with may be older than
-    // the opening (the click that opened the popup), so the popup's own focus
-    // is asked as well. A change still reported on this frame (a drag ended
-    // by the focus loss) is already in the factor, so it is committed first.
-    if ((result & 1) == 0 && !HasFocus() && !m_scene.drawWnd.HasFocus()) {
-        if (TakeFieldChanges()) CommitChanges();
-        CloseSteps();
-        return 0;
-    }
-
-    tagPOINT point = mouse;
-    ParentToClient(&point);
-    const bool changed = TakeFieldChanges();
-
-    if (focus == this && input != nullptr && input->TakePressedOrDouble(kColorMatrixClick)) {
-        const MatrixButton button = MatrixButtonAt(point, kColorMatrixButtonsTop);
-        if (button == MatrixButton::kPage) {
-            SwitchPages();
-        } else if (button == MatrixButton::kClose) {
-            if (changed) CommitChanges();
-            CloseSteps();
-            return 0;
-        }
-    }
-    if (changed) CommitChanges();
-    if (redraw && drawFrame) PaintPopup();
-    return result;
-}
-
-void QRKWColorMatrixWnd::PaintPopup() {
-    if (!GetCache().HasImage()) return;
-    PaintMatrixButtons(kColorMatrixButtonsTop);
-    Invalidate();
-    redraw = 0;
 }

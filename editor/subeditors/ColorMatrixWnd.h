@@ -6,13 +6,8 @@
 // direct terms (R, G, B, A) and its constant, page 2 the inverted terms (IR,
 // IG, IB, IA) at the same places; the page button swaps them.
 //
-// The fields write straight into the factor: the popup keeps no copy, so
-// closing needs no saving. Every frame with a change makes one commit of the
-// method editor tagged "colormatrix" (a run of changes merges into one undo
-// step). Open, the popup holds the dialog's busy count; it stays open while
-// the focus is on it or in the draw area, and closes with its close button,
-// when the focus goes anywhere else, or when the method editor leaves the
-// factor it was opened on.
+// Its commits are tagged "colormatrix"; the frame, the commits and the
+// closing rules are those of every matrix popup (MatrixPopup.h).
 #include <array>
 #include <cstdint>
 
@@ -24,10 +19,6 @@ public:
 
     explicit QRKWColorMatrixWnd(SC_Main& scene);
     ~QRKWColorMatrixWnd() override = default;
-
-    // ---- window operations ----
-    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
-    void CloseEditor() override;
 
     // Labels ("R←R" .. "A+="), unit 5 and drag without zoom scaling for all
     // fields; the weights step 0.01 within -25..25, the constants step 1
@@ -50,8 +41,4 @@ private:
     QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
     uint32_t FieldCount() const noexcept override { return kFieldCount; }
     FieldPlace PlaceOf(uint32_t i) const override;
-
-    // One commit for whatever changed on this frame.
-    void CommitChanges();
-    void PaintPopup();
 };

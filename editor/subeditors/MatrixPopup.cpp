@@ -1,6 +1,7 @@
 #include "editor/subeditors/MatrixPopup.h"
 
 #include "editor/Scene.h"
+#include "host/InputMgr.h"
 #include "editor/panels/BarPainting.h"
 #include "editor/panels/FrameRect.h"
 #include "raster/surface/sprite/DrawMode.h"
@@ -62,13 +63,69 @@ void QRKWMatrixPopup::EndFieldInteractions() {
 
 namespace {
 
+// The left button, which presses the page and close buttons.
+constexpr uint32_t kMatrixClick = 0;
+
 constexpr char kMatrixPageCaption[] = "%lc\x83y\x81[\x83W\x90\xD8\x91\xD6";  // %lcページ切替
 constexpr char kMatrixCloseCaption[] = "%lc\x95\xC2\x82\xB6\x82\xE9";        // %lc閉じる
 
 }  // namespace
 
-QRKWMatrixPopup::MatrixButton QRKWMatrixPopup::MatrixButtonAt(tagPOINT client, int32_t buttonsTop) noexcept {
-    if (client.y < buttonsTop || client.y > buttonsTop + 24) return MatrixButton::kNone;
+void QRKWMatrixPopup::CommitChanges() {
+    m_scene.methodWnd.CommitFactorEdit(m_tag, true);
+    redraw = 1;
+}
+
+void QRKWMatrixPopup::CloseEditor() {
+    if (open == 0) return;
+    EndFieldInteractions();
+    if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
+    CloseSteps();
+}
+
+int32_t QRKWMatrixPopup::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
+                                 bool drawFrame) {
+    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
+    if (!m_active || !m_visible) return result;
+    // The draw area stays usable while the popup is open; the focus anywhere
+    // else closes it. The focus this frame started with may be older than
+    // the opening (the click that opened the popup), so the popup's own focus
+    // and its pages' are asked as well.
+    const bool focused = (result & 1) != 0 || m_scene.drawWnd.HasFocus() || HasFocus() || pages[0].HasFocus() ||
+                         pages[1].HasFocus();
+    // The fields are bound into the factor it was opened on, and the commit
+    // goes through the method editor's factor: once the editor is on another
+    // one, the popup has nothing it may write.
+    const bool sameFactor = factor != nullptr && m_scene.methodWnd.Factor() == factor;
+    if (!focused || !sameFactor) {
+        // A drag that the focus loss ended reports its last value now; it is
+        // already in the factor, so it is committed before the popup goes and
+        // the factor never differs from its journal.
+        if (TakeFieldChanges() && sameFactor) CommitChanges();
+        CloseSteps();
+        return 0;
+    }
+    tagPOINT point = mouse;
+    ParentToClient(&point);
+    const bool changed = TakeFieldChanges();
+
+    if (focus == this && input != nullptr && input->TakePressedOrDouble(kMatrixClick)) {
+        const MatrixButton button = MatrixButtonAt(point);
+        if (button == MatrixButton::kPage) {
+            SwitchPages();
+        } else if (button == MatrixButton::kClose) {
+            if (changed) CommitChanges();
+            CloseSteps();
+            return 0;
+        }
+    }
+    if (changed) CommitChanges();
+    if (redraw && drawFrame) PaintPopup();
+    return result;
+}
+
+QRKWMatrixPopup::MatrixButton QRKWMatrixPopup::MatrixButtonAt(tagPOINT client) const noexcept {
+    if (client.y < m_buttonsTop || client.y > m_buttonsTop + 24) return MatrixButton::kNone;
     if (client.x >= 5 && client.x <= 99) return MatrixButton::kPage;
     if (client.x >= 135 && client.x <= 189) return MatrixButton::kClose;
     return MatrixButton::kNone;
@@ -80,11 +137,15 @@ void QRKWMatrixPopup::SwitchPages() {
     pages[1].ShowWindow(firstShown);
 }
 
-void QRKWMatrixPopup::PaintMatrixButtons(int32_t buttonsTop) {
+void QRKWMatrixPopup::PaintPopup() {
+    if (!GetCache().HasImage()) return;
     CSprite& cache = GetCache();
+    const int32_t top = m_buttonsTop;
     PaintBackground();
-    DrawFrameRectOnSprite(cache, 5 * 16, buttonsTop * 16, 100 * 16, (buttonsTop + 25) * 16, 32, 0, 0, nullptr, 255);
-    if (IsRasterReady()) cache.FillRect(6, buttonsTop + 1, 93, 22, bar_paint::kGreyField);
-    PaintText(kMatrixPageCaption, 6, buttonsTop, 90, 23);
-    PaintButton(135, buttonsTop, 190, buttonsTop + 25, 22, kMatrixCloseCaption, buttonsTop);
+    DrawFrameRectOnSprite(cache, 5 * 16, top * 16, 100 * 16, (top + 25) * 16, 32, 0, 0, nullptr, 255);
+    if (IsRasterReady()) cache.FillRect(6, top + 1, 93, 22, bar_paint::kGreyField);
+    PaintText(kMatrixPageCaption, 6, top, 90, 23);
+    PaintButton(135, top, 190, top + 25, 22, kMatrixCloseCaption, top);
+    Invalidate();
+    redraw = 0;
 }

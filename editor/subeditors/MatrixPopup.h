@@ -1,17 +1,29 @@
 #pragma once
 // What the three matrix popups share (the colour matrix, the XY and the
 // radius/angle mapping matrices): numeric fields on two pages (plain child
-// windows, one shown at a time) and an opener that binds field i to element
-// i of a factor's 16.16 fixed-point matrix.
+// windows, one shown at a time), an opener that binds field i to element i of
+// a factor's 16.16 fixed-point matrix, and the whole frame: the page and close
+// buttons under the pages, the commits and the closing rules.
 //
 // Opening shows every element as element / 65536 in the trimmed "%f" form
 // (65536 shows 1, -98304 shows -1.5, 0 shows 0). What is shown by the opener
 // is not a change: the fields' Changed flags stay as they were, so nothing is
 // journalled until the user edits a value.
+//
+// The fields write straight into the factor: the popup keeps no copy, so
+// closing needs no saving. Every frame with a change makes one commit of the
+// method editor with the popup's tag (however many fields changed on it, and
+// a run of changes merges into one undo step). Open, the popup holds the
+// dialog's busy count; it stays open while the focus is on it, its pages or
+// their fields, or in the draw area, and closes with its close button, when
+// the focus goes anywhere else (a change still reported on that frame
+// committed first), or when the method editor leaves the factor it was
+// opened on: its fields point into that factor.
 #include <array>
 #include <cstdint>
 #include <utility>
 
+#include "editor/JournalTags.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/subeditors/SubEditorPopup.h"
 
@@ -24,8 +36,19 @@ public:
     // Page 1 starts shown, page 2 hidden.
     CQRKWnd pages[2];
 
+    // ---- window operations ----
+    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
+    void CloseEditor() override;
+
+    // The journal tag of the popup's commits, as text.
+    const char* Tag() const noexcept { return journal::RowOf(m_tag).text; }
+
 protected:
-    explicit QRKWMatrixPopup(SC_Main& scene) noexcept : QRKWSubEditorPopup(scene) {}
+    // `tag`: the journal tag of the commits; `buttonsTop`: the top of the row
+    // of 25 pixels that holds the page switch (x 5..99) and the close button
+    // (x 135..189), under the pages.
+    QRKWMatrixPopup(SC_Main& scene, journal::Tag tag, int32_t buttonsTop) noexcept
+        : QRKWSubEditorPopup(scene), m_tag(tag), m_buttonsTop(buttonsTop) {}
 
     // The fields, in element order.
     virtual QRKWEditWnd1* FieldArray() noexcept = 0;
@@ -47,24 +70,28 @@ protected:
     // The opener over `elements` (FieldCount of them, the factor's matrix):
     // false while open or without a factor.
     bool OpenMatrix(QDXFactor* edited, int32_t* elements);
+
+private:
     // Takes and clears every field's change flag; true when any was set (the
     // frame's changes then make one commit).
     bool TakeFieldChanges() noexcept;
     // Ends a drag or typing in any field, so that what it changed is taken
     // with the rest.
     void EndFieldInteractions();
+    // The factor's commit with the popup's tag (rebuilding the rows).
+    void CommitChanges();
 
-    // The two buttons under the pages, in the row of 25 pixels from
-    // `buttonsTop`: the page switch (x 5..99) and the close button (x
-    // 135..189).
     enum class MatrixButton : uint8_t { kNone, kPage, kClose };
-    static MatrixButton MatrixButtonAt(tagPOINT client, int32_t buttonsTop) noexcept;
+    MatrixButton MatrixButtonAt(tagPOINT client) const noexcept;
     // The page switch: page 1 shown := not shown, page 2 shown := what page 1
     // was.
     void SwitchPages();
     // The window background and the two buttons; the page button's caption
     // is wider than a push button's, so it gets its own frame.
-    void PaintMatrixButtons(int32_t buttonsTop);
+    void PaintPopup();
+
+    journal::Tag m_tag;
+    int32_t m_buttonsTop;
 };
 
 namespace subeditor {

@@ -1,13 +1,9 @@
 #include "editor/subeditors/XYMatrixWnd.h"
 
 #include "document/model/QDXFactor.h"
-#include "editor/Scene.h"
-#include "host/InputMgr.h"
-#include "raster/surface/sprite/RasterLibrary.h"
 
 namespace {
 
-constexpr uint32_t kMappingClickInput = 0;
 constexpr int32_t kMappingColumns = 7;
 constexpr int32_t kMappingConstantColumn = 6;
 
@@ -108,10 +104,9 @@ constexpr int32_t kMappingButtonsTop = 534;
 
 QRKWMappingMatrixWnd::QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, journal::Tag tag,
                                            bool wideRadiusAngle)
-    : QRKWMatrixPopup(scene),
+    : QRKWMatrixPopup(scene, tag, kMappingButtonsTop),
       Fields(subeditor::MakeFields<kFieldCount>(scene)),
       m_labels(labels),
-      m_tag(tag),
       m_wideRadiusAngle(wideRadiusAngle) {}
 
 QRKWXYMatrixWnd::QRKWXYMatrixWnd(SC_Main& scene)
@@ -142,61 +137,6 @@ bool QRKWMappingMatrixWnd::Setup() {
         f.Redraw = 1;
     }
     return true;
-}
-
-void QRKWMappingMatrixWnd::CommitChanges() {
-    m_scene.methodWnd.CommitFactorEdit(m_tag, true);
-    redraw = 1;
-}
-
-void QRKWMappingMatrixWnd::CloseEditor() {
-    if (open == 0) return;
-    EndFieldInteractions();
-    if (factor != nullptr && m_scene.methodWnd.Factor() == factor && TakeFieldChanges()) CommitChanges();
-    CloseSteps();
-}
-
-int32_t QRKWMappingMatrixWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin,
-                                      bool drawFrame) {
-    const int32_t result = CQRKWnd::Process(input, focus, mouse, origin, drawFrame);
-    if (!m_active || !m_visible) return result;
-    const bool focused = (result & 1) != 0 || m_scene.drawWnd.HasFocus() || HasFocus() || pages[0].HasFocus() ||
-                         pages[1].HasFocus();
-    // The fields are bound into the factor it was opened on: once the method
-    // editor is on another one, they must not commit into its record.
-    const bool sameFactor = factor != nullptr && m_scene.methodWnd.Factor() == factor;
-    if (!focused || !sameFactor) {
-        // A drag that the focus loss ended reports its last value now; it is
-        // committed before the popup goes, so the factor never differs from
-        // its journal.
-        if (TakeFieldChanges() && sameFactor) CommitChanges();
-        CloseSteps();
-        return 0;
-    }
-    tagPOINT point = mouse;
-    ParentToClient(&point);
-    const bool changed = TakeFieldChanges();
-
-    if (focus == this && input != nullptr && input->TakePressedOrDouble(kMappingClickInput)) {
-        const MatrixButton button = MatrixButtonAt(point, kMappingButtonsTop);
-        if (button == MatrixButton::kPage) {
-            SwitchPages();
-        } else if (button == MatrixButton::kClose) {
-            if (changed) CommitChanges();
-            CloseSteps();
-            return 0;
-        }
-    }
-    if (changed) CommitChanges();
-    if (redraw && drawFrame) PaintPopup();
-    return result;
-}
-
-void QRKWMappingMatrixWnd::PaintPopup() {
-    if (!GetCache().HasImage()) return;
-    PaintMatrixButtons(kMappingButtonsTop);
-    Invalidate();
-    redraw = 0;
 }
 
 bool QRKWXYMatrixWnd::Open(QDXFactor* edited) {

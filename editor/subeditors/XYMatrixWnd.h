@@ -4,15 +4,8 @@
 // radius/angle mapping matrix, each 6 rows of 7 terms in 16.16 fixed point.
 // Page 1 holds rows 0-2 (fields 0..20), page 2 rows 3-5 (fields 21..41), one
 // field every 25 pixels; the buttons below the pages swap them and close the
-// popup.
-//
-// Each field writes straight into its term; the frame after a change commits
-// the factor once (however many fields changed on it) with the popup's tag,
-// so the journal merges an opening's edits into one record. The popup stays
-// open while the focus is on it, its pages or their fields, or in the draw
-// area; anywhere else closes it, a change still reported on that frame
-// committed first. It also closes when the method editor leaves the factor it
-// was opened on: its fields point into that factor.
+// popup. The frame, the commits (with the popup's tag) and the closing rules
+// are those of every matrix popup (MatrixPopup.h).
 #include <array>
 #include <cstdint>
 
@@ -22,10 +15,6 @@
 class QRKWMappingMatrixWnd : public QRKWMatrixPopup {
 public:
     static constexpr uint32_t kFieldCount = 42;
-
-    // ---- window operations ----
-    int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
-    void CloseEditor() override;
 
     // The fields' set-up, once with the method editor's: the labels, 16.16
     // values (unit 5) with label width 60, dragged without zoom scaling;
@@ -44,21 +33,13 @@ public:
     // Field i edits element i: row i / 7, column i % 7.
     std::array<QRKWEditWnd1, kFieldCount> Fields;
 
-    // The journal tag of the popup's commits, as text.
-    const char* Tag() const noexcept { return journal::RowOf(m_tag).text; }
-
 protected:
     // `labels`: kFieldCount texts in element order; `wideRadiusAngle`: the
     // first three terms of rows 0 and 1 range -127..127.
     QRKWMappingMatrixWnd(SC_Main& scene, const char* const* labels, journal::Tag tag, bool wideRadiusAngle);
 
 private:
-    // The factor's commit with the popup's tag (rebuilding the rows).
-    void CommitChanges();
-    void PaintPopup();
-
     const char* const* m_labels;
-    journal::Tag m_tag;
     bool m_wideRadiusAngle;
 
     QRKWEditWnd1* FieldArray() noexcept override { return Fields.data(); }
