@@ -132,16 +132,7 @@ int32_t QRKWColorWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mous
     if (TakeFieldChanges()) toLog = true;
     if (toLog) PushToLog();
 
-    if (Redraw) {
-        Layout();
-        m_drawPending = true;
-    }
-    if (m_drawPending && drawFrame) {
-        DrawCache();
-        Invalidate();
-        m_drawPending = false;
-    }
-    if (drawFrame) PaintFieldsPending();
+    FinishFrame(drawFrame);
     return result;
 }
 

@@ -72,8 +72,8 @@ private:
     void FollowPaletteEditor();
     bool TakeFieldChanges();
     void PushToLog();
-    void Layout();
-    void DrawCache();
+    void Layout() override;
+    void DrawCache() override;
 
     // The bound pointers, each written only when bound.
     void WriteBound(uint32_t colour, uint32_t reference);

@@ -18,6 +18,19 @@ bool QRKWColourFieldsWnd::NewWindow(int32_t x, int32_t y, int32_t width, int32_t
     return true;
 }
 
+void QRKWColourFieldsWnd::FinishFrame(bool drawFrame) {
+    if (Redraw) {
+        Layout();
+        m_drawPending = true;
+    }
+    if (m_drawPending && drawFrame) {
+        DrawCache();
+        Invalidate();
+        m_drawPending = false;
+    }
+    if (drawFrame) PaintFieldsPending();
+}
+
 void QRKWColourFieldsWnd::PaintFieldsPending() {
     for (QRKWEditWnd1& field : Fields)
         if (field.IsVisible()) field.PaintPending();

@@ -53,12 +53,21 @@ protected:
     static constexpr uint32_t kBackground = 0xFFC3C3C3u;
 
     explicit QRKWColourFieldsWnd(SC_Main& scene);
-    // The fields process (and paint) themselves as children before the
-    // owner's frame step lays them out with the values it sets: they paint
-    // those in the same frame instead of one frame late.
-    void PaintFieldsPending();
+    // The end of the owner's frame step: a set Redraw lays the editor out
+    // again; on a drawing frame the cache, when pending, is drawn and
+    // invalidated, and the fields paint what the layout gave them.
+    void FinishFrame(bool drawFrame);
 
     SC_Main& m_scene;
     // The cache is to be drawn on the next drawing frame.
     bool m_drawPending = true;
+
+private:
+    // The owner's layout of its fields and drawing of its face.
+    virtual void Layout() = 0;
+    virtual void DrawCache() = 0;
+    // The fields process (and paint) themselves as children before the
+    // owner's frame step lays them out with the values it sets: they paint
+    // those in the same frame instead of one frame late.
+    void PaintFieldsPending();
 };

@@ -78,16 +78,7 @@ int32_t QRKWHSVLWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
         Changed = true;
         m_drawPending = true;
     }
-    if (Redraw) {
-        Layout();
-        m_drawPending = true;
-    }
-    if (m_drawPending && drawFrame) {
-        DrawCache();
-        Invalidate();
-        m_drawPending = false;
-    }
-    if (drawFrame) PaintFieldsPending();
+    FinishFrame(drawFrame);
     return result;
 }
 

@@ -53,6 +53,6 @@ public:
 
 private:
     uint32_t ModelColor() const noexcept;
-    void Layout();
-    void DrawCache();
+    void Layout() override;
+    void DrawCache() override;
 };
