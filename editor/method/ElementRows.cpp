@@ -88,6 +88,25 @@ void ForEachSnapFactor(CQDXCtrl& document, QDXObject& object, Visit visit) {
     }
 }
 
+// The point of the object's path factors nearest to p (their start points
+// and the points of their drawing steps; the first of equal ones), never p
+// itself, so a point never snaps onto itself: false when none lies within 64
+// screen pixels (102400 / zoom percent sixteenths of a pixel).
+bool NearestSnapPoint(CQDXCtrl& document, QDXObject& object, Point p, int32_t zoom, Point& nearest) {
+    double best = 1e10;
+    const auto consider = [&](Point c) {
+        if (c == p || !MayBeCloser(p, c, best)) return;
+        const double d = Distance(p, c);
+        if (d < best) best = d, nearest = c;
+    };
+    ForEachSnapFactor(document, object, [&](const QDXFactor& g) {
+        consider(Point{g.X1, g.Y1});
+        for (const QDXPath* step : g.Path)
+            if (IsDrawingStep(step->Type)) consider(Point{step->X, step->Y});
+    });
+    return best < 102400.0 / std::max(zoom, 1);
+}
+
 // Each drawing step (Line, CircleCurve, Arc, Jump) of a path factor with the
 // point it starts from: the current point moves to each drawing step's
 // point, a Return goes back to where the last drawing step started.
@@ -283,19 +302,8 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
     const int32_t previous = PreviousDrawStepIndex();
     QDXPath* ownerStep = previous >= 0 ? f.Path.GetAt(uint32_t(previous)) : nullptr;
     const Point p = ownerStep != nullptr ? Point{ownerStep->X, ownerStep->Y} : Point{f.X1, f.Y1};
-    double best = 1e10;
     Point nearest;
-    const auto consider = [&](Point c) {
-        if (c == p || !MayBeCloser(p, c, best)) return;
-        const double d = Distance(p, c);
-        if (d < best) best = d, nearest = c;
-    };
-    ForEachSnapFactor(m_scene.document, *m_object, [&](const QDXFactor& g) {
-        consider(Point{g.X1, g.Y1});
-        for (const QDXPath* step : g.Path)
-            if (IsDrawingStep(step->Type)) consider(Point{step->X, step->Y});
-    });
-    if (!(best < 102400.0 / std::max(m_scene.zoom, 1))) return false;
+    if (!NearestSnapPoint(m_scene.document, *m_object, p, m_scene.zoom, nearest)) return false;
     if (ownerStep != nullptr) {
         ownerStep->X = nearest.x;
         ownerStep->Y = nearest.y;
@@ -310,19 +318,8 @@ bool QRKWFactorMethodWnd::SnapStartPoint() {
 bool QRKWFactorMethodWnd::SnapOwnPoint() {
     QDXPath& selected = *m_factor->Path.GetAt(uint32_t(SelectedRow));
     const Point p{selected.X, selected.Y};
-    double best = 1e10;
     Point nearest;
-    const auto consider = [&](Point c) {
-        if (c == p || !MayBeCloser(p, c, best)) return;  // never onto itself
-        const double d = Distance(p, c);
-        if (d < best) best = d, nearest = c;
-    };
-    ForEachSnapFactor(m_scene.document, *m_object, [&](const QDXFactor& g) {
-        consider(Point{g.X1, g.Y1});
-        for (const QDXPath* step : g.Path)
-            if (IsDrawingStep(step->Type)) consider(Point{step->X, step->Y});
-    });
-    if (!(best < 102400.0 / std::max(m_scene.zoom, 1))) return false;
+    if (!NearestSnapPoint(m_scene.document, *m_object, p, m_scene.zoom, nearest)) return false;
     selected.X = nearest.x;
     selected.Y = nearest.y;
     CommitFactorEdit(journal::Tag::kNearSet2, true);
