@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "editor/JournalSupport.h"
 #include "editor/subeditors/ColorMatrixWnd.h"
 #include "tests/editor/MethodTestSupport.h"
 
@@ -270,11 +269,15 @@ TEST_F(ColorMatrixWndTest, ClosingRulesGiveTheBusyCountBackOnce) {
         SCOPED_TRACE(e.name);
         if (!C().IsShown()) OpenFromPanel();
         ASSERT_EQ(shell.busy, 1);
+        // The factor picked again in the factor list: what the popup commits
+        // next starts a record of its own instead of merging into the last
+        // opening's.
+        scene->factorWnd.SelectFactor(0);
+        ASSERT_TRUE(C().IsShown());
         scene->drawWnd.redrawRequest = 0;
         // A change the closing frame still reports is committed before the
         // popup goes: it is already in the factor.
         const uint32_t records = Records();
-        journal::Access::MergeTag(*scene).Assign("");
         *C().Fields[4].BoundInt = 3 * kUnit;
         C().Fields[4].Changed = 1;
         scene->wndMgr.SetFocusWindow(e.focus);
@@ -293,10 +296,10 @@ TEST_F(ColorMatrixWndTest, ClosingRulesGiveTheBusyCountBackOnce) {
 TEST_F(ColorMatrixWndTest, ClosesWithoutCommitWhenTheEditorLeavesTheFactor) {
     QDXObject* object = Attach("Two", "ApplyColorMatrix(3,4,90,80," + ColorMatrixText() + "200),Fill(0,0,1,1,0,255)");
     ASSERT_NE(object, nullptr);
+    // Bound afresh, so a commit now would start a record of its own.
     ASSERT_TRUE(scene->Bind(object, 0));
     OpenFromPanel();
     const uint32_t records = Records();
-    journal::Access::MergeTag(*scene).Assign("");
     C().Fields[2].Changed = 1;
     ASSERT_TRUE(scene->Bind(object, 1));
     Frames(1);

@@ -11,7 +11,6 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/model/QDXFactor.h"
-#include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorBinding.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -59,6 +58,12 @@ protected:
         const auto* value = scene->documentSettings.FindValue(key.GetText());
         return value != nullptr ? value->GetText() : "<absent>";
     }
+    // The bound factor committed as applying prediction candidate 1 commits
+    // it: the newest record's merge tag is then "pred1".
+    void CommitAsPrediction() {
+        ASSERT_TRUE(scene->methodWnd.CommitFactorEdit(journal::MergeTag(journal::Tag::kPrediction, 1), true));
+        ASSERT_STREQ(scene->MergeTag().GetText(), "pred1");
+    }
     void Store(const char* name, const std::string& value) {
         EnsureBitmapPaletteSection(scene->documentSettings);
         CStr_base<64> key;
@@ -74,14 +79,15 @@ TEST_F(FactorBindingTest, RecipeBindingKeepsTheFactorItsUnitAndItsText) {
         "r", "Render(64,64,0,array(Fill(0,0,1,1,0,255),Diagram(0,0,0,qdxpath(Line(16,16))))"));
     QDXObject* r = s.document.FindObject("r");
     QRKWFactorMethodWnd& m = s.methodWnd;
+    ASSERT_TRUE(s.Bind(r, 1));
     struct Case {
         int32_t index;
         int32_t unit;
     };
     for (const Case& c : {Case{0, 1}, Case{1, 16}}) {
         SCOPED_TRACE(c.index);
+        CommitAsPrediction();
         m.SelectedRow = 5;
-        journal::Access::MergeTag(s).Assign("pred1");
         s.drawWnd.repredictRequest = 0;
         ASSERT_TRUE(s.Bind(r, c.index));
         EXPECT_EQ(m.Object(), r);
@@ -100,7 +106,7 @@ TEST_F(FactorBindingTest, RecipeBindingKeepsTheFactorItsUnitAndItsText) {
 
     // Past the last factor, or no object: refused, the binding and the tag
     // as they were.
-    journal::Access::MergeTag(s).Assign("pred1");
+    CommitAsPrediction();
     for (int32_t bad : {2, -1}) {
         EXPECT_FALSE(s.Bind(r, bad));
         EXPECT_EQ(m.Factor(), r->Factors.GetAt(1));

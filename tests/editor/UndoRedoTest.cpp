@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "document/text/Text128Codec.h"
-#include "editor/JournalQueue.h"
-#include "editor/JournalSupport.h"
 #include "editor/Scene.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -379,36 +377,55 @@ TEST_F(UndoRedoTest, APixelOutsideTheCanvasChangesNothing) {
 }
 
 // A step that cannot be applied whole is refused before anything changes.
+// The writers' texts go into their records as they are, so a text of more
+// lines than its field or a rename line that is not "old/new/flag" makes a
+// group that cannot be read; a chained record with no record beneath it is
+// never written at all.
 TEST_F(UndoRedoTest, UnreadableGroupsAreRefusedWithNothingChanged) {
     SC_Main& s = S();
     s.documentSettings.SetString("/key", "kept");
+    const auto metaEntry = [](SC_Main& s) { s.RecordEdit(journal::MetaEntryRecord("/key", "old")); };
+    const auto lineTooMany = [](SC_Main& s) {
+        s.RecordEdit(journal::ModObjectRecord("Master", "Render(8,8,0,array())\nFill(0,0,1,1,0,1)"));
+    };
     const struct {
         const char* name;
-        std::vector<const char*> entries;  // oldest first, written as they are
+        std::function<void(SC_Main&)> write;  // the group's records, oldest first
+        uint32_t records;
     } cases[] = {
-        {"chained record without a base", {"ModMetaEntry\n/key\nold\nMaster\n0"}},
-        {"chain over an unknown word",
-         {"Bogus\nMaster\n0", "ModMetaEntry\n/key\nold\nMaster\n0"}},
-        {"chain over a short record", {"ModObject\nMaster", "ModMetaEntry\n/key\nold\nMaster\n0"}},
-        {"rename line of two parts", {"NOP\nMaster\n0", "RenameObject\nold/new\nold/new\nMaster\n0"}},
-        {"unknown word", {"Bogus\nMaster\n0"}},
+        {"record of a line too many", lineTooMany, 1},
+        {"chain over a record of a line too many",
+         [&](SC_Main& s) {
+             lineTooMany(s);
+             metaEntry(s);
+         },
+         2},
+        {"rename line of two parts",
+         [](SC_Main& s) {
+             s.RecordEdit(journal::NopRecord());
+             s.RecordEdit(SC_Main::kJournalRenameObject, "old/new", 0, "old/new", nullptr);
+         },
+         2},
     };
     const std::string before = State();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (journal::Queue* queue : {&journal::Access::Undos(s), &journal::Access::Redos(s)}) {
-            s.ClearJournals();
-            for (const char* entry : c.entries) queue->Push(CStr_base<1024>(entry));
-            const std::string newest = queue->PeekNewest()->GetText();
-            EXPECT_FALSE(queue == &s.UndoJournal() ? s.Undo() : s.Redo());
-            EXPECT_EQ(queue->GetCount(), c.entries.size());
-            EXPECT_EQ(queue->PeekNewest()->GetText(), newest);
-            EXPECT_EQ(State(), before);
-        }
+        s.ClearJournals();
+        c.write(s);
+        ASSERT_EQ(s.UndoJournal().GetCount(), c.records);
+        const std::string newest = s.UndoJournal().PeekNewest()->GetText();
+        EXPECT_FALSE(s.Undo());
+        EXPECT_EQ(s.UndoJournal().GetCount(), c.records);
+        EXPECT_EQ(s.UndoJournal().PeekNewest()->GetText(), newest);
+        EXPECT_TRUE(s.RedoJournal().IsEmpty());
+        EXPECT_EQ(State(), before);
     }
     s.ClearJournals();
+    metaEntry(s);
+    EXPECT_TRUE(s.UndoJournal().IsEmpty()) << "a chained record without a base";
     EXPECT_FALSE(s.Undo());
     EXPECT_FALSE(s.Redo());
+    EXPECT_EQ(State(), before);
 }
 
 TEST_F(UndoRedoTest, RefusedWhileAPaletteEditorIsShownOrAnObjectIsPicked) {
