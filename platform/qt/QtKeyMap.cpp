@@ -1,6 +1,12 @@
 #include "platform/qt/QtKeyMap.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <Qt>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -32,7 +38,6 @@ constexpr KeyRow kKeys[] = {
     {Qt::Key_Pause, Pad::Any, 0x13},
     {Qt::Key_CapsLock, Pad::Any, 0x14},
     {Qt::Key_Kana_Lock, Pad::Any, 0x15},
-    {Qt::Key_Hiragana_Katakana, Pad::Any, 0x15},
     {Qt::Key_Kanji, Pad::Any, 0x19},
     {Qt::Key_Escape, Pad::Any, 0x1B},
     {Qt::Key_Henkan, Pad::Any, 0x1C},
@@ -68,7 +73,13 @@ constexpr KeyRow kKeys[] = {
     {Qt::Key_Slash, Pad::Only, 0x6F},
     {Qt::Key_NumLock, Pad::Any, 0x90},
     {Qt::Key_ScrollLock, Pad::Any, 0x91},
-    // Punctuation of the main block, shifted and unshifted (US layout).
+    // The Japanese keyboard's own keys, as its Windows layout names them.
+    {Qt::Key_Hiragana_Katakana, Pad::Any, 0xF2},
+    {Qt::Key_Zenkaku_Hankaku, Pad::Any, 0xF3},
+    {Qt::Key_Hankaku, Pad::Any, 0xF3},
+    {Qt::Key_Zenkaku, Pad::Any, 0xF4},
+    // Punctuation of the main block, shifted and unshifted (US layout): the
+    // fallback where the layout is not known.
     {Qt::Key_Semicolon, Pad::Never, 0xBA},
     {Qt::Key_Colon, Pad::Never, 0xBA},
     {Qt::Key_Equal, Pad::Never, 0xBB},
@@ -104,6 +115,69 @@ constexpr KeyRow kKeys[] = {
     {Qt::Key_ParenRight, Pad::Never, 0x30},
 };
 
+// The punctuation keys of the main block by what they carry, unshifted and
+// with Shift, and the code each has in the Windows layout of that name. The
+// pair, not the unshifted symbol alone, tells the layouts' keys apart: ";"
+// is the key right of L on both, but with ":" above it (US) it is 0xBA and
+// with "+" above it (Japanese) 0xBB. Keys are found by what they carry, not
+// by their X key codes, whose numbering depends on the server's key-code set.
+struct OemKey {
+    uint32_t unshifted;
+    uint32_t shifted;
+    uint16_t vk;
+};
+
+constexpr uint32_t kKeysymYen = 0xA5;
+
+constexpr OemKey kOemKeys[] = {
+    // Japanese (JIS, 106/109 keys).
+    {';', '+', 0xBB},
+    {':', '*', 0xBA},
+    {'-', '=', 0xBD},
+    {'^', '~', 0xDE},
+    {'@', '`', 0xC0},
+    {'\\', '_', 0xE2},  // the key left of the right Shift ("ro")
+    {kKeysymYen, '|', 0xDC},
+    // US.
+    {';', ':', 0xBA},
+    {'=', '+', 0xBB},
+    {'-', '_', 0xBD},
+    {'`', '~', 0xC0},
+    {'\'', '"', 0xDE},
+    {'<', '>', 0xE2},  // the ISO keyboard's key right of the left Shift
+    // Both; X maps the Japanese keyboard's yen key as "\" and "|".
+    {'[', '{', 0xDB},
+    {']', '}', 0xDD},
+    {'\\', '|', 0xDC},
+    {',', '<', 0xBC},
+    {'.', '>', 0xBE},
+    {'/', '?', 0xBF},
+};
+
+bool IsDigitKeysym(uint32_t keysym) { return keysym >= '0' && keysym <= '9'; }
+
+// The code of a main-block key by what it carries, 0 when it is neither a
+// digit key nor listed. A digit key is its digit whatever its other symbol,
+// as on Windows: the Japanese layout's Shift+2 (") is the 2 key, and so is
+// a layout's key that types its digit only with Shift.
+uint32_t VirtualKeyOfLevels(KeyLevels levels) {
+    if (IsDigitKeysym(levels.unshifted)) return levels.unshifted;
+    if (IsDigitKeysym(levels.shifted)) return levels.shifted;
+    for (const OemKey& key : kOemKeys)
+        if (key.unshifted == levels.unshifted && key.shifted == levels.shifted) return key.vk;
+    return 0;
+}
+
+// The keys whose code may depend on the layout: the printable ones of Latin-1
+// but for the letters, whose codes are their capitals on every layout.
+bool MayDependOnLayout(int qtKey) {
+    return qtKey > Qt::Key_Space && qtKey <= Qt::Key_ydiaeresis && !(qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+
 }  // namespace
 
 uint32_t VirtualKeyFromQtKey(int qtKey, bool keypad) noexcept {
@@ -118,6 +192,54 @@ uint32_t VirtualKeyFromQtKey(int qtKey, bool keypad) noexcept {
         return row.vk;
     }
     return 0;
+}
+
+uint32_t VirtualKeyFromLayout(int qtKey, bool keypad, uint32_t keysym, KeyLevels levels) noexcept {
+    // Levels that do not hold the typed symbol belong to another key or
+    // group (an event made up by a program, a layout switched in between):
+    // the typed key is all there is to go by.
+    const bool typedHere = keysym != 0 && (keysym == levels.unshifted || keysym == levels.shifted);
+    if (!keypad && typedHere && MayDependOnLayout(qtKey))
+        if (const uint32_t vk = VirtualKeyOfLevels(levels); vk != 0) return vk;
+    return VirtualKeyFromQtKey(qtKey, keypad);
+}
+
+KeyLevels ActiveLayoutLevels(uint32_t keycode, uint32_t state) {
+    if (keycode < 8 || keycode > 255) return {};
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return {};
+    // Asked afresh for every key: a layout switched with setxkbmap replaces
+    // the server's map, which no copy kept here would follow. A press is one
+    // round trip, well within a frame.
+    const xcb_get_keyboard_mapping_cookie_t cookie =
+        xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(keycode), 1);
+    xcb_generic_error_t* error = nullptr;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, FreeDeleter> reply(
+        xcb_get_keyboard_mapping_reply(connection, cookie, &error));
+    std::free(error);
+    if (reply == nullptr) return {};
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    const int count = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+    // The core map lists a key's first group at 0 and 1 and its second at 2
+    // and 3; a second group left empty repeats the first. The group is bits
+    // 13 and 14 of the state; the third and fourth have no fixed place.
+    const uint32_t group = (state >> 13) & 3u;
+    if (group > 1 || count < 4) return {};
+    uint32_t first = 2 * group;
+    if (group == 1 && syms[2] == 0 && syms[3] == 0) first = 0;
+    KeyLevels levels{syms[first], syms[first + 1]};
+    // An empty second level types the first.
+    if (levels.shifted == 0) levels.shifted = levels.unshifted;
+    return levels;
+}
+
+uint32_t VirtualKeyFromKeyEvent(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
+    KeyLevels levels;
+    if (!keypad && MayDependOnLayout(key)) levels = ActiveLayoutLevels(event.nativeScanCode(), event.nativeModifiers());
+    return VirtualKeyFromLayout(key, keypad, event.nativeVirtualKey(), levels);
 }
 
 }  // namespace platform

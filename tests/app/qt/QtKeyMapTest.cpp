@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <Qt>
+
+#include "tests/app/QtTestSupport.h"
 
 namespace {
 
+using platform::KeyLevels;
+using platform::VirtualKeyFromKeyEvent;
+using platform::VirtualKeyFromLayout;
 using platform::VirtualKeyFromQtKey;
 
 // Windows virtual-key codes, as a Windows keyboard reports the same keys.
@@ -73,6 +79,106 @@ TEST(QtKeyMapTest, QtKeysBecomeTheVirtualKeysOfTheSameKeys) {
 TEST(QtKeyMapTest, EveryLetterAndFunctionKeyMaps) {
     for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) EXPECT_EQ(VirtualKeyFromQtKey(k, false), uint32_t(k));
     for (int i = 0; i < 24; ++i) EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_F1 + i, false), 0x70u + uint32_t(i));
+}
+
+// Key presses as the toolkit reports them on X, with what the pressed key
+// carries in the active layout as the X server lists it (setxkbmap jp and
+// setxkbmap us on the evdev key codes), and the code the Windows layout of
+// the same name gives that key. The levels are the server's; the typed key
+// and symbol are the event's (with Shift where the symbol is the shifted one).
+struct LayoutRow {
+    const char* name;
+    int key;
+    uint32_t keysym;
+    KeyLevels levels;
+    uint32_t vk;
+};
+
+constexpr LayoutRow kJapanese[] = {
+    {"; (the grid key)", Qt::Key_Semicolon, ';', {';', '+'}, 0xBB},
+    {"Shift+; (+)", Qt::Key_Plus, '+', {';', '+'}, 0xBB},
+    {":", Qt::Key_Colon, ':', {':', '*'}, 0xBA},
+    {"Shift+: (*)", Qt::Key_Asterisk, '*', {':', '*'}, 0xBA},
+    {"-", Qt::Key_Minus, '-', {'-', '='}, 0xBD},
+    {"Shift+- (=)", Qt::Key_Equal, '=', {'-', '='}, 0xBD},
+    {"^", Qt::Key_AsciiCircum, '^', {'^', '~'}, 0xDE},
+    {"@", Qt::Key_At, '@', {'@', '`'}, 0xC0},
+    {"[", Qt::Key_BracketLeft, '[', {'[', '{'}, 0xDB},
+    {"]", Qt::Key_BracketRight, ']', {']', '}'}, 0xDD},
+    {"yen key", Qt::Key_Backslash, '\\', {'\\', '|'}, 0xDC},
+    {"ro key", Qt::Key_Backslash, '\\', {'\\', '_'}, 0xE2},
+    {"Shift+ro (_)", Qt::Key_Underscore, '_', {'\\', '_'}, 0xE2},
+    {"yen key as yen", Qt::Key_yen, 0xA5, {0xA5, '|'}, 0xDC},
+    {",", Qt::Key_Comma, ',', {',', '<'}, 0xBC},
+    {"/", Qt::Key_Slash, '/', {'/', '?'}, 0xBF},
+    {"Shift+2 (\")", Qt::Key_QuoteDbl, '"', {'2', '"'}, 0x32},
+    {"Shift+7 (')", Qt::Key_Apostrophe, '\'', {'7', '\''}, 0x37},
+    {"Shift+8 (()", Qt::Key_ParenLeft, '(', {'8', '('}, 0x38},
+    {"Shift+0 (~)", Qt::Key_AsciiTilde, '~', {'0', '~'}, 0x30},
+};
+
+constexpr LayoutRow kUs[] = {
+    {"; (right of L)", Qt::Key_Semicolon, ';', {';', ':'}, 0xBA},
+    {"Shift+; (:)", Qt::Key_Colon, ':', {';', ':'}, 0xBA},
+    {"= (the grid key)", Qt::Key_Equal, '=', {'=', '+'}, 0xBB},
+    {"Shift+= (+)", Qt::Key_Plus, '+', {'=', '+'}, 0xBB},
+    {"-", Qt::Key_Minus, '-', {'-', '_'}, 0xBD},
+    {"Shift+- (_)", Qt::Key_Underscore, '_', {'-', '_'}, 0xBD},
+    {"'", Qt::Key_Apostrophe, '\'', {'\'', '"'}, 0xDE},
+    {"`", Qt::Key_QuoteLeft, '`', {'`', '~'}, 0xC0},
+    {"\\", Qt::Key_Backslash, '\\', {'\\', '|'}, 0xDC},
+    {"[", Qt::Key_BracketLeft, '[', {'[', '{'}, 0xDB},
+    {"Shift+. (>)", Qt::Key_Greater, '>', {'.', '>'}, 0xBE},
+    {"ISO key <", Qt::Key_Less, '<', {'<', '>'}, 0xE2},
+    {"Shift+2 (@)", Qt::Key_At, '@', {'2', '@'}, 0x32},
+    {"Shift+8 (*)", Qt::Key_Asterisk, '*', {'8', '*'}, 0x38},
+};
+
+TEST(QtKeyMapTest, EachLayoutsKeysGiveTheCodesOfItsWindowsLayout) {
+    for (const LayoutRow& row : kJapanese)
+        EXPECT_EQ(VirtualKeyFromLayout(row.key, false, row.keysym, row.levels), row.vk) << "JIS " << row.name;
+    for (const LayoutRow& row : kUs)
+        EXPECT_EQ(VirtualKeyFromLayout(row.key, false, row.keysym, row.levels), row.vk) << "US " << row.name;
+}
+
+// Where the layout cannot be told, the typed key decides as on a US layout:
+// levels unknown (no X server), levels that do not hold the typed symbol
+// (another key's, or a made-up event's), a key the table does not list, and
+// the keys whose codes no layout changes.
+TEST(QtKeyMapTest, WithoutTheLayoutsWordTheTypedKeyDecides) {
+    const struct {
+        const char* name;
+        int key;
+        bool keypad;
+        uint32_t keysym;
+        KeyLevels levels;
+        uint32_t vk;
+    } rows[] = {
+        {"; with no levels", Qt::Key_Semicolon, false, ';', {}, 0xBA},
+        {"; with no symbol", Qt::Key_Semicolon, false, 0, {';', '+'}, 0xBA},
+        {"; on levels without it", Qt::Key_Semicolon, false, ';', {':', '*'}, 0xBA},
+        {"+ with no levels", Qt::Key_Plus, false, '+', {}, 0xBB},
+        {"unlisted pair (German #')", Qt::Key_NumberSign, false, '#', {'#', '\''}, 0x33},
+        {"keypad + on a key carrying +", Qt::Key_Plus, true, '+', {';', '+'}, 0x6B},
+        {"keypad 2", Qt::Key_2, true, 0xFFB2, {0xFFB2, 0xFFB2}, 0x62},
+        {"letter on a layout's levels", Qt::Key_Q, false, 'q', {'q', 'Q'}, 0x51},
+        {"Zenkaku/Hankaku", Qt::Key_Zenkaku_Hankaku, false, 0xFF2A, {0xFF2A, 0xFF21}, 0xF3},
+        {"Hiragana/Katakana", Qt::Key_Hiragana_Katakana, false, 0xFF27, {0xFF27, 0xFF24}, 0xF2},
+        {"Henkan", Qt::Key_Henkan, false, 0xFF23, {0xFF23, 0xFF23}, 0x1C},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(VirtualKeyFromLayout(row.key, row.keypad, row.keysym, row.levels), row.vk) << row.name;
+}
+
+// A toolkit event on no X server (this suite runs offscreen): the server
+// cannot be asked, so the event maps as its typed key does.
+TEST(QtKeyMapTest, AnEventWithoutAnXServerMapsByItsTypedKey) {
+    app_test::Application();
+    const QKeyEvent semicolon(QEvent::KeyPress, Qt::Key_Semicolon, Qt::NoModifier, 47, ';', 0, ";");
+    EXPECT_EQ(VirtualKeyFromKeyEvent(semicolon), 0xBAu);
+    const QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, 86, 0xFFAB, 0x10, "+");
+    EXPECT_EQ(VirtualKeyFromKeyEvent(keypadPlus), 0x6Bu);
+    EXPECT_EQ(platform::ActiveLayoutLevels(47, 0).unshifted, 0u);
 }
 
 }  // namespace
