@@ -94,7 +94,7 @@ void SC_Main::LetGoOfDocument() {
     // belongs to a factor of this document: the colour editor must not take
     // it up into the next one.
     paletteWnd.request.Forget();
-    drawWnd.ForgetObject(drawWnd.GetShownObject());
+    drawWnd.ForgetDocument();
     Unbind();
     factorInfoWnd.object = nullptr;
     if (factorInfoWnd.IsShown()) factorInfoWnd.ShowWindow(false);

@@ -153,6 +153,23 @@ void QRKWDrawWnd::ForgetObject(const QDXObject* object) {
     // for it.
     if (m_shownPicture.object == object) m_shownPicture.valid = false;
     m_previewedFactor = -1;
+    // A click or stroke of a skipped frame was aimed at what that frame
+    // showed: an object made later in this one's place must not take it.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_keptEditCount; ++i) {
+        if (m_keptEdits[i].shown != object && m_keptEdits[i].current != object) m_keptEdits[kept++] = m_keptEdits[i];
+    }
+    m_keptEditCount = kept;
+}
+
+void QRKWDrawWnd::ForgetDocument() {
+    ForgetObject(m_temporaryObject);
+    ForgetObject(m_shownObject);
+    m_shownPicture.valid = false;
+    // Every object goes, and with them all the kept input, toggle keys too:
+    // as the presses the input manager forgets, they were aimed at the
+    // document that goes.
+    m_keptEditCount = 0;
 }
 
 void QRKWDrawWnd::ReapplyBitmapTool() {
@@ -250,9 +267,11 @@ QRKWDrawWnd::EditInput QRKWDrawWnd::ReadEditInput(CQRKInputMgr* input, tagPOINT 
 }
 
 void QRKWDrawWnd::KeepEditInput(CQRKInputMgr* input, tagPOINT point) {
-    const EditInput in = ReadEditInput(input, point);
+    EditInput in = ReadEditInput(input, point);
     // A frame with the button held counts too: its pixel of a stroke.
     if (!in.HasEdge() && !in.left) return;
+    in.shown = m_shownObject;
+    in.current = m_scene.GetCurrentObject();
     if (m_keptEditCount < kKeptEditFrames) {
         m_keptEdits[m_keptEditCount++] = in;
     } else {

@@ -221,10 +221,16 @@ int32_t QRKWDrawWnd::Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse
 
     RenderOnDemand(choice.object);
     uint8_t presses = 0;
+    QDXObject* const current = scene.GetCurrentObject();
     for (int32_t i = 0; i < keptEdits; ++i) {
-        HandleEditingInput(m_keptEdits[i]);
-        if (redrawRequest) PaintOnRedraw(m_keptEdits[i]);
-        presses = MergeToggles(presses, m_keptEdits[i].toggles);
+        const EditInput& kept = m_keptEdits[i];
+        // Aimed at what its frame showed and edited: once either changed,
+        // the click or stroke has nothing left to act on.
+        if (kept.shown == choice.object && kept.current == current) {
+            HandleEditingInput(kept);
+            if (redrawRequest) PaintOnRedraw(kept);
+        }
+        presses = MergeToggles(presses, kept.toggles);
     }
     const EditInput edit = ReadEditInput(input, point);
     HandleEditingInput(edit);

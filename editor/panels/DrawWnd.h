@@ -119,11 +119,18 @@ public:
     bool ReleaseTemporaryObject();
     bool CommitFloatingPaste();
     bool HasTemporaryObject() const noexcept { return m_temporaryObject != nullptr; }
+    // Input of frames skipped while the loop was behind, waiting for the
+    // next frame that runs.
+    bool HasKeptInput() const noexcept { return m_keptEditCount > 0; }
     // Nothing of the view keeps pointing at `object`, which is about to go
     // or to be read anew: a temporary edit of it ends (its saved pixels put
-    // back), and the shown object and the single-factor preview are chosen
-    // again on the next frame.
+    // back), the input of skipped frames aimed at it is dropped, and the
+    // shown object and the single-factor preview are chosen again on the
+    // next frame.
     void ForgetObject(const QDXObject* object);
+    // ForgetObject for every object of the document, which is about to be
+    // replaced: all input of skipped frames goes too.
+    void ForgetDocument();
 
     // ---- state other parts read and set ----
     // Anyone who wants the view drawn again sets it; a full redraw clears it.
@@ -303,6 +310,10 @@ private:
         // Q, ";" and H pressed (bits 0, 1, 2), each with Ctrl down (the same
         // bits << 3).
         uint8_t toggles = 0;
+        // Kept input only: what the frame it came in showed and edited. Its
+        // clicks and strokes were aimed at these and act on nothing else.
+        const QDXObject* shown = nullptr;
+        const QDXObject* current = nullptr;
         bool HasEdge() const noexcept { return press || pressOrDouble || release || keyA || keyV || toggles != 0; }
     };
     // The toggle presses of a later frame added to those of an earlier one.
@@ -360,7 +371,9 @@ private:
     // The input of skipped frames that held an edge or the left button (a
     // backlog past a few frames is dropped by the loop itself). Past the last
     // slot only a release and the toggle presses are still taken (into the
-    // last), so that a drag always ends.
+    // last), so that a drag always ends. Each belongs to the objects it was
+    // aimed at (EditInput::shown, current): forgotten with them, and not
+    // acted on once another object is shown or edited.
     static constexpr int32_t kKeptEditFrames = 8;
     EditInput m_keptEdits[kKeptEditFrames];
     int32_t m_keptEditCount = 0;
