@@ -19,6 +19,7 @@
 
 #include "app/dialog/AnimeTestSettingDlg.h"
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -441,7 +442,7 @@ TEST(AnimeTestSettingDlgTest, PresetsTravelWithTheSavedDocument) {
             name.Press(IDOK);
         });
     }
-    d.dialog.OnCommand(32892);
+    d.dialog.OnCommand(editor_cmd::kAnimationPreviewSettings);
     EXPECT_EQ(d.dialog.Modified, 1);
     const std::vector<std::string> expected = {"\x95\\\x8e\xa6\nHero\n0,0,32,48,0,100,1,30,0,32,0,32,48",
                                                "run, fast\nHero\n0,0,32,48,0,100,1,30,0,32,0,32,48"};

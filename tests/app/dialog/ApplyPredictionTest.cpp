@@ -1,4 +1,4 @@
-// The main dialog's apply commands (32806-32808, keys 1, 2, 3): the candidate
+// The main dialog's apply commands (kApplyPrediction1-3, keys 1, 2, 3): the candidate
 // of that number replaces the path and parameters of the method editor's
 // factor, which keeps its kind, in one journalled change; a candidate that
 // does not read changes nothing and records nothing; the commands do nothing
@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -72,7 +73,7 @@ TEST(ApplyPredictionTest, CandidateTakesThePathKeepsTheKindAndUndoesInOneStep) {
     ApplyDialog d;
     SC_Main& s = d.Scene();
     const std::string before = d.FactorText();
-    d.Command(32806);
+    d.Command(editor_cmd::kApplyPrediction1);
     QDXFactor& f = d.Factor();
     EXPECT_EQ(f.Kind, 111u) << "the factor keeps its kind";
     EXPECT_EQ(f.X1, 32);
@@ -85,7 +86,7 @@ TEST(ApplyPredictionTest, CandidateTakesThePathKeepsTheKindAndUndoesInOneStep) {
     EXPECT_EQ(d.dialog.Modified, 1);
 
     // Candidate 3 by its own command and tag: a second record.
-    d.Command(32808);
+    d.Command(editor_cmd::kApplyPrediction3);
     EXPECT_EQ(d.Factor().Path.GetCount(), 1u);
     EXPECT_EQ(d.Factor().X1, 8);
     EXPECT_EQ(s.UndoJournal().GetCount(), 2u);
@@ -102,7 +103,7 @@ TEST(ApplyPredictionTest, CandidateThatDoesNotReadChangesNothing) {
     // Fails inside the path, after the head has been read.
     s.predictor.Candidates[1].Assign("Diagram(5,6,0,qdxpath(Line(1,1),Bogus(2)))");
     const std::string before = d.FactorText();
-    d.Command(32807);
+    d.Command(editor_cmd::kApplyPrediction2);
     EXPECT_EQ(d.FactorText(), before);
     EXPECT_EQ(d.Factor().Kind, 111u);
     EXPECT_EQ(s.UndoJournal().GetCount(), 0u);
@@ -118,12 +119,15 @@ TEST(ApplyPredictionTest, NothingWithoutItsFrameCandidateOrFactor) {
         void (*prepare)(ApplyDialog& d);
     };
     const Case cases[] = {
-        {"busy", 32806, [](ApplyDialog& d) { d.dialog.BusyCount = 1; }},
-        {"frame 2 hidden", 32807, [](ApplyDialog& d) { d.Scene().predict2 = 0; }},
-        {"two candidates, command 3", 32808, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 2; }},
-        {"no candidates", 32806, [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 0; }},
-        {"no current object", 32806, [](ApplyDialog& d) { d.Scene().objectWnd.SetCurrentObject("none"); }},
-        {"no factor bound", 32806, [](ApplyDialog& d) { d.Scene().Unbind(); }},
+        {"busy", editor_cmd::kApplyPrediction1, [](ApplyDialog& d) { d.dialog.BusyCount = 1; }},
+        {"frame 2 hidden", editor_cmd::kApplyPrediction2, [](ApplyDialog& d) { d.Scene().predict2 = 0; }},
+        {"two candidates, command 3", editor_cmd::kApplyPrediction3,
+         [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 2; }},
+        {"no candidates", editor_cmd::kApplyPrediction1,
+         [](ApplyDialog& d) { d.Scene().predictor.CandidateCount = 0; }},
+        {"no current object", editor_cmd::kApplyPrediction1,
+         [](ApplyDialog& d) { d.Scene().objectWnd.SetCurrentObject("none"); }},
+        {"no factor bound", editor_cmd::kApplyPrediction1, [](ApplyDialog& d) { d.Scene().Unbind(); }},
     };
     for (const Case& c : cases) {
         ApplyDialog d;

@@ -133,7 +133,7 @@ TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
     EditorDialog d;
     ASSERT_TRUE(d.Doc().AddObjectFromText("old", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
     d.dialog.BusyCount = 1;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"old"});
 
     d.dialog.BusyCount = 0;
@@ -141,7 +141,7 @@ TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
     d.Scene().modeWnd.traceAlphaLevel = 7;
     d.Scene().modeWnd.traceName.Assign("old");
     d.Scene().documentSettings.SetString("/Stale", "1");
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     EXPECT_TRUE(boxes.shown.empty());  // nothing to save: nothing asked
     EXPECT_EQ(d.UserObjects(), std::vector<std::string>{"Master"});
     const QDXObject* master = d.Find("Master");
@@ -173,11 +173,11 @@ TEST(DocumentCommandsTest, NewGivesOneWhiteMasterAndWaitsForNoBusyEditor) {
 TEST(DocumentCommandsTest, AnsweringYesAndCancellingTheSaveKeepsTheDocument) {
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     ASSERT_TRUE(d.Doc().AddObjectFromText("kept", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
     d.dialog.Modified = 1;
     boxes.answers = {IDYES};  // the save dialog that follows is cancelled
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], kPrompt);
     ASSERT_EQ(d.files.requests.size(), 1u);
@@ -281,7 +281,7 @@ TEST(DocumentCommandsTest, SaveAndReopenGiveTheSameText) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     ASSERT_TRUE(d.Doc().AddObjectFromText("shape", "Render(32,16,ff000000,array(Square(0,0,160,160,ff0000,255)))"));
     d.Scene().modeWnd.traceAlphaLevel = 200;
     d.Scene().modeWnd.traceName.Assign("shape");
@@ -345,7 +345,7 @@ TEST(DocumentCommandsTest, SavingForgetsThePensOfNamesThatAreNoBitmap) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     ASSERT_TRUE(d.Doc().AddObjectFromText("bm", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
     QDXObject* bitmap = d.Find("bm");
     bitmap->Kind = QDXObject::kBitmap;
@@ -381,7 +381,7 @@ TEST(DocumentCommandsTest, UndoAfterASaveGivesABitmapBackItsPens) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     d.Scene().ClearJournals();
     ASSERT_TRUE(d.Scene().CreateJournals());
     ASSERT_TRUE(d.Doc().AddObjectFromText("pic", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
@@ -407,7 +407,7 @@ TEST(DocumentCommandsTest, UndoAfterASaveGivesABitmapBackItsPens) {
     ASSERT_TRUE(d.dialog.SaveDocument(path.c_str()));
     EXPECT_EQ(ReadFile(path).find("pic=7,0,1"), std::string::npos) << "the file holds no pens of a recipe";
 
-    d.Command(32794);  // 元に戻す
+    d.Command(editor_cmd::kUndo);  // 元に戻す
     pic = d.Find("pic");
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->Kind, QDXObject::kBitmap);
@@ -418,7 +418,7 @@ TEST(DocumentCommandsTest, SavingAnUntitledDocumentAsksForANameAndCancelChangesN
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     d.dialog.Modified = 1;
     EXPECT_FALSE(d.dialog.OnFileSave());
     ASSERT_EQ(d.files.requests.size(), 1u);
@@ -463,7 +463,7 @@ TEST(DocumentCommandsTest, DroppedImagesBecomeLinksOnceAndADocumentEndsTheDrop) 
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     for (const char* name : {"a.png", "b.png", "image.png", "other.png"}) WritePng(folder / name);
     WriteFile(folder / "doc.qdx", Document("fromdoc=Render(10,10,ffffffff,1,1,1,0,array())\n", ""));
     WriteFile(folder / "notes.txt", "text");
@@ -535,7 +535,7 @@ TEST(DocumentCommandsTest, ADropReadsUnderTheBusyCursorAndAnImageOnce) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     WritePng(folder / "a.png");
     WriteFile(folder / "doc.qdx", Document("fromdoc=Render(10,10,ffffffff,1,1,1,0,array())\n", ""));
     struct Case {
@@ -560,7 +560,7 @@ TEST(DocumentCommandsTest, ADropReadsUnderTheBusyCursorAndAnImageOnce) {
 
     // The image's object holds the picture already: gone from the disk, it
     // still draws.
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     WritePng(folder / "b.png");
     const std::string b = folder / "b.png";
     const DroppedFile drop[] = {{b.c_str(), true}};
@@ -580,7 +580,7 @@ TEST(DocumentCommandsTest, ADropReadsUnderTheBusyCursorAndAnImageOnce) {
     // Of several images dropped together only the last keeps its picture, so
     // that a drop of many large images does not hold them all; the others
     // are read when they are drawn.
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     WritePng(folder / "c.png");
     WritePng(folder / "e.png");
     const std::string c = folder / "c.png", e = folder / "e.png";
@@ -603,12 +603,12 @@ TEST(DocumentCommandsTest, ADroppedImageIsOneUndoStep) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     ASSERT_TRUE(d.Scene().CreateJournals());
     // An earlier step, taken back: it must not come again after the drop.
     ASSERT_TRUE(d.Doc().AddObjectFromText("early", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
     ASSERT_TRUE(d.Scene().RecordEdit(SC_Main::kJournalNewObject, "early", 0, "", nullptr));
-    d.Command(32794);
+    d.Command(editor_cmd::kUndo);
     ASSERT_EQ(d.Find("early"), nullptr);
     const std::string start = d.Text();
 
@@ -621,12 +621,12 @@ TEST(DocumentCommandsTest, ADroppedImageIsOneUndoStep) {
     EXPECT_TRUE(d.menu.IsItemEnabled(1, 0)) << "undo is offered";
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 1)) << "nothing to redo";
 
-    d.Command(32795);  // redo: nothing
+    d.Command(editor_cmd::kRedo);  // redo: nothing
     EXPECT_EQ(d.Find("early"), nullptr);
-    d.Command(32794);  // undo: the drop
+    d.Command(editor_cmd::kUndo);  // undo: the drop
     EXPECT_EQ(d.Find("a"), nullptr);
     EXPECT_EQ(d.Text(), start);
-    d.Command(32795);  // redo: the drop again
+    d.Command(editor_cmd::kRedo);  // redo: the drop again
     ASSERT_NE(d.Find("a"), nullptr);
     EXPECT_EQ(d.Find("a")->Kind, QDXObject::kImageLink);
     EXPECT_EQ(d.Text(), dropped);
@@ -646,11 +646,15 @@ TEST(DocumentCommandsTest, EverySwitchFlipsWithItsCheckMarkAndTwiceRestores) {
         uint32_t popup, position;
         bool repaints, repredicts, relabels;
     } cases[] = {
-        {32796, &s.guide, 2, 0, true, false, false},          {32797, &s.trackFrame, 2, 1, true, false, false},
-        {32802, &s.traceOnTop, 2, 2, true, false, false},     {32798, &s.predict1, 2, 9, true, false, false},
-        {32799, &s.predict2, 2, 10, true, false, false},      {32800, &s.predict3, 2, 11, true, false, false},
-        {32812, &s.detailCtrl, 1, 3, false, true, true},      {32814, &s.detailCtrl2, 1, 4, false, true, true},
-        {32846, &s.fastDraw, 1, 5, false, true, false},
+        {editor_cmd::kToggleGuide, &s.guide, 2, 0, true, false, false},
+        {editor_cmd::kToggleTrackFrame, &s.trackFrame, 2, 1, true, false, false},
+        {editor_cmd::kToggleTraceOnTop, &s.traceOnTop, 2, 2, true, false, false},
+        {editor_cmd::kTogglePredictFrame1, &s.predict1, 2, 9, true, false, false},
+        {editor_cmd::kTogglePredictFrame2, &s.predict2, 2, 10, true, false, false},
+        {editor_cmd::kTogglePredictFrame3, &s.predict3, 2, 11, true, false, false},
+        {editor_cmd::kToggleQuarterSensitivity, &s.detailCtrl, 1, 3, false, true, true},
+        {editor_cmd::kToggleEighthSensitivity, &s.detailCtrl2, 1, 4, false, true, true},
+        {editor_cmd::kToggleFastDraw, &s.fastDraw, 1, 5, false, true, false},
     };
     for (const auto& c : cases) {
         const uint8_t before = *c.value;
@@ -678,7 +682,7 @@ TEST(DocumentCommandsTest, HighQualityAndRefreshAllMarkTheirObjectsStale) {
     TempFolder folder;
     ScriptedBoxes boxes;
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     WritePng(folder / "pic.png");
     const std::string link = "LinkPath(\"" + (folder / "pic.png") + "\")";
     ASSERT_TRUE(d.Doc().AddObjectFromText("pic", link.c_str()));
@@ -693,18 +697,18 @@ TEST(DocumentCommandsTest, HighQualityAndRefreshAllMarkTheirObjectsStale) {
 
     d.Scene().drawWnd.repredictRequest = 0;
     const bool fastBefore = d.Doc().ForceFast;
-    d.Command(32885);
+    d.Command(editor_cmd::kToggleHighQuality);
     EXPECT_NE(d.Doc().ForceFast, fastBefore);
     EXPECT_EQ(d.menu.IsItemChecked(1, 6), !d.Doc().ForceFast);
     EXPECT_EQ(state("shape"), QDXObject::kNotDrawn);
     EXPECT_EQ(state("pic"), picDrawn);
     EXPECT_EQ(d.Scene().drawWnd.repredictRequest, 1);
-    d.Command(32885);
+    d.Command(editor_cmd::kToggleHighQuality);
     EXPECT_EQ(d.Doc().ForceFast, fastBefore);
     EXPECT_EQ(d.menu.IsItemChecked(1, 6), !fastBefore);
 
     render("shape");
-    d.Command(32867);
+    d.Command(editor_cmd::kRefreshAllObjects);
     EXPECT_EQ(state("shape"), QDXObject::kNotDrawn);
     EXPECT_EQ(state("pic"), QDXObject::kNotDrawn);
     EXPECT_TRUE(boxes.shown.empty());
@@ -781,9 +785,9 @@ TEST(DocumentCommandsTest, TheEditorOpensTheCommandLinesDocumentAndWritesItsSett
         EXPECT_TRUE(d.menu.IsItemChecked(2, 0));
         EXPECT_TRUE(d.menu.IsItemChecked(1, 6));
         EXPECT_FALSE(d.menu.IsItemChecked(1, 3));
-        d.Command(32796);  // the guide off
-        d.Command(32885);  // fast drawing on
-        d.Command(32812);  // quarter sensitivity on
+        d.Command(editor_cmd::kToggleGuide);  // the guide off
+        d.Command(editor_cmd::kToggleHighQuality);  // fast drawing on
+        d.Command(editor_cmd::kToggleQuarterSensitivity);  // quarter sensitivity on
     });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.shown.empty());
@@ -811,7 +815,7 @@ TEST(DocumentCommandsTest, TheDocumentCommandsCloseThePalettePreviewEditorsFirst
             ASSERT_GT(d.dialog.BusyCount, 0) << "the preview editor holds the editor busy";
             ASSERT_TRUE(d.Doc().AddObjectFromText("old", "Render(8,8,0,array(Fill(0,0,1,1,0,255))"));
             boxes.answers = {IDNO};  // the document changed: do not save
-            d.Command(32778);
+            d.Command(editor_cmd::kFileNew);
             EXPECT_EQ(d.Find("old"), nullptr) << "New ran";
             EXPECT_FALSE(s.palettePreviewWnd.IsShown());
             EXPECT_FALSE(s.palettePreviewWnd2.IsShown());
@@ -953,7 +957,7 @@ private:
 // The folder the open dialog starts in (the dialog cancelled).
 std::string OpenDialogFolder(EditorDialog& d) {
     const size_t before = d.files.requests.size();
-    d.Command(32779);
+    d.Command(editor_cmd::kFileOpen);
     if (d.files.requests.size() != before + 1) {
         ADD_FAILURE() << "no open dialog";
         return "(no dialog)";
@@ -971,7 +975,7 @@ TEST(DocumentCommandsTest, TheFileDialogsStartInTheDocumentsFolderElseTheLastCho
     ScriptedBoxes boxes;
     ScopedHome home((folder / "home").c_str());
     EditorDialog d;
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     EXPECT_EQ(OpenDialogFolder(d), folder / "home") << "nothing chosen yet";
     EXPECT_EQ(LastFolder(d), "(none)") << "a cancelled dialog chose nothing";
 
@@ -979,7 +983,7 @@ TEST(DocumentCommandsTest, TheFileDialogsStartInTheDocumentsFolderElseTheLastCho
     std::filesystem::create_directories(folder / "docs");
     WriteFile(folder / "docs/a.qdx", Document("Master=Render(4,4,ffffffff,1,1,1,0,array(Fill(0,0,1,1,0,255)))\n", ""));
     d.files.answers.push_back({FileDialogResult::Chosen, folder / "docs/a.qdx"});
-    d.Command(32779);
+    d.Command(editor_cmd::kFileOpen);
     ASSERT_STREQ(d.dialog.DocumentTitle.GetText(), "a");
     EXPECT_EQ(LastFolder(d), folder / "docs");
     EXPECT_FALSE(d.dialog.OnFileSaveAs());
@@ -993,7 +997,7 @@ TEST(DocumentCommandsTest, TheFileDialogsStartInTheDocumentsFolderElseTheLastCho
 
     // A new document: the folder last chosen, as the settings hold it (what
     // the settings file gave at start) ...
-    d.Command(32778);
+    d.Command(editor_cmd::kFileNew);
     EXPECT_EQ(OpenDialogFolder(d), folder / "out");
     d.dialog.GetSettings().SetString(kLastFolderKey, (folder / "kept").c_str());
     EXPECT_EQ(OpenDialogFolder(d), folder / "kept");
@@ -1007,7 +1011,7 @@ TEST(DocumentCommandsTest, TheFileDialogsStartInTheDocumentsFolderElseTheLastCho
 
     // A name no program text can hold is refused and not remembered.
     d.files.answers.push_back({FileDialogResult::NotRepresentable, folder / "x/%u[1F600].qdx"});
-    d.Command(32779);
+    d.Command(editor_cmd::kFileOpen);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(LastFolder(d), "");
 }
@@ -1058,7 +1062,7 @@ TEST(DocumentCommandsTest, TheFolderLastChosenIsKeptInTheSettingsFileForTheNextR
         EditorDialog d;
         const bool ran = RunInEditor(d, [&] {
             d.files.answers.push_back({FileDialogResult::Chosen, folder / "a.qdx"});
-            d.Command(32779);
+            d.Command(editor_cmd::kFileOpen);
             EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "a");
         });
         EXPECT_TRUE(ran);

@@ -1,9 +1,10 @@
-// The main dialog's undo and redo commands (32794, 32795): they take back and
+// The main dialog's undo and redo commands (Ctrl+Z, Ctrl+Y): they take back and
 // apply again the editor's journal records, and do nothing while an
 // interaction in the editor holds the busy count.
 #include <gtest/gtest.h>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/qt/QtHostWindow.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/app/QtTestSupport.h"
@@ -43,19 +44,19 @@ TEST(EditCommandsTest, UndoAndRedoWaitForNoBusyEditor) {
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 1));
 
     d.dialog.BusyCount = 1;
-    d.Command(32794);
+    d.Command(editor_cmd::kUndo);
     EXPECT_TRUE(d.Has("n"));
     d.dialog.BusyCount = 0;
-    d.Command(32794);
+    d.Command(editor_cmd::kUndo);
     EXPECT_FALSE(d.Has("n"));
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 0));
     EXPECT_TRUE(d.menu.IsItemEnabled(1, 1));
 
     d.dialog.BusyCount = 2;
-    d.Command(32795);
+    d.Command(editor_cmd::kRedo);
     EXPECT_FALSE(d.Has("n"));
     d.dialog.BusyCount = 0;
-    d.Command(32795);
+    d.Command(editor_cmd::kRedo);
     EXPECT_TRUE(d.Has("n"));
     EXPECT_TRUE(d.menu.IsItemEnabled(1, 0));
     EXPECT_FALSE(d.menu.IsItemEnabled(1, 1));

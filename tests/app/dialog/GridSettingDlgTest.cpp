@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -142,7 +143,7 @@ TEST(GridSettingDlgTest, CancelAndNoDialogLeaveTheValues) {
     ExpectValues(values, 10, 11, 12, 13, false);
 }
 
-// The main dialog's grid settings command (Ctrl+;, 32894) over the draw area.
+// The main dialog's grid settings command (Ctrl+;) over the draw area.
 struct GridDialog {
     struct Started {
         Started() {
@@ -163,7 +164,7 @@ struct GridDialog {
     bool GridChecked() {
         const auto& items = menu.bar.at(2).children;
         for (uint32_t i = 0; i < items.size(); ++i)
-            if (items[i].id == 32893) return menu.IsItemChecked(2, i);
+            if (items[i].id == editor_cmd::kGrid) return menu.IsItemChecked(2, i);
         ADD_FAILURE() << "no grid item";
         return false;
     }
@@ -180,13 +181,13 @@ TEST(GridSettingDlgTest, TheCommandShowsTheGridAfterOkAndAfterCancel) {
         dlg.Type(1000, "20");
         dlg.Press(IDCANCEL);
     });
-    d.Command(32894);
+    d.Command(editor_cmd::kGridSettings);
     ASSERT_EQ(d.dialogs.runs.size(), 1u);
     EXPECT_TRUE(d.Grid().enabled);
     EXPECT_TRUE(d.GridChecked());
     ExpectValues(d.Grid(), 8, 8, 0, 0, false);
 
-    d.Command(32893);  // the plain switch hides it again
+    d.Command(editor_cmd::kGrid);  // the plain switch hides it again
     EXPECT_FALSE(d.Grid().enabled);
     d.dialogs.scripts.push_back([](FakeDialog& dlg) {
         dlg.Type(1000, "20");
@@ -194,7 +195,7 @@ TEST(GridSettingDlgTest, TheCommandShowsTheGridAfterOkAndAfterCancel) {
         dlg.Tick(1018, true);
         dlg.Press(IDOK);
     });
-    d.Command(32894);
+    d.Command(editor_cmd::kGridSettings);
     EXPECT_TRUE(d.Grid().enabled);
     EXPECT_TRUE(d.GridChecked());
     ExpectValues(d.Grid(), 20, 8, 0, 6, true);

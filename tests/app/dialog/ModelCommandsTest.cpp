@@ -1,7 +1,7 @@
-// The main dialog's prediction-model commands: "add model" (32786) adds the
+// The main dialog's prediction-model commands: "add model" adds the
 // current path as a model of the active model list and writes the whole list
 // back to that list's file, replacing it only once the new file is complete;
-// "change model list" (32810) opens the chooser.
+// "change model list" opens the chooser.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "editor/EditorCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
 #include "prediction/PredictDataBase.h"
@@ -117,7 +118,7 @@ const char kRegistered[] = "モデルを登録しました";
 TEST(ModelCommandsTest, AddingAModelRewritesTheActiveListWithTheNewModelLast) {
     ModelDialog d;
     d.boxes.answers = {IDYES};
-    d.Command(32786);
+    d.Command(editor_cmd::kAddPredictionModel);
     ASSERT_EQ(d.boxes.shown, (std::vector<std::string>{kConfirm, kRegistered}));
     EXPECT_EQ(d.boxes.types[0] & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(d.boxes.types[1], MB_OK | MB_ICONINFORMATION);
@@ -178,7 +179,7 @@ TEST(ModelCommandsTest, RefusalsChangeNothing) {
         ModelDialog d;
         c.prepare(d);
         d.boxes.answers.assign(c.answers.begin(), c.answers.end());
-        d.Command(32786);
+        d.Command(editor_cmd::kAddPredictionModel);
         EXPECT_EQ(d.boxes.shown, c.shown) << c.name;
         EXPECT_EQ(d.Models(), 1u) << c.name;
         EXPECT_EQ(testsupport::ReadText(d.List("1.qdml")), std::string(kHeader) + kModelA) << c.name;
@@ -198,7 +199,7 @@ TEST(ModelCommandsTest, AFailedSaveKeepsTheOldListAndSaysOnlySo) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
     d.boxes.answers = {IDYES};
-    d.Command(32786);
+    d.Command(editor_cmd::kAddPredictionModel);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -217,7 +218,7 @@ TEST(ModelCommandsTest, TheFileWrittenIsTheLoadedListsNotTheSelectedOne) {
     QRKWModelListWnd& lists = s.modelListWnd;
     // The chooser opens; B is selected and the sort order changes (the list
     // is rebuilt), then the chooser is left without OK.
-    d.Command(32810);
+    d.Command(editor_cmd::kChangeModelList);
     EXPECT_EQ(lists.State, QRKWModelListWnd::kChoosing);
     lists.SelectEntry(1);
     d.dialog.GetSettings().SetString("/ModelList/Mode", "1");
@@ -226,7 +227,7 @@ TEST(ModelCommandsTest, TheFileWrittenIsTheLoadedListsNotTheSelectedOne) {
     lists.State = QRKWModelListWnd::kClosed;
 
     d.boxes.answers = {IDYES};
-    d.Command(32786);
+    d.Command(editor_cmd::kAddPredictionModel);
     EXPECT_EQ(d.boxes.shown, (std::vector<std::string>{kConfirm, kRegistered}));
     EXPECT_EQ(testsupport::ReadText(d.List("2.qdml")), std::string(kHeader) + kModelA + kModelB) << "B untouched";
     CPredict_DataBase reread;
@@ -239,12 +240,12 @@ TEST(ModelCommandsTest, ChangeModelListOpensTheChooserOnlyWhenClosed) {
     QRKWModelListWnd& lists = d.Scene().modelListWnd;
     d.dialog.BusyCount = 1;  // not held back by an open interaction
     lists.redraw = 0;
-    d.Command(32810);
+    d.Command(editor_cmd::kChangeModelList);
     EXPECT_EQ(lists.State, QRKWModelListWnd::kChoosing);
     EXPECT_EQ(lists.redraw, 1);
     lists.State = QRKWModelListWnd::kRenaming;
     lists.redraw = 0;
-    d.Command(32810);
+    d.Command(editor_cmd::kChangeModelList);
     EXPECT_EQ(lists.State, QRKWModelListWnd::kRenaming);
     EXPECT_EQ(lists.redraw, 0);
 }

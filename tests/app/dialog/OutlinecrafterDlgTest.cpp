@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/dialog/AboutDlg.h"
+#include "editor/EditorCommands.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -206,16 +207,23 @@ TEST(OutlinecrafterDlgTest, TheMenuIsBuiltAndEveryHandledCommandHasARow) {
     EXPECT_EQ(QStringFromCp932(d.menu.bar[4].text.c_str()), QString::fromUtf8("ヘルプ(&H)"));
 
     // The commands of the dialog's message map, as the menu resource names them.
-    std::vector<uint32_t> expected = {32778, 32779, 32780, 32781, 32783, 32784, 32782, 32786, 32794, 32795, 32796,
-                                      32797, 32798, 32799, 32800, 32802, 32806, 32807, 32808, 32810, 32812, 32814,
-                                      32846, 32851, 32867, 32879, 32885, 32891, 32892, 32893, 32894};
+    std::vector<uint32_t> expected;
+    {
+        using namespace editor_cmd;
+        expected = {kFileNew, kFileOpen, kFileSaveAs, kFileSave, kAppExit, kAppAbout, kFileRasterize,
+                    kAddPredictionModel, kUndo, kRedo, kToggleGuide, kToggleTrackFrame, kTogglePredictFrame1,
+                    kTogglePredictFrame2, kTogglePredictFrame3, kToggleTraceOnTop, kApplyPrediction1,
+                    kApplyPrediction2, kApplyPrediction3, kChangeModelList, kToggleQuarterSensitivity,
+                    kToggleEighthSensitivity, kToggleFastDraw, kFullScreen, kRefreshAllObjects, kBulkAddLinks,
+                    kToggleHighQuality, kAnimationPreview, kAnimationPreviewSettings, kGrid, kGridSettings};
+    }
     std::vector<uint32_t> table;
     for (const auto& row : COutlinecrafterDlg::CommandTable()) table.push_back(row.id);
     std::sort(expected.begin(), expected.end());
     std::sort(table.begin(), table.end());
     EXPECT_EQ(table, expected);
 
-    // Every handled id is an item of the menu (32851 only in a nested popup).
+    // Every handled id is an item of the menu (full screen only in a nested popup).
     std::vector<uint32_t> menuIds;
     auto walk = [&](auto&& self, const std::vector<FakeMenuBar::Item>& items) -> void {
         for (const auto& item : items) {
@@ -231,9 +239,9 @@ TEST(OutlinecrafterDlgTest, TheMenuIsBuiltAndEveryHandledCommandHasARow) {
     EXPECT_FALSE(d.dialog.OnCommand(32827));
     // Full screen through the command, there and back.
     d.window.show();
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32851, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFullScreen, 0, nullptr, nullptr, 0});
     EXPECT_TRUE(d.dialog.IsFullScreen());
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32851, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFullScreen, 0, nullptr, nullptr, 0});
     EXPECT_FALSE(d.dialog.IsFullScreen());
 }
 
@@ -242,10 +250,10 @@ TEST(OutlinecrafterDlgTest, ASwitchFlipsAndSetsItsCheckMarkByPosition) {
     FakeDesktopDialog d;
     uint8_t& guide = d.dialog.GetEditorScene().guide;
     const uint8_t before = guide;
-    d.dialog.ToggleSwitch(32796);
+    d.dialog.ToggleSwitch(editor_cmd::kToggleGuide);
     EXPECT_EQ(guide, before != 0 ? 0 : 1);
     EXPECT_EQ(d.menu.IsItemChecked(2, 0), guide != 0);
-    d.dialog.ToggleSwitch(32796);  // J twice: as it was
+    d.dialog.ToggleSwitch(editor_cmd::kToggleGuide);  // J twice: as it was
     EXPECT_EQ(guide, before);
     EXPECT_EQ(d.menu.IsItemChecked(2, 0), guide != 0);
 }
@@ -326,7 +334,7 @@ TEST(OutlinecrafterDlgTest, TheAboutBoxOpensForSystemIds16To31AndItsCommand) {
     EXPECT_TRUE(templatesRun().empty());
     EXPECT_EQ(watcher.opened, std::vector<std::string>{"other"});
     watcher.opened.clear();
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32784, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kAppAbout, 0, nullptr, nullptr, 0});
     EXPECT_EQ(templatesRun(), std::vector<int32_t>{CAboutDlg::kTemplateId});
     EXPECT_TRUE(watcher.opened.empty());
 }
@@ -414,7 +422,7 @@ TEST(OutlinecrafterDlgTest, QuittingAModifiedDocumentAsksFirst) {
         boxes.answers = {IDCANCEL, IDYES};
         d.dialog.Quit();
         EXPECT_FALSE(d.dialog.IsClosing());
-        d.window.Deliver(WindowMessage{WM_COMMAND, 32783, 0, nullptr, nullptr, 0});  // the Exit command
+        d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kAppExit, 0, nullptr, nullptr, 0});  // the Exit command
         EXPECT_FALSE(d.dialog.IsClosing());
         ASSERT_EQ(boxes.shown.size(), 2u);
         EXPECT_EQ(boxes.shown[0], (std::pair{prompt, MB_YESNOCANCEL}));
@@ -462,13 +470,13 @@ TEST(OutlinecrafterDlgTest, OpenAsksForAnExistingDocumentAndWaitsForNoBusyEditor
     d.dialog.DocumentTitle.Assign("old");
 
     d.dialog.BusyCount = 1;  // a value drag in the editor: open and new do nothing
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32778, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileOpen, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileNew, 0, nullptr, nullptr, 0});
     EXPECT_TRUE(d.files.requests.empty());
     EXPECT_STREQ(d.dialog.DocumentTitle.GetText(), "old");
     d.dialog.BusyCount = 0;
 
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});  // cancelled
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileOpen, 0, nullptr, nullptr, 0});  // cancelled
     ASSERT_EQ(d.files.requests.size(), 1u);
     EXPECT_FALSE(d.files.requests[0].save);
     EXPECT_EQ(d.files.requests[0].flags, 0x1004u);
@@ -478,7 +486,7 @@ TEST(OutlinecrafterDlgTest, OpenAsksForAnExistingDocumentAndWaitsForNoBusyEditor
 
     // A name no program text can hold: the read failure, the document kept.
     d.files.answers.push_back({FileDialogResult::NotRepresentable, "/tmp/%u[1F600].qdx"});
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32779, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileOpen, 0, nullptr, nullptr, 0});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].first, "ファイルの読み込みに失敗しました。\nエラーコード：3");
     EXPECT_STREQ(d.dialog.DocumentPath.GetText(), "/home/u/old.qdx");
@@ -486,7 +494,7 @@ TEST(OutlinecrafterDlgTest, OpenAsksForAnExistingDocumentAndWaitsForNoBusyEditor
 
     // Save and Save As do not wait for the editor.
     d.dialog.BusyCount = 2;
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32780, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileSaveAs, 0, nullptr, nullptr, 0});
     ASSERT_EQ(d.files.requests.size(), 3u);
     EXPECT_TRUE(d.files.requests[2].save);
     EXPECT_EQ(d.files.requests[2].initialName, "old");
@@ -500,7 +508,7 @@ TEST(OutlinecrafterDlgTest, NewNamesAnUntitledDocument) {
     d.dialog.DocumentTitle.Assign("old");
     d.dialog.Modified = 1;
     boxes.answers = {IDNO};
-    d.window.Deliver(WindowMessage{WM_COMMAND, 32778, 0, nullptr, nullptr, 0});
+    d.window.Deliver(WindowMessage{WM_COMMAND, editor_cmd::kFileNew, 0, nullptr, nullptr, 0});
     EXPECT_TRUE(d.dialog.DocumentPath.IsEmpty());
     EXPECT_EQ(QStringFromCp932(d.dialog.DocumentTitle.GetText()), QString::fromUtf8(kUntitledUtf8));
     EXPECT_EQ(d.dialog.Modified, 0);

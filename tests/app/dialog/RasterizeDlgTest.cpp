@@ -1,5 +1,5 @@
-// The rasterize dialog (menu command 32782): the objects it offers and the
-// one it preselects, the file name it proposes, the render failure, every
+// The rasterize dialog (the File menu's rasterize command): the objects it
+// offers and the one it preselects, the file name it proposes, the render failure, every
 // format written (checked by the image tools of the system where they are
 // installed), the alpha mask, its size limit, cancelled file dialogs and
 // failing writers (the dialog stays open), and an export that matches the
@@ -16,6 +16,7 @@
 
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "app/dialog/RasterizeDlg.h"
+#include "editor/EditorCommands.h"
 #include "imagefiles/ImageFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
@@ -113,7 +114,7 @@ struct RasterizeDialog {
     // dialogs.runs.back().
     void Rasterize(testsupport::FakeDialogRunner::Script script) {
         dialogs.scripts.push_back(std::move(script));
-        Command(32782);
+        Command(editor_cmd::kFileRasterize);
     }
 };
 
@@ -201,13 +202,13 @@ TEST_F(RasterizeDlgTest, WaitsForNoBusyEditorAndSettlesTheEditorFirst) {
     RasterizeDialog d;
     d.dialog.BusyCount = 1;
     d.Scene().SetBitmapTool(SC_Main::BitmapTool(3));
-    d.Command(32782);
+    d.Command(editor_cmd::kFileRasterize);
     EXPECT_TRUE(d.dialogs.runs.empty());
     EXPECT_EQ(int32_t(d.Scene().GetBitmapTool()), 3);
 
     d.dialog.BusyCount = 0;
     d.Scene().methodWnd.RebuildRows = false;
-    d.Command(32782);
+    d.Command(editor_cmd::kFileRasterize);
     ASSERT_EQ(d.dialogs.runs.size(), 1u);
     EXPECT_EQ(int32_t(d.Scene().GetBitmapTool()), 0);
     EXPECT_TRUE(d.Scene().methodWnd.RebuildRows);

@@ -1,5 +1,5 @@
-// The bulk-add dialog (menu command 32879): what a drop lists, the names the
-// rules give, the three ways of meeting a taken name, a Cancel answer that
+// The bulk-add dialog (the Edit menu's bulk-add command): what a drop lists,
+// the names the rules give, the three ways of meeting a taken name, a Cancel answer that
 // stops a run and leaves the dialog open, copied documents whose references
 // and links keep working, the paths and names the document cannot hold, the
 // editor letting go of an overwritten object, and undo of everything.
