@@ -24,13 +24,8 @@ public:
     // fields; the weights step 0.01 within -25..25, the constants step 1
     // within -6400..6400. Called once by the method editor's setup. True.
     bool Setup();
+    // The method editor makes it 200 x 540 (Create, MatrixPopup.h).
 
-    // The window, its pages and its 36 fields (see MatrixPopup.h); the method
-    // editor makes it at (its own x, 0) with 200 x 540, top level.
-    bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
-                int32_t linkType) {
-        return CreateMatrix(x, y, width, height, manager, parent, linkType);
-    }
     // Opens the popup on the factor's colour matrix; false while open.
     bool Open(QDXFactor* edited);
 

@@ -6,8 +6,8 @@
 #include "editor/panels/FrameRect.h"
 #include "raster/surface/sprite/DrawMode.h"
 
-bool QRKWMatrixPopup::CreateMatrix(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
-                                   IQRKWnd* parent, int32_t linkType) {
+bool QRKWMatrixPopup::Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager,
+                             IQRKWnd* parent, int32_t linkType) {
     if (!CreatePopupWindow(x, y, width, height, manager, parent, linkType)) return false;
     constexpr uint32_t kAlpha = draw_mode::Code(draw_mode::kAlpha);
     constexpr uint32_t kCopy = draw_mode::Code(draw_mode::kCopy);

@@ -36,6 +36,13 @@ public:
     // Page 1 starts shown, page 2 hidden.
     CQRKWnd pages[2];
 
+    // The window, the two pages at (0, 0) with w x (h - 30) drawn ALPHA, then
+    // every field as a shown child of its page, drawn COPY. Any failure closes
+    // the window and answers false; success sets the redraw mark. The method
+    // editor makes each popup at (its own x, 0), top level.
+    bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
+                int32_t linkType);
+
     // ---- window operations ----
     int32_t Process(CQRKInputMgr* input, IQRKWnd* focus, tagPOINT mouse, tagPOINT origin, bool drawFrame) override;
     void CloseEditor() override;
@@ -62,11 +69,6 @@ protected:
     };
     virtual FieldPlace PlaceOf(uint32_t i) const = 0;
 
-    // The window, the two pages at (0, 0) with w x (h - 30) drawn ALPHA, then
-    // every field as a shown child of its page, drawn COPY. Any failure closes
-    // the window and answers false; success sets the redraw mark.
-    bool CreateMatrix(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
-                      int32_t linkType);
     // The opener over `elements` (FieldCount of them, the factor's matrix):
     // false while open or without a factor.
     bool OpenMatrix(QDXFactor* edited, int32_t* elements);

@@ -22,13 +22,7 @@ public:
     // -25..25, except the radius/angle matrix's first three terms of its r
     // and angle rows (-127..127). True.
     bool Setup();
-
-    // The window, its pages and its 42 fields (see MatrixPopup.h); the method
-    // editor makes both at (its own x, 0) with 200 x 565, top level.
-    bool Create(int32_t x, int32_t y, int32_t width, int32_t height, CQRKWndMgr* manager, IQRKWnd* parent,
-                int32_t linkType) {
-        return CreateMatrix(x, y, width, height, manager, parent, linkType);
-    }
+    // The method editor makes both 200 x 565 (Create, MatrixPopup.h).
 
     // Field i edits element i: row i / 7, column i % 7.
     std::array<QRKWEditWnd1, kFieldCount> Fields;
