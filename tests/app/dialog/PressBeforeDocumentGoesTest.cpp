@@ -23,6 +23,7 @@
 
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "document/model/QDXCtrl.h"
+#include "editor/EditorCommands.h"
 #include "editor/fields/EditWnd.h"
 #include "editor/panels/DrawWnd.h"
 #include "platform/qt/QtHostWindow.h"
@@ -184,7 +185,7 @@ protected:
     void ReplaceDocument(Replace how) {
         if (how == Replace::kOpen) {
             files.answers.push_back({FileDialogResult::Chosen, Path("next.qdx"), 0});
-            Deliver(WM_COMMAND, 32779, 0);
+            Deliver(WM_COMMAND, editor_cmd::kFileOpen, 0);
             return;
         }
         const std::string path = Path("next.qdx");
