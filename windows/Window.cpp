@@ -139,8 +139,34 @@ bool IQRKWnd::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height
     if (m_manager == nullptr) return false;
     const int64_t right = int64_t(x) + width, bottom = int64_t(y) + height;
     if (right < 1 || bottom < 1 || x >= m_width || y >= m_height) return false;
+    // No pass takes the rectangles of a window the composition does not
+    // reach, and such a window is drawn whole when it shows again: keeping
+    // them would only pile them up (pooled fields inside a hidden editor are
+    // invalidated on every layout and every popup shown beside them).
+    if (!IsComposed()) return true;
     *m_dirty.AddNew() = {std::max(x, 0), std::max(y, 0), SaturateToInt32(right), SaturateToInt32(bottom)};
     return true;
+}
+
+bool IQRKWnd::IsComposed() const noexcept {
+    if (m_manager == nullptr || !m_visible) return false;
+    // A hidden window still composes its owned and attached lists, but not
+    // its child list.
+    for (const IQRKWnd* w = this; w->m_parent != nullptr; w = w->m_parent)
+        if (w->m_listKind == kQRKLinkChild && !w->m_parent->m_visible) return false;
+    return true;
+}
+
+void IQRKWnd::DropHiddenDirtyRects() {
+    m_dirty.RemoveAll();
+    // Everything below the child list goes out of the composition with it.
+    for (IQRKWnd* w = m_firstChild; w != nullptr; w = w->m_next) w->DropDirtySubtree();
+}
+
+void IQRKWnd::DropDirtySubtree() {
+    m_dirty.RemoveAll();
+    for (IQRKWnd* list : {m_firstChild, m_firstOwned, m_firstAttached})
+        for (IQRKWnd* w = list; w != nullptr; w = w->m_next) w->DropDirtySubtree();
 }
 
 bool IQRKWnd::CreateCache(int32_t width, int32_t height) {
@@ -556,6 +582,8 @@ bool IQRKWnd::ShowWindow(bool shown) {
     if (!m_visible) return true;
     PropagateShow(false);
     m_visible = false;
+    // What changed before the hiding is drawn whole with the next showing.
+    DropHiddenDirtyRects();
     if (m_parent != nullptr) m_parent->OnMessage(this, kQRKMsgHidden, 0, 0, nullptr);
     if (m_manager != nullptr && m_manager->m_focusWindow == this) KillFocus();
     return true;

@@ -207,6 +207,11 @@ public:
     }
     // Takes the window out of the focus history, linking its neighbours.
     void LeaveFocusChain() noexcept;
+    // Whether the composition reaches the window: it is created and visible,
+    // and no window above it on the way through child lists is hidden. Only
+    // such a window keeps dirty rectangles; any other is drawn whole when it
+    // shows again (PropagateShow).
+    bool IsComposed() const noexcept;
 
 protected:
     void UnlinkFromSiblings();
@@ -254,6 +259,10 @@ protected:
 
 private:
     void DetachSubtreeOnly();
+    // A window being hidden drops its own dirty rectangles and those of every
+    // window below its child list.
+    void DropHiddenDirtyRects();
+    void DropDirtySubtree();
 
     // The link type of the list the window is in (0 to 3), kept so that the
     // frame of a window in a long list is known without walking to its head.

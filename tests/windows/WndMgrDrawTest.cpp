@@ -8,6 +8,7 @@
 
 #include "raster/surface/sprite/DrawMode.h"
 #include "raster/surface/sprite/RasterLibrary.h"
+#include "tests/windows/DirtyRectCount.h"
 #include "windows/WndMgr.h"
 
 namespace {
@@ -267,6 +268,58 @@ TEST_F(WndMgrDraw, AHeldCopyReceivesOnlyTheChangedCells) {
         // Back to the usual copy.
         mgr.Draw(0, 0, target, 0, 0, 64, 48, false);
     }
+}
+
+// A hidden window is drawn whole when it is shown again, and so is every
+// window of its child list: while it is hidden, neither it nor they may keep a
+// dirty rectangle, for no frame composes them and none would take it. A popup
+// shown and hidden over and over (it invalidates its later siblings and all
+// their windows each time it shows) must leave nothing behind there; owned
+// windows of the hidden one are composed all the same and keep drawing.
+TEST_F(WndMgrDraw, WindowsUnderAHiddenOneKeepNoDirtyRectanglesAndShowWholeWithIt) {
+    mgr.SetBackground(CQRKWndMgr::kBackgroundFill, 0x0000FF00);
+    ColourWnd hidden, child, grandchild, owned, ownedChild, popup;
+    ASSERT_TRUE(hidden.Open(mgr, 16, 0, 32, 32, kBlue));
+    ASSERT_TRUE(child.Open(mgr, 0, 0, 16, 16, kRed, &hidden, kQRKLinkChild));
+    ASSERT_TRUE(grandchild.Open(mgr, 0, 0, 8, 8, kGrey, &child, kQRKLinkChild));
+    ASSERT_TRUE(owned.Open(mgr, 32, 16, 16, 16, kRed, &hidden, kQRKLinkOwned));
+    ASSERT_TRUE(ownedChild.Open(mgr, 0, 0, 8, 8, kGrey, &owned, kQRKLinkChild));
+    ASSERT_TRUE(hidden.ShowWindow(false));
+    // The head of the list, above the hidden window.
+    ASSERT_TRUE(popup.Open(mgr, 0, 32, 16, 16, kRed));
+    ASSERT_TRUE(popup.ShowWindow(false));
+    Frame();
+    Frame();
+    EXPECT_EQ(Target(50, 18), kGrey) << "the owned window's child shows while its owner is hidden";
+
+    for (int32_t i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(popup.ShowWindow(true));
+        Frame();
+        // A change of each window, as a field whose text is set.
+        for (ColourWnd* w : {&hidden, &child, &grandchild, &owned, &ownedChild}) w->Invalidate();
+        ASSERT_TRUE(popup.ShowWindow(false));
+        Frame();
+    }
+    const struct {
+        const char* name;
+        const IQRKWnd& window;
+    } kept[] = {
+        {"the hidden window", hidden},       {"its child", child},
+        {"its child's child", grandchild},   {"its owned window", owned},
+        {"the owned window's child", ownedChild},
+    };
+    for (const auto& k : kept) EXPECT_EQ(k.window.DirtyRects().GetCount(), 0u) << k.name;
+    EXPECT_EQ(windows_test::DirtyRectCount(mgr), 0u);
+
+    // The child's cache changed while nothing showed it: shown with its
+    // parent, it is drawn whole, as it is now.
+    child.GetCache().FillRect(0, 0, 16, 16, 0xFF00FFFFu);
+    ASSERT_TRUE(hidden.ShowWindow(true));
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Target(20, 20), kBlue);
+    EXPECT_EQ(Target(28, 12), 0xFF00FFFFu) << "the child, whole";
+    EXPECT_EQ(Target(20, 4), kGrey) << "the child's child";
+    EXPECT_EQ(Target(50, 18), kGrey);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The bytes the process holds in live heap blocks: what a test of memory
+// growth compares. Resident memory would not do: the allocator keeps what is
+// freed for the next allocation and gives it back to the system only now and
+// then. glibc counts the blocks in use in every arena and the blocks it maps
+// on their own; under the address sanitizer its allocator serves every
+// allocation and counts them itself.
+#include <cstddef>
+
+#include "tests/support/Sanitizers.h"
+
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace testsupport {
+
+inline size_t HeapInUse() {
+#if defined(OC_TEST_ADDRESS_SANITIZER)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+}  // namespace testsupport
