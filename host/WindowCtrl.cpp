@@ -194,6 +194,15 @@ void CQRKWindowCtrl::FrameIteration() {
             return;
         }
         if (!((m_paused && m_input.wheel == 0) || p.environmentDialogOpen)) {
+            // One pointer position for the whole frame: the hover, the hit
+            // test and the click of one frame must agree, however long the
+            // windows before the clicked one take.
+            struct FramePointerScope {
+                FramePointer& pointer;
+                ~FramePointerScope() { pointer.inFrame = false; }
+            } scope{m_framePointer};
+            m_framePointer.read = ReadMousePos(m_framePointer.x, m_framePointer.y);
+            m_framePointer.inFrame = true;
             UpdateScenes();
             if (!m_closing) DrawScenes();
         }
@@ -706,6 +715,15 @@ bool CQRKWindowCtrl::ClientToBuffer(int32_t clientX, int32_t clientY, int32_t& x
 }
 
 bool CQRKWindowCtrl::GetMousePos(int32_t& x, int32_t& y) {
+    if (m_framePointer.inFrame) {
+        x = m_framePointer.x;
+        y = m_framePointer.y;
+        return m_framePointer.read;
+    }
+    return ReadMousePos(x, y);
+}
+
+bool CQRKWindowCtrl::ReadMousePos(int32_t& x, int32_t& y) {
     int32_t cx = 0;
     int32_t cy = 0;
     if (!m_window.GetCursorClientPos(cx, cy)) {

@@ -193,7 +193,10 @@ public:
     // ---- geometry ----
 
     // The cursor in back-buffer coordinates; (-1, -1) and false when the
-    // client area cannot be read or is empty.
+    // client area cannot be read or is empty. While a frame runs its scenes,
+    // the position the frame began with: a click is judged where the frame
+    // found the pointer, however long the work before it in the frame took
+    // (the pointer moves on while a slow first render keeps the frame busy).
     bool GetMousePos(int32_t& x, int32_t& y);
     bool ClientToBuffer(int32_t clientX, int32_t clientY, int32_t& x, int32_t& y);
     bool BufferToClient(int32_t bufferX, int32_t bufferY, int32_t& x, int32_t& y);
@@ -265,6 +268,8 @@ private:
     void RecordKeyUp(uint32_t key);
     void RecordButton(int32_t button, bool down, bool doubleClick);
     bool AnyButtonDown() const noexcept;
+    // The cursor where it is now (GetMousePos outside a frame).
+    bool ReadMousePos(int32_t& x, int32_t& y);
     void RunTeardown();
     void ReadSettings();
     void ComputeFolders();
@@ -314,6 +319,15 @@ private:
     void* m_hookData = nullptr;
     QRKFramePacing m_pacing;
     SecondsClock m_clock;
+    // The pointer as the running frame found it (GetMousePos); `inFrame`
+    // while the frame's scenes run.
+    struct FramePointer {
+        bool inFrame = false;
+        bool read = false;
+        int32_t x = -1;
+        int32_t y = -1;
+    };
+    FramePointer m_framePointer;
     // What the host publishes to code without a host pointer.
     QRKHostContext m_context;
 };

@@ -291,6 +291,8 @@ public:
         if (command == "keydown" || command == "keyup") return KeyHalf(command == "keydown", why);
         if (command == "move") return Move(why);
         if (command == "click" || command == "rclick") return Click(command == "click" ? 0 : 1, why);
+        if (command == "tap") return Tap(why);
+        if (command == "busy-move") return BusyMove(why);
         if (command == "buttondown") return ButtonDown(why);
         if (command == "buttonup") {
             if (!Count(0, 0, why)) return false;
@@ -454,6 +456,26 @@ private:
         Wait(1);
         Button(which, false);
         Wait(1);
+        return true;
+    }
+    // The pointer there and the left button down and up, all before the
+    // next frame.
+    bool Tap(std::string& why) {
+        int32_t x = 0, y = 0;
+        if (!Count(2, 2, why) || !Point(0, x, y, why)) return false;
+        Pointer(x, y);
+        Button(0, true);
+        Button(0, false);
+        Wait(1);
+        return true;
+    }
+    bool BusyMove(std::string& why) {
+        int32_t x = 0, y = 0;
+        if (!Count(2, 2, why) || !Point(0, x, y, why)) return false;
+        Step s = Make(Step::Kind::kBusyMove);
+        s.x = x;
+        s.y = y;
+        m_steps.push_back(s);
         return true;
     }
     bool ButtonDown(std::string& why) {
@@ -891,6 +913,9 @@ bool ScriptRunner::Perform(const Step& step, IProgramInput& input) {
         case Step::Kind::kAnswerDialog:
             m_dialogAnswers.push_back({step.count, step.actions, step.line});
             return true;
+        case Step::Kind::kBusyMove:
+            m_busyMoves.push_back({step.x, step.y, step.line});
+            return true;
         case Step::Kind::kExpectBox:
             for (size_t i = m_boxesChecked; i < m_boxes.size(); ++i) {
                 if (m_boxes[i].text.find(step.text) != std::string::npos) {
@@ -955,6 +980,22 @@ void ScriptRunner::Frame(IProgramInput& input) {
     input.EndProgram();
 }
 
+void ScriptRunner::Busy(IProgramInput& input) {
+    if (m_ended || m_busyMoves.empty()) return;
+    const QueuedMove move = m_busyMoves.front();
+    m_busyMoves.pop_front();
+    if (m_log != nullptr) {
+        std::fprintf(m_log, "program_driver: line %d: busy, the pointer to %d %d\n", move.line, move.x, move.y);
+        std::fflush(m_log);
+    }
+    Step step;
+    step.kind = Step::Kind::kPointer;
+    step.line = move.line;
+    step.x = move.x;
+    step.y = move.y;
+    Perform(step, input);
+}
+
 int ScriptRunner::Finish() {
     if (!Failed()) {
         for (size_t i = m_next; i < m_steps.size(); ++i) {
@@ -971,10 +1012,13 @@ int ScriptRunner::Finish() {
         Fail(font.line, "this answer was queued for a font dialog that never came");
     for (const QueuedDialog& dialog : m_dialogAnswers)
         Fail(dialog.line, Format("this answer was queued for a dialog (template %d) that never came", dialog.templateId));
+    for (const QueuedMove& move : m_busyMoves)
+        Fail(move.line, "this pointer move was queued for a busy cursor that never came");
     m_boxAnswers.clear();
     m_fileAnswers.clear();
     m_fontAnswers.clear();
     m_dialogAnswers.clear();
+    m_busyMoves.clear();
     return Failed() ? 1 : 0;
 }
 

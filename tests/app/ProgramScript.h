@@ -96,6 +96,7 @@ struct Step {
         kClose,       // the close box
         kCursor,      // the cursor to screen point (x, y), no message
         kAnswerDialog,  // `count`: the template's number, `actions`: what is done to it
+        kBusyMove,      // the pointer to (x, y) the next time the program shows its busy cursor
     };
     Kind kind = Kind::kWait;
     int32_t line = 0;
@@ -135,6 +136,11 @@ public:
     // One frame: runs steps until one waits. After a failure, or when the
     // script has ended while the program still runs, ends the program.
     void Frame(IProgramInput& input);
+
+    // The program shows its busy cursor, in the middle of a frame: the next
+    // queued busy-move is made now (the pointer moves on, with its message,
+    // while the program works), as a person moves on while waiting.
+    void Busy(IProgramInput& input);
 
     // After the program has ended: the exit status (0 when the whole script
     // ran, nothing failed and every queued answer was taken; 1 otherwise).
@@ -237,6 +243,11 @@ private:
         int32_t line;
     };
     std::deque<QueuedDialog> m_dialogAnswers;
+    struct QueuedMove {
+        int32_t x, y;
+        int32_t line;
+    };
+    std::deque<QueuedMove> m_busyMoves;
     std::vector<DialogRun> m_dialogRuns;
     std::vector<Box> m_boxes;
     size_t m_boxesChecked = 0;  // boxes before this one were passed by an expect-box

@@ -261,6 +261,45 @@ TEST(ProgramScript, HeldButtonAndScreenCursor) {
     EXPECT_FALSE(acceptance::ParseScript("buttonup 1 2\n", steps, error));
 }
 
+// A tap gives the pointer and both halves of the click before one frame; a
+// busy-move waits for the program's busy cursor, made inside that frame, and
+// one that never came fails the script.
+TEST(ProgramScript, TapAndAMoveWhileTheProgramIsBusy) {
+    ScriptRunner runner(Parse("busy-move 30 40\n"
+                              "tap 10 20\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    // The tap's frame gets busy: the busy cursor comes up inside it.
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code == platform::WM_LBUTTONUP) runner.Busy(program);
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
+        {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
+        {0, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
+        {0, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
+        {0, platform::WM_MOUSEMOVE, 0, Pack(30, 40)},
+        {1, platform::WM_CLOSE, 0, 0},
+    };
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Received& r = program.messages[i];
+        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
+    }
+    EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}}));
+
+    ScriptRunner unused(Parse("busy-move 30 40\nquit\n"), "/work", nullptr);
+    FakeProgram idle;
+    EXPECT_EQ(RunToEnd(unused, idle), 1);
+    ASSERT_EQ(unused.Errors().size(), 1u);
+    EXPECT_NE(unused.Errors()[0].find("line 1"), std::string::npos) << unused.Errors()[0];
+    std::vector<acceptance::Step> steps;
+    std::string error;
+    EXPECT_FALSE(acceptance::ParseScript("tap 1\n", steps, error));
+    EXPECT_FALSE(acceptance::ParseScript("busy-move 1 2 3\n", steps, error));
+}
+
 TEST(ProgramScript, WheelDragAndSystemKeys) {
     ScriptRunner runner(Parse("wheel 30 40 2 ctrl\n"
                               "wheel 30 40 -1\n"

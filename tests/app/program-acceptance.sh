@@ -18,6 +18,10 @@
 #                     reviewed picture (glyph edges of the menu and interface
 #                     texts, which depend on the installed fonts); default 0
 #   --input FILE      copied into work/ before the run (repeatable)
+#   --png NAME=WxH    a PNG of W x H opaque pixels of one colour made in
+#                     work/NAME before the run (repeatable; needs python3):
+#                     a large picture whose first render is slow, made
+#                     here rather than kept
 #   --arg ARGUMENT    an argument of the program, after the script (repeatable)
 #   --file NAME=REF   after the run, work/NAME must equal REF (cmp; repeatable)
 #   --data-file NAME=REF
@@ -56,6 +60,7 @@ allow=0
 timeout_s=90
 retake=()
 inputs=()
+pngs=()
 args=()
 files=()
 sections=()
@@ -66,6 +71,7 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift 2 ;;
     --allow) allow=$2; shift 2 ;;
     --input) inputs+=("$2"); shift 2 ;;
+    --png) pngs+=("$2"); shift 2 ;;
     --arg) args+=("$2"); shift 2 ;;
     --file) files+=("work/$2"); shift 2 ;;
     --data-file) files+=("data/$2"); shift 2 ;;
@@ -100,6 +106,30 @@ mkdir -p "$out/work" "$out/photos" "$out/data"
 out=$(realpath "$out")
 for input in "${inputs[@]}"; do
   cp -- "$input" "$out/work/"
+done
+if [ ${#pngs[@]} -gt 0 ] && ! command -v python3 >/dev/null; then
+  echo "SKIP: python3 is not installed (it makes the run's pictures)"
+  exit 77
+fi
+for png in "${pngs[@]}"; do
+  [[ "$png" =~ ^([A-Za-z0-9._-]+)=([0-9]+)x([0-9]+)$ ]] ||
+    { echo "program-acceptance: --png takes NAME=WIDTHxHEIGHT, not $png" >&2; exit 2; }
+  # One row of RGB pixels under filter 0, repeated: deflate keeps the file
+  # small whatever its size in pixels.
+  python3 - "$out/work/${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" <<'PY'
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+row = b"\x00" + bytes((0x30, 0x50, 0xD0)) * width
+packer = zlib.compressobj(6)
+data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+with open(path, "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n")
+    out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+    out.write(chunk(b"IDAT", data))
+    out.write(chunk(b"IEND", b""))
+PY
 done
 
 harness=(bash "$here/xvfb-harness.sh" --out "$out/photos" --wait-exit --timeout "$timeout_s" "${wm[@]}" "${retake[@]}"

@@ -49,10 +49,19 @@
 //                            (right) button goes down, a frame later up
 //   drag X1 Y1 X2 Y2         left button down at (X1, Y1), moved to (X2, Y2)
 //                            in 8 steps, one a frame, then up
+//   tap X Y                  the pointer to (X, Y) and the left button down
+//                            and up again, all before the next frame (a
+//                            quick click, a touchpad tap)
 //   buttondown X Y, buttonup the left button down at (X, Y) (the pointer
 //                            there, a frame later the button), or up where
 //                            the pointer is: hold the button over other
 //                            commands
+//   busy-move X Y            queues a pointer move to (X, Y), made the next
+//                            time the program shows its busy cursor (a first
+//                            render, a document read), in the middle of that
+//                            frame: a person moving on while the program
+//                            works. Queued like an answer, before the command
+//                            whose frame gets busy; no frame passes
 //   cursor X Y               the mouse cursor to the SCREEN point (X, Y)
 //                            through the program's cursor service, no
 //                            message: a value drag pins the hidden cursor at
@@ -165,8 +174,8 @@
 // dialog-picture of a picture control that shows nothing or a file that
 // cannot be written, a dialog still open after its answer, an expect-box
 // that finds no box, the script ending while the program still runs, the
-// program ending before the script does, and answers queued that were never
-// asked for.
+// program ending before the script does, and answers (or busy-moves) queued
+// that were never asked for.
 #include <QCursor>
 #include <QPoint>
 #include <QWidget>
@@ -187,6 +196,7 @@
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "app/main/Program.h"
 #include "editor/panels/DrawWnd.h"
+#include "platform/WaitCursor.h"
 #include "platform/qt/QtHostWindow.h"
 #include "tests/app/ProgramScript.h"
 #include "tests/app/SampleProgram.h"
@@ -230,14 +240,31 @@ private:
     sample_program::Checkpoints& m_checkpoints;
 };
 
+// The program's busy cursor: while it is shown the program is working in
+// the middle of a frame, and the script's queued busy-move is made then.
+class BusyCursor final : public platform::IWaitCursor {
+public:
+    BusyCursor(acceptance::ScriptRunner& runner, std::unique_ptr<ProgramInput>& input)
+        : m_runner(runner), m_input(input) {}
+    void Show() override {
+        if (m_input != nullptr) m_runner.Busy(*m_input);
+    }
+    void Restore() override {}
+
+private:
+    acceptance::ScriptRunner& m_runner;
+    std::unique_ptr<ProgramInput>& m_input;
+};
+
 class ScriptHooks final : public IProgramHooks {
 public:
-    explicit ScriptHooks(acceptance::ScriptRunner& runner) : m_runner(runner) {}
+    explicit ScriptHooks(acceptance::ScriptRunner& runner) : m_runner(runner), m_busy(runner, m_input) {}
 
     platform::IMessageBoxPresenter* MessageBoxes() override { return &m_runner; }
     platform::IFileDialogs* FileDialogs() override { return &m_runner; }
     platform::IFontDialog* FontDialog() override { return &m_runner; }
     platform::IDialogRunner* Dialogs() override { return &m_runner; }
+    platform::IWaitCursor* WaitCursor() override { return &m_busy; }
     void Started(ProgramSession& session) override {
         m_checkpoints = std::make_unique<sample_program::Checkpoints>(session.window);
         m_input = std::make_unique<ProgramInput>(session, *m_checkpoints);
@@ -256,6 +283,7 @@ private:
     acceptance::ScriptRunner& m_runner;
     std::unique_ptr<sample_program::Checkpoints> m_checkpoints;
     std::unique_ptr<ProgramInput> m_input;
+    BusyCursor m_busy;
 };
 
 bool ReadScript(const char* path, std::string& text) {
