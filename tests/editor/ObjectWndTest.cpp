@@ -132,6 +132,70 @@ TEST_F(ObjectWndTest, ClickOnTheNamePicksAnObjectFromTheList) {
     s.objectPickRequester = nullptr;
 }
 
+// The draw area shows the object under the list's cursor as the pointer
+// passes the rows. An object whose first drawing takes long keeps that frame
+// busy, and the user's pointer moves on meanwhile (here: its drawing moves
+// the pointer to the row above). A click that came in with the pointer
+// before that frame is still the click on the row the frame found the
+// pointer on: it picks the object and closes the list, and the rows passed
+// afterwards change nothing.
+struct SlowDrawing {
+    hosttest::FakeHostWindow* window = nullptr;
+    tagPOINT movedTo{0, 0};
+    int32_t drawings = 0;
+};
+SlowDrawing g_slow;
+
+bool DrawSlowly(QDXObject*, bool, CStr_base<64>*) {
+    if (g_slow.drawings++ == 0 && g_slow.window != nullptr) {
+        g_slow.window->cursorX = g_slow.movedTo.x;
+        g_slow.window->cursorY = g_slow.movedTo.y;
+    }
+    return true;
+}
+
+TEST_F(ObjectWndTest, AClickOnARowPicksItHoweverLongItsObjectTakesToDraw) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWObjectWnd& w = s.objectWnd;
+    ASSERT_TRUE(s.document.CreateBuiltInObject("slow", &DrawSlowly, nullptr));
+    Click(kLeft + 50, 15);
+    ASSERT_EQ(w.mode, QRKWObjectWnd::kListOpen);
+    QRKWSpriteIconList& list = s.objectListPopup.GetList();
+    const int32_t row = RowOf("slow");
+    ASSERT_GT(row, 0);
+    tagPOINT origin{};
+    ASSERT_TRUE(list.GetScreenPos(&origin));
+    const auto rowY = [&](int32_t r) {
+        const auto* at = list.GetAt(r);
+        return origin.y + at->GetTop() + at->GetHeight() / 2 - list.scrollPos;
+    };
+    const int32_t x = origin.x + 40;
+    g_slow = SlowDrawing{&window, tagPOINT{x, rowY(row - 1)}, 0};
+
+    // The pointer onto the row and a click, all before the next frame.
+    window.cursorX = x;
+    window.cursorY = rowY(row);
+    const uintptr_t at = (uintptr_t(window.cursorY) << 16) | uintptr_t(x);
+    window.Send(platform::WM_MOUSEMOVE, 0, at);
+    window.Send(platform::WM_LBUTTONDOWN, 1, at);
+    window.Send(platform::WM_LBUTTONUP, 0, at);
+    Frames(2);
+    EXPECT_GT(g_slow.drawings, 0) << "the row's object was never drawn";
+    EXPECT_STREQ(w.currentObject.GetText(), "slow");
+    EXPECT_EQ(w.mode, QRKWObjectWnd::kIdle);
+    EXPECT_FALSE(s.objectListPopup.IsVisible());
+    // Over the other rows: nothing changes.
+    for (const int32_t other : {row - 1, 0, row}) {
+        window.cursorY = rowY(other);
+        window.Send(platform::WM_MOUSEMOVE, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(x));
+        Frames(1);
+    }
+    EXPECT_STREQ(w.currentObject.GetText(), "slow");
+    EXPECT_FALSE(s.objectListPopup.IsVisible());
+    g_slow = SlowDrawing{};
+}
+
 // Leaving a bitmap stores its pens under its name first.
 TEST_F(ObjectWndTest, LeavingABitmapStoresItsPens) {
     EnterScene();
