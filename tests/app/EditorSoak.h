@@ -171,8 +171,10 @@
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/windows/DirtyRectCount.h"
 
 namespace editor_soak {
 
@@ -395,6 +397,11 @@ public:
     // The session's temporary folder.
     const std::string& Folder() const { return m_folder; }
 
+    // The bytes of heap in use, and the dirty rectangles the window tree
+    // held, as the last input started (its document just opened).
+    size_t HeapAtStart() const { return m_heapAtStart; }
+    size_t DirtyRectsAtStart() const { return m_dirtyRectsAtStart; }
+
     // Why the session cannot run inputs ("" when it can).
     const std::string& Broken() const { return m_broken; }
     SC_Main& Scene() { return m_dialog->GetEditorScene(); }
@@ -403,6 +410,10 @@ public:
     std::string Run(const uint8_t* data, size_t size) {
         if (!m_broken.empty()) return "the session is broken: " + m_broken;
         if (!Open()) return m_broken;
+        // What the session holds as each input starts, with a fresh document
+        // and empty journals: only what one input leaves to the next.
+        m_heapAtStart = testsupport::HeapInUse();
+        m_dirtyRectsAtStart = windows_test::DirtyRectCount(Scene().wndMgr);
         SC_Main& scene = Scene();
         std::string report;
         std::string startText = DocumentText();
@@ -628,6 +639,12 @@ private:
         m_files.answers.clear();
         m_runner.scripts.clear();
         m_fonts.answers.clear();
+        // What the fakes recorded of the last input: kept, it would grow with
+        // every input of a long run.
+        m_runner.runs.clear();
+        m_files.requests.clear();
+        m_fonts.requests.clear();
+        m_cursor.warps.clear();
         m_cursor.x = QRKWFactorMethodWnd::kPinX;
         m_cursor.y = QRKWFactorMethodWnd::kPinY;
         QGuiApplication::clipboard()->clear();
@@ -1259,6 +1276,8 @@ private:
     std::optional<std::string> m_oldConfig;
     std::optional<std::string> m_oldData;
     bool m_trace = false;
+    size_t m_heapAtStart = 0;
+    size_t m_dirtyRectsAtStart = 0;
     // The machine is slow: every frame comes late (a wait op with bit 7).
     bool m_late = false;
     size_t m_boxesTraced = 0;

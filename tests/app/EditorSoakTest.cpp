@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "tests/app/EditorSoak.h"
 #include "tests/app/QtTestSupport.h"
+#include "tests/support/HeapInUse.h"
 
 namespace editor_soak_test {
 namespace {
@@ -92,6 +95,69 @@ TEST_P(EditorSoakRandomTest, RandomInputsGiveBackTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, EditorSoakRandomTest, ::testing::Range(0, 4));
+
+// A long run on one session keeps its memory bounded once warm. What an input
+// starts with (its document just opened, the journals empty) is only what the
+// inputs before it left: the view, the pens, the model lists, the caches of
+// the windows at the largest size they have taken. After the first inputs have
+// warmed all that, it may not grow: the dirty rectangles the window tree holds
+// not at all, the heap in use not past a generous bound.
+//
+// OC_SOAK_SECONDS=N runs the measured part for N seconds instead of a fixed
+// number of inputs (the hour-long soak: 3600), printing its figures every
+// minute: inputs run, the heap and the dirty rectangles at the start of the
+// last input, and the resident memory.
+TEST_F(EditorSoakTest, ALongRunKeepsItsMemoryBoundedOnceWarm) {
+    ASSERT_EQ(s_soak->Broken(), "");
+    std::mt19937 random(20261215u);
+    const auto runOne = [&](int32_t i) {
+        std::vector<uint8_t> bytes(64 + random() % 384);
+        for (uint8_t& byte : bytes) byte = uint8_t(random());
+        const std::string report = s_soak->Run(bytes.data(), bytes.size());
+        EXPECT_EQ(report, "") << "input " << i;
+        return s_soak->Broken().empty();
+    };
+    // The figures are taken over a window of inputs: the heap an input starts
+    // with varies with what the one before left open or sized.
+    constexpr int32_t kWarm = 60, kWindow = 10, kMeasured = 120;
+    constexpr size_t kHeapBound = size_t{16} << 20;
+    size_t warmHeap = 0, warmRects = 0;
+    int32_t i = 0;
+    for (; i < kWarm; ++i) {
+        ASSERT_TRUE(runOne(i)) << s_soak->Broken();
+        if (i >= kWarm - kWindow) {
+            warmHeap = std::max(warmHeap, s_soak->HeapAtStart());
+            warmRects = std::max(warmRects, s_soak->DirtyRectsAtStart());
+        }
+    }
+    const char* knob = std::getenv("OC_SOAK_SECONDS");
+    const double seconds = knob != nullptr ? std::atof(knob) : 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    double reported = 0;
+    std::vector<size_t> lastHeaps, lastRects;
+    for (int32_t measured = 0; knob != nullptr ? elapsed() < seconds : measured < kMeasured; ++measured, ++i) {
+        ASSERT_TRUE(runOne(i)) << s_soak->Broken();
+        lastHeaps.push_back(s_soak->HeapAtStart());
+        lastRects.push_back(s_soak->DirtyRectsAtStart());
+        if (lastHeaps.size() > size_t(kWindow)) {
+            lastHeaps.erase(lastHeaps.begin());
+            lastRects.erase(lastRects.begin());
+        }
+        if (knob != nullptr && elapsed() >= reported + 60) {
+            reported = elapsed();
+            std::printf("soak %.0f s: %d inputs, heap %zu (warm %zu), dirty rectangles %zu (warm %zu), resident %zu\n",
+                        reported, i + 1, s_soak->HeapAtStart(), warmHeap, s_soak->DirtyRectsAtStart(), warmRects,
+                        testsupport::ResidentBytes());
+            std::fflush(stdout);
+        }
+    }
+    ASSERT_FALSE(lastHeaps.empty());
+    // The least of the last inputs: a lasting growth, not one input's peak.
+    EXPECT_LE(*std::min_element(lastRects.begin(), lastRects.end()), warmRects);
+    EXPECT_LE(*std::min_element(lastHeaps.begin(), lastHeaps.end()), warmHeap + kHeapBound)
+        << "warm " << warmHeap << " after " << i << " inputs";
+}
 
 }  // namespace
 }  // namespace editor_soak_test

@@ -6,6 +6,9 @@
 // on their own; under the address sanitizer its allocator serves every
 // allocation and counts them itself.
 #include <cstddef>
+#include <cstdio>
+
+#include <unistd.h>
 
 #include "tests/support/Sanitizers.h"
 
@@ -24,6 +27,17 @@ inline size_t HeapInUse() {
     const struct mallinfo2 heap = mallinfo2();
     return heap.uordblks + heap.hblkhd;
 #endif
+}
+
+// The resident memory of the process, for reports: what the system sees,
+// the heap's freed blocks included.
+inline size_t ResidentBytes() {
+    size_t pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    const bool read = std::fscanf(statm, "%zu %zu", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 }  // namespace testsupport
