@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "imagefiles/ImageFiles.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -54,11 +55,10 @@ using bench::ThreadSeconds;
 class Fixture {
 public:
     Fixture() {
-        InitRasterLibrary(1);
         std::string pattern = (std::filesystem::temp_directory_path() / "oc-anim-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
         folder = pattern;
-        if (!canvas.Create(kWidth + (kFrames - 1) * kStep, kHeight, false)) std::abort();
+        if (!canvas.Create(kWidth + (kFrames - 1) * kStep, kHeight, false)) bench::Abandon("no canvas");
         PaintArtwork(canvas);
         sheet.sourceWidth = sheet.outputWidth = kWidth;
         sheet.sourceHeight = sheet.outputHeight = kHeight;
@@ -78,7 +78,7 @@ public:
         for (int32_t i = 0; i < kFrames; ++i) {
             const std::string path = folder + "/frame" + std::to_string(i) + ".pam";
             FILE* f = std::fopen(path.c_str(), "wb");
-            if (f == nullptr) std::abort();
+            if (f == nullptr) bench::Abandon("cannot write " + path);
             std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", kWidth,
                          kHeight);
             for (int32_t y = 0; y < kHeight; ++y) {
@@ -89,9 +89,9 @@ public:
                     row[size_t(x) * 4 + 2] = char(pixels[x]);
                     row[size_t(x) * 4 + 3] = char(pixels[x] >> 24);
                 }
-                std::fwrite(row.data(), 1, row.size(), f);
+                if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) bench::Abandon("cannot write " + path);
             }
-            std::fclose(f);
+            if (std::fclose(f) != 0) bench::Abandon("cannot write " + path);
             arguments += " '" + path + "'";
         }
         return arguments;
@@ -112,7 +112,7 @@ Fixture& Shared() {
 void BM_AnimatedWebP_AgainstImg2WebP(benchmark::State& state) {
     Fixture& fx = Shared();
     if (std::system("command -v img2webp >/dev/null 2>&1") != 0) {
-        state.SkipWithError("img2webp is not installed");
+        bench::Skip(state, "img2webp is not installed");
         return;
     }
     const std::string ours = fx.folder + "/ours.webp";
@@ -124,12 +124,12 @@ void BM_AnimatedWebP_AgainstImg2WebP(benchmark::State& state) {
     const auto runOurs = [&] {
         const double start = ThreadSeconds();
         if (SaveAnimatedWebPFile(fx.canvas, fx.sheet, ours.c_str()) != AnimatedWebPStatus::kOk)
-            state.SkipWithError("SaveAnimatedWebPFile failed");
+            bench::Fail(state, "SaveAnimatedWebPFile failed");
         oursSeconds += ThreadSeconds() - start;
     };
     const auto runTheirs = [&] {
         const double start = ChildSeconds();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("img2webp failed");
+        if (std::system(command.c_str()) != 0) bench::Fail(state, "img2webp failed");
         theirsSeconds += ChildSeconds() - start;
     };
     for (auto _ : state) {
@@ -143,10 +143,14 @@ void BM_AnimatedWebP_AgainstImg2WebP(benchmark::State& state) {
         }
         oursFirst = !oursFirst;
         state.SetIterationTime(oursSeconds - oursBefore);
+        if (state.error_occurred()) break;
     }
+    // No ratios, and no aims, from a run whose export or reference failed.
+    if (state.error_occurred()) return;
     const double n = double(state.iterations());
-    const double oursBytes = double(std::filesystem::file_size(ours));
-    const double theirBytes = double(std::filesystem::file_size(theirs));
+    std::error_code error;
+    const double oursBytes = double(std::filesystem::file_size(ours, error));
+    const double theirBytes = double(std::filesystem::file_size(theirs, error));
     state.counters["ours_s"] = oursSeconds / n;
     state.counters["img2webp_s"] = theirsSeconds / n;
     state.counters["time_ratio"] = oursSeconds / theirsSeconds;
@@ -163,14 +167,19 @@ void BM_SaveAnimatedWebPFile(benchmark::State& state) {
     const std::string ours = fx.folder + "/alone.webp";
     for (auto _ : state) {
         const double start = ThreadSeconds();
-        if (SaveAnimatedWebPFile(fx.canvas, fx.sheet, ours.c_str()) != AnimatedWebPStatus::kOk)
-            state.SkipWithError("SaveAnimatedWebPFile failed");
+        if (SaveAnimatedWebPFile(fx.canvas, fx.sheet, ours.c_str()) != AnimatedWebPStatus::kOk) {
+            bench::Fail(state, "SaveAnimatedWebPFile failed");
+            break;
+        }
         state.SetIterationTime(ThreadSeconds() - start);
     }
-    state.counters["bytes"] = double(std::filesystem::file_size(ours));
+    std::error_code error;
+    state.counters["bytes"] = double(std::filesystem::file_size(ours, error));
 }
 
 BENCHMARK(BM_AnimatedWebP_AgainstImg2WebP)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_SaveAnimatedWebPFile)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/dialog/RenameDropDlg.h"
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "imagefiles/GdiPlus.h"
 #include "tests/support/FakeDialogs.h"
@@ -89,7 +90,7 @@ void Reset(SC_Main& scene, testsupport::FakeDialog& dialog) {
 void Run(benchmark::State& state, const std::vector<std::string>& files, int expectedObjects, bool images) {
     benchsupport::Editor editor;
     if (!editor.ok) {
-        state.SkipWithError("no editor scene");
+        bench::Fail(state, "no editor scene");
         return;
     }
     SC_Main& scene = *editor.scene;
@@ -103,7 +104,7 @@ void Run(benchmark::State& state, const std::vector<std::string>& files, int exp
     handler.OnDropFiles(dialog, dropped);
     const double dropSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - dropStart).count();
     if (dialog.ItemCount(CRenameDropDlg::kFileList) != int32_t(files.size())) {
-        state.SkipWithError("the files were not listed");
+        bench::Fail(state, "the files were not listed");
         return;
     }
 
@@ -121,7 +122,7 @@ void Run(benchmark::State& state, const std::vector<std::string>& files, int exp
         if (!dialog.ended || dialog.result != platform::IDOK ||
             scene.document.Objects.GetCount() != before + uint32_t(expectedObjects) ||
             scene.UndoJournal().GetCount() != uint32_t(expectedObjects)) {
-            state.SkipWithError("the run did not add every object");
+            bench::Fail(state, "the run did not add every object");
             return;
         }
     }
@@ -141,7 +142,7 @@ void BM_Images1000(benchmark::State& state) {
     Folder folder;
     std::vector<std::string> paths;
     if (folder.path.empty() || !WriteImages(folder.path, paths)) {
-        state.SkipWithError("the images cannot be written");
+        bench::Fail(state, "the images cannot be written");
         return;
     }
     Run(state, paths, kImages, true);
@@ -152,7 +153,7 @@ void BM_Document200(benchmark::State& state) {
     Folder folder;
     const std::string path = folder.path + "/parts.qdx";
     if (folder.path.empty() || !WriteDocument(path)) {
-        state.SkipWithError("the document cannot be written");
+        bench::Fail(state, "the document cannot be written");
         return;
     }
     Run(state, {path}, kDocumentObjects, false);
@@ -160,3 +161,5 @@ void BM_Document200(benchmark::State& state) {
 BENCHMARK(BM_Document200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/strings/UStr.h"
 
 namespace {
@@ -28,12 +29,15 @@ const std::string& SampleCp932() {
         while (utf8.size() < (1u << 20)) utf8 += lines;
         std::string cp932(utf8.size(), '\0');
         iconv_t cd = iconv_open("CP932", "UTF-8");
+        if (cd == iconv_t(-1)) return std::string();
         char* in = utf8.data();
         size_t inLeft = utf8.size();
         char* out = cp932.data();
         size_t outLeft = cp932.size();
-        iconv(cd, &in, &inLeft, &out, &outLeft);
+        const size_t converted = iconv(cd, &in, &inLeft, &out, &outLeft);
         iconv_close(cd);
+        // Empty (every benchmark fails) unless the whole text converted.
+        if (converted == size_t(-1) || inLeft != 0) return std::string();
         cp932.resize(cp932.size() - outLeft);
         return cp932;
     }();
@@ -42,10 +46,13 @@ const std::string& SampleCp932() {
 
 void BM_FromCP932(benchmark::State& state) {
     const std::string& text = SampleCp932();
+    if (text.empty()) return bench::Fail(state, "the sample text did not convert to code page 932");
     CUStr_base<1024> s;
     for (auto _ : state) {
-        bool ok = s.FromCP932(text.c_str(), false);
-        benchmark::DoNotOptimize(ok);
+        if (!s.FromCP932(text.c_str(), false)) {
+            bench::Fail(state, "FromCP932 failed");
+            break;
+        }
         benchmark::DoNotOptimize(s.GetText());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -56,13 +63,16 @@ void BM_IconvDecodeBare(benchmark::State& state) {
     const std::string& text = SampleCp932();
     std::vector<char16_t> out(text.size() + 1);
     iconv_t cd = iconv_open(Utf16Name(), "CP932");
+    if (text.empty() || cd == iconv_t(-1)) return bench::Fail(state, "no sample text or no iconv conversion");
     for (auto _ : state) {
         char* in = const_cast<char*>(text.data());
         size_t inLeft = text.size();
         char* o = reinterpret_cast<char*>(out.data());
         size_t outLeft = out.size() * sizeof(char16_t);
-        size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-        benchmark::DoNotOptimize(r);
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) || inLeft != 0) {
+            bench::Fail(state, "iconv did not convert the whole text");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     iconv_close(cd);
@@ -73,7 +83,7 @@ BENCHMARK(BM_IconvDecodeBare);
 const std::u16string& SampleUtf16() {
     static const std::u16string text = [] {
         CUStr_base<1024> s;
-        s.FromCP932(SampleCp932().c_str(), false);
+        if (SampleCp932().empty() || !s.FromCP932(SampleCp932().c_str(), false)) return std::u16string();
         return std::u16string(s.GetText(), size_t(s.GetLength()));
     }();
     return text;
@@ -81,10 +91,13 @@ const std::u16string& SampleUtf16() {
 
 void BM_FromWide(benchmark::State& state) {
     const std::u16string& text = SampleUtf16();
+    if (text.empty()) return bench::Fail(state, "no UTF-16 sample text");
     CStr_base<64> s;
     for (auto _ : state) {
-        bool ok = s.FromWide(text.c_str(), true);
-        benchmark::DoNotOptimize(ok);
+        if (!s.FromWide(text.c_str(), true)) {
+            bench::Fail(state, "FromWide failed");
+            break;
+        }
         benchmark::DoNotOptimize(s.GetText());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size() * 2));
@@ -95,13 +108,16 @@ void BM_IconvEncodeBare(benchmark::State& state) {
     const std::u16string& text = SampleUtf16();
     std::vector<char> out(text.size() * 2 + 1);
     iconv_t cd = iconv_open("CP932", Utf16Name());
+    if (text.empty() || cd == iconv_t(-1)) return bench::Fail(state, "no sample text or no iconv conversion");
     for (auto _ : state) {
         char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
         size_t inLeft = text.size() * sizeof(char16_t);
         char* o = out.data();
         size_t outLeft = out.size();
-        size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-        benchmark::DoNotOptimize(r);
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1) || inLeft != 0) {
+            bench::Fail(state, "iconv did not convert the whole text");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     iconv_close(cd);
@@ -110,3 +126,5 @@ void BM_IconvEncodeBare(benchmark::State& state) {
 BENCHMARK(BM_IconvEncodeBare);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/dialog/DependDlg.h"
+#include "bench/BenchSupport.h"
 #include "document/model/QDXCtrl.h"
 
 namespace {
@@ -47,7 +48,7 @@ void AddObject(CQDXCtrl& doc, const std::string& name, const std::vector<std::pa
         text += "\",0,0)";
     }
     text += "))";
-    if (!doc.AddObjectFromText(name.c_str(), text.c_str())) std::abort();
+    if (!doc.AddObjectFromText(name.c_str(), text.c_str())) bench::Abandon("the object " + name + " does not parse");
 }
 
 enum class Shape { kChain, kFanIn, kRandom };
@@ -98,7 +99,9 @@ Document& Get(Shape shape) {
 void BM_List(benchmark::State& state, Shape shape, int32_t list) {
     Document& d = Get(shape);
     const std::string& name = list <= CDependDlg::kGraphReferrers ? d.users : d.sources;
-    QDXObject& object = d.doc.Objects.Find(name.c_str())->GetValue();
+    auto* element = d.doc.Objects.Find(name.c_str());
+    if (element == nullptr) return bench::Fail(state, "no object " + name);
+    QDXObject& object = element->GetValue();
     size_t names = 0;
     double seconds = 0.0;
     int64_t runs = 0;
@@ -111,6 +114,14 @@ void BM_List(benchmark::State& state, Shape shape, int32_t list) {
         for (const char c : text) names += c == '\n' ? 1 : 0;
         benchmark::DoNotOptimize(text.data());
     }
+    // The lengths the documents are made to give (the random graph's are
+    // whatever its draw gives).
+    const bool direct = list == CDependDlg::kDirectReferrers || list == CDependDlg::kDirectReferences;
+    size_t expected = names;
+    if (shape == Shape::kChain) expected = direct ? 1 : kObjects - 1;
+    if (shape == Shape::kFanIn) expected = list <= CDependDlg::kGraphReferrers ? kObjects - 1 : 0;
+    if (names != expected)
+        return bench::Fail(state, "the list holds " + std::to_string(names) + " names, not " + std::to_string(expected));
     if (runs > 0) {
         state.counters["aim_over_time"] = kAimSeconds / (seconds / double(runs));
         state.counters["names"] = double(names);
@@ -136,3 +147,5 @@ struct Registrar {
 } registrar;
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "raster/blend/Avx2Rows.h"
 #include "raster/diagram/RowCoverageAvx2.h"
@@ -123,8 +124,7 @@ bool FillOurs(CSprite& canvas, DiagramInfo& d, int32_t level) {
 struct Canvas {
     CSprite sprite;
     Canvas() {
-        InitRasterLibrary(1);
-        sprite.Create(kSize, kSize, true);
+        if (!sprite.Create(kSize, kSize, true)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(7);
         for (int32_t y = 0; y < kSize; ++y)
             for (int32_t x = 0; x < kSize; ++x) *sprite.PixelAt(x, y) = 0xFF000000u | (rng() & 0xFFFFFF);
@@ -191,7 +191,7 @@ void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
                                                       canvas.sprite.GetStride() * 4);
     const pixman_color_t colour = {0x3333, 0x6666, 0xCCCC, 0xFFFF};
     pixman_image_t* source = pixman_image_create_solid_fill(&colour);
-    if (!outline.Fits()) state.SkipWithError("outline too large for FreeType");
+    if (!outline.Fits()) bench::Fail(state, "outline too large for FreeType");
     double ours = 0, reference = 0;
     bench::TimeInTurns(
         state, [] {}, [&] { FillOurs(canvas.sprite, d, level); },
@@ -277,7 +277,7 @@ void BM_Stroke10000Segments(benchmark::State& state, int32_t level, uint8_t opac
     constexpr int32_t kWidth = 3 * 16;
     for (auto _ : state) {
         if (!canvas.sprite.StrokeDiagramWhole(d, kWidth, 0xFF3366CCu, level, nullptr, opacity))
-            state.SkipWithError("the stroke failed");
+            bench::Fail(state, "the stroke failed");
         benchmark::ClobberMemory();
     }
 }
@@ -313,3 +313,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

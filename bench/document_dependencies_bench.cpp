@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "document/model/QDXCtrl.h"
 
 namespace {
@@ -32,7 +33,7 @@ void AddObject(CQDXCtrl& doc, const std::string& name, const std::vector<std::st
         text += factors[i];
     }
     text += "))";
-    if (!doc.AddObjectFromText(name.c_str(), text.c_str())) std::abort();
+    if (!doc.AddObjectFromText(name.c_str(), text.c_str())) bench::Abandon("the object " + name + " does not parse");
 }
 
 // Texts are built by appending only (GCC 12 warns falsely on "literal" + string at -O3).
@@ -110,10 +111,21 @@ void BM_InvalidateDependents(benchmark::State& state) {
             const auto took = Seconds(std::chrono::steady_clock::now() - start);
             benchmark::DoNotOptimize(any);
             (runOurs ? ours : reference) += took;
+            // Every object but A0 itself depends on A0 (A0 is reset too by
+            // the name-by-name reading, which starts at its own name).
+            size_t reset = 0;
+            for (const QDXObject* o : objects) reset += o->RenderState == QDXObject::kNotDrawn;
+            if (reset < objects.size() - 1) {
+                bench::Fail(state, std::string(runOurs ? "InvalidateDependents" : "the name-by-name reset") +
+                                       " left dependants drawn");
+                break;
+            }
         }
+        if (state.error_occurred()) break;
         ++calls;
         state.SetIterationTime(ours / static_cast<double>(calls));
     }
+    if (state.error_occurred()) return;
     state.counters["ms"] = ours / static_cast<double>(calls) * 1e3;
     state.counters["reference_ms"] = reference / static_cast<double>(calls) * 1e3;
     state.counters["speed"] = reference / ours;
@@ -148,7 +160,12 @@ void BM_DependsOnGhostChain(benchmark::State& state) {
     CQDXCtrl doc;
     BuildGhostChain(doc, levels);
     QDXObject& top = doc.Objects.Find(Named("G", levels).c_str())->GetValue();
-    for (auto _ : state) benchmark::DoNotOptimize(top.DependsOn("Nowhere", true));
+    bool depends = false;
+    for (auto _ : state) {
+        depends = top.DependsOn("Nowhere", true);
+        benchmark::DoNotOptimize(depends);
+    }
+    if (depends) bench::Fail(state, "the chain depends on a name that is nowhere");
     state.counters["per_level"] = PerLevel(levels);
 }
 BENCHMARK(BM_DependsOnGhostChain)->Arg(12)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -164,6 +181,8 @@ void BM_CollectReferencesGhostChain(benchmark::State& state) {
         top.CollectReferences(map, false);
         benchmark::DoNotOptimize(map.GetCount());
     }
+    // G0 .. G(levels - 1) and C0 .. Clevels.
+    if (map.GetCount() != uint32_t(2 * levels + 1)) bench::Fail(state, "not every referenced name was collected");
     state.counters["names"] = static_cast<double>(map.GetCount());
     state.counters["per_level"] = PerLevel(levels);
 }
@@ -185,3 +204,5 @@ void BM_SelfGhost(benchmark::State& state) {
 BENCHMARK(BM_SelfGhost)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "document/model/QDXFactor.h"
 
 namespace {
@@ -83,11 +84,16 @@ size_t TotalBytes(const std::vector<std::string>& texts) {
 void Parse(benchmark::State& state, const std::vector<std::string>& texts) {
     auto factor = std::make_unique<QDXFactor>();
     for (auto _ : state) {
+        bool parsed = true;
         for (const std::string& t : texts) {
             factor->Reset();
-            if (!factor->ParseText(t.c_str())) state.SkipWithError("parse failed");
+            parsed &= factor->ParseText(t.c_str());
         }
         benchmark::DoNotOptimize(factor->Kind);
+        if (!parsed) {
+            bench::Fail(state, "parse failed");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes(texts)));
 }
@@ -96,13 +102,18 @@ void Write(benchmark::State& state, const std::vector<std::string>& texts) {
     std::vector<std::unique_ptr<QDXFactor>> factors;
     for (const std::string& t : texts) {
         factors.push_back(std::make_unique<QDXFactor>());
-        factors.back()->ParseText(t.c_str());
+        if (!factors.back()->ParseText(t.c_str())) return bench::Fail(state, "parse failed: " + t.substr(0, 80));
     }
     CStr_base<1024> out;
     for (auto _ : state) {
+        bool written = true;
         for (const auto& f : factors) {
-            if (!f->WriteText(out)) state.SkipWithError("write failed");
+            written &= f->WriteText(out);
             benchmark::DoNotOptimize(out.GetText());
+        }
+        if (!written) {
+            bench::Fail(state, "write failed");
+            break;
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes(texts)));
@@ -119,3 +130,5 @@ BENCHMARK(BM_ParseLongPath);
 BENCHMARK(BM_WriteLongPath);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/DocumentGenerator.h"
 #include "document/model/QDXCtrl.h"
 
@@ -137,15 +138,15 @@ void BM_Load(benchmark::State& state, DocumentText documentText) {
     using Clock = std::chrono::steady_clock;
     const std::string& text = documentText();
     if (text.empty()) {
-        state.SkipWithError("generated document does not load");
+        bench::Fail(state, "generated document does not load");
         return;
     }
     // Warm: the document has held the objects once, so the loads timed reuse
     // its storage as an editor reopening a document does.
     CQDXCtrl doc;
     std::string buffer = text;
-    if (doc.LoadText(buffer.data()) != 0) {
-        state.SkipWithError("load failed");
+    if (const int32_t loaded = doc.LoadText(buffer.data()); loaded != 0) {
+        bench::Fail(state, "load failed with code " + std::to_string(loaded));
         return;
     }
     double seconds = 0, readSeconds = 0;
@@ -155,8 +156,12 @@ void BM_Load(benchmark::State& state, DocumentText documentText) {
         readSeconds += ReadSeconds(text);
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        if (doc.LoadText(buffer.data()) != 0) state.SkipWithError("load failed");
+        const int32_t loaded = doc.LoadText(buffer.data());
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (loaded != 0) {
+            bench::Fail(state, "load failed with code " + std::to_string(loaded));
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["MB"] = double(text.size()) / 1e6;
@@ -167,7 +172,7 @@ void BM_SaveString(benchmark::State& state, DocumentText documentText) {
     const std::string& text = documentText();
     CQDXCtrl doc;
     if (text.empty() || doc.LoadString(text.c_str()) != 0) {
-        state.SkipWithError("generated document does not load");
+        bench::Fail(state, "generated document does not load");
         return;
     }
     CStr_base<16384> out;
@@ -177,10 +182,18 @@ void BM_SaveString(benchmark::State& state, DocumentText documentText) {
         readSeconds += ReadSeconds(text);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        if (!doc.SaveString(out)) state.SkipWithError("save failed");
+        const bool saved = doc.SaveString(out);
         benchmark::DoNotOptimize(out.GetText());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!saved) {
+            bench::Fail(state, "save failed");
+            break;
+        }
     }
+    // The writer's own form, read back, writes as many bytes (the objects in
+    // the map's order).
+    if (!state.error_occurred() && size_t(out.GetLength()) != text.size())
+        bench::Fail(state, "the text saved is not the size of the text read");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     ReportReadRatio(state, text, seconds, readSeconds);
 }
@@ -189,12 +202,15 @@ void BM_SaveFile(benchmark::State& state, DocumentText documentText) {
     const std::string& text = documentText();
     CQDXCtrl doc;
     if (text.empty() || doc.LoadString(text.c_str()) != 0) {
-        state.SkipWithError("generated document does not load");
+        bench::Fail(state, "generated document does not load");
         return;
     }
     const std::string path = (std::filesystem::temp_directory_path() / "document_io_bench.qdx").string();
     for (auto _ : state) {
-        if (!doc.SaveFile(path.c_str())) state.SkipWithError("save failed");
+        if (!doc.SaveFile(path.c_str())) {
+            bench::Fail(state, "save failed");
+            break;
+        }
     }
     std::filesystem::remove(path);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -222,10 +238,7 @@ int WriteSmallObjects(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-small-objects") == 0) return WriteSmallObjects(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (argc == 3 && std::strcmp(argv[1], "--write-small-objects") == 0)
+        return bench::StartAsTheProgramDoes() ? WriteSmallObjects(argv[2]) : 1;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "document/text/TextLexer.h"
 
 namespace {
@@ -37,8 +38,9 @@ void BM_SplitArguments(benchmark::State& state) {
     const std::vector<std::string>& lists = ArgumentLists();
     CStrArray_base<N> items;
     size_t bytes = 0;
+    uint64_t count = 0;
     for (auto _ : state) {
-        uint32_t count = 0;
+        count = 0;
         for (const std::string& text : lists) {
             const char* end = nullptr;
             count += SplitArguments(items, text.c_str(), &end);
@@ -46,6 +48,8 @@ void BM_SplitArguments(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(count);
     }
+    // Every list holds at least three items.
+    if (count < 3 * lists.size()) bench::Fail(state, "the lists were not split into their items");
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_SplitArguments<64>)->Name("SplitArguments/64");
@@ -57,13 +61,17 @@ void BM_KeywordPrefixMatch(benchmark::State& state) {
     std::vector<std::string> keywords;
     for (int i = 0; i < 306; ++i) keywords.push_back("DrawObject" + std::to_string(i) + "(");
     const char* text = "DrawObject305(\"a\",1,2)";
+    int matches = 0;
     for (auto _ : state) {
-        int matches = 0;
+        matches = 0;
         for (const std::string& k : keywords) matches += KeywordPrefixMatch(text, k.c_str());
         benchmark::DoNotOptimize(matches);
     }
+    if (matches != 1) bench::Fail(state, "not exactly the one keyword matched");
     state.SetItemsProcessed(int64_t(state.iterations()) * 306);
 }
 BENCHMARK(BM_KeywordPrefixMatch);
 
 }  // namespace
+
+OC_BENCH_MAIN();

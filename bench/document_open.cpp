@@ -13,6 +13,10 @@
 //   document_open --no-hugetlb <file>        the same with the C library's
 //                                            default heap
 //
+// Like the program it starts the raster library before it reads (a document
+// whose palette strips or bitmaps are drawn as they are read needs it). A
+// load that fails prints its code and no aim, and the program exits with 1.
+//
 // Run the second form as its own process (each run is a cold start of the
 // document code); `/usr/bin/time -v` reports the same peak as "Maximum
 // resident set size".
@@ -32,6 +36,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/DocumentGenerator.h"
 #include "document/model/QDXCtrl.h"
 
@@ -58,6 +63,18 @@ double CurrentResidentMB() {
         std::fclose(statm);
     }
     return double(resident) * 4096.0 / 1e6;
+}
+
+// What a reader's code says (document/model/QDXCtrl.h).
+const char* LoadFailure(int32_t code) {
+    switch (code) {
+    case 1: return "the file cannot be opened";
+    case 2: return "no memory for its bytes, or a file too large";
+    case 3: return "the file cannot be read whole";
+    case 4: return "not a readable document";
+    case 5: return "it needs the raster library, which is not started";
+    default: return "unknown code";
+    }
 }
 
 int Write(const char* path, int objects) {
@@ -114,6 +131,12 @@ int Open(const char* path) {
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     const double peak = PeakResidentMB();
     const uint32_t objects = document.Objects.GetCount();
+    if (result != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "FAILED load %s: code %d (%s); %u objects (the built-ins only); no aim judged\n", path,
+                     int(result), LoadFailure(result), objects);
+        return 1;
+    }
     std::printf("malloc setting: %s\n", HasHugePagesSetting() ? "huge pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, as run.sh starts "
                                                      "the program)"
                                                    : "the C library's default (no GLIBC_TUNABLES hugetlb setting)");
@@ -127,12 +150,13 @@ int Open(const char* path) {
                 CurrentResidentMB());
     std::printf("aim: at most 3 x the file's size in memory: %s\naim: at least 100 MB/s (processor time): %s\n",
                 peak <= 3.0 * fileMB ? "met" : "missed", fileMB / cpu >= 100.0 ? "met" : "missed");
-    return result == 0 ? 0 : 1;
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::StartAsTheProgramDoes()) return 1;
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) return Write(argv[2], argc >= 4 ? std::atoi(argv[3]) : 2500);
     if (argc == 3 && std::strcmp(argv[1], "--no-hugetlb") == 0) return Open(argv[2]);
     if (argc == 2) {

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/model/QDXCtrl.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 
@@ -87,36 +88,39 @@ bool Load(CQDXCtrl& doc, const std::string& objects) {
 
 void BM_Frame50(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
-    InitRasterLibrary(1);
     std::mt19937 rng(11);
     CQDXCtrl doc;
     std::string objects = "Sprite=" + Object(rng, 256, 256, 12, "") + "\n";
     objects += "Frame=" + Object(rng, 1920, 1080, 50, "Sprite") + "\n";
     if (!Load(doc, objects)) {
-        state.SkipWithError("the document does not load");
+        bench::Fail(state, "the document does not load");
         return;
     }
     QDXObject* frame = doc.FindObject("Frame", nullptr, "");
     CStr_base<64> error;
-    if (!frame->Render(fast, &error)) {
-        state.SkipWithError(error.GetText());
+    if (frame == nullptr || !frame->Render(fast, &error)) {
+        bench::Fail(state, std::string("the frame does not render: ") + error.GetText());
         return;
     }
     double seconds = 0;
     for (auto _ : state) {
         frame->RenderState = QDXObject::kNotDrawn;
         const auto start = std::chrono::steady_clock::now();
-        frame->Render(fast, nullptr);
+        const bool rendered = frame->Render(fast, &error);
         benchmark::ClobberMemory();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!rendered) {
+            bench::Fail(state, std::string("the frame does not render: ") + error.GetText());
+            return;
+        }
     }
+    if (!bench::HoldsDrawing(frame->Canvas, 0xFFFFFFFFu)) return bench::Fail(state, "the frame drew nothing");
     state.counters["frame_ratio"] = seconds / double(state.iterations()) / 0.016;
 }
 BENCHMARK(BM_Frame50)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Document200(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
-    InitRasterLibrary(1);
     std::mt19937 rng(5);
     CQDXCtrl doc;
     std::string objects;
@@ -130,25 +134,35 @@ void BM_Document200(benchmark::State& state) {
         objects += '\n';
     }
     if (!Load(doc, objects)) {
-        state.SkipWithError("the document does not load");
+        bench::Fail(state, "the document does not load");
         return;
     }
     std::vector<QDXObject*> list;
-    for (int i = 0; i < 200; ++i) list.push_back(doc.FindObject(ObjectName(i).c_str(), nullptr, ""));
+    for (int i = 0; i < 200; ++i) {
+        list.push_back(doc.FindObject(ObjectName(i).c_str(), nullptr, ""));
+        if (list.back() == nullptr) return bench::Fail(state, "an object is missing");
+    }
     CStr_base<64> error;
     // Once before timing, so that the canvases exist and their pages are in.
-    for (QDXObject* object : list) object->Render(fast, nullptr);
+    for (QDXObject* object : list) {
+        if (!object->Render(fast, &error)) return bench::Fail(state, error.GetText());
+    }
     for (auto _ : state) {
         for (QDXObject* object : list) object->RenderState = QDXObject::kNotDrawn;
         for (QDXObject* object : list) {
             if (!object->Render(fast, &error)) {
-                state.SkipWithError(error.GetText());
+                bench::Fail(state, error.GetText());
                 return;
             }
         }
         benchmark::ClobberMemory();
     }
+    for (QDXObject* object : list) {
+        if (!bench::HoldsDrawing(object->Canvas, 0xFFFFFFFFu)) return bench::Fail(state, "an object drew nothing");
+    }
 }
 BENCHMARK(BM_Document200)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -67,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/DocumentGenerator.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
@@ -164,13 +165,13 @@ struct PaintEditor {
 void BM_WholeCanvasFill(benchmark::State& state) {
     PaintEditor p;
     if (!p.ok) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     SC_Main& s = *p.editor.scene;
     CSprite reference;
     if (!reference.Create(kSide, kSide, true)) {
-        state.SkipWithError("no reference canvas");
+        bench::Fail(state, "no reference canvas");
         return;
     }
     reference.FillRect(0, 0, kSide, kSide, 0xFFFFFFFFu);
@@ -200,9 +201,9 @@ void BM_WholeCanvasFill(benchmark::State& state) {
     state.counters["aim_4x_met"] = clickSeconds <= 4 * kernelSeconds ? 1 : 0;
     state.counters["of_aim"] = clickSeconds / n / 0.8;
     const std::string newest = s.UndoJournal().IsEmpty() ? "" : s.UndoJournal().PeekNewest()->GetText();
-    if (newest.rfind("ModBitmapArea\nB\n0,0,4096,4096\n", 0) != 0) state.SkipWithError("the fill was not journalled");
+    if (newest.rfind("ModBitmapArea\nB\n0,0,4096,4096\n", 0) != 0) bench::Fail(state, "the fill was not journalled");
     if (*p.object->Canvas.PixelAt(kSide - 1, kSide - 1) != (flip ? kColourA : kColourB))
-        state.SkipWithError("the canvas was not filled");
+        bench::Fail(state, "the canvas was not filled");
     CountRecordBytes(state, s);
 }
 BENCHMARK(BM_WholeCanvasFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
@@ -210,7 +211,7 @@ BENCHMARK(BM_WholeCanvasFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_SmallRegionFill(benchmark::State& state) {
     PaintEditor p;
     if (!p.ok) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     SC_Main& s = *p.editor.scene;
@@ -238,9 +239,9 @@ void BM_SmallRegionFill(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["click_ms"] = seconds / n * 1e3;
     state.counters["of_aim"] = seconds / n / 0.06;
-    if (*canvas.PixelAt(230, 230) != (flip ? kColourA : kColourB)) state.SkipWithError("the region was not filled");
-    if (*canvas.PixelAt(100, 100) != 0xFFFFFFFFu) state.SkipWithError("the fill left its region");
-    if (NewestRecordBytes(s) == 0) state.SkipWithError("the fill was not journalled");
+    if (*canvas.PixelAt(230, 230) != (flip ? kColourA : kColourB)) bench::Fail(state, "the region was not filled");
+    if (*canvas.PixelAt(100, 100) != 0xFFFFFFFFu) bench::Fail(state, "the fill left its region");
+    if (NewestRecordBytes(s) == 0) bench::Fail(state, "the fill was not journalled");
     CountRecordBytes(state, s);
 }
 BENCHMARK(BM_SmallRegionFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -263,7 +264,7 @@ tagPOINT StrokePoint(int32_t i) {
 void BM_PenStroke(benchmark::State& state) {
     PaintEditor p;
     if (!p.ok) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     SC_Main& s = *p.editor.scene;
@@ -330,11 +331,11 @@ void BM_PenStroke(benchmark::State& state) {
         // The view shows the canvas from its top-left corner: image pixel
         // and draw-area point are the same.
         if (*canvas.PixelAt(at.x, at.y) != colour) {
-            state.SkipWithError("a pixel of the stroke was not painted");
+            bench::Fail(state, "a pixel of the stroke was not painted");
             return;
         }
     }
-    if (records == 0) state.SkipWithError("the stroke was not journalled");
+    if (records == 0) bench::Fail(state, "the stroke was not journalled");
 }
 BENCHMARK(BM_PenStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -344,7 +345,7 @@ BENCHMARK(BM_PenStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_AreaCommit(benchmark::State& state) {
     PaintEditor p;
     if (!p.ok) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     SC_Main& s = *p.editor.scene;
@@ -405,13 +406,13 @@ void BM_AreaCommit(benchmark::State& state) {
 
     const std::string newest = s.UndoJournal().IsEmpty() ? "" : s.UndoJournal().PeekNewest()->GetText();
     const CSprite& canvas = p.object->Canvas;
-    if (!committed || int32_t(s.GetBitmapTool()) != 0) state.SkipWithError("the commit was refused");
+    if (!committed || int32_t(s.GetBitmapTool()) != 0) bench::Fail(state, "the commit was refused");
     else if (newest.rfind("ModBitmapArea\nB\n1024,1024,2048,2048\n", 0) != 0)
-        state.SkipWithError("the area was not journalled");
+        bench::Fail(state, "the area was not journalled");
     else if (*canvas.PixelAt(kAt, kAt) != (flip ? kColourA : kColourB) ||
              *canvas.PixelAt(kAt + kArea - 1, kAt + kArea - 1) != (flip ? kColourA : kColourB) ||
              *canvas.PixelAt(kAt - 1, kAt) != 0xFFFFFFFFu || *canvas.PixelAt(kAt + kArea, kAt) != 0xFFFFFFFFu)
-        state.SkipWithError("the area was not filled, or the fill left it");
+        bench::Fail(state, "the area was not filled, or the fill left it");
 }
 BENCHMARK(BM_AreaCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
@@ -427,7 +428,7 @@ void BM_AnalysePixel(benchmark::State& state) {
     if (editor.ok && s.document.AddObjectFromText("Many", text.c_str()))
         object = s.document.FindObject("Many");
     if (object == nullptr || object->Factors.GetCount() != 200 || !object->Render(false, nullptr)) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     QRKWFactorInfoWindow& info = s.factorInfoWnd;
@@ -443,7 +444,7 @@ void BM_AnalysePixel(benchmark::State& state) {
     state.counters["analyse_ms"] = seconds / n * 1e3;
     state.counters["entries"] = double(info.GetEntries().GetCount());
     state.counters["of_aim"] = seconds / n / 0.1;
-    if (!analysed) state.SkipWithError("the pixel was not analysed");
+    if (!analysed) bench::Fail(state, "the pixel was not analysed");
 }
 BENCHMARK(BM_AnalysePixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -454,7 +455,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     PaintEditor p;
     QDXObject* sheet = p.ok ? AddBitmapObject(*p.editor.scene, "Sheet", 1024, 1024, 0) : nullptr;
     if (sheet == nullptr) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     // Every pixel tells its place, so each scene's box differs.
@@ -483,7 +484,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     d.AnimationTestCommand(false);
     for (int32_t i = 0; i < 4; ++i) s.Update();
     if (!a.on) {
-        state.SkipWithError("the preview did not start");
+        bench::Fail(state, "the preview did not start");
         return;
     }
 
@@ -514,8 +515,10 @@ void BM_AnimationFrame(benchmark::State& state) {
     s.Update();
     const uint32_t first = *d.GetCache().PixelAt(bx + 8, by + 8);
     s.Update();
-    if (*d.GetCache().PixelAt(bx + 8, by + 8) == first) state.SkipWithError("the box did not advance");
+    if (*d.GetCache().PixelAt(bx + 8, by + 8) == first) bench::Fail(state, "the box did not advance");
 }
 BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -52,6 +52,7 @@
 #include <string>
 
 #include "bench/AimReport.h"
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/PreviewMix.h"
 #include "tests/editor/ShapeSamples.h"
@@ -102,7 +103,7 @@ void BM_BuildParameterRows(benchmark::State& state) {
     for (auto& w : method.ColorWndPool) shown += w.IsVisible();
     editor.ok &= shown > 0;
     if (!editor.ok) {
-        state.SkipWithError("the rows were not laid out");
+        bench::Fail(state, "the rows were not laid out");
         return;
     }
     double seconds = 0;
@@ -199,7 +200,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
     QDXObject* full = fullDoc.FindObject("Frame", nullptr, "");
     editor.ok &= preview != nullptr && full != nullptr && previewDoc.RenderForEditor("Frame", kEdited, false, nullptr);
     if (!editor.ok) {
-        state.SkipWithError("the object could not be made current");
+        bench::Fail(state, "the object could not be made current");
         return;
     }
 
@@ -215,7 +216,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
     editor.window.Send(platform::WM_LBUTTONDOWN, 1, where);
     s.Update();
     if (method.Interaction != QRKWFactorMethodWnd::kValueDragByMouse) {
-        state.SkipWithError("the drag box did not start the drag");
+        bench::Fail(state, "the drag box did not start the drag");
         return;
     }
     const uint32_t records = s.UndoJournal().GetCount();
@@ -237,6 +238,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
     };
     double frameSeconds = 0, previewSeconds = 0, fullSeconds = 0;
     int32_t turn = 0;
+    bool rendered = true;
     for (auto _ : state) {
         // Three in turns, each going first in one iteration of three.
         for (int32_t k = 0; k < 3; ++k) {
@@ -252,7 +254,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
             case 1: {
                 moveReference(*preview);
                 const auto t0 = Clock::now();
-                preview->RenderEditable(previewDoc.AffectedObjects, false, nullptr);
+                rendered &= preview->RenderEditable(previewDoc.AffectedObjects, false, nullptr);
                 benchmark::ClobberMemory();
                 previewSeconds += Since(t0);
                 break;
@@ -260,7 +262,7 @@ void BM_ValueDragFrame(benchmark::State& state) {
             default: {
                 moveReference(*full);
                 const auto t0 = Clock::now();
-                full->Render(false, nullptr);
+                rendered &= full->Render(false, nullptr);
                 benchmark::ClobberMemory();
                 fullSeconds += Since(t0);
                 break;
@@ -273,7 +275,8 @@ void BM_ValueDragFrame(benchmark::State& state) {
     if (method.Interaction != QRKWFactorMethodWnd::kValueDragByMouse || !moved ||
         s.UndoJournal().GetCount() != records + 1 || std::string(s.MergeTag().GetText()) != "facmove" ||
         !s.drawWnd.errorText.IsEmpty())
-        state.SkipWithError("the drag did not move the factor as one merged, drawn edit");
+        bench::Fail(state, "the drag did not move the factor as one merged, drawn edit");
+    if (!rendered) bench::Fail(state, "a preview or full render of the reference object failed");
     editor.window.Send(platform::WM_LBUTTONUP, 0, where);
     s.Update();
 
@@ -291,7 +294,8 @@ void BM_ValueDragFrame(benchmark::State& state) {
                   "(aim 2: %s)",
                   breaking ? 1 : 0, int(s.fastDraw), frameSeconds / n * 1e3, bench::AimWord(frameSeconds / n * 1e3 < 8),
                   fullSeconds / frameSeconds, bench::AimWord(fullSeconds >= 2 * frameSeconds));
-    bench::AimReport::Set("ValueDragFrame/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)), line);
+    bench::AimReport::Set(state, "ValueDragFrame/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
+                          line);
 }
 BENCHMARK(BM_ValueDragFrame)
     ->ArgNames({"breaking_after", "fast_draw"})
@@ -347,7 +351,7 @@ void BM_NearMatch(benchmark::State& state) {
     QRKWFactorMethodWnd& method = s.methodWnd;
     editor.ok &= object != nullptr && method.Factor() == object->Factors.GetAt(0) && method.Factor()->Path.GetCount() == 2000;
     if (!editor.ok) {
-        state.SkipWithError("the paths could not be made current");
+        bench::Fail(state, "the paths could not be made current");
         return;
     }
     method.SelectedRow = 1000;
@@ -376,7 +380,7 @@ void BM_NearMatch(benchmark::State& state) {
     }
     if (!snapped || !s.drawWnd.errorText.IsEmpty() || method.SelectedRow != 1000 || std::string(s.MergeTag().GetText()) != "nearmatch" ||
         s.UndoJournal().GetCount() != records + 1)
-        state.SkipWithError("the M key did not snap the step onto its twin as one merged edit");
+        bench::Fail(state, "the M key did not snap the step onto its twin as one merged edit");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = seconds / n * 1e3;
     state.counters["next_frame_ms"] = nextSeconds / n * 1e3;
@@ -387,8 +391,10 @@ void BM_NearMatch(benchmark::State& state) {
     std::snprintf(line, sizeof line, "NearMatch: snap frame %.2f ms (aim 5: %s), frame after %.2f ms (aim 16: %s)",
                   seconds / n * 1e3, bench::AimWord(seconds / n * 1e3 < 5), nextSeconds / n * 1e3,
                   bench::AimWord(nextSeconds / n * 1e3 < 16));
-    bench::AimReport::Set("NearMatch", line);
+    bench::AimReport::Set(state, "NearMatch", line);
 }
 BENCHMARK(BM_NearMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
 
@@ -75,7 +76,7 @@ void BM_QuietFrame(benchmark::State& state) {
         },
         [&] { quiet &= !editor.scene->wndMgr.Draw(0, 0, buffer, 0, 0, Editor::kWidth, Editor::kHeight, true); },
         frameSeconds, composeSeconds);
-    if (!editor.ok || !quiet) state.SkipWithError("the editor could not be set up, or a quiet frame composed");
+    if (!editor.ok || !quiet) bench::Fail(state, "the editor could not be set up, or a quiet frame composed");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
     state.counters["compose_us"] = composeSeconds / n * 1e6;
@@ -102,7 +103,7 @@ void RedrawAt(benchmark::State& state, int32_t zoom) {
         state, [] {}, [&] { editor.RedrawFrame(); },
         [&] { std::memcpy(to.data(), from.data(), words * sizeof(uint32_t)); }, redrawSeconds, copySeconds);
     if (!editor.ok || d.GetShownObject() == nullptr || d.GetImageAreaWidth() < 1600)
-        state.SkipWithError("the large object is not shown over the draw area");
+        bench::Fail(state, "the large object is not shown over the draw area");
     const double n = double(state.iterations());
     state.counters["redraw_ms"] = redrawSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
@@ -116,3 +117,5 @@ BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Redraw800)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -46,6 +46,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "document/model/ObjectRenderer.h"
@@ -134,7 +135,7 @@ struct Journalled {
 void BM_ModFactorUndoRedo(benchmark::State& state) {
     Journalled j;
     SC_Main& s = *j.editor.scene;
-    if (!j.ok) state.SkipWithError("set-up failed");
+    if (!j.ok) bench::Fail(state, "set-up failed");
     double seconds = 0;
     int64_t n = 0;
     for (auto _ : state) {
@@ -143,7 +144,7 @@ void BM_ModFactorUndoRedo(benchmark::State& state) {
         const bool redone = s.Redo();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++n;
-        if (!undone || !redone) state.SkipWithError("undo or redo refused");
+        if (!undone || !redone) bench::Fail(state, "undo or redo refused");
     }
     state.counters["aim_ms"] = 0.2;
     state.counters["of_aim"] = seconds / double(n) * 1e3 / 0.2;
@@ -153,7 +154,7 @@ BENCHMARK(BM_ModFactorUndoRedo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_UndoRedoAll(benchmark::State& state) {
     Journalled j;
     SC_Main& s = *j.editor.scene;
-    if (!j.ok) state.SkipWithError("set-up failed");
+    if (!j.ok) bench::Fail(state, "set-up failed");
     double seconds = 0;
     int64_t records = 0;
     for (auto _ : state) {
@@ -164,7 +165,7 @@ void BM_UndoRedoAll(benchmark::State& state) {
         while (s.Redo()) ++redone;
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         records += undone;
-        if (undone != SC_Main::kJournalCapacity || redone != undone) state.SkipWithError("not every record moved");
+        if (undone != SC_Main::kJournalCapacity || redone != undone) bench::Fail(state, "not every record moved");
     }
     state.counters["records"] = double(SC_Main::kJournalCapacity);
     state.counters["per_record_us"] = seconds / double(records) * 1e6;
@@ -182,7 +183,7 @@ void BM_GhostReferrers(benchmark::State& state) {
         ok &= s.document.AddObjectFromText(Name(i).c_str(), ("Render(8,8,0,array(" + factors + "))").c_str());
     }
     const QDXObject* source = s.document.FindObject("source");
-    if (!ok || source == nullptr) state.SkipWithError("set-up failed");
+    if (!ok || source == nullptr) bench::Fail(state, "set-up failed");
     double seconds = 0;
     int64_t n = 0;
     for (auto _ : state) {
@@ -192,7 +193,7 @@ void BM_GhostReferrers(benchmark::State& state) {
         const int32_t written = s.RecordGhostReferrers(source, true);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++n;
-        if (written != 10) state.SkipWithError("not 10 referrers");
+        if (written != 10) bench::Fail(state, "not 10 referrers");
     }
     state.counters["aim_ms"] = 2.0;
     state.counters["of_aim"] = seconds / double(n) * 1e3 / 2.0;
@@ -247,7 +248,7 @@ void BM_RebuildList(benchmark::State& state) {
     bench::TimeInTurns(
         state, [] {}, [&] { panel.RebuildList(); }, [&] { line.Draw(font); }, rebuildSeconds, lineSeconds);
     if (!editor.ok || panel.listWindow.GetList().GetRowCount() != kFactors)
-        state.SkipWithError("the long list was not built");
+        bench::Fail(state, "the long list was not built");
     const double n = double(state.iterations());
     state.counters["rebuild_ms"] = rebuildSeconds / n * 1e3;
     state.counters["line_us"] = lineSeconds / n * 1e6;
@@ -276,7 +277,7 @@ void BM_ScrollFrame(benchmark::State& state) {
             scrolled += list.GetCachePosition() == list.scrollPos ? 1 : 0;
         },
         [&] { s.Update(); }, scrollSeconds, quietSeconds);
-    if (!editor.ok || scrolled != int32_t(state.iterations())) state.SkipWithError("the list did not scroll");
+    if (!editor.ok || scrolled != int32_t(state.iterations())) bench::Fail(state, "the list did not scroll");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = scrollSeconds / n * 1e3;
     state.counters["quiet_ms"] = quietSeconds / n * 1e3;
@@ -287,3 +288,5 @@ void BM_ScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

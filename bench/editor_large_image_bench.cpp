@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "imagefiles/ImageFiles.h"
@@ -135,7 +136,7 @@ void BM_DropAndFirstDraw(benchmark::State& state) {
             shown &= scene.drawWnd.GetShownObject() == object && scene.drawWnd.errorText.IsEmpty();
         },
         decodeSeconds, dropSeconds);
-    if (!picture.ok || !editor.ok || !shown) state.SkipWithError("the picture was not written, dropped or shown");
+    if (!picture.ok || !editor.ok || !shown) bench::Fail(state, "the picture was not written, dropped or shown");
     const double n = double(state.iterations());
     state.counters["side"] = picture.side;
     state.counters["decode_ms"] = decodeSeconds / n * 1e3;
@@ -146,3 +147,5 @@ void BM_DropAndFirstDraw(benchmark::State& state) {
 BENCHMARK(BM_DropAndFirstDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+OC_BENCH_MAIN();

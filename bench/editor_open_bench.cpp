@@ -26,6 +26,9 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
+#include "document/model/QDXCtrl.h"
+
 namespace {
 
 constexpr size_t kDocumentBytes = size_t{10} << 20;
@@ -89,8 +92,17 @@ struct Fixture {
         const char* made = mkdtemp(pattern);
         folder = made != nullptr ? made : "/tmp";
         document = folder + "/large.qdx";
+        if (made == nullptr) bench::Abandon("no temporary folder");
         const std::string text = MakeDocument(kDocumentBytes);
-        std::ofstream(document, std::ios::binary) << text;
+        std::ofstream out(document, std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) bench::Abandon("cannot write " + document);
+        // The program's open is timed only on a document its reader reads
+        // whole (the timings it prints do not say whether its load failed).
+        CQDXCtrl check;
+        if (const int32_t code = check.LoadFile(document.c_str()); code != 0)
+            bench::Abandon("the generated document does not load (code " + std::to_string(code) + ")");
         megabytes = double(text.size()) / (1 << 20);
         std::filesystem::create_directories(folder + "/config");
     }
@@ -109,7 +121,7 @@ void BM_OpenLargeDocumentToFirstFrame(benchmark::State& state) {
         const Timings t = RunProgramOnce(fixture.document, fixture.folder + "/config", state.range(0) == 0);
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!t.ok) {
-            state.SkipWithError("the program printed no timings (is it built, and does it start offscreen?)");
+            bench::Fail(state, "the program printed no timings (is it built, and does it start offscreen?)");
             break;
         }
         state.SetIterationTime(t.present / 1000.0);
@@ -136,3 +148,5 @@ BENCHMARK(BM_OpenLargeDocumentToFirstFrame)
     ->Iterations(5);
 
 }  // namespace
+
+OC_BENCH_MAIN();

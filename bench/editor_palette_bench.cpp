@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/DocumentGenerator.h"
 #include "bench/EditorBenchSupport.h"
 #include "document/model/QDXPalette.h"
@@ -43,7 +44,7 @@ void BM_PaletteRedraw(benchmark::State& state) {
         ok = SetPaletteQuadPreviewHSV(*palette, i, int32_t(i % 360), 256, 256, int32_t(i % 360) + 90, 128, 256,
                                       int32_t(i % 360) + 180, 256, 128, int32_t(i % 360) + 270, 200, 200, 256, 256);
     if (!ok) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     QRKWPaletteWnd& p = s.paletteWnd;
@@ -51,7 +52,7 @@ void BM_PaletteRedraw(benchmark::State& state) {
     p.OpenFor(&code);
     for (int32_t i = 0; i < 4; ++i) s.Update();
     if (!p.IsShown() || p.shownTable != 3) {
-        state.SkipWithError("the palette editor did not open");
+        bench::Fail(state, "the palette editor did not open");
         return;
     }
     const tagPOINT mouse{0, 0}, origin{0, 0};
@@ -65,7 +66,7 @@ void BM_PaletteRedraw(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["redraw_ms"] = seconds / n * 1e3;
     state.counters["of_aim"] = seconds / n / 0.016;
-    if (p.redraw != 0) state.SkipWithError("the editor did not draw");
+    if (p.redraw != 0) bench::Fail(state, "the editor did not draw");
 }
 BENCHMARK(BM_PaletteRedraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
@@ -98,7 +99,7 @@ void BM_PreviewApply(benchmark::State& state) {
     ok = ok && s.document.AddObjectFromText("All", all.c_str());
     QDXObject* object = ok ? s.document.FindObject("All") : nullptr;
     if (object == nullptr || object->Factors.GetCount() != 200) {
-        state.SkipWithError("set-up failed");
+        bench::Fail(state, "set-up failed");
         return;
     }
     s.objectWnd.SetCurrentObject("All");
@@ -108,7 +109,7 @@ void BM_PreviewApply(benchmark::State& state) {
     preview.OpenWithModel(0x80050000u, 0);
     for (int32_t i = 0; i < 4; ++i) s.Update();
     if (!s.RedrawObject("All", 199) || !preview.IsShown()) {
-        state.SkipWithError("the object did not render");
+        bench::Fail(state, "the object did not render");
         return;
     }
     const tagPOINT mouse{0, 0}, origin{0, 0};
@@ -121,7 +122,7 @@ void BM_PreviewApply(benchmark::State& state) {
         const auto t0 = Clock::now();
         preview.Process(nullptr, &preview, mouse, origin, true);
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (preview.countdown != QRKWPalettePreviewEditWnd2::kApplyInterval) state.SkipWithError("no apply");
+        if (preview.countdown != QRKWPalettePreviewEditWnd2::kApplyInterval) bench::Fail(state, "no apply");
     }
     const double n = double(state.iterations());
     state.counters["apply_ms"] = seconds / n * 1e3;
@@ -131,3 +132,5 @@ void BM_PreviewApply(benchmark::State& state) {
 BENCHMARK(BM_PreviewApply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/PreviewMix.h"
 #include "document/model/QDXCtrl.h"
@@ -134,7 +135,7 @@ void BM_LayoutAndPaint(benchmark::State& state) {
     const int32_t reps = int32_t(state.range(0));
     PanelBench bench;
     if (!bench.editor.ok) {
-        state.SkipWithError("the editor did not start");
+        bench::Fail(state, "the editor did not start");
         return;
     }
     SC_Main& s = *bench.editor.scene;
@@ -180,7 +181,7 @@ BENCHMARK(BM_LayoutAndPaint)->Arg(20)->Iterations(1)->Unit(benchmark::kMilliseco
 void BM_GradientPaint(benchmark::State& state) {
     PanelBench bench;
     if (!bench.editor.ok) {
-        state.SkipWithError("the editor did not start");
+        bench::Fail(state, "the editor did not start");
         return;
     }
     SC_Main& s = *bench.editor.scene;
@@ -294,7 +295,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
     editor.ok &= alone != nullptr && full != nullptr && alone->Factors.GetCount() == 1 &&
                  alone->Factors.GetAt(0)->Kind == 852;
     if (!editor.ok) {
-        state.SkipWithError("the matrix object could not be made current");
+        bench::Fail(state, "the matrix object could not be made current");
         return;
     }
     QDXFactor& factor = *method.Factor();
@@ -310,6 +311,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
     };
     double frameSeconds = 0, commitSeconds = 0, aloneSeconds = 0, fullSeconds = 0;
     int32_t turn = 0;
+    bool rendered = true;
     for (auto _ : state) {
         for (int32_t k = 0; k < 3; ++k) {
             switch ((turn + k) % 3) {
@@ -327,7 +329,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
             case 1: {
                 setReference(*alone, 0);
                 const auto t0 = Clock::now();
-                alone->Render(false, nullptr);
+                rendered &= alone->Render(false, nullptr);
                 benchmark::ClobberMemory();
                 aloneSeconds += Since(t0);
                 break;
@@ -335,7 +337,7 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
             default: {
                 setReference(*full, kMatrixIndex);
                 const auto t0 = Clock::now();
-                full->Render(false, nullptr);
+                rendered &= full->Render(false, nullptr);
                 benchmark::ClobberMemory();
                 fullSeconds += Since(t0);
                 break;
@@ -346,7 +348,9 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
     }
     if (s.UndoJournal().GetCount() != records + 1 || std::string(s.MergeTag().GetText()) != "colormatrix" ||
         !s.drawWnd.errorText.IsEmpty() || (frame > 1 && factor.ColorExMatrix[kMatrixTerm] == term0))
-        state.SkipWithError("the term change was not one merged, drawn edit");
+        bench::Fail(state, "the term change was not one merged, drawn edit");
+    if (!rendered) bench::Fail(state, "a render of a reference object failed");
+    if (state.error_occurred()) return;
 
     const double n = double(state.iterations());
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
@@ -360,3 +364,5 @@ void BM_ColorMatrixTerm(benchmark::State& state) {
 BENCHMARK(BM_ColorMatrixTerm)->ArgName("fast_draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -42,6 +42,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/EditorBenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "document/model/QDXPalette.h"
@@ -94,7 +95,7 @@ void BM_FieldDragFrame(benchmark::State& state) {
         [&] { field.Process(&s.inputMgr, &field, mouse, tagPOINT{0, 0}, true); },
         [&] { line.Draw(font); },
         dragSeconds, lineSeconds);
-    if (!editor.ok || field.State != 3 || stored == 0) state.SkipWithError("the field did not drag");
+    if (!editor.ok || field.State != 3 || stored == 0) bench::Fail(state, "the field did not drag");
     const double n = double(state.iterations());
     state.counters["drag_us"] = dragSeconds / n * 1e6;
     state.counters["line_us"] = lineSeconds / n * 1e6;
@@ -149,7 +150,7 @@ void BM_HelpBarStatusLine(benchmark::State& state) {
     bar.redraw = 1;
     bar.PaintBar();
     if (!editor.ok || bar.redraw != 0 || std::string(text.GetText()).find("Px") == std::string::npos)
-        state.SkipWithError("the status line was not built with the step's length");
+        bench::Fail(state, "the status line was not built with the step's length");
     const double n = double(state.iterations());
     state.counters["bar_us"] = barSeconds / n * 1e6;
     state.counters["line_us"] = lineSeconds / n * 1e6;
@@ -206,7 +207,7 @@ void BM_ColorEditorLayoutRedraw(benchmark::State& state) {
     double seconds = 0, lineSeconds = 0;
     bench::TimeInTurns(state, [] {}, frame, [&] { line.Draw(font); }, seconds, lineSeconds);
     if (!editor.ok || colour.Redraw || colour.Fields[0].Redraw != 0 || colour.Fields[0].Label != "H(\x90\x46)")
-        state.SkipWithError("the colour editor was not laid out and drawn");
+        bench::Fail(state, "the colour editor was not laid out and drawn");
     Report(state, seconds, lineSeconds, 0.5);
 }
 BENCHMARK(BM_ColorEditorLayoutRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -235,9 +236,11 @@ void BM_ColorLogBuildRows(benchmark::State& state) {
         seconds, lineSeconds);
     log.Hide();
     if (!editor.ok || log.Log.GetCount() != 128 || log.GetList().GetRowCount() != 133)
-        state.SkipWithError("the full log's rows were not built");
+        bench::Fail(state, "the full log's rows were not built");
     Report(state, seconds, lineSeconds, 2.0);
 }
 BENCHMARK(BM_ColorLogBuildRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

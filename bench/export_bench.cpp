@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "document/model/QDXCtrl.h"
 #include "imagefiles/GdiPlus.h"
@@ -50,9 +51,8 @@ constexpr int32_t kSide = 4096;
 class Fixture {
 public:
     Fixture() {
-        InitRasterLibrary(1);
         std::string pattern = (std::filesystem::temp_directory_path() / "oc-export-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
         folder = pattern;
         // Coordinates of the shapes are in 1/16 pixels.
         const char* recipe =
@@ -61,11 +61,11 @@ public:
             "Ellipse(4000,4000,60000,30000,32000,17000,8040c0,120),"
             "Line(0,0,65000,60000,640,cc2222,255),Line(65000,0,0,65000,320,20a040,230),"
             "Box(8000,40000,30000,62000,480,202020,255)))";
-        if (!document.AddObjectFromText("Canvas", recipe)) std::abort();
+        if (!document.AddObjectFromText("Canvas", recipe)) bench::Abandon("the canvas's recipe does not parse");
         CStr_base<64> error;
         if (!document.RenderObject("Canvas", &canvas, false, &error) || canvas == nullptr ||
             canvas->GetWidth() != kSide || canvas->GetHeight() != kSide)
-            std::abort();
+            bench::Abandon(std::string("the canvas does not render: ") + error.GetText());
     }
     ~Fixture() {
         std::error_code error;
@@ -165,10 +165,10 @@ void Png(benchmark::State& state, bool safe) {
         state, [] {},
         [&] {
             if (!GDIPlusDLL::SavePng32(wide.c_str(), canvas.GetPixels(), kSide, kSide))
-                state.SkipWithError("SavePng32 failed");
+                bench::Fail(state, "SavePng32 failed");
         },
         [&] {
-            if (!LibpngSave(canvas, reference, safe)) state.SkipWithError("libpng failed");
+            if (!LibpngSave(canvas, reference, safe)) bench::Fail(state, "libpng failed");
         },
         oursSeconds, referenceSeconds);
     Report(state, oursSeconds, referenceSeconds, safe ? "of_libpng_safe" : "of_libpng", ours, reference);
@@ -189,10 +189,10 @@ void BM_WebPLossless(benchmark::State& state) {
     bench::TimeInTurns(
         state, [] {},
         [&] {
-            if (!SaveWebPFile(canvas, ours.c_str(), kWebPLossless)) state.SkipWithError("SaveWebPFile failed");
+            if (!SaveWebPFile(canvas, ours.c_str(), kWebPLossless)) bench::Fail(state, "SaveWebPFile failed");
         },
         [&] {
-            if (!LibwebpSave(canvas, reference)) state.SkipWithError("libwebp failed");
+            if (!LibwebpSave(canvas, reference)) bench::Fail(state, "libwebp failed");
         },
         oursSeconds, referenceSeconds);
     Report(state, oursSeconds, referenceSeconds, "of_libwebp", ours, reference);
@@ -200,3 +200,5 @@ void BM_WebPLossless(benchmark::State& state) {
 BENCHMARK(BM_WebPLossless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
+
+OC_BENCH_MAIN();

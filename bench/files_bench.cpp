@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/files/FFile.h"
 #include "foundation/files/SFile.h"
 
@@ -22,15 +23,13 @@ class Scratch {
 public:
     Scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "oc-files-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
+        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
         m_folder = pattern;
         m_file = m_folder + "/image.bmp";
         std::vector<char> bytes(kFileSize, 'x');
         FILE* f = std::fopen(m_file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+            bench::Abandon("cannot write " + m_file);
     }
     ~Scratch() {
         std::error_code error;
@@ -54,12 +53,18 @@ void ReadRows(benchmark::State& state) {
     std::vector<char> row(kRow);
     for (auto _ : state) {
         File file;
-        file.Open(Files().File().c_str(), "rb", 0x20);
-        file.Read(row.data(), 14);
-        file.Read(row.data(), 40);
-        while (file.Read(row.data(), kRow) == kRow) {
+        if (file.Open(Files().File().c_str(), "rb", 0x20) != 0) {
+            bench::Fail(state, "the file does not open");
+            break;
         }
+        uint64_t got = file.Read(row.data(), 14);
+        got += file.Read(row.data(), 40);
+        for (uint32_t n; (n = file.Read(row.data(), kRow)) != 0;) got += n;
         file.Close();
+        if (got != kFileSize) {
+            bench::Fail(state, "the file was not read whole");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
@@ -70,11 +75,18 @@ void WriteSmallPieces(benchmark::State& state) {
     const uint32_t pieces = kFileSize / static_cast<uint32_t>(piece.size());
     for (auto _ : state) {
         File file;
-        file.Open(Files().Other().c_str(), "wb", 0x20);
-        for (uint32_t i = 0; i < pieces; ++i) {
-            file.Write(piece.data(), static_cast<uint32_t>(piece.size()));
+        if (file.Open(Files().Other().c_str(), "wb", 0x20) != 0) {
+            bench::Fail(state, "the file does not open");
+            break;
         }
-        file.Close();
+        bool written = true;
+        for (uint32_t i = 0; i < pieces; ++i) {
+            written &= file.Write(piece.data(), static_cast<uint32_t>(piece.size())) == 0;
+        }
+        if (file.Close() != 0 || !written) {
+            bench::Fail(state, "the file was not written");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * pieces * int64_t(piece.size()));
 }
@@ -85,3 +97,5 @@ BENCHMARK_TEMPLATE(WriteSmallPieces, CFFile)->Arg(100)->Arg(4096);
 BENCHMARK_TEMPLATE(WriteSmallPieces, CSFile)->Arg(100)->Arg(4096);
 
 }  // namespace
+
+OC_BENCH_MAIN();

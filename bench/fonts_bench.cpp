@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/fonts/FontEngine.h"
 
 namespace {
@@ -42,6 +43,12 @@ const std::u32string& Paragraph() {
 struct Plane {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(kWidth) * kHeight);
     platform::CoveragePlane View() { return {pixels.data(), kWidth, kWidth, kHeight}; }
+    // A paragraph drawn covers about a third of the plane; a face without the
+    // characters draws next to nothing.
+    bool HoldsText() const {
+        const size_t covered = size_t(std::count_if(pixels.begin(), pixels.end(), [](uint8_t c) { return c != 0; }));
+        return covered > pixels.size() / 20;
+    }
 };
 
 const platform::FontRequest kRequest{"ＭＳ ゴシック", -kEm};
@@ -51,7 +58,7 @@ const platform::FontRequest kRequest{"ＭＳ ゴシック", -kEm};
 bool OpenAndDraw(benchmark::State& state, platform::FontEngine& engine, Plane& plane) {
     auto face = engine.Open(kRequest);
     if (!face) {
-        state.SkipWithError("no face opens");
+        bench::Fail(state, "no face opens");
         return false;
     }
     const std::u32string& text = Paragraph();
@@ -67,6 +74,8 @@ void BM_ColdEngineAndFace(benchmark::State& state) {
         platform::FontEngine engine;
         if (!OpenAndDraw(state, engine, plane)) return;
     }
+    // The plane starts empty: text in it after the runs is the runs' own.
+    if (!plane.HoldsText()) return bench::Fail(state, "the paragraph was not drawn");
     state.SetItemsProcessed(int64_t(state.iterations()) * 200);
 }
 
@@ -76,6 +85,7 @@ void BM_ColdFace(benchmark::State& state) {
     for (auto _ : state) {
         if (!OpenAndDraw(state, engine, plane)) return;
     }
+    if (!plane.HoldsText()) return bench::Fail(state, "the paragraph was not drawn");
     state.SetItemsProcessed(int64_t(state.iterations()) * 200);
 }
 
@@ -85,7 +95,7 @@ void BM_Warm(benchmark::State& state) {
     platform::FontEngine engine;
     auto face = engine.Open(kRequest);
     if (!face) {
-        state.SkipWithError("no face opens");
+        bench::Fail(state, "no face opens");
         return;
     }
     platform::CoveragePlane view = plane.View();
@@ -95,6 +105,7 @@ void BM_Warm(benchmark::State& state) {
         face->DrawText(text.data(), text.size(), view, 0, 0, kWidth, kHeight);
         benchmark::DoNotOptimize(plane.pixels.data());
     }
+    if (!plane.HoldsText()) return bench::Fail(state, "the paragraph was not drawn");
     state.SetItemsProcessed(int64_t(state.iterations()) * 200);
 }
 
@@ -111,11 +122,12 @@ void BM_FreeTypeDirect(benchmark::State& state) {
     FT_Face face = nullptr;
     if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || FT_Init_FreeType(&lib) != 0 ||
         FT_New_Face(lib, reinterpret_cast<const char*>(file), 0, &face) != 0) {
-        state.SkipWithError("IPA Gothic does not open");
+        bench::Fail(state, "IPA Gothic does not open");
     } else {
         FT_Set_Pixel_Sizes(face, 0, kEm);
         Plane plane;
         const std::u32string& text = Paragraph();
+        int64_t missing = 0;
         for (auto _ : state) {
             int32_t pen = 0, baseline = kEm;
             for (char32_t c : text) {
@@ -125,8 +137,11 @@ void BM_FreeTypeDirect(benchmark::State& state) {
                     baseline += kEm + 4;
                     continue;
                 }
-                if (FT_Load_Char(face, c, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) continue;
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+                if (FT_Load_Char(face, c, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0 ||
+                    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                    ++missing;
+                    continue;
+                }
                 const FT_Bitmap& bm = face->glyph->bitmap;
                 for (int32_t y = 0; y < int32_t(bm.rows); ++y) {
                     const int32_t py = baseline - face->glyph->bitmap_top + y;
@@ -142,6 +157,7 @@ void BM_FreeTypeDirect(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(plane.pixels.data());
         }
+        if (missing != 0 || !plane.HoldsText()) bench::Fail(state, "FreeType did not draw every character");
         state.SetItemsProcessed(int64_t(state.iterations()) * 200);
     }
     if (face) FT_Done_Face(face);
@@ -157,3 +173,5 @@ BENCHMARK(BM_Warm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeDirect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "bench/BenchSupport.h"
 #include "foundation/strings/Format.h"
 
 namespace {
@@ -35,6 +39,11 @@ void BM_FormatFactorLine(benchmark::State& state) {
         line.Format(kLine, kIndent, v.x, v.y, v.w, v.h, v.colour, v.count);
         benchmark::DoNotOptimize(line.GetText());
     }
+    // The last line against the C runtime's: a formatter that wrote less did
+    // less work than it is timed for.
+    char expected[1024];
+    std::snprintf(expected, sizeof expected, kLine, kIndent, v.x, v.y, v.w, v.h, v.colour, v.count);
+    if (std::strcmp(line.GetText(), expected) != 0) bench::Fail(state, std::string("Format wrote ") + line.GetText());
 }
 BENCHMARK(BM_FormatFactorLine);
 
@@ -61,6 +70,9 @@ void BM_FormatSettingsDouble(benchmark::State& state) {
         line.Format("%s=%F\n", "Zoom", d);
         benchmark::DoNotOptimize(line.GetText());
     }
+    // The value reads back (the house "%F" drops trailing zeros).
+    if (std::strncmp(line.GetText(), "Zoom=", 5) != 0 || std::strtod(line.GetText() + 5, nullptr) != d)
+        bench::Fail(state, std::string("Format wrote ") + line.GetText());
 }
 BENCHMARK(BM_FormatSettingsDouble);
 
@@ -77,3 +89,5 @@ void BM_SnprintfSettingsDouble(benchmark::State& state) {
 BENCHMARK(BM_SnprintfSettingsDouble);
 
 }  // namespace
+
+OC_BENCH_MAIN();

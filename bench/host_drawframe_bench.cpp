@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "host/draw/FrameInfo.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -21,17 +22,16 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 
 void DrawFrame1080p(benchmark::State& state, uint32_t flags) {
-    InitRasterLibrary(1);
     QRKWDRFrameInfo frame;
     QRKWDRFrameInfo::FrameLayer* layer = frame.AllocateLayers(1);
-    layer->sprite.Create(16, 16, false);
+    if (!layer->sprite.Create(16, 16, false)) return bench::Fail(state, "no frame image");
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) *layer->sprite.PixelAt(x, y) = 0xFF000000u | uint32_t(x * 4096 + y * 16);
     layer->x1 = 4, layer->x2 = 12, layer->y1 = 4, layer->y2 = 12;
     layer->flags = flags;
 
     CSprite target;
-    target.Create(kWidth, kHeight, false);
+    if (!target.Create(kWidth, kHeight, false)) return bench::Fail(state, "no target");
     std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0xFF336699u), to(from.size());
 
     double frameSeconds = 0, copySeconds = 0;
@@ -39,7 +39,8 @@ void DrawFrame1080p(benchmark::State& state, uint32_t flags) {
     bench::TimeInTurns(
         state, [] {}, [&] { ok &= frame.DrawFrame(0, 0, target, kWidth, kHeight); },
         [&] { std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t)); }, frameSeconds, copySeconds);
-    if (!ok) state.SkipWithError("DrawFrame refused the frame");
+    // The target starts transparent black; the frame's opaque pixels cover it.
+    if (!ok || !bench::HoldsDrawing(target, 0)) return bench::Fail(state, "DrawFrame refused the frame or drew nothing");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
@@ -53,3 +54,5 @@ BENCHMARK(BM_DrawFrameStretch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameTile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/dialog/OutlinecrafterDlg.h"
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "platform/qt/QtHostWindow.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -72,7 +73,7 @@ void Present(benchmark::State& state, int32_t bufferWidth, int32_t bufferHeight)
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
     state.counters["ratio_vs_memcpy"] = presentSeconds / copySeconds;
     state.counters["aim_4ms_met"] = presentSeconds / n < 0.004 ? 1 : 0;
-    if (!ok) state.SkipWithError("a present failed");
+    if (!ok) bench::Fail(state, "a present failed");
     state.SetLabel(QString("%1x%2 -> %3x%4").arg(bufferWidth).arg(bufferHeight).arg(client.Width()).arg(client.Height()).toStdString());
 }
 
@@ -101,7 +102,7 @@ void BM_Pacing10s(benchmark::State& state) {
 
         const auto& s = timing.starts;
         if (s.size() < 2) {
-            state.SkipWithError("no frames");
+            bench::Fail(state, "no frames");
             return;
         }
         const auto end = s.front() + std::chrono::seconds(10);
@@ -122,3 +123,5 @@ void BM_Pacing10s(benchmark::State& state) {
 BENCHMARK(BM_Pacing10s)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

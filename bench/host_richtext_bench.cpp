@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "host/text/TileFont.h"
 #include "platform/Cp932.h"
@@ -60,16 +61,16 @@ struct Fixture {
     CQRKFont reference;
     CSprite target;
     bool ok = false;
+    int32_t drawnWidth = 0;  // the width of the last line drawn or measured
 
     Fixture() {
-        InitRasterLibrary(1);
         ok = tile.CreateA(engine, 23, 23, 0x000000, 0xFFFFFF, kInterfaceFace, 110, 0x100, nullptr);
         std::u16string face;
         face.resize(8);
         const ptrdiff_t n = platform::Cp932ToUtf16(kInterfaceFace, 8, face.data(), face.size());
         face.resize(n < 0 ? 0 : size_t(n));
         ok = ok && reference.CreateFontPlain(engine, 2000, 30, 0x203040, 0xFFFFFF, face.c_str(), 110, 128);
-        target.Create(2000, 40, false);
+        ok = ok && target.Create(2000, 40, false);
     }
     void DrawOurs(const std::string& text, int32_t type) {
         platform::Rect bounds{};
@@ -80,6 +81,7 @@ struct Fixture {
             tile.DrawRichTextA(text.c_str(), target, 0, 0, 2000, 40, type, &bounds, nullptr, 128);
         }
         benchmark::DoNotOptimize(bounds);
+        drawnWidth = bounds.Width();
     }
     void DrawReference() {
         reference.Cached = false;
@@ -96,7 +98,7 @@ Fixture& Shared() {
 void Run(benchmark::State& state, bool cold, int32_t type, bool outline) {
     Fixture& f = Shared();
     if (!f.ok) {
-        state.SkipWithError("the interface face does not open");
+        bench::Fail(state, "the interface face does not open");
         return;
     }
     const std::string text = MakeTagged(outline);
@@ -106,6 +108,8 @@ void Run(benchmark::State& state, bool cold, int32_t type, bool outline) {
     bench::TimeInTurns(
         state, [&] { if (cold) f.tile.EmptyGlyphCache(); }, [&] { f.DrawOurs(text, type); },
         [&] { f.DrawReference(); }, ours, reference);
+    // A hundred characters take several hundred pixels.
+    if (f.drawnWidth < 300) return bench::Fail(state, "the line was not drawn or measured whole");
     state.SetItemsProcessed(int64_t(state.iterations()) * 100);
     state.counters["ours_us"] = ours / double(state.iterations()) * 1e6;
     state.counters["DrawString_us"] = reference / double(state.iterations()) * 1e6;
@@ -125,3 +129,5 @@ BENCHMARK(BM_RichTextOutlineWarm);
 BENCHMARK(BM_RichTextOutlineCold);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "imagefiles/GdiPlus.h"
 #include "platform/Utf8.h"
 #include "platform/image/ImageCodec.h"
@@ -52,7 +54,10 @@ platform::PixelRows Rows() {
 void BM_EncodePngLevel6(benchmark::State& state) {
     std::vector<uint8_t> out;
     for (auto _ : state) {
-        if (!platform::EncodePng(Rows(), 6, out)) state.SkipWithError("encode failed");
+        if (!platform::EncodePng(Rows(), 6, out)) {
+            bench::Fail(state, "encode failed");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = double(out.size());
@@ -85,9 +90,24 @@ void BM_SavePng32VersusConvert(benchmark::State& state) {
     std::u16string path;
     platform::Utf8ToUtf16(ours.data(), ours.size(), path);
     for (auto _ : state) {
-        if (!GDIPlusDLL::SavePng32(path.c_str(), PhotoLike().data(), kSide, kSide)) state.SkipWithError("save failed");
+        if (!GDIPlusDLL::SavePng32(path.c_str(), PhotoLike().data(), kSide, kSide)) {
+            bench::Fail(state, "save failed");
+            break;
+        }
     }
-    state.counters["bytes"] = double(std::filesystem::file_size(ours));
+    std::error_code sizeError;
+    state.counters["bytes"] = double(std::filesystem::file_size(ours, sizeError));
+    // The file saved must read back as the image.
+    platform::DecodedPixels saved;
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(ours.c_str(), "rb")) {
+        uint8_t chunk[65536];
+        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+    }
+    if (!state.error_occurred() && (!platform::DecodeImage(bytes.data(), bytes.size(), saved) ||
+                                    saved.width != kSide || saved.height != kSide))
+        bench::Fail(state, "the saved file does not read back as the image");
     state.counters["convert_ms"] = convertMs;
     state.counters["convert_bytes"] = convertBytes;
     std::error_code error;
@@ -99,15 +119,23 @@ BENCHMARK(BM_SavePng32VersusConvert)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePng(benchmark::State& state) {
     std::vector<uint8_t> file;
-    platform::EncodePng(Rows(), 6, file);
+    if (!platform::EncodePng(Rows(), 6, file)) return bench::Fail(state, "encode failed");
     platform::DecodedPixels image;
     for (auto _ : state) {
-        if (!platform::DecodeImage(file.data(), file.size(), image)) state.SkipWithError("decode failed");
+        if (!platform::DecodeImage(file.data(), file.size(), image) || image.width != kSide || image.height != kSide) {
+            bench::Fail(state, "decode failed");
+            break;
+        }
         benchmark::DoNotOptimize(image.pixels.get());
     }
+    if (!state.error_occurred() && std::memcmp(image.Row(kSide / 2), PhotoLike().data() + size_t(kSide / 2) * kSide,
+                                               size_t(kSide) * 4) != 0)
+        bench::Fail(state, "the decoded pixels differ from the image encoded");
     state.counters["Mpixel/s"] = benchmark::Counter(double(kSide) * kSide / 1e6 * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

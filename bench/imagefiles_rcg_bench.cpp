@@ -10,9 +10,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "imagefiles/rcg/RcgEncoder.h"
 #include "imagefiles/rcg/RcgRecord.h"
 #include "imagefiles/rcg/RcgStreams.h"
@@ -75,9 +78,9 @@ struct Images {
     CSprite photo;
     CSprite flat;
     Images() {
-        InitRasterLibrary(1);
-        photo.Create(kSide, kSide, false);
-        flat.Create(kSide, kSide, false);
+        if (!bench::StartAsTheProgramDoes() || !photo.Create(kSide, kSide, false) ||
+            !flat.Create(kSide, kSide, false))
+            bench::Abandon("no sprites for the images");
         PaintPhoto(photo);
         PaintFlat(flat);
     }
@@ -108,7 +111,7 @@ void RcgEncode(benchmark::State& state) {
     for (auto _ : state) {
         CMemoryBlock<unsigned char> record;
         if (!RcgEncodeRecord(record, image, kRcgTypeArgb, level)) {
-            state.SkipWithError("encode failed");
+            bench::Fail(state, "encode failed");
             return;
         }
         bytes = record.GetCount();
@@ -121,17 +124,20 @@ void RcgDecode(benchmark::State& state) {
     const CSprite& image = Image(state.range(0));
     CMemoryBlock<unsigned char> record;
     if (!RcgEncodeRecord(record, image, kRcgTypeArgb, static_cast<int32_t>(state.range(1)))) {
-        state.SkipWithError("encode failed");
+        bench::Fail(state, "encode failed");
         return;
     }
     CSprite out;
     if (DecodeRecord(out, record) != 0 ||
         std::memcmp(out.GetPixels(), image.GetPixels(), static_cast<size_t>(kPixels) * 4) != 0) {
-        state.SkipWithError("decode differs");
+        bench::Fail(state, "decode differs");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DecodeRecord(out, record));
+        if (DecodeRecord(out, record) != 0) {
+            bench::Fail(state, "decode failed");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     Report(state, record.GetCount());
@@ -143,14 +149,17 @@ void RcgUnpack(benchmark::State& state) {
     CMemoryBlock<unsigned char> record;
     if (!RcgEncodeRecord(record, image, kRcgTypeArgb, static_cast<int32_t>(state.range(1))) ||
         (RcgGet16(record.GetBuffer() + kRcgOffsetType) & kRcgTypeStreamFlag) == 0) {
-        state.SkipWithError("no container at this level");
+        bench::Fail(state, "no container at this level");
         return;
     }
     for (auto _ : state) {
         RcgScratchGuard scratch;
         uint32_t innerSize = 0;
-        benchmark::DoNotOptimize(
-            RcgUnpackStreams(RcgSharedRecordBlock(), innerSize, record.GetBuffer(), record.GetCount()));
+        if (RcgUnpackStreams(RcgSharedRecordBlock(), innerSize, record.GetBuffer(), record.GetCount()) != 0 ||
+            innerSize == 0) {
+            bench::Fail(state, "unpack failed");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     Report(state, record.GetCount());
@@ -220,7 +229,7 @@ void PngEncodeBench(benchmark::State& state) {
         PngBuffer out;
         out.bytes.reserve(8u << 20);
         if (!PngEncode(image, out)) {
-            state.SkipWithError("png encode failed");
+            bench::Fail(state, "png encode failed");
             return;
         }
         bytes = out.bytes.size();
@@ -231,15 +240,17 @@ void PngEncodeBench(benchmark::State& state) {
 void PngDecodeBench(benchmark::State& state) {
     const CSprite& image = Image(state.range(0));
     PngBuffer coded;
-    PngEncode(image, coded);
     CSprite out;
-    out.Create(kSide, kSide, false);
-    if (!PngDecode(coded, out) || std::memcmp(out.GetPixels(), image.GetPixels(), size_t(kPixels) * 4) != 0) {
-        state.SkipWithError("png decode differs");
+    if (!PngEncode(image, coded) || !out.Create(kSide, kSide, false) || !PngDecode(coded, out) ||
+        std::memcmp(out.GetPixels(), image.GetPixels(), size_t(kPixels) * 4) != 0) {
+        bench::Fail(state, "png decode differs");
         return;
     }
     for (auto _ : state) {
-        PngDecode(coded, out);
+        if (!PngDecode(coded, out)) {
+            bench::Fail(state, "png decode failed");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     Report(state, coded.bytes.size());
@@ -256,7 +267,7 @@ void WebpEncodeBench(benchmark::State& state) {
                                        &out);
         WebPFree(out);
         if (bytes == 0) {
-            state.SkipWithError("webp encode failed");
+            bench::Fail(state, "webp encode failed");
             return;
         }
     }
@@ -269,17 +280,22 @@ void WebpDecodeBench(benchmark::State& state) {
     const size_t size = WebPEncodeLosslessBGRA(reinterpret_cast<const uint8_t*>(image.GetPixels()), kSide, kSide,
                                                kSide * 4, &coded);
     CSprite out;
-    out.Create(kSide, kSide, false);
+    if (size == 0 || !out.Create(kSide, kSide, false)) {
+        WebPFree(coded);
+        return bench::Fail(state, "webp encode failed");
+    }
     uint8_t* target = reinterpret_cast<uint8_t*>(out.GetPixels());
     const size_t targetSize = size_t(kPixels) * 4;
     for (auto _ : state) {
         if (WebPDecodeBGRAInto(coded, size, target, targetSize, kSide * 4) == nullptr) {
-            state.SkipWithError("webp decode failed");
+            bench::Fail(state, "webp decode failed");
             break;
         }
         benchmark::ClobberMemory();
     }
     WebPFree(coded);
+    if (!state.error_occurred() && std::memcmp(out.GetPixels(), image.GetPixels(), targetSize) != 0)
+        bench::Fail(state, "webp decode differs");
     Report(state, size);
 }
 
@@ -293,3 +309,5 @@ BENCHMARK(WebpEncodeBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WebpDecodeBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

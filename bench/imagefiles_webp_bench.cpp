@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "foundation/containers/MemoryBlock.h"
 #include "imagefiles/ImageFiles.h"
@@ -44,16 +45,16 @@ void PaintPhotoLike(CSprite& s) {
 class Fixture {
 public:
     Fixture() {
-        InitRasterLibrary(1);
+        if (!bench::StartAsTheProgramDoes()) std::exit(1);
         std::string pattern = (std::filesystem::temp_directory_path() / "oc-webp-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
         folder = pattern;
-        if (!sprite.Create(kSide, kSide, false)) std::abort();
+        if (!sprite.Create(kSide, kSide, false)) bench::Abandon("no sprite");
         PaintPhotoLike(sprite);
         // The same pixels as a PAM file for cwebp.
         pam = folder + "/in.pam";
         FILE* f = std::fopen(pam.c_str(), "wb");
-        if (f == nullptr) std::abort();
+        if (f == nullptr) bench::Abandon("cannot write " + pam);
         std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", kSide, kSide);
         std::string row(size_t(kSide) * 4, '\0');
         for (int32_t y = 0; y < kSide; ++y) {
@@ -64,9 +65,9 @@ public:
                 row[size_t(x) * 4 + 2] = char(p);
                 row[size_t(x) * 4 + 3] = char(p >> 24);
             }
-            std::fwrite(row.data(), 1, row.size(), f);
+            if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) bench::Abandon("cannot write " + pam);
         }
-        std::fclose(f);
+        if (std::fclose(f) != 0) bench::Abandon("cannot write " + pam);
     }
     ~Fixture() {
         std::error_code error;
@@ -91,16 +92,20 @@ void SaveOurs(benchmark::State& state, float quality) {
     const std::string out = fx.folder + "/ours.webp";
     for (auto _ : state) {
         const double start = ThreadSeconds();
-        if (!SaveWebPFile(fx.sprite, out.c_str(), quality)) state.SkipWithError("SaveWebPFile failed");
+        if (!SaveWebPFile(fx.sprite, out.c_str(), quality)) {
+            bench::Fail(state, "SaveWebPFile failed");
+            break;
+        }
         state.SetIterationTime(ThreadSeconds() - start);
     }
-    state.counters["bytes"] = double(std::filesystem::file_size(out));
+    std::error_code error;
+    state.counters["bytes"] = double(std::filesystem::file_size(out, error));
 }
 
 void SaveCwebp(benchmark::State& state, const char* options) {
     Fixture& fx = Shared();
     if (std::system("command -v cwebp >/dev/null 2>&1") != 0) {
-        state.SkipWithError("cwebp is not installed");
+        bench::Skip(state, "cwebp is not installed");
         return;
     }
     const std::string out = fx.folder + "/cwebp.webp";
@@ -109,23 +114,24 @@ void SaveCwebp(benchmark::State& state, const char* options) {
         const double start = ChildSeconds();
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
-            state.SkipWithError("cannot run cwebp");
+            bench::Fail(state, "cannot run cwebp");
             return;
         }
         std::string text;
         char chunk[4096];
         size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
-        pclose(pipe);
+        const int status = pclose(pipe);
         const double used = ChildSeconds() - start;
         const size_t at = text.find("Time to read input:");
-        if (at == std::string::npos) {
-            state.SkipWithError("cwebp printed no reading time");
+        if (status != 0 || at == std::string::npos) {
+            bench::Fail(state, "cwebp failed or printed no reading time: " + text);
             return;
         }
         state.SetIterationTime(used - std::atof(text.c_str() + at + 19));
     }
-    state.counters["bytes"] = double(std::filesystem::file_size(out));
+    std::error_code error;
+    state.counters["bytes"] = double(std::filesystem::file_size(out, error));
 }
 
 void EncodeOurs(benchmark::State& state, float quality) {
@@ -134,7 +140,10 @@ void EncodeOurs(benchmark::State& state, float quality) {
     for (auto _ : state) {
         const double start = ThreadSeconds();
         CMemoryBlock<unsigned char> out;
-        if (!EncodeWebP(fx.sprite, out, quality)) state.SkipWithError("EncodeWebP failed");
+        if (!EncodeWebP(fx.sprite, out, quality) || out.GetCount() == 0) {
+            bench::Fail(state, "EncodeWebP failed");
+            break;
+        }
         bytes = out.GetCount();
         state.SetIterationTime(ThreadSeconds() - start);
     }
@@ -156,3 +165,5 @@ BENCHMARK(BM_SaveWebPFile_Q75)->Unit(benchmark::kMillisecond)->UseManualTime()->
 BENCHMARK(BM_Cwebp_Q75)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 }  // namespace
+
+OC_BENCH_MAIN();

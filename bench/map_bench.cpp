@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "foundation/maps/Map.h"
 
@@ -73,7 +74,10 @@ void BM_MapInsert(benchmark::State& state) {
             map.Insert(keys[i].c_str(), &value);
             *value = static_cast<int>(i);
         }
-        benchmark::DoNotOptimize(map.GetCount());
+        if (map.GetCount() != keys.size()) {
+            bench::Fail(state, "not every key was inserted");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
 }
@@ -97,6 +101,7 @@ void BM_MapFind(benchmark::State& state) {
         map.Insert(keys[i].c_str(), &value);
         *value = static_cast<int>(i);
     }
+    if (map.GetCount() != keys.size()) return bench::Fail(state, "not every key was inserted");
     int64_t sum = 0;
     for (auto _ : state) {
         for (const std::string* k : order) sum += map.Find(k->c_str())->GetValue();
@@ -130,8 +135,12 @@ void BM_MapInsertRemove(benchmark::State& state) {
             map.Insert(keys[i].c_str(), &value);
             *value = static_cast<int>(i);
         }
+        const uint32_t inserted = map.GetCount();
         for (const std::string* k : order) map.Remove(k->c_str());
-        benchmark::DoNotOptimize(map.GetCount());
+        if (inserted != keys.size() || map.GetCount() != 0) {
+            bench::Fail(state, "not every key was inserted and removed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
 }
@@ -154,6 +163,7 @@ void BM_StdInsertRemove(benchmark::State& state) {
 void InsertVsStd(benchmark::State& state, bool find) {
     const auto keys = MakeKeys(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     const auto order = Shuffled(keys);
+    bool allInserted = true;
     auto ours = [&] {
         Map map;
         int* value = nullptr;
@@ -161,6 +171,7 @@ void InsertVsStd(benchmark::State& state, bool find) {
             map.Insert(keys[i].c_str(), &value);
             *value = static_cast<int>(i);
         }
+        allInserted &= map.GetCount() == keys.size();
         int64_t sum = 0;
         if (find)
             for (const std::string* k : order) sum += map.Find(k->c_str())->GetValue();
@@ -176,6 +187,7 @@ void InsertVsStd(benchmark::State& state, bool find) {
     };
     double oursSeconds = 0, stdSeconds = 0;
     bench::TimeInTurns(state, [] {}, ours, reference, oursSeconds, stdSeconds);
+    if (!allInserted) return bench::Fail(state, "not every key was inserted");
     const double n = static_cast<double>(state.iterations()) * static_cast<double>(keys.size());
     state.counters["ratio"] = stdSeconds > 0 ? oursSeconds / stdSeconds : 0;
     state.counters["ours_ns"] = oursSeconds / n * 1e9;
@@ -216,9 +228,5 @@ int main(int argc, char** argv) {
         --argc;
         break;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/model/QDXCtrl.h"
 #include "prediction/Predict.h"
 
@@ -55,7 +56,7 @@ void FillModels(CPredict_DataBase& database) {
 void BM_AddModelAndSave(benchmark::State& state) {
     char pattern[] = "/tmp/oc-model-list-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("no temporary folder");
+        bench::Fail(state, "no temporary folder");
         return;
     }
     const std::string folder = pattern;
@@ -64,14 +65,14 @@ void BM_AddModelAndSave(benchmark::State& state) {
     CPredict<3> predictor;
     FillModels(predictor.DataBase);
     if (!predictor.DataBase.Save(path.c_str())) {
-        state.SkipWithError("the list cannot be written");
+        bench::Fail(state, "the list cannot be written");
         return;
     }
     CQDXCtrl document;
     if (!document.AddObjectFromText(
             "v", "Render(640,480,0,array(Frame(160,160,24,ff0000,qdxpath(Line(1600,160),CircleCurve(1600,1600,2400,"
                  "880,t),Line(160,1600),Line(160,160)))))")) {
-        state.SkipWithError("no factor");
+        bench::Fail(state, "no factor");
         return;
     }
     const QDXFactor& factor = *document.FindObject("v")->Factors.GetAt(0);
@@ -81,12 +82,12 @@ void BM_AddModelAndSave(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (!predictor.AddModelFromFactor(factor, 2)) {
-            state.SkipWithError("the factor is refused");
+            bench::Fail(state, "the factor is refused");
             break;
         }
         const auto added = std::chrono::steady_clock::now();
         if (!predictor.DataBase.Save(path.c_str())) {
-            state.SkipWithError("the list cannot be written");
+            bench::Fail(state, "the list cannot be written");
             break;
         }
         const auto saved = std::chrono::steady_clock::now();
@@ -108,3 +109,5 @@ void BM_AddModelAndSave(benchmark::State& state) {
 BENCHMARK(BM_AddModelAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

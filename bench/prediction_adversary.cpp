@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/PredictionSets.h"
 #include "bench/TimeInTurns.h"
 
@@ -180,3 +181,5 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search)->Name("Search")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -26,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/PredictionSets.h"
 #include "bench/TimeInTurns.h"
 #include "prediction/Scoring.h"
@@ -91,7 +92,7 @@ void BM_Score(benchmark::State& state) {
             CPredict_Score a, b;
             eval.ScoreLiteralSearch(input, *model, a, stack, points);
             exact.Score(input, *model, b, stack, points);
-            if (std::memcmp(&a, &b, sizeof a) != 0) state.SkipWithError("exact search differs from the literal one");
+            if (std::memcmp(&a, &b, sizeof a) != 0) bench::Fail(state, "exact search differs from the literal one");
         }
     }
     state.counters["matched"] = matched;
@@ -134,6 +135,8 @@ void BM_WorstOpen(benchmark::State& state) {
         }
     }
     const double perCall = (bench::ThreadSeconds() - t0) / double(state.iterations());
+    // The aim is judged only on a search that ran.
+    if (setups.empty() || eval.ChainEvaluations == 0) return bench::Fail(state, "no model was scored");
     state.counters["evals/call"] = double(eval.ChainEvaluations) / double(state.iterations());
     state.counters["matched"] = matched;
     state.counters["cpu_ms"] = perCall * 1e3;
@@ -162,3 +165,5 @@ BENCHMARK(BM_Score<false>)->Name("Exact")->Apply([](auto* b) { AllInputs(b, fals
 BENCHMARK(BM_Score<true>)->Name("Literal")->Apply([](auto* b) { AllInputs(b, true); });
 
 }  // namespace
+
+OC_BENCH_MAIN();

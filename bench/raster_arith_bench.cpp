@@ -77,7 +77,7 @@ __attribute__((target("avx2"))) void FloorRows(CSprite& target, const CSprite& s
 template <bool kReadDestination>
 void BM_FloorVsPixmanAdd(benchmark::State& state) {
     if (!__builtin_cpu_supports("avx2")) {
-        state.SkipWithError("no AVX2 on this processor");
+        bench::Skip(state, "no AVX2 on this processor");
         return;
     }
     Scene scene(kWidth, kHeight, bench::kRandom, bench::DimOpaqueCanvas, 1);
@@ -106,3 +106,5 @@ BENCHMARK(BM_FloorVsPixmanAdd<true>)->Name("BM_FloorLoadLoadStoreVsPixmanAdd")->
 BENCHMARK(BM_AddImmediateVsPixmanAdd)->Apply(Sources);
 BENCHMARK(BM_MulImmediateVsPixmanAdd)->Apply(Sources);
 BENCHMARK(BM_SubImmediateVsPixmanAdd)->Apply(Sources);
+
+OC_BENCH_MAIN();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "raster/colour/ColourMatrix.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -50,8 +51,7 @@ struct Frame {
     std::vector<uint32_t> copy;
 
     explicit Frame(Input input) : initial(kPixels), copy(kPixels) {
-        InitRasterLibrary(1);
-        sprite.Create(kWidth, kHeight, false);
+        if (!sprite.Create(kWidth, kHeight, false)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(14121);
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
@@ -120,7 +120,7 @@ void BM_MulSaturation(benchmark::State& state, Input input, uint32_t grey) {
 void BM_ColorMatrix4x5(benchmark::State& state, Input input) {
     const Matrix4x5 m;
     if (m.count != 20) {
-        state.SkipWithError("the matrix did not pack to 4x5");
+        bench::Fail(state, "the matrix did not pack to 4x5");
         return;
     }
     VsMemcpy(state, input, [&m](CSprite& s) { s.ApplyColorMatrix4x5(0, 0, kWidth, kHeight, m.packed); });
@@ -148,7 +148,7 @@ void BM_ColorMatrix4x5VsOpenCV(benchmark::State& state, Input input) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(f.sprite.GetPixels());
     for (size_t i = 0; i < kPixels * 4; ++i)
         if (std::abs(int(a[i]) - int(b[i])) > 1) {
-            state.SkipWithError("cv::transform does not compute the same matrix");
+            bench::Fail(state, "cv::transform does not compute the same matrix");
             return;
         }
     double ours = 0, theirs = 0;
@@ -195,3 +195,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

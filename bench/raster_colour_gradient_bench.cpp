@@ -18,8 +18,7 @@ constexpr int32_t kHeight = 1080;
 struct Canvas {
     CSprite sprite;
     Canvas() {
-        InitRasterLibrary(1);
-        sprite.Create(kWidth, kHeight, true);
+        if (!sprite.Create(kWidth, kHeight, true)) bench::Abandon("no sprite of the size the benchmark draws");
     }
 };
 
@@ -95,3 +94,5 @@ BENCHMARK_CAPTURE(BM_ColourModelHVDense, GradationHSLHV, kHSL)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_ColourModelHVDense, GradationHSLYHV, kHSLY)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RgbHV, GradationHV, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RgbHV, GradationHVC, true)->Unit(benchmark::kMillisecond);
+
+OC_BENCH_MAIN();

@@ -116,3 +116,5 @@ BENCHMARK(BM_SpanVsScalarRule)->Apply(CoveragesAndCanvases);
 BENCHMARK(BM_SinglePixelRunsVsScalarRule)->ArgName("canvas")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -24,9 +24,8 @@ constexpr uint32_t kHighQualityCopy = 0x70000081u;
 struct Scene {
     CSprite source, destination;
     Scene() {
-        InitRasterLibrary(1);
-        source.Create(1024, 768, false);
-        destination.Create(512, 384, true);
+        if (!source.Create(1024, 768, false)) bench::Abandon("no sprite of the size the benchmark draws");
+        if (!destination.Create(512, 384, true)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(5);
         for (int32_t y = 0; y < 768; ++y)
             for (int32_t x = 0; x < 1024; ++x)
@@ -80,7 +79,7 @@ void BM_Mirror(benchmark::State& state) {
 void BM_Downsample4x4(benchmark::State& state) {
     Scene s;
     CSprite work;
-    work.Create(1024, 768, false);
+    if (!work.Create(1024, 768, false)) bench::Abandon("no sprite of the size the benchmark draws");
     for (auto _ : state) {
         state.PauseTiming();
         work.DrawCopy(0, 0, s.source, 0, 0, 1024, 768);
@@ -98,3 +97,5 @@ BENCHMARK(BM_Nearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HighQualityVsNearestRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mirror)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Downsample4x4)->Unit(benchmark::kMillisecond);
+
+OC_BENCH_MAIN();

@@ -21,8 +21,7 @@ namespace {
 struct Canvas {
     CSprite sprite;
     Canvas(int32_t w, int32_t h) {
-        InitRasterLibrary(1);
-        sprite.Create(w, h, true);
+        if (!sprite.Create(w, h, true)) bench::Abandon("no sprite of the size the benchmark draws");
     }
     size_t Bytes() const { return size_t(sprite.GetWidth()) * size_t(sprite.GetHeight()) * 4; }
 };
@@ -120,3 +119,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -28,9 +29,8 @@ using BlurFn = bool (CSprite::*)(int32_t, int32_t, int32_t, int32_t, int32_t, ui
 struct BlurScene {
     CSprite original, canvas;
     BlurScene() {
-        InitRasterLibrary(1);
-        original.Create(kWidth, kHeight, false);
-        canvas.Create(kWidth, kHeight, false);
+        if (!original.Create(kWidth, kHeight, false)) bench::Abandon("no sprite of the size the benchmark draws");
+        if (!canvas.Create(kWidth, kHeight, false)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(15101);
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
@@ -50,13 +50,15 @@ BlurScene& Scene() {
 
 const BlurFn kVariants[] = {&CSprite::Blur, &CSprite::BlurA, &CSprite::BlurC};
 
-double TimeOnce(BlurFn fn, int32_t r) {
+// The seconds of one blur; done becomes false when the blur refused.
+double TimeOnce(BlurFn fn, int32_t r, bool& done) {
     BlurScene& scene = Scene();
     scene.Reset();
     const auto start = std::chrono::steady_clock::now();
-    (scene.canvas.*fn)(0, 0, kWidth, kHeight, r, 0, 255);
+    const bool blurred = (scene.canvas.*fn)(0, 0, kWidth, kHeight, r, 0, 255);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(scene.canvas.GetPixels());
+    done &= blurred;
     return seconds;
 }
 
@@ -67,17 +69,22 @@ void BM_BlurRadius(benchmark::State& state) {
     Scene();
     double total = 0, reference = 0;
     int64_t calls = 0;
+    bool done = true;
     for (auto _ : state) {
         state.PauseTiming();
         const bool referenceFirst = calls % 2 == 0;
-        if (referenceFirst) reference += TimeOnce(fn, 1);
+        if (referenceFirst) reference += TimeOnce(fn, 1, done);
         state.ResumeTiming();
-        total += TimeOnce(fn, r);
+        total += TimeOnce(fn, r, done);
         state.PauseTiming();
-        if (!referenceFirst) reference += TimeOnce(fn, 1);
+        if (!referenceFirst) reference += TimeOnce(fn, 1, done);
         state.ResumeTiming();
         ++calls;
     }
+    // The canvas holds the last blur, which must have changed the picture.
+    const BlurScene& scene = Scene();
+    if (!done || std::memcmp(scene.canvas.GetPixels(), scene.original.GetPixels(), size_t{kWidth} * kHeight * 4) == 0)
+        return bench::Fail(state, "a blur refused or changed nothing");
     state.counters["ns_per_pixel"] = total / double(calls) / (double(kWidth) * kHeight) * 1e9;
     state.counters["flatness"] = total / reference;
 }
@@ -93,3 +100,5 @@ void Radii(benchmark::internal::Benchmark* b) {
 
 // variant 0 Blur, 1 BlurA, 2 BlurC.
 BENCHMARK(BM_BlurRadius)->Apply(Radii);
+
+OC_BENCH_MAIN();

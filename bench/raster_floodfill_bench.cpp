@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "raster/surface/fill/FloodFill.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -85,10 +86,9 @@ long MaxRssKiB() {
 }
 
 void BM_FloodFill(benchmark::State& state, Shape shape, int32_t side) {
-    InitRasterLibrary(1);
     CSprite s;
     if (!s.Create(side, side, false)) {
-        state.SkipWithError("no canvas");
+        bench::Fail(state, "no canvas");
         return;
     }
     Draw(s, shape);
@@ -130,3 +130,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

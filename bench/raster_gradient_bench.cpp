@@ -28,9 +28,8 @@ void ReportPixels(benchmark::State& state, const CSprite& s) {
 }
 
 void BM_Gradient(benchmark::State& state, int32_t w, int32_t h, Draw draw) {
-    InitRasterLibrary(1);
     CSprite s;
-    s.Create(w, h, true);
+    if (!s.Create(w, h, true)) bench::Abandon("no sprite of the size the benchmark draws");
     for (auto _ : state) {
         draw(s);
         benchmark::ClobberMemory();
@@ -39,9 +38,8 @@ void BM_Gradient(benchmark::State& state, int32_t w, int32_t h, Draw draw) {
 }
 
 void BM_VersusFill(benchmark::State& state, int32_t w, int32_t h, Draw draw) {
-    InitRasterLibrary(1);
     CSprite s;
-    s.Create(w, h, true);
+    if (!s.Create(w, h, true)) bench::Abandon("no sprite of the size the benchmark draws");
     double gradient = 0, fill = 0;
     bench::TimeInTurns(
         state, [] {}, [&] { draw(s); }, [&] { s.FillRect(0, 0, w, h, 0xFF336699u); }, gradient, fill);
@@ -76,9 +74,8 @@ std::vector<MixGradationPoint> EightPoints(int32_t w, int32_t h) {
 
 template <int Form>
 void BM_Mix(benchmark::State& state, int32_t w, int32_t h) {
-    InitRasterLibrary(1);
     CSprite s;
-    s.Create(w, h, true);
+    if (!s.Create(w, h, true)) bench::Abandon("no sprite of the size the benchmark draws");
     const std::vector<MixGradationPoint> points = EightPoints(w, h);
     for (auto _ : state) {
         if constexpr (Form == 0) s.MixGradation(0, 0, w, h, points.data(), 8, 0xFF808080u);
@@ -120,3 +117,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

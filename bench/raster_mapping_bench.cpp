@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "raster/filter/MappingMatrix.h"
 #include "raster/filter/TrigTables.h"
@@ -112,10 +113,9 @@ void Run(CSprite& dst, const CSprite& src, const Draw& d) {
 struct Frames {
     CSprite source, dest;
     Frames() {
-        InitRasterLibrary(1);
         InitTrigTables();
-        source.Create(kSide, kSide, false);
-        dest.Create(kSide, kSide, false);
+        if (!source.Create(kSide, kSide, false)) bench::Abandon("no sprite of the size the benchmark draws");
+        if (!dest.Create(kSide, kSide, false)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(1107);
         for (int32_t y = 0; y < kSide; ++y)
             for (int32_t x = 0; x < kSide; ++x) *source.PixelAt(x, y) = rng() | 0xFF000000u;
@@ -140,7 +140,7 @@ void BM_Mapping(benchmark::State& state, Case c) {
     // Maps from the positions our kernel fetches: a source coding its own
     // position in 12 + 12 bits, alpha 255 (0 marks "outside").
     CSprite coded;
-    coded.Create(kSide, kSide, false);
+    if (!coded.Create(kSide, kSide, false)) bench::Abandon("no sprite of the size the benchmark draws");
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) *coded.PixelAt(x, y) = 0xFF000000u | (uint32_t(y) << 12) | uint32_t(x);
     Draw positions = d;
@@ -179,7 +179,7 @@ void BM_Mapping(benchmark::State& state, Case c) {
     if (positionOnly) {
         Run(f.dest, f.source, d);
         if (std::memcmp(out.data, f.dest.GetPixels(), kPixels * 4) != 0) {
-            state.SkipWithError("cv::remap does not fetch the same pixels");
+            bench::Fail(state, "cv::remap does not fetch the same pixels");
             return;
         }
     }
@@ -215,3 +215,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -49,7 +49,7 @@ void BM_HomographyVsPixmanNearest(benchmark::State& state) {
     Scene scene(n, n, bench::kRandom, bench::OpaqueCanvas, 1);
     int64_t m[9];
     if (!Perspective(n, m)) {
-        state.SkipWithError("no homography");
+        bench::Fail(state, "no homography");
         return;
     }
     SetPerspective(scene.pixSource, m);
@@ -92,3 +92,5 @@ void Sides(benchmark::internal::Benchmark* b) {
 // side 0 = 1024 x 1024, 1 = 2048 x 2048.
 BENCHMARK(BM_HomographyVsPixmanNearest)->Apply(Sides);
 BENCHMARK(BM_AffineHomographyVsPixmanNearest)->Apply(Sides);
+
+OC_BENCH_MAIN();

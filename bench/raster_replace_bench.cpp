@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
@@ -35,9 +36,8 @@ struct Scene {
     std::vector<uint32_t> initial, copy;
 
     explicit Scene(Input input) {
-        InitRasterLibrary(1);
-        target.Create(kW, kH, false);
-        tile.Create(64, 64, false);
+        if (!target.Create(kW, kH, false)) bench::Abandon("no sprite of the size the benchmark draws");
+        if (!tile.Create(64, 64, false)) bench::Abandon("no sprite of the size the benchmark draws");
         std::mt19937 rng(3);
         for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < kW; ++x) {
@@ -96,3 +96,5 @@ void Register() {
 const int kRegistered = (Register(), 0);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -111,3 +111,5 @@ void Sides(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RotateFastVsPixmanNearest)->Apply(Sides);
 BENCHMARK(BM_RotateFullVsPixmanNearest)->Apply(Sides);
 BENCHMARK(BM_RotateFullKernelVsPixmanNearest)->Apply(Sides);
+
+OC_BENCH_MAIN();

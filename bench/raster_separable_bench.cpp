@@ -100,3 +100,5 @@ void ModesAndCanvases(benchmark::internal::Benchmark* b) {
 // mode: the row of kModes (the label names it and its reference);
 // canvas 0 = opaque destination, 1 = destination with random alpha.
 BENCHMARK(BM_SeparableMerge)->Apply(ModesAndCanvases);
+
+OC_BENCH_MAIN();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "raster/filter/TrigTables.h"
 
 namespace {
@@ -48,3 +49,5 @@ void BM_TrigTablesBuildPolarAndTrig(benchmark::State& state) {
 
 BENCHMARK(BM_TrigTablesBuildAll)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrigTablesBuildPolarAndTrig)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+OC_BENCH_MAIN();

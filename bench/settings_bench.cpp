@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "foundation/settings/IniExCtrl.h"
 
 namespace {
@@ -54,8 +55,10 @@ void BM_ParseSettings1MB(benchmark::State& state) {
     const std::string& text = Text();
     Tree tree;
     for (auto _ : state) {
-        const bool ok = tree.Parse(text.c_str(), true);
-        benchmark::DoNotOptimize(ok);
+        if (!tree.Parse(text.c_str(), true)) {
+            bench::Fail(state, "the settings text did not parse");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -63,7 +66,7 @@ BENCHMARK(BM_ParseSettings1MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSettings1MB(benchmark::State& state) {
     Tree tree;
-    tree.Parse(Text().c_str(), true);
+    if (!tree.Parse(Text().c_str(), true)) return bench::Fail(state, "the settings text did not parse");
     CStr_base<1024> out;
     int64_t bytes = 0;
     for (auto _ : state) {
@@ -72,8 +75,13 @@ void BM_WriteSettings1MB(benchmark::State& state) {
         bytes += out.GetLength();
         benchmark::DoNotOptimize(out.GetText());
     }
+    // The tree holds about the text it was read from: a write of much less
+    // timed less than the whole tree.
+    if (uint64_t(out.GetLength()) < Text().size() / 2) bench::Fail(state, "the tree was not written whole");
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_WriteSettings1MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/containers/StrArray.h"
 
 namespace {
@@ -57,6 +58,10 @@ void BM_StrArraySort(benchmark::State& state) {
         f.array.Sort();
         benchmark::DoNotOptimize(f.array.GetIndex());
     }
+    CStr_base<64>* const* sorted = f.array.GetIndex();
+    if (f.array.GetCount() != uint32_t(kItems) ||
+        !std::is_sorted(sorted, sorted + kItems, CStrArray_base<64>::TextLess{}))
+        bench::Fail(state, "the array was not sorted");
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
@@ -77,3 +82,5 @@ void BM_StdStableSortOfPointers(benchmark::State& state) {
 
 BENCHMARK(BM_StrArraySort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdStableSortOfPointers)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+OC_BENCH_MAIN();

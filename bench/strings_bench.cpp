@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/strings/Str.h"
 
 namespace {
@@ -109,16 +110,22 @@ void BM_Ratio(benchmark::State& state) {
     double pooled = 0;
     double standard = 0;
     bool pooledFirst = true;
+    size_t pooledLengths = 0;
+    size_t standardLengths = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool runPooled = (turn == 0) == pooledFirst;
             const auto t0 = Clock::now();
-            benchmark::DoNotOptimize(runPooled ? Pooled() : Standard());
+            const size_t lengths = runPooled ? Pooled() : Standard();
+            benchmark::DoNotOptimize(lengths);
             const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
             (runPooled ? pooled : standard) += seconds;
+            (runPooled ? pooledLengths : standardLengths) = lengths;
         }
         pooledFirst = !pooledFirst;
     }
+    // The same work on both sides gives the same lengths.
+    if (pooledLengths != standardLengths) bench::Fail(state, "the pooled strings' lengths differ from std::string's");
     state.counters["ratio"] = standard > 0 ? pooled / standard : 0;
 }
 
@@ -136,3 +143,5 @@ BENCHMARK(BM_Run<ByteAppends<Std>>)->Name("ByteAppends/std::string");
 BENCHMARK(BM_Ratio<ByteAppends<Pooled<64>>, ByteAppends<Std>>)->Name("ByteAppendsRatio/pooled_over_std");
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/TimeInTurns.h"
 
 #include "raster/surface/sprite/DrawMode.h"
@@ -140,7 +141,7 @@ void BM_ComposeFull30(benchmark::State& state) {
         state, [&] { screen.mgr.AddScreenDirtyRect(0, 0, kScreenW, kScreenH); },
         [&] { changed &= screen.Frame(); },
         [&] { std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t)); }, frameSeconds, copySeconds);
-    if (!screen.ok || !changed) state.SkipWithError("the screen could not be set up or did not change");
+    if (!screen.ok || !changed) bench::Fail(state, "the screen could not be set up or did not change");
     const double n = double(state.iterations());
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
@@ -166,7 +167,7 @@ void ComposeOneCell(benchmark::State& state, bool hidden, double aimMicroseconds
         expected &= screen.Frame() == !hidden;
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    if (!screen.ok || !expected) state.SkipWithError("the frame repainted what it should not, or nothing");
+    if (!screen.ok || !expected) bench::Fail(state, "the frame repainted what it should not, or nothing");
     const double us = seconds / double(state.iterations()) * 1e6;
     state.counters["frame_us"] = us;
     if (aimMicroseconds > 0) {
@@ -180,3 +181,5 @@ BENCHMARK(BM_CellUnderOpaque)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CellVisible)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+OC_BENCH_MAIN();

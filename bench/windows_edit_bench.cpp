@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "host/text/TileFont.h"
 #include "platform/fonts/FontEngine.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -76,7 +77,7 @@ std::string MixedLine(size_t n, bool bytes) {
 void KeyToScreen(benchmark::State& state, size_t length, bool bytes) {
     Font& font = SharedFont();
     if (!font.ok) {
-        state.SkipWithError("no interface font");
+        bench::Fail(state, "no interface font");
         return;
     }
     CQRKEditCore core;
@@ -85,10 +86,12 @@ void KeyToScreen(benchmark::State& state, size_t length, bool bytes) {
     core.MoveCaret(0, INT32_MAX);
     core.ScrollToCaret();
     CSprite cache;
-    cache.Create(400, 23, false);
+    if (!cache.Create(400, 23, false)) return bench::Fail(state, "no field cache");
+    // The field's cache on an opaque white background, as a field shows it
+    // (the text is drawn colour-only over it).
     auto redraw = [&] {
         core.FormatStatus();
-        cache.FillRect(0, 0, 400, 23, 0);
+        cache.FillRect(0, 0, 400, 23, 0xFFFFFFFFu);
         core.DrawContents(0, 0, cache, true);
         core.SetRedraw(false);
     };
@@ -102,6 +105,7 @@ void KeyToScreen(benchmark::State& state, size_t length, bool bytes) {
         keys += 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!bench::HoldsDrawing(cache, 0xFFFFFFFFu)) return bench::Fail(state, "the line was not drawn");
     const double perKey = seconds / double(keys);
     state.counters["us_per_key"] = perKey * 1e6;
     state.counters["x_aim"] = 1e-3 / perKey;
@@ -125,6 +129,7 @@ void BM_Paste10000Lines(benchmark::State& state) {
         core.Paste();
         benchmark::DoNotOptimize(core.GetLineCount());
     }
+    if (core.GetLineCount() < 10000) return bench::Fail(state, "the lines were not pasted");
     state.counters["lines"] = double(core.GetLineCount());
 }
 BENCHMARK(BM_Paste10000Lines)->Unit(benchmark::kMillisecond);
@@ -144,13 +149,18 @@ void BM_UndoRedo1000(benchmark::State& state) {
         else
             core.TypeChar(char('a' + i % 26));
     }
+    int n = 0;
     for (auto _ : state) {
-        int n = 0;
+        n = 0;
         while (core.Undo()) ++n;
         while (core.Redo()) ++n;
         benchmark::DoNotOptimize(n);
     }
+    if (n == 0) return bench::Fail(state, "nothing was undone");
+    state.counters["steps"] = double(n);
 }
 BENCHMARK(BM_UndoRedo1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+OC_BENCH_MAIN();

@@ -15,6 +15,7 @@
 
 #include <chrono>
 
+#include "bench/BenchSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "windows/WndMgr.h"
 #include "windows/widgets/ListWidget.h"
@@ -140,10 +141,12 @@ void BM_HoverLastRow(benchmark::State& state) {
     for (auto _ : state) {
         scene.list.cursor = 0;
         seconds += Timed([&] { scene.list.OnMessage(nullptr, kQRKMsgMouseMoved, 0, 0, point); });
-        if (scene.list.cursor != kRows - 1) state.SkipWithError("the hover missed the last row");
+        if (scene.list.cursor != kRows - 1) bench::Fail(state, "the hover missed the last row");
     }
     Report(state, seconds, kIdleAimMs);
 }
 BENCHMARK(BM_HoverLastRow);
 
 }  // namespace
+
+OC_BENCH_MAIN();
