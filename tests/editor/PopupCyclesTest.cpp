@@ -50,9 +50,9 @@ protected:
     void SetUp() override {
         MethodSceneTest::SetUp();
         EnterScene();
-        // The main dialog's handling of the undo command (Ctrl+Z).
-        // The record of commands is emptied as it goes: it would grow with
-        // every undo of the thousand cycles.
+        // The main dialog's handling of the undo command (Ctrl+Z). The
+        // shell's record of commands is emptied as it goes: it would grow
+        // with every undo of the thousand cycles.
         shell.onCommand = [this](uint32_t id) {
             shell.commands.clear();
             if (id == editor_cmd::kUndo) scene->Undo();
@@ -62,7 +62,6 @@ protected:
                          [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 4 << 8 | y); });
     }
 
-    QRKWPaletteWnd& P() { return scene->paletteWnd; }
     QRKWColorWnd& C0() { return M().ColorWndPool[0]; }
 
     void LeftClick(int32_t x, int32_t y) {
