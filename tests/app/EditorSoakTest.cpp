@@ -19,6 +19,7 @@
 #include "tests/app/EditorSoak.h"
 #include "tests/app/QtTestSupport.h"
 #include "tests/support/HeapInUse.h"
+#include "tests/support/Sanitizers.h"
 
 namespace editor_soak_test {
 namespace {
@@ -118,8 +119,11 @@ TEST_F(EditorSoakTest, ALongRunKeepsItsMemoryBoundedOnceWarm) {
         return s_soak->Broken().empty();
     };
     // The figures are taken over a window of inputs: the heap an input starts
-    // with varies with what the one before left open or sized.
-    constexpr int32_t kWarm = 60, kWindow = 10, kMeasured = 120;
+    // with varies with what the one before left open or sized. Under the
+    // sanitizers, which look for memory faults rather than for growth, a
+    // shorter run (a leak of rectangles shows within a few inputs).
+    constexpr bool kSwept = testsupport::kSweepStep != 1;
+    constexpr int32_t kWarm = kSwept ? 20 : 60, kWindow = 10, kMeasured = kSwept ? 30 : 120;
     constexpr size_t kHeapBound = size_t{16} << 20;
     size_t warmHeap = 0, warmRects = 0;
     int32_t i = 0;
