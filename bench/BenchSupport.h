@@ -206,12 +206,22 @@ struct Scene {
 
 // Times a kernel against a reference on the scene and reports
 // speed = reference time / kernel time (above 1: the kernel is faster) with
-// both times per call in milliseconds.
+// both times per call in milliseconds. The kernel draws into the scene's
+// target, or into `output` when given.
 template <class Ours, class Reference>
 void Compare(benchmark::State& state, Scene& scene, Ours&& ours, Reference&& reference,
-             const char* referenceCounter = "reference_ms") {
+             const char* referenceCounter = "reference_ms", CSprite* output = nullptr) {
     double oursSeconds = 0, referenceSeconds = 0;
     TimeInTurns(state, [&scene] { scene.Reset(); }, ours, reference, oursSeconds, referenceSeconds);
+    // Ours once more, untimed: a kernel that skipped its pixels leaves what
+    // it draws into as it was, and its speed would be that of doing nothing.
+    scene.Reset();
+    if (output != nullptr) output->FillRect(0, 0, output->GetWidth(), output->GetHeight(), 0);
+    ours();
+    const bool unchanged =
+        output != nullptr ? !HoldsDrawing(*output, 0)
+                          : std::memcmp(scene.target.GetPixels(), scene.initial.data(), scene.initial.size() * 4) == 0;
+    if (unchanged) Fail(state, "the kernel changed nothing");
     const double n = static_cast<double>(state.iterations());
     state.counters["speed"] = oursSeconds > 0 ? referenceSeconds / oursSeconds : 0;
     state.counters["kernel_ms"] = oursSeconds / n * 1e3;

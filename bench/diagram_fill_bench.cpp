@@ -149,10 +149,15 @@ void BM_WholeCanvasVsMemset(benchmark::State& state, int32_t level) {
     DiagramInfo d;
     BuildShape(d, kRect);
     double ours = 0, reference = 0;
+    bool filled = true;
     bench::TimeInTurns(
-        state, [] {}, [&] { FillOurs(canvas.sprite, d, level); },
+        state, [] {}, [&] { filled &= FillOurs(canvas.sprite, d, level); },
         [&] { std::memset(canvas.sprite.GetPixels(), 0x5A, size_t(kSize) * kSize * 4); }, ours, reference);
-    Report(state, ours, reference, "memset", 0);
+    // No speed, and no aim, from fills that refused their shape.
+    if (!filled)
+        bench::Fail(state, "the fill refused the shape");
+    else
+        Report(state, ours, reference, "memset", 0);
 }
 
 void BM_WholeCanvasVsStores(benchmark::State& state) {
@@ -173,8 +178,13 @@ void BM_WholeCanvasVsStores(benchmark::State& state) {
         }
     };
     double ours = 0, reference = 0;
-    bench::TimeInTurns(state, [] {}, [&] { FillOurs(canvas.sprite, d, 16); }, stores, ours, reference);
-    Report(state, ours, reference, "stores", 0);
+    bool filled = true;
+    bench::TimeInTurns(state, [] {}, [&] { filled &= FillOurs(canvas.sprite, d, 16); }, stores, ours, reference);
+    // No speed, and no aim, from fills that refused their shape.
+    if (!filled)
+        bench::Fail(state, "the fill refused the shape");
+    else
+        Report(state, ours, reference, "stores", 0);
 }
 
 void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
@@ -191,16 +201,22 @@ void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
                                                       canvas.sprite.GetStride() * 4);
     const pixman_color_t colour = {0x3333, 0x6666, 0xCCCC, 0xFFFF};
     pixman_image_t* source = pixman_image_create_solid_fill(&colour);
-    if (!outline.Fits()) bench::Fail(state, "outline too large for FreeType");
     double ours = 0, reference = 0;
+    bool filled = true;
+    // Failed before the timing, the loop runs no iteration.
+    if (library == nullptr || !outline.Fits()) bench::Fail(state, "no FreeType, or an outline too large for it");
     bench::TimeInTurns(
-        state, [] {}, [&] { FillOurs(canvas.sprite, d, level); },
+        state, [] {}, [&] { filled &= FillOurs(canvas.sprite, d, level); },
         [&] {
             RenderGrey(library, outline, kSize, kSize, grey);
             pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, 0, 0, kSize, kSize);
         },
         ours, reference);
-    Report(state, ours, reference, "freetype", level == 16 ? 1 : 0);
+    // No speed, and no aim, from fills that refused their shape.
+    if (!filled)
+        bench::Fail(state, "the fill refused the shape");
+    else
+        Report(state, ours, reference, "freetype", level == 16 ? 1 : 0);
     pixman_image_unref(source);
     pixman_image_unref(target);
     pixman_image_unref(mask);
@@ -232,15 +248,20 @@ void BM_FillVsCairo(benchmark::State& state, Shape shape, int32_t level) {
     cairo_set_antialias(cr, level == 0 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     cairo_set_source_rgb(cr, 0x33 / 255.0, 0x66 / 255.0, 0xCC / 255.0);
     double ours = 0, reference = 0;
+    bool filled = true;
     bench::TimeInTurns(
-        state, [] {}, [&] { FillOurs(canvas.sprite, d, level); },
+        state, [] {}, [&] { filled &= FillOurs(canvas.sprite, d, level); },
         [&] {
             cairo_append_path(cr, path);
             cairo_fill(cr);
             cairo_surface_flush(surface);
         },
         ours, reference);
-    Report(state, ours, reference, "cairo", level == 16 && shape != kSpiral ? 1 : 0);
+    // No speed, and no aim, from fills that refused their shape.
+    if (!filled)
+        bench::Fail(state, "the fill refused the shape");
+    else
+        Report(state, ours, reference, "cairo", level == 16 && shape != kSpiral ? 1 : 0);
     cairo_path_destroy(path);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
@@ -257,7 +278,10 @@ void BM_SmallSquareAtRow(benchmark::State& state, int32_t row) {
     d.AddLine(160, top + 160, 1);
     d.AddLine(160, top, 1);
     for (auto _ : state) {
-        canvas.sprite.FillDiagramAa16(0, 0, kSize, kSize, d, kColour, 255);
+        if (!canvas.sprite.FillDiagramAa16(0, 0, kSize, kSize, d, kColour, 255)) {
+            bench::Fail(state, "the fill refused the square");
+            break;
+        }
         benchmark::ClobberMemory();
     }
 }
@@ -276,8 +300,10 @@ void BM_Stroke10000Segments(benchmark::State& state, int32_t level, uint8_t opac
     }
     constexpr int32_t kWidth = 3 * 16;
     for (auto _ : state) {
-        if (!canvas.sprite.StrokeDiagramWhole(d, kWidth, 0xFF3366CCu, level, nullptr, opacity))
+        if (!canvas.sprite.StrokeDiagramWhole(d, kWidth, 0xFF3366CCu, level, nullptr, opacity)) {
             bench::Fail(state, "the stroke failed");
+            break;
+        }
         benchmark::ClobberMemory();
     }
 }

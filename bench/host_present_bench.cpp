@@ -46,7 +46,6 @@ QApplication& Application() {
 
 void Present(benchmark::State& state, int32_t bufferWidth, int32_t bufferHeight) {
     Application();
-    InitRasterLibrary(1);
     platform::QtHostWindow window;
     window.MoveWindow(window.AdjustWindowRect(platform::Rect{0, 0, 1920, 1080}), false);
     window.show();
@@ -54,7 +53,9 @@ void Present(benchmark::State& state, int32_t bufferWidth, int32_t bufferHeight)
     platform::Rect client;
     window.GetClientRect(client);
     CSpriteView buffer;
-    buffer.Create(bufferWidth, bufferHeight, true);
+    // A window without a client area would take every present for free.
+    if (client.Width() < 1 || client.Height() < 1 || !buffer.Create(bufferWidth, bufferHeight, true))
+        return bench::Fail(state, "no client area or no back buffer");
     for (int32_t i = 0; i < bufferWidth * bufferHeight; ++i) buffer.GetPixels()[i] = 0xFF000000u | (i * 2654435761u);
     std::vector<uint32_t> copy(static_cast<size_t>(client.Width()) * client.Height());
     double presentSeconds = 0;

@@ -171,6 +171,7 @@ void BM_Search(benchmark::State& state) {
         }
     }
     std::sort(worst.begin(), worst.end(), [](const Candidate& a, const Candidate& b) { return a.seconds > b.seconds; });
+    if (worst.empty() || worst.front().evaluations <= 0) return bench::Fail(state, "no input was scored");
     for (const Candidate& c : worst) {
         std::printf("// %s: %.2f ms, %.0f evaluations\n{", c.family, c.seconds * 1e3, c.evaluations);
         for (const Step& s : c.steps) std::printf("{%.17g, %.17g},", s.angle, s.length);

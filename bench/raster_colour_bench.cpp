@@ -81,12 +81,22 @@ void Report(benchmark::State& state, double kernelSeconds, double referenceSecon
     state.counters[referenceName] = referenceSeconds / n * 1e3;
 }
 
+// changes: the kernel changes the frame (false for a key that the frame may
+// not hold at all).
 template <class Kernel>
-void VsMemcpy(benchmark::State& state, Input input, Kernel kernel) {
+void VsMemcpy(benchmark::State& state, Input input, Kernel kernel, bool changes = true) {
     Frame f(input);
     double ours = 0, copy = 0;
     bench::TimeInTurns(
         state, [&f] { f.Reset(); }, [&f, &kernel] { kernel(f.sprite); }, [&f] { f.Memcpy(); }, ours, copy);
+    // Once more, untimed: a kernel that skipped its pixels leaves the frame
+    // as it was.
+    f.Reset();
+    kernel(f.sprite);
+    bool unchanged = true;
+    for (int32_t y = 0; unchanged && y < kHeight; ++y)
+        unchanged = std::memcmp(f.sprite.PixelAt(0, y), &f.initial[size_t(y) * kWidth], size_t(kWidth) * 4) == 0;
+    if (changes && unchanged) return bench::Fail(state, "the kernel changed nothing");
     Report(state, ours, copy, "speed_vs_memcpy", "memcpy_ms");
 }
 
@@ -170,7 +180,8 @@ concept HasReplaceColor = requires(S& s) {
 template <class S>
 void BM_ReplaceColor(benchmark::State& state, Input input) {
     const uint32_t key = input == kSmooth ? 0xFF404020u : 0xFF123456u;
-    VsMemcpy(state, input, [key](S& s) { s.ReplaceColor(0, 0, kWidth, kHeight, key, 0x00FF8000u); });
+    VsMemcpy(
+        state, input, [key](S& s) { s.ReplaceColor(0, 0, kWidth, kHeight, key, 0x00FF8000u); }, false);
 }
 
 template <class S>

@@ -52,6 +52,7 @@ void BM_ColourModelHV(benchmark::State& state, Model model, bool colourOnly) {
                                256, t3, 200);
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s, 0xFFFFFFFFu)) return bench::Fail(state, "the gradient drew nothing");
     Report(state);
 }
 
@@ -65,6 +66,7 @@ void BM_ColourModelHVDense(benchmark::State& state, Model model) {
                            0, 255);
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s, 0xFFFFFFFFu)) return bench::Fail(state, "the gradient drew nothing");
     Report(state);
 }
 
@@ -78,6 +80,7 @@ void BM_RgbHV(benchmark::State& state, bool colourOnly) {
             s.GradationHV(0, 0, kWidth, kHeight, 0xFF102030, 0x80F0E0D0, 0x00FF0000, 0xC00000FF);
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s, 0xFFFFFFFFu)) return bench::Fail(state, "the gradient drew nothing");
     Report(state);
 }
 

@@ -39,12 +39,15 @@ struct Scene {
     void Nearest() { destination.DrawCopyStretched(0, 0, 512, 384, source, 0, 0, 1024, 768); }
 };
 
+// The destination starts opaque white; a draw that skipped its pixels
+// leaves it so.
 void BM_HighQuality(benchmark::State& state) {
     Scene s;
     for (auto _ : state) {
         s.HighQuality();
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s.destination, 0xFFFFFFFFu)) bench::Fail(state, "the draw changed nothing");
 }
 
 void BM_Nearest(benchmark::State& state) {
@@ -53,6 +56,7 @@ void BM_Nearest(benchmark::State& state) {
         s.Nearest();
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s.destination, 0xFFFFFFFFu)) bench::Fail(state, "the draw changed nothing");
 }
 
 void BM_HighQualityVsNearestRatio(benchmark::State& state) {

@@ -46,12 +46,17 @@ void Memset(CSprite& s, Shape shape, int byte) {
     }
 }
 
+// Whether the last fill left its value in the middle of the canvas (a fill
+// that skipped its pixels leaves the canvas's opaque white).
+bool Filled(const CSprite& s, uint32_t value) { return *s.PixelAt(s.GetWidth() / 2, s.GetHeight() / 2) == value; }
+
 void BM_FillRect(benchmark::State& state, int32_t w, int32_t h, Shape shape, uint32_t value) {
     Canvas c(w, h);
     for (auto _ : state) {
         Fill(c.sprite, shape, value);
         benchmark::ClobberMemory();
     }
+    if (!Filled(c.sprite, value)) return bench::Fail(state, "the rectangle was not filled");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.Bytes()));
 }
 
@@ -70,6 +75,8 @@ void BM_Ratio(benchmark::State& state, int32_t w, int32_t h, Shape shape, uint32
     double fill = 0, set = 0;
     bench::TimeInTurns(
         state, [] {}, [&] { Fill(c.sprite, shape, value); }, [&] { Memset(c.sprite, shape, 0x5A); }, fill, set);
+    Fill(c.sprite, shape, value);
+    if (!Filled(c.sprite, value)) return bench::Fail(state, "the rectangle was not filled");
     state.counters["speed_vs_memset"] = fill > 0 ? set / fill : 0;
 }
 
@@ -80,6 +87,7 @@ void BM_Other(benchmark::State& state, int32_t w, int32_t h, F fill) {
         fill(c.sprite);
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(c.sprite, 0xFFFFFFFFu)) return bench::Fail(state, "the fill changed nothing");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.Bytes()));
 }
 

@@ -104,6 +104,15 @@ void BM_FloodFill(benchmark::State& state, Shape shape, int32_t side) {
         peak = std::max(peak, raster_test::FloodFillLastPeakBytes());
         benchmark::ClobberMemory();
     }
+    // The last fill painted its colour from the start pixel on (over the
+    // whole region in the connected shapes; in the noise, region_pixels
+    // also counts the region's colour where the fill cannot reach it).
+    const uint32_t last = toB ? kA : kB;
+    int64_t painted = 0;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) painted += *s.PixelAt(x, y) == last;
+    if (*s.PixelAt(0, 0) != last || painted > region || (shape != kNoise && painted != region))
+        return bench::Fail(state, "the fill did not paint the region");
     state.SetItemsProcessed(int64_t(state.iterations()) * region);
     state.counters["region_pixels"] = double(region);
     state.counters["stack_peak_bytes"] = double(peak);

@@ -34,6 +34,9 @@ void BM_Gradient(benchmark::State& state, int32_t w, int32_t h, Draw draw) {
         draw(s);
         benchmark::ClobberMemory();
     }
+    // The sprite starts opaque white; a gradient that skipped its pixels
+    // leaves it so.
+    if (!bench::HoldsDrawing(s, 0xFFFFFFFFu)) return bench::Fail(state, "the gradient drew nothing");
     ReportPixels(state, s);
 }
 
@@ -43,6 +46,8 @@ void BM_VersusFill(benchmark::State& state, int32_t w, int32_t h, Draw draw) {
     double gradient = 0, fill = 0;
     bench::TimeInTurns(
         state, [] {}, [&] { draw(s); }, [&] { s.FillRect(0, 0, w, h, 0xFF336699u); }, gradient, fill);
+    draw(s);
+    if (!bench::HoldsDrawing(s, 0xFF336699u)) return bench::Fail(state, "the gradient drew nothing");
     state.counters["speed_vs_fill"] = gradient > 0 ? fill / gradient : 0;
     state.counters["Mpixel_per_s"] = gradient > 0 ? double(w) * h * double(state.iterations()) / gradient / 1e6 : 0;
 }
@@ -83,6 +88,7 @@ void BM_Mix(benchmark::State& state, int32_t w, int32_t h) {
         if constexpr (Form == 2) s.MixGradationA(0, 0, w, h, points.data(), 8, 0x80u);
         benchmark::ClobberMemory();
     }
+    if (!bench::HoldsDrawing(s, 0xFFFFFFFFu)) return bench::Fail(state, "the gradient drew nothing");
     ReportPixels(state, s);
 }
 

@@ -191,12 +191,16 @@ void BM_Mapping(benchmark::State& state, Case c) {
     Report(state, ours, theirs);
 #else
     double ours = 0;
+    std::memset(f.dest.GetPixels(), 0, kPixels * 4);  // what an earlier case drew
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Run(f.dest, f.source, d);
         benchmark::ClobberMemory();
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    // The destination starts transparent black; a draw that skipped its
+    // pixels leaves it so.
+    if (!bench::HoldsDrawing(f.dest, 0)) return bench::Fail(state, "the mapping drew nothing");
     Report(state, ours, 0);
 #endif
 }

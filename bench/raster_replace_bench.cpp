@@ -67,6 +67,12 @@ void BM_Replace(benchmark::State& state, Input input, Member member) {
         state, [&] { scene.Reset(); }, [&] { member(scene); },
         [&] { std::memcpy(scene.copy.data(), scene.target.GetPixels(), scene.initial.size() * 4); }, ours,
         reference);
+    // Once more, untimed: the noise holds pixels that every member replaces
+    // (the smooth picture may hold none that a threshold takes).
+    scene.Reset();
+    member(scene);
+    if (input == kNoise && std::memcmp(scene.target.GetPixels(), scene.initial.data(), scene.initial.size() * 4) == 0)
+        return bench::Fail(state, "the replacement changed nothing");
     state.counters["speed_vs_memcpy"] = ours > 0 ? reference / ours : 0;
     state.counters["Mpixel/s"] = ours > 0 ? double(state.iterations()) * kW * kH / ours / 1e6 : 0;
 }

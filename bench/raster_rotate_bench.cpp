@@ -95,7 +95,8 @@ void BM_RotateFullKernelVsPixmanNearest(benchmark::State& state) {
         [&] {
             pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, pixScratch, 0, 0, 0, 0, 0, 0, 4 * n,
                                      4 * n);
-        });
+        },
+        "reference_ms", &scratch);
     pixman_image_unref(pixScratch);
 }
 
