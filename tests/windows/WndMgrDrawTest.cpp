@@ -303,13 +303,20 @@ TEST_F(WndMgrDraw, WindowsUnderAHiddenOneKeepNoDirtyRectanglesAndShowWholeWithIt
     const struct {
         const char* name;
         const IQRKWnd& window;
-    } kept[] = {
+    } windows[] = {
         {"the hidden window", hidden},       {"its child", child},
         {"its child's child", grandchild},   {"its owned window", owned},
         {"the owned window's child", ownedChild},
     };
-    for (const auto& k : kept) EXPECT_EQ(k.window.DirtyRects().GetCount(), 0u) << k.name;
+    for (const auto& w : windows) EXPECT_EQ(w.window.DirtyRects().GetCount(), 0u) << w.name;
     EXPECT_EQ(windows_test::DirtyRectCount(mgr), 0u);
+
+    // A window the composition reaches still shows its changes at once,
+    // though its owner is hidden.
+    ownedChild.GetCache().FillRect(0, 0, 8, 8, kBlue);
+    ASSERT_TRUE(ownedChild.Invalidate());
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Target(50, 18), kBlue);
 
     // The child's cache changed while nothing showed it: shown with its
     // parent, it is drawn whole, as it is now.
@@ -319,7 +326,7 @@ TEST_F(WndMgrDraw, WindowsUnderAHiddenOneKeepNoDirtyRectanglesAndShowWholeWithIt
     EXPECT_EQ(Target(20, 20), kBlue);
     EXPECT_EQ(Target(28, 12), 0xFF00FFFFu) << "the child, whole";
     EXPECT_EQ(Target(20, 4), kGrey) << "the child's child";
-    EXPECT_EQ(Target(50, 18), kGrey);
+    EXPECT_EQ(Target(50, 18), kBlue);
 }
 
 }  // namespace
