@@ -219,7 +219,9 @@ public:
 
     // Full screen: the window without frame and title, over the whole primary
     // screen and above other windows; leaving restores the frame and the
-    // given window rectangle.
+    // given window rectangle, or, for a window that was maximised when it
+    // went to full screen, the maximised window (which stays maximised in
+    // full screen, and keeps its normal rectangle).
     virtual void EnterFullScreen() = 0;
     virtual void LeaveFullScreen(const Rect& windowRect) = 0;
 

@@ -38,6 +38,13 @@ constexpr char kSystemMenuTitle[] = "\x83V\x83X\x83\x65\x83\x80";
 // The frame message's event type.
 const QEvent::Type kFrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// How long the window waits, once shown, for the window manager to take it
+// over and frame it (the window is exposed then), and how often it looks.
+// Without a window manager it is exposed at once; one that never shows it
+// costs the start this much.
+constexpr int64_t kWindowManagerWaitMs = 2000;
+constexpr int kWindowManagerPollMs = 5;
+
 // Ticks made up at once after a stall; a longer stall (a suspended machine, a
 // debugger) skips the rest instead of running minutes of ticks in a burst.
 constexpr int64_t kMaxCatchUpTicks = 250;
@@ -211,8 +218,27 @@ void QtHostWindow::BeginModal() {
     m_ended = false;
     m_result = 0;
     show();
+    WaitForWindowManager();
     LayOut();
     ReportClientSize();
+}
+
+void QtHostWindow::WaitForWindowManager() {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || handle->isExposed()) return;
+    // Nothing reaches the client before its initialisation; input waits.
+    IWindowClient* const client = m_client;
+    m_client = nullptr;
+    QEventLoop wait;
+    QTimer poll;
+    QElapsedTimer clock;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (handle->isExposed() || clock.elapsed() >= kWindowManagerWaitMs) wait.quit();
+    });
+    clock.start();
+    poll.start(kWindowManagerPollMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    m_client = client;
 }
 
 int32_t QtHostWindow::FinishModal() {
@@ -303,22 +329,52 @@ void QtHostWindow::OnTimer() {
 // --- Geometry ----------------------------------------------------------------
 
 QtHostWindow::Margins QtHostWindow::FrameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    return Margins{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                   frame.bottom() - inner.bottom()};
+    // The window's own answer, read again whenever the window manager has
+    // changed the frame: the widget's copy of it follows only resizes.
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr) return Margins{};
+    const QMargins m = handle->frameMargins();
+    return Margins{m.left(), m.top(), m.right(), m.bottom()};
+}
+
+bool QtHostWindow::Margins::None() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+
+Rect QtHostWindow::Around(const QRect& inner, const Margins& m) {
+    return Rect{inner.left() - m.left, inner.top() - m.top, inner.left() + inner.width() + m.right,
+                inner.top() + inner.height() + m.bottom};
 }
 
 QtHostWindow::Margins QtHostWindow::NormalFrameMargins() const {
-    return IsShownNormally() ? FrameMargins() : m_normalFrame;
+    // A window back from full screen is shown normally some time before the
+    // window manager frames it again: no frame then is the frame not there
+    // yet, not a window without one.
+    if (IsShownNormally()) {
+        const Margins now = FrameMargins();
+        if (!now.None() || m_normalFrame.None()) return now;
+    }
+    return m_normalFrame;
 }
 
-bool QtHostWindow::IsShownNormally() const {
-    return (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+Qt::WindowStates QtHostWindow::ShownState() const {
+    return windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-void QtHostWindow::NoteNormalFrame() {
-    if (isVisible() && IsShownNormally()) m_normalFrame = FrameMargins();
+bool QtHostWindow::IsShownNormally() const { return ShownState() == Qt::WindowNoState; }
+
+void QtHostWindow::AwaitState(Qt::WindowState state) {
+    m_awaitedState = state;
+    m_awaiting = true;
+}
+
+void QtHostWindow::NoteArrival() {
+    if (m_awaiting && ShownState() == m_awaitedState) m_awaiting = false;
+}
+
+void QtHostWindow::NoteNormalGeometry() {
+    if (!isVisible() || !IsShownNormally() || m_awaiting) return;
+    m_normalFrame = NormalFrameMargins();
+    m_normalRect = Around(geometry(), m_normalFrame);
+    m_normalRectKnown = true;
 }
 
 void QtHostWindow::LayOutMenu() {
@@ -356,30 +412,26 @@ Rect QtHostWindow::ClientFromWindowRect(const Rect& window) {
 }
 
 bool QtHostWindow::GetWindowRect(Rect& rect) {
-    const QRect frame = frameGeometry();
-    rect = Rect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    rect = Around(geometry(), FrameMargins());
     return true;
 }
 
 bool QtHostWindow::GetNormalWindowRect(Rect& rect) {
-    if (IsShownNormally()) return GetWindowRect(rect);
-    // The toolkit keeps the geometry of the normal window while it is
-    // maximised or full screen; the frame is the one it had then.
-    const QRect inner = normalGeometry();
-    if (!inner.isValid()) return GetWindowRect(rect);
-    const Margins m = m_normalFrame;
-    rect = Rect{inner.left() - m.left, inner.top() - m.top, inner.left() + inner.width() + m.right,
-                inner.top() + inner.height() + m.bottom};
+    if ((IsShownNormally() && !m_awaiting) || !m_normalRectKnown) return GetWindowRect(rect);
+    rect = m_normalRect;
     return true;
 }
 
-void QtHostWindow::MoveWindow(const Rect& window, bool repaint) { PlaceWindow(window, FrameMargins(), repaint); }
-
-void QtHostWindow::PlaceWindow(const Rect& window, const Margins& m, bool repaint) {
+void QtHostWindow::MoveWindow(const Rect& window, bool repaint) {
     const bool wasInMove = m_inMove;
     m_inMove = true;
+    const Margins m = NormalFrameMargins();
     setGeometry(window.left + m.left, window.top + m.top, std::max(1, window.Width() - m.left - m.right),
                 std::max(1, window.Height() - m.top - m.bottom));
+    if (IsShownNormally() && !m_awaiting) {
+        m_normalRect = window;
+        m_normalRectKnown = true;
+    }
     LayOut();
     m_inMove = wasInMove;
     ReportClientSize();
@@ -390,12 +442,12 @@ void QtHostWindow::CenterWindow() {
     QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (s == nullptr) return;
     const QRect area = s->availableGeometry();
-    const QRect frame = frameGeometry();
+    Rect frame;
+    GetWindowRect(frame);
     // The work area's origin counts: on a second monitor it is not (0, 0).
-    const int32_t x = area.left() + (area.width() - frame.width()) / 2;
-    const int32_t y = area.top() + (area.height() - frame.height()) / 2;
-    Rect rect{x, y, x + frame.width(), y + frame.height()};
-    MoveWindow(rect, true);
+    const int32_t x = area.left() + (area.width() - frame.Width()) / 2;
+    const int32_t y = area.top() + (area.height() - frame.Height()) / 2;
+    MoveWindow(Rect{x, y, x + frame.Width(), y + frame.Height()}, true);
 }
 
 bool QtHostWindow::GetWorkArea(const Rect& window, Rect& workArea) {
@@ -425,28 +477,41 @@ void QtHostWindow::GetPrimaryScreenSize(int32_t& width, int32_t& height) {
 
 ShowState QtHostWindow::GetShowState() {
     if (isMinimized()) return ShowState::Minimised;
-    if (isMaximized()) return ShowState::Maximised;
+    // Full screen keeps the maximised state of the window it came from.
+    if (isMaximized() || (isFullScreen() && m_maximisedBeforeFullScreen)) return ShowState::Maximised;
     return ShowState::Normal;
 }
 
 void QtHostWindow::EnterFullScreen() {
-    if (!isFullScreen()) m_frameBeforeFullScreen = NormalFrameMargins();
-    NoteNormalFrame();
+    if (!isFullScreen()) m_maximisedBeforeFullScreen = isMaximized();
+    NoteNormalGeometry();
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr && windowHandle() != nullptr)
         windowHandle()->setScreen(primary);
     showFullScreen();
+    AwaitState(Qt::WindowFullScreen);
     LayOut();
     ReportClientSize();
 }
 
 void QtHostWindow::LeaveFullScreen(const Rect& windowRect) {
+    // A window that was maximised comes back maximised, where the window
+    // manager puts a maximised window; its normal rectangle stays the one
+    // it had before.
+    if (m_maximisedBeforeFullScreen) {
+        showMaximized();
+        AwaitState(Qt::WindowMaximized);
+        LayOut();
+        ReportClientSize();
+        return;
+    }
     // The rectangle the host kept is the outer one, frame included. Right
     // after showNormal the window has no frame yet (the window manager gives
-    // it back later), so the frame is the one measured on the way in;
-    // measured now it would count as nothing, and every round trip would
-    // grow the window by its frame and move it up and left.
+    // it back later), so the frame counted is the normal one measured
+    // before; measured now it would count as nothing, and every round trip
+    // would grow the window by its frame.
+    m_awaiting = false;
     showNormal();
-    PlaceWindow(windowRect, m_frameBeforeFullScreen, true);
+    MoveWindow(windowRect, true);
 }
 
 // --- Menu and dialogs ---------------------------------------------------------
@@ -516,8 +581,13 @@ void QtHostWindow::closeEvent(QCloseEvent* e) {
     if (!m_ended) Deliver(WindowMessage{WM_CLOSE, 0, 0, nullptr, nullptr, 0});
 }
 
+void QtHostWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange) NoteArrival();
+    QWidget::changeEvent(e);
+}
+
 void QtHostWindow::moveEvent(QMoveEvent* e) {
-    NoteNormalFrame();
+    NoteNormalGeometry();
     QWidget::moveEvent(e);
 }
 
@@ -536,14 +606,16 @@ void QtHostWindow::dropEvent(QDropEvent* e) {
 }
 
 void QtHostWindow::resizeEvent(QResizeEvent*) {
-    NoteNormalFrame();
+    NoteArrival();
+    NoteNormalGeometry();
     LayOut();
-    if (m_inMove || isFullScreen() || isMaximized() || isMinimized() || m_client == nullptr) return;
+    if (m_inMove || m_awaiting || !IsShownNormally() || m_client == nullptr) return;
     // The toolkit reports a resize after the fact and without the dragged edge:
     // the client corrects the new rectangle as if the bottom-right corner had
-    // been dragged, and the window takes the corrected rectangle.
-    Rect proposed;
-    GetWindowRect(proposed);
+    // been dragged, and the window takes the corrected rectangle. The
+    // rectangle is the client area around the normal frame, as the client
+    // converts it, so that a size it accepts comes back unchanged.
+    const Rect proposed = Around(geometry(), NormalFrameMargins());
     Rect corrected = proposed;
     Deliver(WindowMessage{WM_SIZING, WMSZ_BOTTOMRIGHT, 0, &corrected, nullptr, 0});
     if (corrected.left != proposed.left || corrected.top != proposed.top || corrected.right != proposed.right ||
@@ -554,7 +626,7 @@ void QtHostWindow::resizeEvent(QResizeEvent*) {
 void QtHostWindow::DeliverKey(QKeyEvent* e, bool down) {
     if (!down && e->isAutoRepeat()) return;  // the key is still held
     const Qt::KeyboardModifiers mods = e->modifiers();
-    const uint32_t vk = VirtualKeyFromQtKey(e->key(), (mods & Qt::KeypadModifier) != 0);
+    const uint32_t vk = VirtualKeyFromKeyEvent(*e);
     // The Alt key itself counts as held while it goes down and not once it is
     // up, whatever state the toolkit reports around a modifier's own event.
     const bool alt = vk == VK_MENU ? down : (mods & Qt::AltModifier) != 0;

@@ -32,7 +32,10 @@
 // while the window is shown normally; maximised, minimised or full screen,
 // the window rectangles and their conversions keep using that frame, so that
 // the normal rectangle (GetNormalWindowRect) and the client size of the
-// normal window can still be told.
+// normal window can still be told. The window is shown, and framed by the
+// window manager, before the dialog's initialisation places it, so that the
+// frame it is placed by is the one it gets. Full screen keeps a maximised
+// window's state: back from full screen, it is maximised again.
 //
 // The window ends when its client calls EndDialog; closing it from the window
 // manager asks the client (WM_CLOSE), which may refuse.
@@ -108,9 +111,10 @@ public:
     ~QtHostWindow() override;
 
     // Shows the window, runs `initDialog` (the dialog's initialisation: the
-    // window exists, its size is known to the client), then the window's
-    // modal loop until EndDialog. Then the window hides and its client gets
-    // WM_DESTROY. Returns the result given to EndDialog.
+    // window exists, framed by the window manager, its size is known to the
+    // client), then the window's modal loop until EndDialog. Then the window
+    // hides and its client gets WM_DESTROY. Returns the result given to
+    // EndDialog.
     template <typename Init>
     int32_t RunModal(Init&& initDialog) {
         BeginModal();
@@ -193,6 +197,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -204,6 +209,11 @@ private:
     friend class QtClientArea;
 
     void BeginModal();
+    // Waits, a bounded time, until the window manager has taken the shown
+    // window over: placed before, the window would race it, and the window
+    // manager may frame it around the place given for its frame. The client
+    // hears nothing meanwhile, and input waits.
+    void WaitForWindowManager();
     int32_t FinishModal();
     void LayOut();
     // Sends WM_SIZE when the client area's size differs from the one last sent.
@@ -220,17 +230,31 @@ private:
     // The window manager's frame around the window: left, top, right, bottom.
     struct Margins {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool None() const;
     };
-    // The frame as it is now (window frame minus widget geometry).
+    // The frame as it is now.
     Margins FrameMargins() const;
-    // The frame of the window shown normally: the current one while it is,
-    // else the one last measured then.
+    // The window rectangle of a client geometry (menu bar included) in a frame.
+    static Rect Around(const QRect& inner, const Margins& margins);
+    // The frame of the window shown normally: the current one while it is
+    // (unless it has none yet after it had one), else the one last measured
+    // then.
     Margins NormalFrameMargins() const;
+    // Minimised, maximised, full screen or none of them.
+    Qt::WindowStates ShownState() const;
     bool IsShownNormally() const;
-    // Measures the frame while the window is shown normally.
-    void NoteNormalFrame();
-    // Places the window so that its frame, taken to be `margins`, covers `window`.
-    void PlaceWindow(const Rect& window, const Margins& margins, bool repaint);
+    // A change of state asked of the window manager, which may make it in
+    // steps: from maximised to full screen and back it takes one state away
+    // before it gives the other, and the window is shown normally in between,
+    // at its normal place or already at the size of the next state. The
+    // window waits for the state asked for (AwaitState) and takes none of
+    // the steps between for the normal window or for a resize by the user;
+    // NoteArrival ends the wait once the window is in that state.
+    void AwaitState(Qt::WindowState state);
+    void NoteArrival();
+    // Measures the frame and the window rectangle while the window is shown
+    // normally (and waits for no other state).
+    void NoteNormalGeometry();
 
     IWindowClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
@@ -243,10 +267,16 @@ private:
     bool m_captured = false;
     bool m_framePosted = false;
     bool m_inMove = false;
-    // The frame the window had when it went to full screen: a full-screen
-    // window has none, and the way back must not measure it then.
-    Margins m_frameBeforeFullScreen;
     Margins m_normalFrame;
+    // The window rectangle last measured while the window was shown
+    // normally: the toolkit's own normal geometry takes the steps between
+    // states for the normal window.
+    Rect m_normalRect;
+    bool m_normalRectKnown = false;
+    // Whether the window was maximised when it went to full screen.
+    bool m_maximisedBeforeFullScreen = false;
+    Qt::WindowState m_awaitedState = Qt::WindowNoState;
+    bool m_awaiting = false;
     int32_t m_reportedWidth = -1;
     int32_t m_reportedHeight = -1;
 

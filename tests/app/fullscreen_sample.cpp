@@ -3,11 +3,15 @@
 // window to full screen and back four times, as a user would: the first and
 // third round trips through the full-screen command of the system menu (its
 // menu item triggered), the second and fourth by Alt+Enter pressed on the
-// window. Before the first trip and after each step the scene waits for the
-// window to settle (the window manager answers in its own time) and stops at
-// a checkpoint of the screenshot harness: "start", then "full1", "normal1",
-// ... "full4", "normal4". The test compares the window's geometry at each
-// checkpoint: every "normalN" must equal "start", every "fullN" the screen.
+// window. Then the window manager maximises the window, which goes to full
+// screen and back by Alt+Enter once more, and the window manager restores it.
+// Before the first step and after each one the scene waits for the window to
+// settle (the window manager answers in its own time) and stops at a
+// checkpoint of the screenshot harness: "start", then "full1", "normal1",
+// ... "full4", "normal4", "maximised", "full5", "back5", "restored". The test
+// compares the window's geometry at each checkpoint: every "normalN" and
+// "restored" must equal "start", every "fullN" the screen, "back5" must equal
+// "maximised".
 //
 // The back buffer shows a frame one pixel in from its edges, so that the
 // photographs also show whether the client area shows all of it.
@@ -41,8 +45,25 @@ namespace {
 constexpr int32_t kSteadyUpdates = 15;
 constexpr int32_t kMinUpdatesAfterStep = 30;
 
-constexpr const char* kCheckpoints[] = {"start", "full1", "normal1", "full2", "normal2",
-                                        "full3", "normal3", "full4", "normal4"};
+// How the window is taken to a checkpoint's state.
+enum class Step {
+    kNone,      // the window as it starts
+    kMenu,      // the full-screen item of the system menu
+    kAltEnter,  // Alt+Enter pressed on the client area
+    kMaximise,  // the window manager asked to maximise the window
+    kRestore,   // the window manager asked to restore it
+};
+
+constexpr struct {
+    const char* name;
+    Step step;
+} kCheckpoints[] = {
+    {"start", Step::kNone},         {"full1", Step::kMenu},         {"normal1", Step::kMenu},
+    {"full2", Step::kAltEnter},     {"normal2", Step::kAltEnter},   {"full3", Step::kMenu},
+    {"normal3", Step::kMenu},       {"full4", Step::kAltEnter},     {"normal4", Step::kAltEnter},
+    {"maximised", Step::kMaximise}, {"full5", Step::kAltEnter},     {"back5", Step::kAltEnter},
+    {"restored", Step::kRestore},
+};
 constexpr int32_t kCheckpointCount = int32_t(sizeof kCheckpoints / sizeof kCheckpoints[0]);
 
 bool SameRect(const platform::Rect& a, const platform::Rect& b) {
@@ -62,10 +83,10 @@ public:
             return;
         }
         if (!Settled()) return;
-        if (!m_checkpoints.Passed(kCheckpoints[m_next])) return;
-        PrintState(kCheckpoints[m_next]);
+        if (!m_checkpoints.Passed(kCheckpoints[m_next].name)) return;
+        PrintState(kCheckpoints[m_next].name);
         ++m_next;
-        if (m_next < kCheckpointCount) Toggle(m_next - 1);
+        if (m_next < kCheckpointCount) Take(kCheckpoints[m_next].step);
         m_updatesSinceStep = 0;
         m_steady = 0;
     }
@@ -101,26 +122,43 @@ private:
         return m_steady >= kSteadyUpdates && m_updatesSinceStep >= kMinUpdatesAfterStep;
     }
 
-    // Step `step` (0 to 7): even steps go to full screen, odd ones back. The
-    // first and third round trips use the system menu, the others Alt+Enter.
-    void Toggle(int32_t step) {
-        if ((step / 2) % 2 == 0) {
-            for (QAction* action : m_window.SystemMenu()->actions())
-                if (!action->isSeparator() && action->data().toUInt() == CQRKWindowCtrl::kCmdFullScreen)
-                    action->trigger();
-        } else {
-            QWidget* target = m_window.ClientArea();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier);
-            QCoreApplication::sendEvent(target, &press);
-            QCoreApplication::sendEvent(target, &release);
+    void Take(Step step) {
+        switch (step) {
+            case Step::kNone:
+                break;
+            case Step::kMenu:
+                for (QAction* action : m_window.SystemMenu()->actions())
+                    if (!action->isSeparator() && action->data().toUInt() == CQRKWindowCtrl::kCmdFullScreen)
+                        action->trigger();
+                break;
+            case Step::kAltEnter: {
+                QWidget* target = m_window.ClientArea();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier);
+                QCoreApplication::sendEvent(target, &press);
+                QCoreApplication::sendEvent(target, &release);
+                break;
+            }
+            // The request a task bar or the title bar's button makes: the
+            // window manager maximises and restores the window itself.
+            case Step::kMaximise:
+                m_window.showMaximized();
+                break;
+            case Step::kRestore:
+                m_window.showNormal();
+                break;
         }
     }
 
     void PrintState(const char* name) {
-        std::printf("fullscreen_sample: %s: window %d,%d-%d,%d client %dx%d full screen %d\n", name,
-                    m_lastWindow.left, m_lastWindow.top, m_lastWindow.right, m_lastWindow.bottom,
-                    m_lastClient.Width(), m_lastClient.Height(), int(m_host.IsFullScreen()));
+        platform::Rect normal{};
+        m_window.GetNormalWindowRect(normal);
+        std::printf("fullscreen_sample: %s: window %d,%d-%d,%d client %dx%d full screen %d maximised %d "
+                    "normal window %d,%d-%d,%d\n",
+                    name, m_lastWindow.left, m_lastWindow.top, m_lastWindow.right, m_lastWindow.bottom,
+                    m_lastClient.Width(), m_lastClient.Height(), int(m_host.IsFullScreen()),
+                    int(m_window.GetShowState() == platform::ShowState::Maximised), normal.left, normal.top,
+                    normal.right, normal.bottom);
         std::fflush(stdout);
     }
 
