@@ -64,6 +64,10 @@ void BM_AddModelAndSave(benchmark::State& state) {
 
     CPredict<3> predictor;
     FillModels(predictor.DataBase);
+    if (predictor.DataBase.Models.GetCount() != 1000) {
+        bench::Fail(state, "the list does not hold the 1,000 models");
+        return;
+    }
     if (!predictor.DataBase.Save(path.c_str())) {
         bench::Fail(state, "the list cannot be written");
         return;
@@ -81,7 +85,7 @@ void BM_AddModelAndSave(benchmark::State& state) {
     int64_t runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!predictor.AddModelFromFactor(factor, 2)) {
+        if (!predictor.AddModelFromFactor(factor, 2) || predictor.DataBase.Models.GetCount() != 1001) {
             bench::Fail(state, "the factor is refused");
             break;
         }
@@ -96,7 +100,12 @@ void BM_AddModelAndSave(benchmark::State& state) {
         ++runs;
         predictor.DataBase.Models.RemoveAt(predictor.DataBase.Models.GetCount() - 1);
     }
-    if (runs > 0) {
+    // The file written last holds the list with the model added.
+    CPredict<3> reader;
+    if (!state.error_occurred() &&
+        (!reader.DataBase.Load(path.c_str()) || reader.DataBase.Models.GetCount() != 1001))
+        bench::Fail(state, "the list written does not read back with the model added");
+    if (runs > 0 && !state.error_occurred()) {
         const double n = double(runs);
         state.counters["add_ms"] = addSeconds / n * 1e3;
         state.counters["save_ms"] = saveSeconds / n * 1e3;

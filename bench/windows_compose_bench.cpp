@@ -32,20 +32,20 @@ namespace {
 struct Tree {
     CQRKWndMgr mgr;
     std::vector<std::unique_ptr<IQRKWnd>> windows;
+    bool ok = true;
     Tree() {
-        InitRasterLibrary(1);
         mgr.SetScreenSize(1920, 1080);
         // 100 top-level windows with 9 children each, spread over the screen.
         for (int i = 0; i < 100; ++i) {
             auto top = std::make_unique<IQRKWnd>();
-            top->NewWindow((i % 10) * 190, (i / 10) * 100, 180, 90, &mgr, nullptr, kQRKLinkTopLevel,
-                           draw_mode::Code(draw_mode::kCopy), 0, true, 255);
+            ok &= top->NewWindow((i % 10) * 190, (i / 10) * 100, 180, 90, &mgr, nullptr, kQRKLinkTopLevel,
+                                 draw_mode::Code(draw_mode::kCopy), 0, true, 255);
             IQRKWnd* parent = top.get();
             windows.push_back(std::move(top));
             for (int j = 0; j < 9; ++j) {
                 auto child = std::make_unique<IQRKWnd>();
-                child->NewWindow(j * 20, 10, 16, 16, &mgr, parent, kQRKLinkChild, draw_mode::Code(draw_mode::kCopy), 0,
-                                 true, 255);
+                ok &= child->NewWindow(j * 20, 10, 16, 16, &mgr, parent, kQRKLinkChild,
+                                       draw_mode::Code(draw_mode::kCopy), 0, true, 255);
                 windows.push_back(std::move(child));
             }
         }
@@ -57,6 +57,7 @@ struct Tree {
 
 void BM_FindWindowAt1000(benchmark::State& state) {
     Tree tree;
+    if (!tree.ok) return bench::Fail(state, "the windows were not opened");
     int32_t i = 0;
     for (auto _ : state) {
         // Points over the lowest top-level window: the search visits every
@@ -64,11 +65,13 @@ void BM_FindWindowAt1000(benchmark::State& state) {
         benchmark::DoNotOptimize(tree.mgr.FindWindowAt(170 + (i & 7), 80 + (i & 7)));
         ++i;
     }
+    if (tree.mgr.FindWindowAt(170, 80) == nullptr) bench::Fail(state, "no window found where one lies");
 }
 BENCHMARK(BM_FindWindowAt1000);
 
 void BM_SetFocusWindow1000(benchmark::State& state) {
     Tree tree;
+    if (!tree.ok) return bench::Fail(state, "the windows were not opened");
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(tree.mgr.SetFocusWindow(tree.windows[i % tree.windows.size()].get()));

@@ -122,10 +122,15 @@ void BM_PageDownFrame(benchmark::State& state) {
             scene.list.ScrollToCursor();
             scene.Frame();
         }
+        const int32_t before = scene.list.cursor;
         seconds += Timed([&] {
             scene.list.PageDown();
             scene.Frame();
         });
+        if (scene.list.cursor <= before) {
+            bench::Fail(state, "a page down did not move the cursor");
+            break;
+        }
     }
     Report(state, seconds, kIdleAimMs);
 }
@@ -141,7 +146,10 @@ void BM_HoverLastRow(benchmark::State& state) {
     for (auto _ : state) {
         scene.list.cursor = 0;
         seconds += Timed([&] { scene.list.OnMessage(nullptr, kQRKMsgMouseMoved, 0, 0, point); });
-        if (scene.list.cursor != kRows - 1) bench::Fail(state, "the hover missed the last row");
+        if (scene.list.cursor != kRows - 1) {
+            bench::Fail(state, "the hover missed the last row");
+            break;
+        }
     }
     Report(state, seconds, kIdleAimMs);
 }
