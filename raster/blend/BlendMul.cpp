@@ -17,7 +17,6 @@
 // The C forms keep the destination alpha and leave a pixel under a transparent
 // source (or a zero effective alpha) unchanged.
 #include "raster/blend/ArithRules.h"
-#include "raster/blend/Avx512Rows.h"
 #include "raster/blend/KernelTable.h"
 
 using namespace blend;
@@ -55,12 +54,6 @@ struct MulImmediateRule {
     void Row(uint32_t* d, const uint32_t* s, int32_t n) const noexcept
         requires(!kOpacity)
     {
-#if defined(OC_BLEND_AVX512)
-        if (n >= 16 && avx512::Available()) {
-            avx512::MulImmediateRow(d, s, n, F == Form::C);
-            return;
-        }
-#endif
         int32_t i = 0;
 #if defined(OC_BLEND_AVX2)
         if (n >= 8 && avx2::Available()) i = avx2::MulImmediateRow(d, s, n, F == Form::C);

@@ -1,7 +1,6 @@
 // Compositing rows with 512-bit vectors (Avx512Rows.h): the source-over
-// coverage span, source over (DrawAlpha, with or without an opacity) and Mul
-// Immediate, sixteen pixels a step with the bytes of their AVX2 twins
-// (SourceOverAvx2.cpp, ArithRowsAvx2.cpp).
+// coverage span and source over (DrawAlpha, with or without an opacity),
+// sixteen pixels a step with the bytes of their AVX2 twins (SourceOverAvx2.cpp).
 //
 // The span reads the union table where the AVX2 row computes it: the table's
 // row of the span's alpha is split at the start into its 256 alpha bytes and
@@ -44,32 +43,70 @@ constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
 inline __m512i Splat(uint32_t x) noexcept { return _mm512_set1_epi32(static_cast<int>(x)); }
 inline __mmask16 Leading(int32_t count) noexcept { return static_cast<__mmask16>((1u << count) - 1u); }
 
-// The loads and stores of one step: whole sixteen pixels, or the pixels of a
-// mask (plain accesses are cheaper than masked ones with every bit set).
+// The loads and stores of one step: whole sixteen pixels, sixteen pixels whose
+// result is held to be stored later, or (a row shorter than sixteen) the
+// pixels of a mask.
 struct WholeStep {
-    static constexpr bool kWhole = true;
     __m512i Load(const uint32_t* p) const noexcept { return _mm512_loadu_si512(p); }
     void Store(uint32_t* p, __m512i v) const noexcept { _mm512_storeu_si512(p, v); }
 };
+struct Captured {
+    __m512i value;
+    bool stored = false;
+};
+struct CaptureStep {
+    Captured* into;
+    __m512i Load(const uint32_t* p) const noexcept { return _mm512_loadu_si512(p); }
+    void Store(uint32_t*, __m512i v) const noexcept { *into = {v, true}; }
+};
 struct PartStep {
-    static constexpr bool kWhole = false;
     __mmask16 k;
     __m512i Load(const uint32_t* p) const noexcept { return _mm512_maskz_loadu_epi32(k, p); }
     void Store(uint32_t* p, __m512i v) const noexcept { _mm512_mask_storeu_epi32(p, k, v); }
 };
 
-// Sixteen-pixel steps over the whole row with its stores kept within 64-byte
-// blocks (a 512-bit access across a cache line costs two): the pixels before
-// d's first boundary and the last 0..15 are steps of their own under a mask,
-// whose loads and stores touch no pixel outside the row. step(i, at) does the
-// pixels from i on through at's loads and stores; the whole steps (at.kWhole)
-// may take shortcuts the masked ones cannot (their unloaded lanes read as 0).
-template <class Step>
-inline void MaskedSteps(uint32_t* d, int32_t n, Step&& step) noexcept {
-    int32_t i = std::min(n, static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 15u));
-    if (i != 0) step(0, PartStep{Leading(i)});
-    for (; i + 16 <= n; i += 16) step(i, WholeStep{});
-    if (i < n) step(i, PartStep{Leading(n - i)});
+// A row of n pixels in sixteen-pixel steps, its stores but those of its ends
+// within 64-byte blocks (a 512-bit store across a cache line costs two).
+// step(i, at) does the pixels from i on through at's loads and stores;
+// wholeSteps(i, end) does whole steps from pixel i (on a 64-byte boundary)
+// while they end by pixel end, through step or loops of its own, and returns
+// the pixel after the last.
+// The pixels before d's first boundary and after the last whole step are
+// steps of their own, unaligned, that overlap the whole steps beside them, as
+// the AVX2 rows' ends do (StartRow, FinishRow): each is done before the whole
+// step it overlaps and stored after it (a pixel's result depends on its own
+// pixels alone, so the overlap gets the same bytes twice). Masked loads and
+// stores there cost far more: the processor does not tell a masked store from
+// a later load that shares its 64 bytes but none of its pixels, and such a
+// load waits until the store has reached the cache. The masked end of one
+// row, or of one span, and the masked start of the next, which share a line,
+// then held the row up for as long as fetching that line took: DrawAlpha of
+// an opaque source onto a canvas larger than the caches ran 5 to 8 % slower
+// than the AVX2 row, and lay-overs of 32 pixels side by side 1.4 to 2.7 times
+// as long. A row shorter than sixteen pixels is one masked step.
+template <class Step, class WholeSteps>
+inline void RowSteps(uint32_t* d, int32_t n, const Step& step, WholeSteps&& wholeSteps) noexcept {
+    if (n < 16) {
+        if (n > 0) step(0, PartStep{Leading(n)});
+        return;
+    }
+    const int32_t lead = static_cast<int32_t>((0u - (reinterpret_cast<uintptr_t>(d) >> 2)) & 15u);
+    // Where the whole steps end by n, they do the row; otherwise they stop
+    // before the last sixteen pixels, which are read then, and the whole step
+    // those overlap follows. wholeSteps is called once, so that it is inlined
+    // (called from two places it became a call, which read the lay-over's
+    // table registers back from memory at every step: 1.2 times as long as
+    // the AVX2 row onto mixed alphas, where it had run in 0.6 to 0.8).
+    const bool lastApart = ((n - lead) & 15) != 0;
+    Captured first, last;
+    if (lead != 0) step(0, CaptureStep{&first});
+    const int32_t i = wholeSteps(lead, lastApart ? n - 16 : n);
+    if (lastApart) {
+        step(n - 16, CaptureStep{&last});
+        if (i < n - 16) step(i, WholeStep{});
+        if (last.stored) _mm512_storeu_si512(d + n - 16, last.value);
+    }
+    if (first.stored) _mm512_storeu_si512(d, first.value);
 }
 
 // mix(lower, upper, w) of sixteen pixels as MixLanes (Avx2Lanes.h), the upper
@@ -124,16 +161,39 @@ struct UnionTables {
     }
 };
 
-// The colour laid over sixteen pixels at alpha a, the coverage span's rule:
-// over sixteen opaque pixels one fixed weight (a, 256 for 255) keeps the
-// alpha at 255, over sixteen transparent ones the result is the colour with
-// alpha a, and any other sixteen look their union entries up.
+// The steps from i on (up to pixel end) while holds(pixels) is true, each
+// stored as over(pixels); vd, the step at i, holds already. Two steps an
+// iteration, in a loop of its own whose constants stay in registers. Returns
+// the pixel after the run.
+template <class Holds, class Over>
+inline int32_t RunOfOneKind(uint32_t* d, int32_t i, int32_t end, __m512i vd, const Holds& holds,
+                            const Over& over) noexcept {
+    for (;;) {
+        _mm512_storeu_si512(d + i, over(vd));
+        i += 16;
+        if (i + 16 > end || !holds(vd = _mm512_loadu_si512(d + i))) return i;
+        _mm512_storeu_si512(d + i, over(vd));
+        i += 16;
+        if (i + 16 > end || !holds(vd = _mm512_loadu_si512(d + i))) return i;
+    }
+}
+
+// The colour laid over sixteen pixels at alpha a, the coverage span's rule.
+// Sixteen pixels of one alpha b share one union entry: over them the colour
+// mixes at one weight and the alpha is the entry's (over b = 0 the result is
+// the colour with alpha a, stored without a mix), and so do the steps after
+// them while their alpha stays b, in a loop of their own. Any other sixteen
+// look their entries up. The one test, whether the sixteen alpha bytes are
+// alike, takes the opaque and the transparent canvas too: with a test of each
+// of those first and a lookup for every other alpha, the lay-over ran up to
+// 1.3 times as long as the AVX2 row's onto a transparent canvas and 1.1 to
+// 1.4 times onto one of alpha 128, where the AVX2 row has loops of their own
+// for runs of one alpha.
 void LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t* unionRow) noexcept {
     const UnionTables tables(unionRow);
     const __m512i opaqueColour = Splat(colour | kAlphaBits);
     const __m512i upperEven = _mm512_and_si512(opaqueColour, Splat(0x00FF00FF));
     const __m512i upperOdd = _mm512_srli_epi16(opaqueColour, 8);
-    const __m512i opaqueWeight = _mm512_set1_epi16(static_cast<int16_t>(2 * (a == 255 ? 256 : a)));
     const __m512i overTransparent = Splat(colour | (a << 24));
     const __m512i alphaBits = Splat(kAlphaBits);
     // The weight byte (at the alpha byte) into both 16-bit lanes of its pixel.
@@ -141,35 +201,55 @@ void LayOver(uint32_t* d, int32_t n, uint32_t colour, uint32_t a, const uint16_t
     const __m512i spreadTop = _mm512_set4_epi32(static_cast<int>(0xFF0FFF0Fu), static_cast<int>(0xFF0BFF0Bu),
                                                 static_cast<int>(0xFF07FF07u), static_cast<int>(0xFF03FF03u));
     const __m512i one = _mm512_set1_epi16(1);
-    MaskedSteps(d, n, [&](int32_t i, auto at) {
-        const __m512i vd = at.Load(d + i);
-        if constexpr (decltype(at)::kWhole) {
-            if (_mm512_cmpge_epu32_mask(vd, alphaBits) == 0xFFFF) {
-                at.Store(d + i, MixLanes(vd, upperEven, upperOdd, opaqueWeight));
-                return;
-            }
-            if (_mm512_test_epi32_mask(vd, alphaBits) == 0) {
-                at.Store(d + i, overTransparent);
-                return;
-            }
-        }
+    // Sixteen pixels of any alphas, through their entries.
+    const auto overAny = [&](__m512i vd) {
         const __mmask64 top = _mm512_movepi8_mask(vd);
         const __m512i weight = _mm512_add_epi16(_mm512_shuffle_epi8(tables.weight(vd, top), spreadTop), one);
         const __m512i mixed = MixLanes(vd, upperEven, upperOdd, _mm512_add_epi16(weight, weight));
-        at.Store(d + i, _mm512_mask_mov_epi8(mixed, kAlphaBytes, tables.alpha(vd, top)));
+        return _mm512_mask_mov_epi8(mixed, kAlphaBytes, tables.alpha(vd, top));
+    };
+    const auto step = [&](int32_t i, auto at) { at.Store(d + i, overAny(at.Load(d + i))); };
+    RowSteps(d, n, step, [&](int32_t i, int32_t end) {
+        while (i + 16 <= end) {
+            const __m512i vd = _mm512_loadu_si512(d + i);
+            const __m512i alpha = _mm512_and_si512(_mm512_broadcastd_epi32(_mm512_castsi512_si128(vd)), alphaBits);
+            const auto holds = [alpha, alphaBits](__m512i v) {
+                return _mm512_cmpeq_epi32_mask(_mm512_and_si512(v, alphaBits), alpha) == 0xFFFF;
+            };
+            if (!holds(vd)) {
+                _mm512_storeu_si512(d + i, overAny(vd));
+                i += 16;
+                continue;
+            }
+            const uint32_t b = static_cast<uint32_t>(_mm512_cvtsi512_si32(vd)) >> 24;
+            if (b == 0) {
+                i = RunOfOneKind(d, i, end, vd, holds, [overTransparent](__m512i) { return overTransparent; });
+                continue;
+            }
+            const uint32_t entry = unionRow[b];
+            const __m512i w2 = _mm512_set1_epi16(static_cast<int16_t>(2 * ((entry >> 8) + 1)));
+            const __m512i top = Splat(entry << 24);
+            i = RunOfOneKind(d, i, end, vd, holds, [=](__m512i v) {
+                return _mm512_mask_mov_epi8(MixLanes(v, upperEven, upperOdd, w2), kAlphaBytes, top);
+            });
+        }
+        return i;
     });
 }
 
 // ---- Source over (DrawAlpha) ----
 
-// The source's sixteen pixels of a whole step, read in 32-byte halves: the
-// source row need not share the destination's place in a cache line.
-inline __m512i LoadSource(const uint32_t* s) noexcept {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8));
+// The source's sixteen pixels of a whole step are read in 32-byte halves
+// (LoadHalf) and joined: the source row need not share the destination's place
+// in a cache line, and a 64-byte load across two lines costs more than two
+// halves.
+inline __m512i Join(__m256i low, __m256i high) noexcept {
     // The zero-masked insert: the plain one passes an unset vector through,
     // which GCC's headers warn about.
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), high, 1);
+}
+inline __m256i LoadHalf(const uint32_t* p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 // The effective source alpha, one per 32-bit lane: sA, or (sA x opacity) >> 8.
@@ -218,9 +298,10 @@ inline __m512i OverOpaque(__m512i vd, __m512i vs, __m512i level) noexcept {
 }
 
 // Over sixteen transparent pixels: the source colour with alpha a, where a is
-// not 0.
+// not 0 (at full opacity, the source pixel itself).
 template <bool kWithOpacity>
 inline __m512i OverTransparent(__m512i vd, __m512i vs, __m512i level) noexcept {
+    if constexpr (!kWithOpacity) return _mm512_mask_mov_epi32(vd, _mm512_test_epi32_mask(vs, Splat(kAlphaBits)), vs);
     const __m512i a = EffectiveAlpha<kWithOpacity>(vs, level);
     const __m512i drawn = _mm512_or_si512(_mm512_and_si512(vs, Splat(kColourBits)), _mm512_slli_epi32(a, 24));
     return _mm512_mask_mov_epi32(vd, _mm512_test_epi32_mask(a, a), drawn);
@@ -229,76 +310,53 @@ inline __m512i OverTransparent(__m512i vd, __m512i vs, __m512i level) noexcept {
 // Source over the whole row, the shortcuts of the AVX2 row: sixteen opaque
 // source pixels are stored as they are (full opacity), sixteen transparent
 // ones leave the destination alone, and over sixteen opaque or sixteen
-// transparent destination pixels the union is known. The masked steps at the
-// ends store an opaque source as it is and otherwise take the general path,
-// which holds for every alpha pair.
+// transparent destination pixels the union is known. The steps at the row's
+// ends (RowSteps) store an opaque source as it is and otherwise take the
+// general path, which holds for every alpha pair.
 template <bool kWithOpacity>
 void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     const __m512i level = Splat(opacity);
     const __m512i alphaBits = Splat(kAlphaBits);
-    MaskedSteps(d, n, [&](int32_t i, auto at) {
-        if constexpr (decltype(at)::kWhole) {
-            const __m512i vs = LoadSource(s + i);
-            const __mmask16 sourceOpaque = _mm512_cmpge_epu32_mask(vs, alphaBits);
-            const __mmask16 sourceShown = _mm512_test_epi32_mask(vs, alphaBits);
-            if (sourceShown == 0) return;
-            if (!kWithOpacity && sourceOpaque == 0xFFFF) {
-                at.Store(d + i, vs);
-                return;
-            }
-            const __m512i vd = at.Load(d + i);
-            if (_mm512_cmpge_epu32_mask(vd, alphaBits) == 0xFFFF) {
-                at.Store(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
-            } else if (_mm512_test_epi32_mask(vd, alphaBits) == 0) {
-                at.Store(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
-            } else {
-                at.Store(d + i, OverAny<kWithOpacity>(vd, vs, level));
-            }
-        } else {
-            // A row's end of opaque source is stored as it is, as a whole
-            // step would be: on rows a few steps long, the general path at
-            // both ends cost as much as all the steps between.
-            const __m512i vs = _mm512_maskz_loadu_epi32(at.k, s + i);
-            if (!kWithOpacity && (_mm512_cmpge_epu32_mask(vs, alphaBits) & at.k) == at.k) {
-                at.Store(d + i, vs);
-                return;
-            }
-            at.Store(d + i, OverAny<kWithOpacity>(at.Load(d + i), vs, level));
+    const __m256i alphaHalf = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
+    // The row's ends: an opaque source as it is, otherwise the general path.
+    const auto step = [&](int32_t i, auto at) {
+        const __m512i vs = at.Load(s + i);
+        if (!kWithOpacity && _mm512_cmpge_epu32_mask(vs, alphaBits) == 0xFFFF) {
+            at.Store(d + i, vs);
+            return;
         }
-    });
-}
-
-// ---- Mul Immediate ----
-
-// Mul Immediate as MulImmediate of ArithRowsAvx2.cpp: under a transparent
-// source pixel the colour bytes multiply by 255 (kept), every byte
-// d x (s + 1) >> 8; the colour-only form keeps the alpha. The source is read
-// in 32-byte halves: its rows need not share the destination's place in a
-// cache line, and a 64-byte load across two lines costs more than two halves
-// (LoadSource).
-template <bool kColourOnly>
-void MulImmediate(uint32_t* d, const uint32_t* s, int32_t n) noexcept {
-    const __m512i evenMask = Splat(0x00FF00FF);
-    const __m512i oddKeep = Splat(kColourOnly ? 0x0000FF00u : 0xFFFFFF00u);
-    const __m512i one = _mm512_set1_epi16(1);
-    const __m512i alphaBits = Splat(kAlphaBits);
-    const __m512i colourBits = Splat(kColourBits);
-    MaskedSteps(d, n, [&](int32_t i, auto at) {
-        __m512i vs;
-        if constexpr (decltype(at)::kWhole) {
-            vs = LoadSource(s + i);
-        } else {
-            vs = at.Load(s + i);
+        at.Store(d + i, OverAny<kWithOpacity>(at.Load(d + i), vs, level));
+    };
+    RowSteps(d, n, step, [&](int32_t i, int32_t end) {
+        while (i + 16 <= end) {
+            __m256i low = LoadHalf(s + i), high = LoadHalf(s + i + 8);
+            if (!kWithOpacity && _mm256_testc_si256(_mm256_and_si256(low, high), alphaHalf)) {
+                // A run of opaque source, copied in a loop of its own with one
+                // test a step, as the AVX2 row's OpaqueRun.
+                for (;;) {
+                    _mm512_storeu_si512(d + i, Join(low, high));
+                    i += 16;
+                    if (i + 16 > end) break;
+                    low = LoadHalf(s + i);
+                    high = LoadHalf(s + i + 8);
+                    if (!_mm256_testc_si256(_mm256_and_si256(low, high), alphaHalf)) break;
+                }
+                continue;
+            }
+            const __m512i vs = Join(low, high);
+            if (_mm512_test_epi32_mask(vs, alphaBits) != 0) {
+                const __m512i vd = _mm512_loadu_si512(d + i);
+                if (_mm512_cmpge_epu32_mask(vd, alphaBits) == 0xFFFF) {
+                    _mm512_storeu_si512(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
+                } else if (_mm512_test_epi32_mask(vd, alphaBits) == 0) {
+                    _mm512_storeu_si512(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+                } else {
+                    _mm512_storeu_si512(d + i, OverAny<kWithOpacity>(vd, vs, level));
+                }
+            }
+            i += 16;
         }
-        const __m512i vd = at.Load(d + i);
-        vs = _mm512_mask_or_epi32(vs, _mm512_testn_epi32_mask(vs, alphaBits), vs, colourBits);
-        const __m512i even =
-            _mm512_mulhi_epu16(_mm512_slli_epi16(vd, 8), _mm512_add_epi16(_mm512_and_si512(vs, evenMask), one));
-        const __m512i odd =
-            _mm512_mulhi_epu16(_mm512_and_si512(vd, oddKeep), _mm512_add_epi16(_mm512_srli_epi16(vs, 8), one));
-        __m512i out = _mm512_or_si512(even, _mm512_slli_epi16(odd, 8));
-        if constexpr (kColourOnly) out = _mm512_mask_mov_epi8(out, kAlphaBytes, vd);
-        at.Store(d + i, out);
+        return i;
     });
 }
 
@@ -312,14 +370,6 @@ void SourceOverRow(uint32_t* d, const uint32_t* s, int32_t n) noexcept { SourceO
 
 void SourceOverOpacityRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noexcept {
     SourceOver<true>(d, s, n, opacity);
-}
-
-void MulImmediateRow(uint32_t* d, const uint32_t* s, int32_t n, bool colourOnly) noexcept {
-    if (colourOnly) {
-        MulImmediate<true>(d, s, n);
-    } else {
-        MulImmediate<false>(d, s, n);
-    }
 }
 
 }  // namespace blend::avx512

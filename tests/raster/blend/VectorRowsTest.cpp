@@ -402,14 +402,12 @@ TEST_F(VectorRowsTest, MulImmediateRowsFollowTheRule) {
         {"BlendMulImmediate",
          [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendMulImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
          Rows({"SSE2", 4, [](uint32_t* d, const uint32_t* s, int32_t n) { return MulImmediateRowSse2<Form::Full>(d, s, n); }},
-              OC_AVX2_ROW(MulImmediateRow(d, s, n, false)),
-              OC_AVX512_ROW(MulImmediateRow(d, s, n, false)))});
+              OC_AVX2_ROW(MulImmediateRow(d, s, n, false)))});
     ExpectRowsFollowTheRule(
         {"BlendMulCImmediate",
          [](CSprite& t, const CSprite& s, int32_t x, int32_t w) { t.BlendMulCImmediate(x, 0, s, x, 0, w, s.GetHeight()); },
          Rows({"SSE2", 4, [](uint32_t* d, const uint32_t* s, int32_t n) { return MulImmediateRowSse2<Form::C>(d, s, n); }},
-              OC_AVX2_ROW(MulImmediateRow(d, s, n, true)),
-              OC_AVX512_ROW(MulImmediateRow(d, s, n, true)))});
+              OC_AVX2_ROW(MulImmediateRow(d, s, n, true)))});
 }
 
 TEST_F(VectorRowsTest, MulMergeRowsFollowTheRule) {

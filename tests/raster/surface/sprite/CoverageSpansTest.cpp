@@ -257,7 +257,8 @@ TEST_F(CoverageSpansTest, LayOverFollowsThePixelRuleOnWideRuns) {
 }
 
 // The AVX-512 row on its own, where this processor has it: it does whole runs
-// of any length itself, the first and last steps under masks.
+// of any length itself, its first and last steps overlapping the steps beside
+// them (a run shorter than sixteen is one step under a mask).
 TEST_F(CoverageSpansTest, Avx512LayOverFollowsThePixelRule) {
 #if defined(OC_BLEND_AVX512)
     if (!blend::avx512::Available()) GTEST_SKIP() << "this processor has no AVX-512 row";
