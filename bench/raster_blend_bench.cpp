@@ -94,3 +94,5 @@ void SizesSourcesAndCanvases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DrawCopyVsMemcpy)->Apply(SizesAndSources);
 BENCHMARK(BM_DrawAlphaVsPixmanOver)->Apply(SizesSourcesAndCanvases);
 BENCHMARK(BM_DrawAlphaOpacityVsPixmanOverMask)->Apply(SizesAndSources);
+
+OC_BENCH_MAIN();

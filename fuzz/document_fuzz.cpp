@@ -18,8 +18,13 @@
 
 #include "document/model/QDXCtrl.h"
 #include "document/text/Text128Codec.h"
+#include "raster/surface/sprite/RasterLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Started as the program starts it: palette strips and bitmap canvases
+    // are made as the text is read, and refused without it.
+    static const bool started = InitRasterLibrary(1);
+    (void)started;
     if (size > (1u << 20)) return 0;
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(std::strlen(text.c_str()));

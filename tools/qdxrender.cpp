@@ -63,6 +63,8 @@ const char* LoadFailure(int32_t code) {
         return "is too large or memory is short";
     case 3:
         return "cannot be read whole";
+    case 5:
+        return "needs the raster library, which is not started";
     default:
         return "is not a readable document";
     }
