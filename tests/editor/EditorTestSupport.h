@@ -152,6 +152,15 @@ protected:
         window.Send(platform::WM_LBUTTONUP, 0, (uintptr_t(window.cursorY) << 16) | uintptr_t(window.cursorX));
         Frames(1);
     }
+    // A right click at client point (x, y): the pointer there, the button
+    // down and up, a frame after each.
+    void RightClick(int32_t x, int32_t y) {
+        ScreenMouseAt(x, y);
+        window.Send(platform::WM_RBUTTONDOWN, 2, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+        window.Send(platform::WM_RBUTTONUP, 0, (uintptr_t(y) << 16) | uintptr_t(x));
+        Frames(1);
+    }
     // One half of a key press, then a frame.
     void KeyDown(uint8_t vk) {
         window.Send(platform::WM_KEYDOWN, vk);

@@ -76,13 +76,6 @@ protected:
         window.Send(platform::WM_KEYUP, 0x11);
         Frames(1);
     }
-    void RightClick(int32_t x, int32_t y) {
-        ScreenMouseAt(x, y);
-        window.Send(platform::WM_RBUTTONDOWN, 2, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-        window.Send(platform::WM_RBUTTONUP, 0, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-    }
     void DoubleClick(int32_t x, int32_t y) {
         LeftClick(x, y);
         window.Send(platform::WM_LBUTTONDBLCLK, 1, (uintptr_t(y) << 16) | uintptr_t(x));

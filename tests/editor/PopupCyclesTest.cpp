@@ -69,13 +69,6 @@ protected:
         Down();
         Up();
     }
-    void RightClick(int32_t x, int32_t y) {
-        ScreenMouseAt(x, y);
-        window.Send(platform::WM_RBUTTONDOWN, 2, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-        window.Send(platform::WM_RBUTTONUP, 0, (uintptr_t(y) << 16) | uintptr_t(x));
-        Frames(1);
-    }
     // A click at (x, y) of a window, in its own coordinates.
     void ClickIn(IQRKWnd& w, int32_t x, int32_t y) {
         tagPOINT at{};
