@@ -307,6 +307,68 @@ inline __m512i OverTransparent(__m512i vd, __m512i vs, __m512i level) noexcept {
     return _mm512_mask_mov_epi32(vd, _mm512_test_epi32_mask(a, a), drawn);
 }
 
+// The eight pixels at d alone (full opacity), through the general path: the
+// upper lanes take zeros, and only the lower half is stored. The runs of
+// eight-pixel steps below end with it where they stop half way through 64
+// bytes, so that the steps after them stay within 64-byte blocks.
+inline void OverEight(uint32_t* d, __m256i vd, __m256i vs) noexcept {
+    const __m512i over = OverAny<false>(Join(vd, _mm256_setzero_si256()), Join(vs, _mm256_setzero_si256()), Splat(0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm512_castsi512_si256(over));
+}
+inline bool HalfWay(const uint32_t* d) noexcept { return (reinterpret_cast<uintptr_t>(d) & 63) != 0; }
+
+// A run of opaque source (full opacity), copied eight pixels a step, one
+// 256-bit load and one store, as the AVX2 row copies, while the source stays
+// opaque, after the sixteen opaque pixels before i. Returns the pixel after
+// the run. In steps of sixteen (two 256-bit loads and one 512-bit store) the
+// copy took 1.07 to 1.13 of the AVX2 row's time in runs where this one took
+// 0.99 to 1.03.
+[[gnu::always_inline]] inline int32_t OpaqueRun(uint32_t* d, const uint32_t* s, int32_t i, int32_t end) noexcept {
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
+    for (; i + 8 <= end; i += 8) {
+        const __m256i vs = LoadHalf(s + i);
+        if (!_mm256_testc_si256(vs, alphaBits)) {
+            if (HalfWay(d + i)) {
+                OverEight(d + i, LoadHalf(d + i), vs);
+                i += 8;
+            }
+            break;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), vs);
+    }
+    return i;
+}
+
+// The steps from i on (up to pixel end) while the destination stays
+// transparent (full opacity), eight pixels a step, after sixteen transparent
+// destination pixels before i: each pixel becomes the source pixel where its
+// alpha is not 0. There the row does no arithmetic and its time is that of
+// its loads and stores: in the row's steps of sixteen it took 0.75 to 1.08 of
+// the AVX2 row's time and lost in 7 of 32 timings of a case, in a loop of its
+// own of 512-bit steps or of pairs of 256-bit steps no less, and in steps of
+// eight, one 256-bit load of each row and one store a step, 0.88 to 1.02 and
+// lost in none of 24. (At an opacity the row's steps of sixteen, which
+// compute the alpha, kept their lead: 0.71-0.93 where steps of eight took
+// 0.78-0.98.) Returns the pixel after the run.
+[[gnu::always_inline]] inline int32_t OverTransparentRun(uint32_t* d, const uint32_t* s, int32_t i,
+                                                         int32_t end) noexcept {
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(kAlphaBits));
+    for (; i + 8 <= end; i += 8) {
+        const __m256i vs = LoadHalf(s + i);
+        const __m256i vd = LoadHalf(d + i);
+        if (!_mm256_testz_si256(vd, alphaBits)) {
+            if (HalfWay(d + i)) {
+                OverEight(d + i, vd, vs);
+                i += 8;
+            }
+            break;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_mask_mov_epi32(vd, _mm256_test_epi32_mask(vs, alphaBits), vs));
+    }
+    return i;
+}
+
 // Source over the whole row, the shortcuts of the AVX2 row: sixteen opaque
 // source pixels are stored as they are (full opacity), sixteen transparent
 // ones leave the destination alone, and over sixteen opaque or sixteen
@@ -329,18 +391,10 @@ void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noe
     };
     RowSteps(d, n, step, [&](int32_t i, int32_t end) {
         while (i + 16 <= end) {
-            __m256i low = LoadHalf(s + i), high = LoadHalf(s + i + 8);
+            const __m256i low = LoadHalf(s + i), high = LoadHalf(s + i + 8);
             if (!kWithOpacity && _mm256_testc_si256(_mm256_and_si256(low, high), alphaHalf)) {
-                // A run of opaque source, copied in a loop of its own with one
-                // test a step, as the AVX2 row's OpaqueRun.
-                for (;;) {
-                    _mm512_storeu_si512(d + i, Join(low, high));
-                    i += 16;
-                    if (i + 16 > end) break;
-                    low = LoadHalf(s + i);
-                    high = LoadHalf(s + i + 8);
-                    if (!_mm256_testc_si256(_mm256_and_si256(low, high), alphaHalf)) break;
-                }
+                _mm512_storeu_si512(d + i, Join(low, high));
+                i = OpaqueRun(d, s, i + 16, end);
                 continue;
             }
             const __m512i vs = Join(low, high);
@@ -350,6 +404,10 @@ void SourceOver(uint32_t* d, const uint32_t* s, int32_t n, uint32_t opacity) noe
                     _mm512_storeu_si512(d + i, OverOpaque<kWithOpacity>(vd, vs, level));
                 } else if (_mm512_test_epi32_mask(vd, alphaBits) == 0) {
                     _mm512_storeu_si512(d + i, OverTransparent<kWithOpacity>(vd, vs, level));
+                    if constexpr (!kWithOpacity) {
+                        i = OverTransparentRun(d, s, i + 16, end);
+                        continue;
+                    }
                 } else {
                     _mm512_storeu_si512(d + i, OverAny<kWithOpacity>(vd, vs, level));
                 }
