@@ -5,7 +5,7 @@ oc_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev libwebp-dev
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n libxcb1-dev
   webp pngcheck imagemagick libjpeg-turbo-progs xvfb xauth x11-utils x11-xkb-utils openbox
 )
 
