@@ -66,15 +66,18 @@ std::vector<FileFilter> ParseFileFilter(const char* filter) {
     return filters;
 }
 
-std::string SaveExtension(const FileDialogRequest& request, size_t filterIndex) {
-    const std::vector<FileFilter> filters = ParseFileFilter(request.filter);
+std::string SaveExtension(const std::vector<FileFilter>& filters, size_t filterIndex, const char* defaultExtension) {
     if (filterIndex < filters.size()) {
         for (const std::string& pattern : filters[filterIndex].patterns) {
             std::string extension = ExtensionOfPattern(pattern);
             if (!extension.empty()) return extension;
         }
     }
-    return request.defaultExtension != nullptr ? std::string(request.defaultExtension) : std::string();
+    return defaultExtension != nullptr ? std::string(defaultExtension) : std::string();
+}
+
+std::string SaveExtension(const FileDialogRequest& request, size_t filterIndex) {
+    return SaveExtension(ParseFileFilter(request.filter), filterIndex, request.defaultExtension);
 }
 
 std::string WithExtension(const std::string& typed, const std::string& extension) {

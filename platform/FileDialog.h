@@ -68,6 +68,8 @@ std::vector<FileFilter> ParseFileFilter(const char* filter);
 // ("*.*", "*") names none: then the request's own default extension, which a
 // typed name keeps as it is when that is empty ("foo" saves as "foo").
 std::string SaveExtension(const FileDialogRequest& request, size_t filterIndex);
+// The same for a filter already split (ParseFileFilter of the request's).
+std::string SaveExtension(const std::vector<FileFilter>& filters, size_t filterIndex, const char* defaultExtension);
 
 // `typed` (a path) as the save form answers it: with "." and `extension`
 // appended when its last part has no "." and the extension is not empty.

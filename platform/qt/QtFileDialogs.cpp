@@ -9,16 +9,24 @@
 
 namespace platform {
 
+namespace {
+
+// One pair as a name filter of the toolkit's: "*.*" matches every file, as
+// it does on Windows, where it does not mean "names with a dot".
+QString QtNameFilter(const FileFilter& pair) {
+    QStringList patterns;
+    for (const std::string& pattern : pair.patterns)
+        patterns.push_back(pattern == "*.*" ? QStringLiteral("*") : QStringFromCp932(pattern.c_str()));
+    // The dialog shows the name without the patterns (HideNameFilterDetails).
+    return QStringFromCp932(pair.name.c_str()) + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+}  // namespace
+
 QStringList QtNameFilters(const char* filter) {
     QStringList filters;
-    for (const FileFilter& pair : ParseFileFilter(filter)) {
-        QStringList patterns;
-        for (const std::string& pattern : pair.patterns)
-            patterns.push_back(pattern == "*.*" ? QStringLiteral("*") : QStringFromCp932(pattern.c_str()));
-        // The dialog shows the name without the patterns (HideNameFilterDetails).
-        filters.push_back(QStringFromCp932(pair.name.c_str()) + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
-                          QLatin1Char(')'));
-    }
+    for (const FileFilter& pair : ParseFileFilter(filter)) filters.push_back(QtNameFilter(pair));
     return filters;
 }
 
@@ -28,7 +36,9 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
                                                                               : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
-    const QStringList filters = QtNameFilters(request.filter);
+    const std::vector<FileFilter> pairs = ParseFileFilter(request.filter);
+    QStringList filters;
+    for (const FileFilter& pair : pairs) filters.push_back(QtNameFilter(pair));
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.save) {
         // The save form appends the extension of the file type the user has
@@ -37,11 +47,10 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
             QString filter, name, extension;
         };
         std::vector<Type> types;
-        const std::vector<FileFilter> pairs = ParseFileFilter(request.filter);
         for (size_t i = 0; i < pairs.size(); ++i)
             types.push_back({filters[qsizetype(i)], QStringFromCp932(pairs[i].name.c_str()),
-                             QStringFromCp932(SaveExtension(request, i).c_str())});
-        dialog.setDefaultSuffix(QStringFromCp932(SaveExtension(request, 0).c_str()));
+                             QStringFromCp932(SaveExtension(pairs, i, request.defaultExtension).c_str())});
+        dialog.setDefaultSuffix(QStringFromCp932(SaveExtension(pairs, 0, request.defaultExtension).c_str()));
         // The signal names the type as the list shows it, without its
         // patterns (HideNameFilterDetails); a dialog of the desktop's may
         // name it whole.
