@@ -155,9 +155,18 @@ void QRKWDrawWnd::ForgetObject(const QDXObject* object) {
     m_previewedFactor = -1;
     // A click or stroke of a skipped frame was aimed at what that frame
     // showed: an object made later in this one's place must not take it.
+    // Its toggle keys were aimed at no object and stay, as they do when
+    // another object is merely shown.
     int32_t kept = 0;
     for (int32_t i = 0; i < m_keptEditCount; ++i) {
-        if (m_keptEdits[i].shown != object && m_keptEdits[i].current != object) m_keptEdits[kept++] = m_keptEdits[i];
+        const EditInput& in = m_keptEdits[i];
+        if (in.shown != object && in.current != object) {
+            m_keptEdits[kept++] = in;
+        } else if (in.toggles != 0) {
+            EditInput keys;
+            keys.toggles = in.toggles;
+            m_keptEdits[kept++] = keys;
+        }
     }
     m_keptEditCount = kept;
 }

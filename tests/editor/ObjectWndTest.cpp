@@ -11,6 +11,7 @@
 #include "document/model/QDXCtrl.h"
 #include "editor/Scene.h"
 #include "editor/method/FactorBinding.h"
+#include "editor/panels/DrawWnd.h"
 #include "editor/panels/ObjectWnd.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -404,6 +405,46 @@ TEST_F(ObjectWndTest, PaintsTheNameFieldAndTheButton) {
     for (int32_t x : {155, 156, 193, 194}) EXPECT_EQ(*cache.PixelAt(x, 15) & 0xFFFFFFu, 0u) << "the button's frame at " << x;
     EXPECT_EQ(*cache.PixelAt(197, 32), kTileColours[1]) << "the default window frame";
     EXPECT_EQ(w.redraw, 0);
+}
+
+// Keys typed while the program is behind are the user's whatever happens to
+// the object shown before the frame that acts on them: H and ";" pressed in a
+// frame the draw area skipped, then the shown bitmap deleted through the
+// menu in the next skipped frame, still switch the measuring point and the
+// grid once the loop has caught up, and only once.
+TEST_F(ObjectWndTest, ToggleKeysKeptWhileBehindOutliveTheDeletedObject) {
+    EnterScene();
+    SC_Main& s = *scene;
+    QRKWDrawWnd& d = s.drawWnd;
+    QDXObject* bm = MakeBitmapObject(s, "g!bm", 4, 4, [](int32_t, int32_t) { return 0xFF102030u; });
+    MakeCurrent("g!bm");
+    Frames(2);
+    ASSERT_EQ(d.GetShownObject(), bm);
+    ASSERT_FALSE(d.markOn);
+    ASSERT_FALSE(d.grid.enabled);
+    Click(kLeft + 170, 15);
+    ASSERT_EQ(s.objectWnd.mode, QRKWObjectWnd::kMenuOpen);
+    s.objectWnd.menuWnd.GetList().cursor = QRKWObjectWnd::kMenuDelete;
+
+    for (const uint8_t key : {uint8_t('H'), uint8_t(0xBB)}) {
+        window.Send(platform::WM_KEYDOWN, key);
+        window.Send(platform::WM_KEYUP, key);
+    }
+    SceneFrame(true);
+    ASSERT_TRUE(d.HasKeptInput());
+    window.Send(platform::WM_KEYDOWN, kVkReturn);
+    SceneFrame(true);
+    window.Send(platform::WM_KEYUP, kVkReturn);
+    SceneFrame(true);
+    ASSERT_EQ(Find("g!bm"), nullptr) << "deleted while the loop was behind";
+    EXPECT_FALSE(d.markOn) << "nothing runs while the loop is behind";
+
+    SceneFrame(false);
+    EXPECT_TRUE(d.markOn);
+    EXPECT_TRUE(d.grid.enabled);
+    SceneFrame(false);
+    EXPECT_TRUE(d.markOn) << "the kept presses were taken once";
+    EXPECT_TRUE(d.grid.enabled);
 }
 
 }  // namespace
