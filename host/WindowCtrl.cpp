@@ -201,7 +201,17 @@ void CQRKWindowCtrl::FrameIteration() {
                 FramePointer& pointer;
                 ~FramePointerScope() { pointer.inFrame = false; }
             } scope{m_framePointer};
-            m_framePointer.read = ReadMousePos(m_framePointer.x, m_framePointer.y);
+            if (m_clickPointer.pending) {
+                // A click that came since the last frame is judged where it
+                // was made: it may have been made during a long frame, and
+                // the pointer has moved on since.
+                m_framePointer.read = m_clickPointer.read;
+                m_framePointer.x = m_clickPointer.x;
+                m_framePointer.y = m_clickPointer.y;
+                m_clickPointer.pending = false;
+            } else {
+                m_framePointer.read = ReadMousePos(m_framePointer.x, m_framePointer.y);
+            }
             m_framePointer.inFrame = true;
             UpdateScenes();
             if (!m_closing) DrawScenes();
@@ -406,7 +416,16 @@ bool CQRKWindowCtrl::AnyButtonDown() const noexcept {
     return m_input.mouse[0].down != 0 || m_input.mouse[1].down != 0 || m_input.mouse[2].down != 0;
 }
 
-void CQRKWindowCtrl::RecordButton(int32_t button, bool down, bool doubleClick) {
+void CQRKWindowCtrl::RecordButton(int32_t button, bool down, bool doubleClick, intptr_t lParam) {
+    // The first button message since a frame last took its input places
+    // that frame's pointer: a press and its release that came together were
+    // made at the press.
+    if (!m_clickPointer.pending) {
+        const auto word = [](uint32_t bits) { return static_cast<int32_t>(static_cast<int16_t>(bits & 0xFFFFu)); };
+        const uint32_t packed = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
+        m_clickPointer.read = ClientToBuffer(word(packed), word(packed >> 16), m_clickPointer.x, m_clickPointer.y);
+        m_clickPointer.pending = true;
+    }
     QRKHostInputTables::Button& b = m_input.mouse[button];
     const bool othersUp = m_input.mouse[(button + 1) % 3].down == 0 && m_input.mouse[(button + 2) % 3].down == 0;
     if (down) {
@@ -521,31 +540,31 @@ intptr_t CQRKWindowCtrl::WindowProc(const WindowMessage& message) {
     }
 
     case platform::WM_LBUTTONDOWN:
-        RecordButton(0, true, false);
+        RecordButton(0, true, false, message.lParam);
         return 0;
     case platform::WM_RBUTTONDOWN:
-        RecordButton(1, true, false);
+        RecordButton(1, true, false, message.lParam);
         return 0;
     case platform::WM_MBUTTONDOWN:
-        RecordButton(2, true, false);
+        RecordButton(2, true, false, message.lParam);
         return 0;
     case platform::WM_LBUTTONDBLCLK:
-        RecordButton(0, true, true);
+        RecordButton(0, true, true, message.lParam);
         return 0;
     case platform::WM_RBUTTONDBLCLK:
-        RecordButton(1, true, true);
+        RecordButton(1, true, true, message.lParam);
         return 0;
     case platform::WM_MBUTTONDBLCLK:
-        RecordButton(2, true, true);
+        RecordButton(2, true, true, message.lParam);
         return 0;
     case platform::WM_LBUTTONUP:
-        RecordButton(0, false, false);
+        RecordButton(0, false, false, message.lParam);
         return 0;
     case platform::WM_RBUTTONUP:
-        RecordButton(1, false, false);
+        RecordButton(1, false, false, message.lParam);
         return 0;
     case platform::WM_MBUTTONUP:
-        RecordButton(2, false, false);
+        RecordButton(2, false, false, message.lParam);
         return 0;
     case platform::WM_MOUSEWHEEL:
         m_input.wheel += static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(message.wParam) >> 16));
@@ -861,6 +880,7 @@ bool CQRKWindowCtrl::Initialize() {
     QRKPublishHost(&m_context);
 
     m_input.Clear();
+    m_clickPointer = ClickPointer{};
     m_errorQueue.ClearFatal();
     if (!m_shareSprites.HasLoader()) m_shareSprites.SetLoader(&m_loader);
     ComputeFolders();

@@ -194,9 +194,10 @@ public:
 
     // The cursor in back-buffer coordinates; (-1, -1) and false when the
     // client area cannot be read or is empty. While a frame runs its scenes,
-    // the position the frame began with: a click is judged where the frame
-    // found the pointer, however long the work before it in the frame took
-    // (the pointer moves on while a slow first render keeps the frame busy).
+    // the position the frame began with, or where the click it takes was
+    // made: a click is judged where the user made it, however long the work
+    // before it in the frame, or the frame during which it was made, took
+    // (the pointer moves on while a slow first render keeps a frame busy).
     bool GetMousePos(int32_t& x, int32_t& y);
     bool ClientToBuffer(int32_t clientX, int32_t clientY, int32_t& x, int32_t& y);
     bool BufferToClient(int32_t bufferX, int32_t bufferY, int32_t& x, int32_t& y);
@@ -266,7 +267,8 @@ private:
     void OnActivate(uint32_t state);
     void RecordKeyDown(uint32_t key);
     void RecordKeyUp(uint32_t key);
-    void RecordButton(int32_t button, bool down, bool doubleClick);
+    // `lParam`: the message's client position, where the button went.
+    void RecordButton(int32_t button, bool down, bool doubleClick, intptr_t lParam);
     bool AnyButtonDown() const noexcept;
     // The cursor where it is now (GetMousePos outside a frame).
     bool ReadMousePos(int32_t& x, int32_t& y);
@@ -328,6 +330,16 @@ private:
         int32_t y = -1;
     };
     FramePointer m_framePointer;
+    // Where the first button message since a frame last ran its scenes was
+    // made (buffer coordinates): the next frame that runs them reads the
+    // pointer there.
+    struct ClickPointer {
+        bool pending = false;
+        bool read = false;
+        int32_t x = -1;
+        int32_t y = -1;
+    };
+    ClickPointer m_clickPointer;
     // What the host publishes to code without a host pointer.
     QRKHostContext m_context;
 };

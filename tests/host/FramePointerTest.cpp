@@ -54,5 +54,50 @@ TEST_F(FramePointerTest, AFrameReadsThePointerItFoundHoweverItMovesMeanwhile) {
     EXPECT_EQ(Read(), (Point{5, 6}));
 }
 
+// A click made while a frame works (a slow first render under the busy
+// cursor) reaches the host after that frame, with the pointer gone on: the
+// frame that takes the click judges it, its hover included, where the click
+// was made. The frame after reads the pointer where it is.
+TEST_F(FramePointerTest, AFrameTakingAClickReadsThePointerWhereTheClickWasMade) {
+    LogScene scene("s", &log);
+    Start("WndSize=640\nWndSizeY=625\n", &scene);
+    MoveCursor(10, 20);
+    const auto at = [](int32_t x, int32_t y) { return intptr_t(uint32_t(y) << 16 | uint32_t(x)); };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> buttons;
+    };
+    const Case cases[] = {
+        {"a left click", {platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP}},
+        {"a right click", {platform::WM_RBUTTONDOWN, platform::WM_RBUTTONUP}},
+        {"a double click", {platform::WM_LBUTTONDBLCLK, platform::WM_LBUTTONUP}},
+        {"a press alone", {platform::WM_MBUTTONDOWN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool clicked = false;
+        std::vector<Point> reads;
+        scene.onUpdate = [&] {
+            reads.push_back(Read());
+            if (clicked) return;
+            clicked = true;
+            // The user clicks at (40, 50) while this frame works, then moves
+            // on: the messages wait for the next pump.
+            for (const uint32_t code : c.buttons) window.Queue(code, 0, at(40, 50));
+            MoveCursor(300, 310);
+        };
+        RunFrames(1);
+        RunFrames(1);
+        RunFrames(1);
+        const std::vector<Point> expected = {{10, 20}, {40, 50}, {300, 310}};
+        EXPECT_EQ(reads, expected);
+        // A button still held comes up where the pointer is now.
+        window.Queue(platform::WM_MBUTTONUP, 0, at(300, 310));
+        MoveCursor(10, 20);
+        RunFrames(1);
+        RunFrames(1);
+    }
+}
+
 }  // namespace
 }  // namespace hosttest
