@@ -293,6 +293,7 @@ public:
         if (command == "click" || command == "rclick") return Click(command == "click" ? 0 : 1, why);
         if (command == "tap") return Tap(why);
         if (command == "busy-move") return BusyMove(why);
+        if (command == "busy-click") return BusyClick(why);
         if (command == "buttondown") return ButtonDown(why);
         if (command == "buttonup") {
             if (!Count(0, 0, why)) return false;
@@ -475,6 +476,24 @@ private:
         Step s = Make(Step::Kind::kBusyMove);
         s.x = x;
         s.y = y;
+        m_steps.push_back(s);
+        return true;
+    }
+    bool BusyClick(std::string& why) {
+        int32_t x = 0, y = 0;
+        if (!Count(2, 4, why)) return false;
+        if (m_args->size() == 3) return Bad(why, "takes 2 or 4 arguments, not 3");
+        if (!Point(0, x, y, why)) return false;
+        Step s = Make(Step::Kind::kBusyClick);
+        s.x = x;
+        s.y = y;
+        if (m_args->size() == 4) {
+            int32_t toX = 0, toY = 0;
+            if (!Point(2, toX, toY, why)) return false;
+            s.down = true;
+            s.message = static_cast<uint32_t>(toX);
+            s.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(toY));
+        }
         m_steps.push_back(s);
         return true;
     }
@@ -916,6 +935,10 @@ bool ScriptRunner::Perform(const Step& step, IProgramInput& input) {
         case Step::Kind::kBusyMove:
             m_busyMoves.push_back({step.x, step.y, step.line});
             return true;
+        case Step::Kind::kBusyClick:
+            m_busyMoves.push_back({step.x, step.y, step.line, true, step.down, static_cast<int32_t>(step.message),
+                                   static_cast<int32_t>(static_cast<uint32_t>(step.wParam))});
+            return true;
         case Step::Kind::kExpectBox:
             for (size_t i = m_boxesChecked; i < m_boxes.size(); ++i) {
                 if (m_boxes[i].text.find(step.text) != std::string::npos) {
@@ -985,7 +1008,8 @@ void ScriptRunner::Busy(IProgramInput& input) {
     const QueuedMove move = m_busyMoves.front();
     m_busyMoves.pop_front();
     if (m_log != nullptr) {
-        std::fprintf(m_log, "program_driver: line %d: busy, the pointer to %d %d\n", move.line, move.x, move.y);
+        std::fprintf(m_log, "program_driver: line %d: busy, %s %d %d\n", move.line,
+                     move.click ? "a click at" : "the pointer to", move.x, move.y);
         std::fflush(m_log);
     }
     Step step;
@@ -993,6 +1017,28 @@ void ScriptRunner::Busy(IProgramInput& input) {
     step.line = move.line;
     step.x = move.x;
     step.y = move.y;
+    if (!move.click) {
+        Perform(step, input);
+        return;
+    }
+    // The pointer is there at once; the click's messages wait for the
+    // program, with the point where it was made.
+    m_pointerX = move.x;
+    m_pointerY = move.y;
+    input.MovePointer(move.x, move.y);
+    platform::WindowMessage message;
+    message.lParam = PackPoint(move.x, move.y);
+    m_buttonDown[0] = true;
+    message.code = platform::WM_LBUTTONDOWN;
+    message.wParam = MouseKeyState();
+    input.Post(message);
+    m_buttonDown[0] = false;
+    message.code = platform::WM_LBUTTONUP;
+    message.wParam = MouseKeyState();
+    input.Post(message);
+    if (!move.moveOn) return;
+    step.x = move.toX;
+    step.y = move.toY;
     Perform(step, input);
 }
 
@@ -1013,7 +1059,8 @@ int ScriptRunner::Finish() {
     for (const QueuedDialog& dialog : m_dialogAnswers)
         Fail(dialog.line, Format("this answer was queued for a dialog (template %d) that never came", dialog.templateId));
     for (const QueuedMove& move : m_busyMoves)
-        Fail(move.line, "this pointer move was queued for a busy cursor that never came");
+        Fail(move.line, move.click ? "this click was queued for a busy cursor that never came"
+                                   : "this pointer move was queued for a busy cursor that never came");
     m_boxAnswers.clear();
     m_fileAnswers.clear();
     m_fontAnswers.clear();

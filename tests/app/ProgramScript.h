@@ -50,6 +50,10 @@ public:
     virtual bool PhotoTaken(const std::string& name) = 0;
     // Ends the program at once after a failure (no question asked).
     virtual void EndProgram() = 0;
+    // Hands a message to the window's input entry the next time the
+    // program pumps its messages, as the window system holds the input a
+    // person gives while the program works in a frame.
+    virtual void Post(const platform::WindowMessage& message) = 0;
     // True while the program's frame loop is behind: its frames then skip
     // the editor's work, and a click or a key given in them could be lost
     // with the frame. The script waits, as a user waits for a busy program:
@@ -97,6 +101,7 @@ struct Step {
         kCursor,      // the cursor to screen point (x, y), no message
         kAnswerDialog,  // `count`: the template's number, `actions`: what is done to it
         kBusyMove,      // the pointer to (x, y) the next time the program shows its busy cursor
+        kBusyClick,     // then: a left click at (x, y), and (`down`) the pointer on to `message`, `wParam`
     };
     Kind kind = Kind::kWait;
     int32_t line = 0;
@@ -139,7 +144,10 @@ public:
 
     // The program shows its busy cursor, in the middle of a frame: the next
     // queued busy-move is made now (the pointer moves on, with its message,
-    // while the program works), as a person moves on while waiting.
+    // while the program works), as a person moves on while waiting; or the
+    // next queued busy-click: the pointer there, the click made (its
+    // messages posted, for the program to take after this frame) and the
+    // pointer moved on.
     void Busy(IProgramInput& input);
 
     // After the program has ended: the exit status (0 when the whole script
@@ -246,6 +254,10 @@ private:
     struct QueuedMove {
         int32_t x, y;
         int32_t line;
+        bool click = false;
+        // A click's move on afterwards, when `moveOn`.
+        bool moveOn = false;
+        int32_t toX = 0, toY = 0;
     };
     std::deque<QueuedMove> m_busyMoves;
     std::vector<DialogRun> m_dialogRuns;

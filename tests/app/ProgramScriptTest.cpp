@@ -50,6 +50,9 @@ public:
         messages.push_back(r);
         if (onDeliver) onDeliver(m);
     }
+    // Posted messages arrive with the next frame's.
+    std::vector<platform::WindowMessage> posted;
+    void Post(const platform::WindowMessage& m) override { posted.push_back(m); }
     void MovePointer(int32_t x, int32_t y) override { pointer.emplace_back(x, y); }
     void MoveCursor(int32_t x, int32_t y) override { cursor.emplace_back(x, y); }
     void ClientToScreen(int32_t& x, int32_t& y) override {
@@ -91,7 +94,10 @@ int RunToEnd(ScriptRunner& runner, FakeProgram& program, int limit = 1000) {
         if (previous) previous(m);
         if (m.code == platform::WM_CLOSE) closed = true;
     };
-    for (; program.frame < limit && !closed && !program.ended; ++program.frame) runner.Frame(program);
+    for (; program.frame < limit && !closed && !program.ended; ++program.frame) {
+        for (const platform::WindowMessage& m : std::exchange(program.posted, {})) program.Deliver(m);
+        runner.Frame(program);
+    }
     program.onDeliver = previous;
     return runner.Finish();
 }
@@ -298,6 +304,48 @@ TEST(ProgramScript, TapAndAMoveWhileTheProgramIsBusy) {
     std::string error;
     EXPECT_FALSE(acceptance::ParseScript("tap 1\n", steps, error));
     EXPECT_FALSE(acceptance::ParseScript("busy-move 1 2 3\n", steps, error));
+}
+
+// A busy-click is made inside the busy frame: the pointer there at once, its
+// messages, with the point where it was made, only with the next frame, by
+// when the pointer has moved on.
+TEST(ProgramScript, AClickWhileTheProgramIsBusy) {
+    ScriptRunner runner(Parse("busy-click 30 40 50 60\n"
+                              "tap 10 20\n"
+                              "quit\n"),
+                        "/work", nullptr);
+    FakeProgram program;
+    program.onDeliver = [&](const platform::WindowMessage& m) {
+        if (m.code == platform::WM_LBUTTONUP) runner.Busy(program);
+    };
+    EXPECT_EQ(RunToEnd(runner, program), 0);
+    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
+        {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
+        {0, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
+        {0, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
+        {0, platform::WM_MOUSEMOVE, 0, Pack(50, 60)},
+        {1, platform::WM_LBUTTONDOWN, 0x01, Pack(30, 40)},
+        {1, platform::WM_LBUTTONUP, 0, Pack(30, 40)},
+        {1, platform::WM_CLOSE, 0, 0},
+    };
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Received& r = program.messages[i];
+        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
+    }
+    EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}, {50, 60}}));
+
+    ScriptRunner unused(Parse("busy-click 30 40\nquit\n"), "/work", nullptr);
+    FakeProgram idle;
+    EXPECT_EQ(RunToEnd(unused, idle), 1);
+    ASSERT_EQ(unused.Errors().size(), 1u);
+    EXPECT_NE(unused.Errors()[0].find("line 1: this click was queued"), std::string::npos) << unused.Errors()[0];
+    std::vector<acceptance::Step> steps;
+    std::string error;
+    EXPECT_FALSE(acceptance::ParseScript("busy-click 1\n", steps, error));
+    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3\n", steps, error));
+    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3 4 5\n", steps, error));
+    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3 x\n", steps, error));
 }
 
 TEST(ProgramScript, WheelDragAndSystemKeys) {

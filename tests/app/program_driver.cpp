@@ -62,6 +62,14 @@
 //                            frame: a person moving on while the program
 //                            works. Queued like an answer, before the command
 //                            whose frame gets busy; no frame passes
+//   busy-click X Y [X2 Y2]   queues a click, made the next time the program
+//                            shows its busy cursor, in the middle of that
+//                            frame: the pointer to (X, Y), the left button
+//                            down and up there, and the pointer on to
+//                            (X2, Y2). The button's messages reach the
+//                            program after that frame, as the window system
+//                            holds a click made while the program works.
+//                            Queued like busy-move; no frame passes
 //   cursor X Y               the mouse cursor to the SCREEN point (X, Y)
 //                            through the program's cursor service, no
 //                            message: a value drag pins the hidden cursor at
@@ -177,6 +185,7 @@
 // program ending before the script does, and answers (or busy-moves) queued
 // that were never asked for.
 #include <QCursor>
+#include <QMetaObject>
 #include <QPoint>
 #include <QWidget>
 
@@ -216,6 +225,10 @@ public:
         : m_session(session), m_checkpoints(checkpoints) {}
 
     void Deliver(const platform::WindowMessage& message) override { m_session.window.Deliver(message); }
+    void Post(const platform::WindowMessage& message) override {
+        platform::QtHostWindow* window = &m_session.window;
+        QMetaObject::invokeMethod(window, [window, message] { window->Deliver(message); }, Qt::QueuedConnection);
+    }
     void MovePointer(int32_t clientX, int32_t clientY) override {
         QCursor::setPos(m_session.window.ClientArea()->mapToGlobal(QPoint(clientX, clientY)));
     }
