@@ -87,6 +87,16 @@ std::vector<Step> Parse(const std::string& text) {
 
 // Runs frames until the runner ends the program or `limit` frames passed.
 // The program is taken to end with the window's close message.
+// The messages the program received, each as (frame, code, wParam, lParam).
+using Messages = std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>>;
+void ExpectMessages(const FakeProgram& program, const Messages& expected) {
+    ASSERT_EQ(program.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Received& r = program.messages[i];
+        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
+    }
+}
+
 int RunToEnd(ScriptRunner& runner, FakeProgram& program, int limit = 1000) {
     bool closed = false;
     auto previous = program.onDeliver;
@@ -213,11 +223,7 @@ TEST(ProgramScript, CommandsBecomeMessagesOverFrames) {
         {11, platform::WM_COMMAND, 32780, 0},
         {12, platform::WM_CLOSE, 0, 0},
     };
-    ASSERT_EQ(program.messages.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const Received& r = program.messages[i];
-        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
-    }
+    ExpectMessages(program, expected);
     EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {5, 6}}));
     EXPECT_FALSE(program.ended);
 }
@@ -255,11 +261,7 @@ TEST(ProgramScript, HeldButtonAndScreenCursor) {
         {3, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
         {4, platform::WM_CLOSE, 0, 0},
     };
-    ASSERT_EQ(program.messages.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const Received& r = program.messages[i];
-        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
-    }
+    ExpectMessages(program, expected);
     EXPECT_EQ(program.cursor, (std::vector<std::pair<int32_t, int32_t>>{{360, 240}}));
     std::vector<acceptance::Step> steps;
     std::string error;
@@ -288,11 +290,7 @@ TEST(ProgramScript, TapAndAMoveWhileTheProgramIsBusy) {
         {0, platform::WM_MOUSEMOVE, 0, Pack(30, 40)},
         {1, platform::WM_CLOSE, 0, 0},
     };
-    ASSERT_EQ(program.messages.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const Received& r = program.messages[i];
-        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
-    }
+    ExpectMessages(program, expected);
     EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}}));
 
     ScriptRunner unused(Parse("busy-move 30 40\nquit\n"), "/work", nullptr);
@@ -328,11 +326,7 @@ TEST(ProgramScript, AClickWhileTheProgramIsBusy) {
         {1, platform::WM_LBUTTONUP, 0, Pack(30, 40)},
         {1, platform::WM_CLOSE, 0, 0},
     };
-    ASSERT_EQ(program.messages.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const Received& r = program.messages[i];
-        EXPECT_EQ(std::make_tuple(r.frame, r.code, r.wParam, r.lParam), expected[i]) << "message " << i;
-    }
+    ExpectMessages(program, expected);
     EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}, {50, 60}}));
 
     ScriptRunner unused(Parse("busy-click 30 40\nquit\n"), "/work", nullptr);
