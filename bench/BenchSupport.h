@@ -11,7 +11,14 @@
 // then lists it and exits with 1, and bench/AimReport.h judges no aim. A
 // benchmark that cannot run here (an optional tool missing) calls bench::Skip
 // instead, which is reported but is no failure. A run that matched no
-// benchmark, or measured none, exits with 1 too.
+// benchmark, or measured none, exits with 1 too, and so does one that an
+// exception ends (memory refused, a file system error): it prints a FAILED
+// line naming the exception rather than aborting.
+//
+// A kernel's benchmark also checks its picture against the same drawing done
+// another way, untimed (CheckPicture: the rule's scalar loop, or a plain
+// computation of it), so a kernel that draws the wrong pixels, or only some of
+// them, fails instead of printing a speed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,16 +26,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "bench/AimReport.h"
 #include "bench/TimeInTurns.h"
+#include "platform/Cp932.h"
+#include "platform/Utf8.h"
 #include "raster/surface/sprite/RasterLibrary.h"
 #include "raster/surface/sprite/Sprite.h"
 
@@ -47,12 +62,103 @@ inline bool StartAsTheProgramDoes() {
     return false;
 }
 
+// A message for the terminal, in UTF-8. The renderer and the document speak
+// code page 932, and their messages reach a failure as they are: text that is
+// not UTF-8 is read as code page 932, and a byte that is neither is shown as
+// \xNN.
+inline std::string Utf8Message(const std::string& text) {
+    std::u16string wide;
+    if (platform::Utf8ToUtf16(text.data(), text.size(), wide)) return text;
+    wide.resize(platform::Cp932DecodedLength(text.data(), text.size()));
+    const ptrdiff_t units = platform::Cp932ToUtf16(text.data(), text.size(), wide.data(), wide.size());
+    std::string out;
+    if (units >= 0 && platform::Utf16ToUtf8(wide.data(), static_cast<size_t>(units), out)) return out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        out += byte < 0x80 ? std::string(1, c) : std::string(escaped);
+    }
+    return out;
+}
+
+// Prints "FAILED <what>: <why>" on the error stream, after what the
+// benchmarks printed so far.
+inline void PrintFailure(const std::string& what, const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "FAILED %s: %s\n", Utf8Message(what).c_str(), Utf8Message(why).c_str());
+}
+
 // Ends the program when a set-up shared by several benchmarks (made outside
 // any one of them) did not give what it should.
 [[noreturn]] inline void Abandon(const std::string& why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "FAILED set-up: %s\n", why.c_str());
+    PrintFailure("set-up", why);
     std::exit(1);
+}
+
+// What the program is running, for the FAILED line of an exception that ends
+// it: Google Benchmark names a benchmark only once it has ended, so this is
+// the benchmark after the last one reported (or a case that a program of its
+// own names).
+inline std::string& Running() {
+    static std::string running = "the first benchmark";
+    return running;
+}
+
+// What an exception says: its message, or that it had none.
+inline std::string Described(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+        return std::string("an exception ended it: ") + e.what();
+    } catch (...) {
+        return "an exception of no standard type ended it";
+    }
+}
+
+// An exception that nothing catches (one thrown while the benchmarks are
+// registered, in another thread, or through a function that may not throw)
+// ends the program with a FAILED line and status 1, not with an abort.
+[[noreturn]] inline void FailOnTerminate() {
+    const std::exception_ptr thrown = std::current_exception();
+    PrintFailure(Running(), thrown ? Described(thrown) : std::string("the program was terminated"));
+    std::_Exit(1);
+}
+inline const bool kFailOnTerminate = (std::set_terminate(&FailOnTerminate), true);
+
+// Runs a program's main, turning an exception into a FAILED line and status 1.
+template <class Main>
+int Guarded(Main&& main) {
+    try {
+        return main();
+    } catch (...) {
+        PrintFailure(Running(), Described(std::current_exception()));
+        return 1;
+    }
+}
+
+// The folder for scratch files: TMPDIR, or /tmp without it. Empty, with why
+// set, when that is no folder.
+inline std::string TempFolder(std::string& why) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (!error) return folder.string();
+    const char* tmpdir = std::getenv("TMPDIR");
+    why = "no folder for temporary files (TMPDIR " + (tmpdir != nullptr ? "\"" + std::string(tmpdir) + "\"" : std::string("unset")) +
+          "): " + error.message();
+    return {};
+}
+
+// A new folder of the program's own below the temporary folder, named from
+// prefix; ends the program (Abandon) when it cannot be made.
+inline std::string MakeScratchFolder(const std::string& prefix) {
+    std::string why;
+    const std::string folder = TempFolder(why);
+    if (folder.empty()) Abandon(why);
+    std::string pattern = folder + "/" + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        Abandon("cannot make a folder in " + folder + ": " + std::generic_category().message(errno));
+    return pattern;
 }
 
 constexpr char kSkipped[] = "skipped: ";
@@ -86,6 +192,7 @@ public:
 
     bool ReportContext(const Context& context) override { return m_shown.ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
+        if (!runs.empty()) Running() = "the benchmark after " + runs.back().benchmark_name();
         for (const Run& run : runs) {
             if (!run.error_occurred) {
                 ++measured;
@@ -109,7 +216,7 @@ private:
 
 // The main of a benchmark program (OC_BENCH_MAIN): 0 only when every
 // benchmark that ran did its work and at least one was measured.
-inline int RunBenchmarks(int argc, char** argv) {
+inline int RunBenchmarksUnguarded(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing |= std::strcmp(argv[i], "--benchmark_list_tests") == 0 ||
@@ -123,7 +230,7 @@ inline int RunBenchmarks(int argc, char** argv) {
     benchmark::Shutdown();
     if (listing) return matched > 0 ? 0 : 1;
     std::fflush(stdout);
-    for (const std::string& failure : reporter.failures) std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+    for (const std::string& failure : reporter.failures) std::fprintf(stderr, "FAILED %s\n", Utf8Message(failure).c_str());
     AimReport::Print(reporter.failures.empty());
     if (matched == 0) {
         std::fprintf(stderr, "no benchmark matched\n");
@@ -138,6 +245,10 @@ inline int RunBenchmarks(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+inline int RunBenchmarks(int argc, char** argv) {
+    return Guarded([&] { return RunBenchmarksUnguarded(argc, argv); });
 }
 
 // ---- the raster benchmarks' scenes ----
@@ -226,6 +337,86 @@ void Compare(benchmark::State& state, Scene& scene, Ours&& ours, Reference&& ref
     state.counters["speed"] = oursSeconds > 0 ? referenceSeconds / oursSeconds : 0;
     state.counters["kernel_ms"] = oursSeconds / n * 1e3;
     state.counters[referenceCounter] = referenceSeconds / n * 1e3;
+}
+
+// ---- checking a picture ----
+
+// The pixels of a sprite, rows packed.
+inline std::vector<uint32_t> PixelsOf(const CSprite& sprite) {
+    std::vector<uint32_t> out;
+    out.reserve(size_t(sprite.GetWidth()) * size_t(sprite.GetHeight()));
+    for (int32_t y = 0; y < sprite.GetHeight(); ++y)
+        out.insert(out.end(), sprite.PixelAt(0, y), sprite.PixelAt(0, y) + sprite.GetWidth());
+    return out;
+}
+
+// Fails the benchmark when the sprite does not hold `expected` (rows packed),
+// naming the first pixel that differs and how many do. True when it does.
+inline bool SamePicture(benchmark::State& state, const CSprite& got, const std::vector<uint32_t>& expected,
+                        const std::string& rule) {
+    const int32_t w = got.GetWidth(), h = got.GetHeight();
+    if (expected.size() != size_t(w) * size_t(h)) {
+        Fail(state, "the picture is not the size of " + rule + "'s");
+        return false;
+    }
+    uint64_t differing = 0;
+    int32_t firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* row = got.PixelAt(0, y);
+        const uint32_t* want = expected.data() + size_t(y) * size_t(w);
+        if (std::memcmp(row, want, size_t(w) * 4) == 0) continue;
+        for (int32_t x = 0; x < w; ++x) {
+            if (row[x] == want[x]) continue;
+            if (differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    if (differing == 0) return true;
+    char why[200];
+    std::snprintf(why, sizeof why, "pixel (%d, %d) is 0x%08X where %s gives 0x%08X; %llu of %llu pixels differ",
+                  firstX, firstY, *got.PixelAt(firstX, firstY), rule.c_str(),
+                  expected[size_t(firstY) * size_t(w) + size_t(firstX)], static_cast<unsigned long long>(differing),
+                  static_cast<unsigned long long>(size_t(w) * size_t(h)));
+    Fail(state, why);
+    return false;
+}
+
+// The kernel's picture against the same picture drawn another way: prepare()
+// restores what both draw into (output), rule() draws the expected picture
+// and, after prepare() again, ours() the kernel's. Untimed; the benchmark
+// fails where they differ (not when it has failed already).
+template <class Prepare, class Ours, class Rule>
+bool CheckPicture(benchmark::State& state, const CSprite& output, Prepare&& prepare, Ours&& ours, Rule&& rule,
+                  const std::string& ruleName) {
+    if (state.error_occurred()) return false;
+    prepare();
+    rule();
+    const std::vector<uint32_t> expected = PixelsOf(output);
+    prepare();
+    ours();
+    return SamePicture(state, output, expected, ruleName);
+}
+
+// The same on a scene: the target restored before each, or `output`, when
+// the kernel draws there, cleared to 0.
+template <class Ours, class Rule>
+bool CheckPicture(benchmark::State& state, Scene& scene, Ours&& ours, Rule&& rule, const std::string& ruleName,
+                  CSprite* output = nullptr) {
+    const auto prepare = [&] {
+        scene.Reset();
+        if (output != nullptr) output->FillRect(0, 0, output->GetWidth(), output->GetHeight(), 0);
+    };
+    return CheckPicture(state, output != nullptr ? *output : scene.target, prepare, ours, rule, ruleName);
+}
+
+// A pixel rule over a whole target of the source's size, one pixel at a time
+// (d = rule(s, d)): the plain loop a kernel's rows must agree with.
+template <class Rule>
+void EachPixel(CSprite& target, const CSprite& source, const Rule& rule) {
+    for (int32_t y = 0; y < target.GetHeight(); ++y) {
+        uint32_t* d = target.PixelAt(0, y);
+        const uint32_t* s = source.PixelAt(0, y);
+        for (int32_t x = 0; x < target.GetWidth(); ++x) d[x] = rule(s[x], d[x]);
+    }
 }
 
 // Labels a comparison with its aim on the speed: "aim 1.2: met" or "missed".

@@ -55,9 +55,7 @@ using bench::ThreadSeconds;
 class Fixture {
 public:
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oc-anim-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
-        folder = pattern;
+        folder = bench::MakeScratchFolder("oc-anim-bench");
         if (!canvas.Create(kWidth + (kFrames - 1) * kStep, kHeight, false)) bench::Abandon("no canvas");
         PaintArtwork(canvas);
         sheet.sourceWidth = sheet.outputWidth = kWidth;

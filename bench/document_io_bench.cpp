@@ -14,6 +14,8 @@
 // document for it.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -205,14 +207,18 @@ void BM_SaveFile(benchmark::State& state, DocumentText documentText) {
         bench::Fail(state, "generated document does not load");
         return;
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "document_io_bench.qdx").string();
+    std::string why;
+    const std::string folder = bench::TempFolder(why);
+    if (folder.empty()) return bench::Fail(state, why);
+    const std::string path = folder + "/document_io_bench-" + std::to_string(getpid()) + ".qdx";
     for (auto _ : state) {
         if (!doc.SaveFile(path.c_str())) {
             bench::Fail(state, "save failed");
             break;
         }
     }
-    std::filesystem::remove(path);
+    std::error_code error;
+    std::filesystem::remove(path, error);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 

@@ -92,14 +92,16 @@ struct Picture {
     std::string path;
     int32_t side = Side();
     bool ok = false;
+    std::string why = "the picture was not written";
     Picture() {
-        path = (std::filesystem::temp_directory_path() / ("oc-large-image-bench-" + std::to_string(getpid()) + ".png"))
-                   .string();
+        const std::string folder = bench::TempFolder(why);
+        if (folder.empty()) return;
+        path = folder + "/oc-large-image-bench-" + std::to_string(getpid()) + ".png";
         ok = WritePng(path, side);
     }
     ~Picture() {
         std::error_code error;
-        std::filesystem::remove(path, error);
+        if (!path.empty()) std::filesystem::remove(path, error);
     }
 };
 
@@ -136,7 +138,10 @@ void BM_DropAndFirstDraw(benchmark::State& state) {
             shown &= scene.drawWnd.GetShownObject() == object && scene.drawWnd.errorText.IsEmpty();
         },
         decodeSeconds, dropSeconds);
-    if (!picture.ok || !editor.ok || !shown) bench::Fail(state, "the picture was not written, dropped or shown");
+    if (!picture.ok)
+        bench::Fail(state, picture.why);
+    else if (!editor.ok || !shown)
+        bench::Fail(state, "the picture was not dropped or shown");
     const double n = double(state.iterations());
     state.counters["side"] = picture.side;
     state.counters["decode_ms"] = decodeSeconds / n * 1e3;

@@ -51,9 +51,7 @@ constexpr int32_t kSide = 4096;
 class Fixture {
 public:
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oc-export-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
-        folder = pattern;
+        folder = bench::MakeScratchFolder("oc-export-bench");
         // Coordinates of the shapes are in 1/16 pixels.
         const char* recipe =
             "Render(4096,4096,0,array(GradationH(0,0,4096,4096,80ff0000,ff00ff40),"

@@ -22,9 +22,7 @@ constexpr uint32_t kRow = 3 * 1000;
 class Scratch {
 public:
     Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oc-files-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
-        m_folder = pattern;
+        m_folder = bench::MakeScratchFolder("oc-files-bench");
         m_file = m_folder + "/image.bmp";
         std::vector<char> bytes(kFileSize, 'x');
         FILE* f = std::fopen(m_file.c_str(), "wb");

@@ -41,7 +41,14 @@ const std::vector<uint32_t>& PhotoLike() {
     return pixels;
 }
 
-std::string Scratch(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+// A scratch file's path in the temporary folder; without that folder the
+// program ends (bench::Abandon).
+std::string Scratch(const char* name) {
+    std::string why;
+    const std::string folder = bench::TempFolder(why);
+    if (folder.empty()) bench::Abandon(why);
+    return folder + "/" + name;
+}
 
 platform::PixelRows Rows() {
     platform::PixelRows rows;

@@ -46,9 +46,7 @@ class Fixture {
 public:
     Fixture() {
         if (!bench::StartAsTheProgramDoes()) std::exit(1);
-        std::string pattern = (std::filesystem::temp_directory_path() / "oc-webp-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) bench::Abandon("no temporary folder");
-        folder = pattern;
+        folder = bench::MakeScratchFolder("oc-webp-bench");
         if (!sprite.Create(kSide, kSide, false)) bench::Abandon("no sprite");
         PaintPhotoLike(sprite);
         // The same pixels as a PAM file for cwebp.
