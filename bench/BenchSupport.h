@@ -163,8 +163,11 @@ inline std::string MakeScratchFolder(const std::string& prefix) {
 
 constexpr char kSkipped[] = "skipped: ";
 
-// Ends the benchmark as failed: its work did not do what it should.
-inline void Fail(benchmark::State& state, const std::string& why) { state.SkipWithError(why.c_str()); }
+// Ends the benchmark as failed: its work did not do what it should. The
+// message is kept in UTF-8, so the report line shows it readably too.
+inline void Fail(benchmark::State& state, const std::string& why) {
+    state.SkipWithError(Utf8Message(why).c_str());
+}
 
 // Ends the benchmark as one that cannot run here (an optional tool missing):
 // reported, no failure.
