@@ -28,9 +28,12 @@
 //
 // filter keeps the cases whose name contains it (none kept: status 1). The
 // machine may be shared: pin the program to one core (taskset -c 3 ...) and
-// read the quartiles. Where the build or the processor has no AVX-512 rows it
-// says so and ends with status 0. It has a main of its own: the timing in
-// rounds and the check are not Google Benchmark's iterations.
+// read the quartiles. Where the build or the processor has no AVX-512 rows
+// (-DOC_AVX512=OFF) the AVX-512 form is reported as skipped, no failure, and
+// the AVX2 form and the member are still checked and timed; without AVX2 rows
+// there is nothing to compare, which it says, ending with status 0. It has a
+// main of its own: the timing in rounds and the check are not Google
+// Benchmark's iterations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,6 +141,7 @@ Work OverRows(RowFn row, int32_t run) {
 }
 
 // The contenders, in this order: the AVX-512 form, the AVX2 form, the member.
+// A case's AVX-512 form is empty where the build or the processor has none.
 constexpr int kContenders = 3;
 const char* const kContenderNames[kContenders] = {"AVX-512 form", "AVX2 form", "member"};
 
@@ -153,9 +157,19 @@ const int32_t kSizes[][2] = {{1920, 1080}, {4096, 4096}};
 
 std::string SizeName(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+// The AVX-512 row, where the build has it and the processor runs it.
+#if defined(OC_BLEND_AVX512)
+template <class Row>
+RowFn Avx512(Row row) {
+    return blend::avx512::Available() ? RowFn(row) : RowFn();
+}
+#endif
+
+// The rows, where this build has them: without AVX2 rows there are no cases.
 std::vector<Case> Cases() {
-    using namespace blend;
     std::vector<Case> cases;
+#if defined(OC_BLEND_AVX2)
+    using namespace blend;
     const Source sources[] = {Source::kOpaque, Source::kSmooth, Source::kRandom};
     const Canvas canvases[] = {Canvas::kOpaque, Canvas::kTransparent, Canvas::kRandom};
     auto twoSprite = [&](const std::string& kernel, RowFn avx512, RowFn avx2, Work member) {
@@ -167,20 +181,33 @@ std::vector<Case> Cases() {
                                      size[1],
                                      s,
                                      c,
-                                     {OverRows(avx512, 0), OverRows(avx2, 0), member}});
+                                     {avx512 ? OverRows(avx512, 0) : Work(), OverRows(avx2, 0), member}});
     };
+    // The AVX-512 rows of each kernel; empty without them.
+    RowFn sourceOver512, sourceOverOpacity512;
+    std::function<RowFn(uint32_t)> layOver512 = [](uint32_t) { return RowFn(); };
+    constexpr uint32_t kOpacity = 180;
+    constexpr uint32_t kColour = 0x3A9CE1u;
+#if defined(OC_BLEND_AVX512)
+    sourceOver512 = Avx512([](uint32_t* d, const uint32_t* s, int32_t n) { avx512::SourceOverRow(d, s, n); });
+    sourceOverOpacity512 = Avx512(
+        [](uint32_t* d, const uint32_t* s, int32_t n) { avx512::SourceOverOpacityRow(d, s, n, kOpacity); });
+    layOver512 = [](uint32_t a) {
+        return Avx512([a](uint32_t* d, const uint32_t*, int32_t n) {
+            avx512::LayOverRow(d, n, kColour, a, AlphaUnionTable + (a << 8));
+        });
+    };
+#endif
     twoSprite(
-        "SourceOver", [](uint32_t* d, const uint32_t* s, int32_t n) { avx512::SourceOverRow(d, s, n); },
+        "SourceOver", sourceOver512,
         [](uint32_t* d, const uint32_t* s, int32_t n) {
             int32_t i = avx2::SourceOverRow(d, s, n);
             i += SourceOverRowSse2<false>(d + i, s + i, n - i, 0);
             for (const AlphaMethod<SourceColour, Form::Full> rule{}; i < n; ++i) d[i] = rule(s[i], d[i]);
         },
         [](Images& m) { m.target.DrawAlpha(0, 0, m.source, 0, 0, m.w, m.h); });
-    constexpr uint32_t kOpacity = 180;
     twoSprite(
-        "SourceOverOpacity",
-        [](uint32_t* d, const uint32_t* s, int32_t n) { avx512::SourceOverOpacityRow(d, s, n, kOpacity); },
+        "SourceOverOpacity", sourceOverOpacity512,
         [](uint32_t* d, const uint32_t* s, int32_t n) {
             int32_t i = avx2::SourceOverOpacityRow(d, s, n, kOpacity);
             i += SourceOverRowSse2<true>(d + i, s + i, n - i, kOpacity);
@@ -188,14 +215,11 @@ std::vector<Case> Cases() {
                 d[i] = rule(s[i], d[i]);
         },
         [](Images& m) { m.target.DrawAlphaOpacity(0, 0, m.source, 0, 0, m.w, m.h, kOpacity); });
-    constexpr uint32_t kColour = 0x3A9CE1u;
     for (uint32_t a : {255u, 128u})
         for (int32_t run : {0, 32})
             for (const auto& size : kSizes)
                 for (Canvas c : {Canvas::kOpaque, Canvas::kTransparent, Canvas::kRandom, Canvas::kHalf}) {
-                    const RowFn avx512 = [a](uint32_t* d, const uint32_t*, int32_t n) {
-                        avx512::LayOverRow(d, n, kColour, a, AlphaUnionTable + (a << 8));
-                    };
+                    const RowFn avx512 = layOver512(a);
                     const RowFn avx2 = [a](uint32_t* d, const uint32_t*, int32_t n) {
                         const int32_t i = avx2::LayOverRow(d, n, kColour, a);
                         if (i < n) coverage::LayOverRunSse2(d + i, n - i, kColour, a);
@@ -211,8 +235,10 @@ std::vector<Case> Cases() {
                                      size[1],
                                      Source::kOpaque,
                                      c,
-                                     {OverRows(avx512, run), OverRows(avx2, run), OverRows(span, run)}});
+                                     {avx512 ? OverRows(avx512, run) : Work(), OverRows(avx2, run),
+                                      OverRows(span, run)}});
                 }
+#endif
     return cases;
 }
 
@@ -225,9 +251,7 @@ double Quantile(std::vector<double> v, double q) {
     return v[low] + (v[high] - v[low]) * (at - static_cast<double>(low));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     int rounds = 11, calls = 0;
     std::string filter;
     for (int i = 1; i < argc; ++i) {
@@ -239,28 +263,35 @@ int main(int argc, char** argv) {
             filter = argv[i];
         }
     }
-    if (!blend::avx512::Available() || !blend::avx2::Available()) {
-        std::printf("This build or processor has no AVX-512 or no AVX2 rows: nothing to compare.\n");
+    if (!blend::avx2::Available()) {
+        std::printf("This build or processor has no AVX2 rows: nothing to compare.\n");
         return 0;
     }
     if (!bench::StartAsTheProgramDoes()) return 1;
+    if (!blend::avx512::Available())
+        std::printf("AVX-512 form skipped: this build (-DOC_AVX512=OFF) or processor has no AVX-512 rows; "
+                    "the AVX2 form and the member are compared.\n");
     int differing = 0, matched = 0;
     std::printf("%-72s %8s %8s %8s | %6s %6s %6s %s | %6s\n", "case", "512 ms", "AVX2 ms", "member", "512/2",
                 "q1", "q3", "verdict  ", "member/2");
     for (const Case& c : Cases()) {
         if (!filter.empty() && c.name.find(filter) == std::string::npos) continue;
         ++matched;
+        bench::Running() = c.name;
+        const bool has512 = static_cast<bool>(c.work[0]);
+        const auto runs = [&](int k) { return k != 0 || has512; };
         Images images(c.w, c.h, c.source, c.canvas);
         // The work checked: every contender on the same canvas.
         std::array<std::vector<uint32_t>, kContenders> results;
         for (int k = 0; k < kContenders; ++k) {
+            if (!runs(k)) continue;
             images.Reset();
             c.work[k](images);
             results[k] = images.Rows();
         }
         bool same = true;
         for (int k = 0; k < kContenders; ++k) {
-            if (results[k] == results[1]) continue;
+            if (!runs(k) || results[k] == results[1]) continue;
             const auto at = std::mismatch(results[k].begin(), results[k].end(), results[1].begin());
             std::fflush(stdout);
             std::fprintf(stderr, "FAILED %s: the %s and the AVX2 form differ at pixel %zu: 0x%08X and 0x%08X\n",
@@ -291,7 +322,7 @@ int main(int argc, char** argv) {
             for (int32_t call = 0; call < callsPerRound; ++call) {
                 for (int k = 0; k < kContenders; ++k) {
                     const int which = (first + k) % kContenders;
-                    seconds[which] += timed(c.work[which]);
+                    if (runs(which)) seconds[which] += timed(c.work[which]);
                 }
                 first = (first + 1) % kContenders;
             }
@@ -300,12 +331,19 @@ int main(int argc, char** argv) {
                 total[k] += seconds[k];
             }
         }
+        const double perCall = 1e3 / (double(rounds) * callsPerRound);
+        const char* memberNote = Quantile(ratios[2], 0.25) > 1.02 ? " member slower" : "";
+        if (!has512) {
+            std::printf("%-72s %8s %8.3f %8.3f | %6s %6s %6s %s | %6.3f%s\n", c.name.c_str(), "-", total[1] * perCall,
+                        total[2] * perCall, "-", "-", "-", "skipped  ", Quantile(ratios[2], 0.5), memberNote);
+            std::fflush(stdout);
+            continue;
+        }
         const double q1 = Quantile(ratios[0], 0.25), q3 = Quantile(ratios[0], 0.75);
         const char* verdict = q3 < 0.98 ? "512 wins " : q1 > 1.02 ? "512 loses" : "even     ";
-        const double perCall = 1e3 / (double(rounds) * callsPerRound);
         std::printf("%-72s %8.3f %8.3f %8.3f | %6.3f %6.3f %6.3f %s | %6.3f%s\n", c.name.c_str(), total[0] * perCall,
                     total[1] * perCall, total[2] * perCall, Quantile(ratios[0], 0.5), q1, q3, verdict,
-                    Quantile(ratios[2], 0.5), Quantile(ratios[2], 0.25) > 1.02 ? " member slower" : "");
+                    Quantile(ratios[2], 0.5), memberNote);
         std::fflush(stdout);
     }
     if (matched == 0) {
@@ -317,4 +355,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::Guarded([&] { return Run(argc, argv); });
 }
