@@ -28,6 +28,18 @@
 //
 // StrokeDiagramWhole of a 10,000-segment polyline at opacity 255 and 128 has
 // no reference; its time per call is the benchmark's time (ms).
+//
+// Untimed, the fills' pictures are checked, and a wrong one fails the
+// benchmark: the whole canvas must hold the colour in every pixel; an outline
+// filled in white onto black gives the fill's coverage, which must agree with
+// FreeType's exact-area coverage of the same outline. Level 16 samples sixteen
+// lines a row: the covered area within 1 %, and the pixels FreeType finds
+// wholly inside or outside within 48 of it. Level 0 fills whole every pixel
+// its one sample line a row passes through inside the outline, so it covers
+// more (the 256-point star about 14 % more): its area from FreeType's to a
+// quarter more, and the pixels FreeType finds wholly inside filled. At most
+// one pixel in a thousand may stray (an edge within a 512th of a pixel of
+// FreeType's rounding).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #if OC_BENCH_CAIRO
@@ -37,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -114,9 +127,57 @@ void BuildShape(DiagramInfo& d, Shape shape) {
     }
 }
 
-bool FillOurs(CSprite& canvas, DiagramInfo& d, int32_t level) {
-    return level == 0 ? canvas.FillDiagramAa0(0, 0, kSize, kSize, d, kColour, 255)
-                      : canvas.FillDiagramAa16(0, 0, kSize, kSize, d, kColour, 255);
+bool FillOurs(CSprite& canvas, DiagramInfo& d, int32_t level, uint32_t colour = kColour) {
+    return level == 0 ? canvas.FillDiagramAa0(0, 0, kSize, kSize, d, colour, 255)
+                      : canvas.FillDiagramAa16(0, 0, kSize, kSize, d, colour, 255);
+}
+
+// The whole canvas filled: every pixel the colour, opaque.
+void CheckWholeCanvas(benchmark::State& state, CSprite& canvas, DiagramInfo& d, int32_t level) {
+    if (state.error_occurred()) return;
+    if (!FillOurs(canvas, d, level)) return bench::Fail(state, "the fill refused the shape");
+    bench::SamePicture(state, canvas, std::vector<uint32_t>(size_t(kSize) * kSize, kColour | 0xFF000000u),
+                       "the colour in every pixel");
+}
+
+// The fill's coverage (white onto opaque black: the blue byte) against
+// FreeType's of the same outline; see the head of the file.
+void CheckCoverage(benchmark::State& state, DiagramInfo& d, int32_t level) {
+    if (state.error_occurred()) return;
+    CSprite canvas;
+    if (!canvas.Create(kSize, kSize, false)) return bench::Fail(state, "no canvas for the check");
+    canvas.FillRect(0, 0, kSize, kSize, 0xFF000000u);
+    if (!FillOurs(canvas, d, level, 0xFFFFFF)) return bench::Fail(state, "the fill refused the shape");
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    FreeTypeOutline outline(ReferenceContours(d, CurveForm::kCubic));
+    std::vector<uint8_t> grey(size_t(kSize) * kSize);
+    const bool rendered = library != nullptr && outline.Fits() && RenderGrey(library, outline, kSize, kSize, grey.data()) == 0;
+    if (library != nullptr) FT_Done_FreeType(library);
+    if (!rendered) return bench::Fail(state, "FreeType did not render the outline for the check");
+    uint64_t ours = 0, theirs = 0, astray = 0;
+    int32_t firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+            const int32_t c = int32_t(*canvas.PixelAt(x, y) & 0xFF), ref = grey[size_t(y) * kSize + x];
+            ours += uint32_t(c);
+            theirs += uint32_t(ref);
+            const bool judged = level == 0 ? ref == 255 : ref == 0 || ref == 255;
+            if (judged && std::abs(c - ref) > 48 && astray++ == 0) firstX = x, firstY = y;
+        }
+    char why[200];
+    const double most = level == 0 ? 1.25 : 1.01;
+    if (double(ours) < 0.99 * double(theirs) || double(ours) > most * double(theirs)) {
+        std::snprintf(why, sizeof why, "the fill covers %.0f pixels where FreeType covers %.0f", double(ours) / 255,
+                      double(theirs) / 255);
+        return bench::Fail(state, why);
+    }
+    if (astray * 1000 > uint64_t(kSize) * kSize) {
+        std::snprintf(why, sizeof why,
+                      "%llu pixels wholly inside or outside for FreeType are not so in the fill, the first (%d, %d)",
+                      static_cast<unsigned long long>(astray), firstX, firstY);
+        bench::Fail(state, why);
+    }
 }
 
 // An opaque canvas of random pixels; the fills write it the same way every
@@ -158,6 +219,7 @@ void BM_WholeCanvasVsMemset(benchmark::State& state, int32_t level) {
         bench::Fail(state, "the fill refused the shape");
     else
         Report(state, ours, reference, "memset", 0);
+    CheckWholeCanvas(state, canvas.sprite, d, level);
 }
 
 void BM_WholeCanvasVsStores(benchmark::State& state) {
@@ -185,6 +247,7 @@ void BM_WholeCanvasVsStores(benchmark::State& state) {
         bench::Fail(state, "the fill refused the shape");
     else
         Report(state, ours, reference, "stores", 0);
+    CheckWholeCanvas(state, canvas.sprite, d, 16);
 }
 
 void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
@@ -217,6 +280,7 @@ void BM_FillVsFreeType(benchmark::State& state, Shape shape, int32_t level) {
         bench::Fail(state, "the fill refused the shape");
     else
         Report(state, ours, reference, "freetype", level == 16 ? 1 : 0);
+    CheckCoverage(state, d, level);
     pixman_image_unref(source);
     pixman_image_unref(target);
     pixman_image_unref(mask);
@@ -262,6 +326,7 @@ void BM_FillVsCairo(benchmark::State& state, Shape shape, int32_t level) {
         bench::Fail(state, "the fill refused the shape");
     else
         Report(state, ours, reference, "cairo", level == 16 && shape != kSpiral ? 1 : 0);
+    CheckCoverage(state, d, level);
     cairo_path_destroy(path);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -18,12 +18,15 @@
 //
 // Each benchmark times both sides in the same iteration, taking turns at going
 // first, and reports speed = reference time / kernel time (above 1: the kernel
-// is faster) together with both times per call.
+// is faster) together with both times per call. Untimed, it then checks the
+// kernel's picture against its rule written out here one pixel at a time (and
+// the floors' against a copy and an or); a difference fails the benchmark.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bench/BenchSupport.h"
@@ -37,15 +40,48 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 
 using Member = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t);
+using PixelRule = uint32_t (*)(uint32_t s, uint32_t d);
 
-void VsPixmanAdd(benchmark::State& state, Member member) {
+uint32_t Byte(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+// The Immediate rules, byte by byte as they are defined: a source pixel of
+// alpha 0 leaves Add's and Sub's pixel alone; Add saturates at 255, Sub stops
+// at 0.
+uint32_t AddImmediate(uint32_t s, uint32_t d) {
+    if ((s >> 24) == 0) return d;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= std::min(255u, Byte(d, shift) + Byte(s, shift)) << shift;
+    return out;
+}
+uint32_t SubImmediate(uint32_t s, uint32_t d) {
+    if ((s >> 24) == 0) return d;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= (Byte(d, shift) > Byte(s, shift) ? Byte(d, shift) - Byte(s, shift) : 0) << shift;
+    return out;
+}
+// Mul: colour (d x (s + 1)) >> 8 (kept under a transparent source), alpha
+// ((sA + 1) x (dA x 256 + dR)) >> 16, the red byte a fraction below it.
+uint32_t MulImmediate(uint32_t s, uint32_t d) {
+    const uint32_t sA = s >> 24;
+    const uint32_t alpha = ((sA + 1) * ((d >> 24) * 256 + Byte(d, 16))) >> 16;
+    uint32_t colour = d & 0xFFFFFFu;
+    if (sA != 0) {
+        colour = 0;
+        for (int shift = 0; shift < 24; shift += 8) colour |= ((Byte(d, shift) * (Byte(s, shift) + 1)) >> 8) << shift;
+    }
+    return alpha << 24 | colour;
+}
+
+void VsPixmanAdd(benchmark::State& state, Member member, PixelRule rule) {
     Scene scene(kWidth, kHeight, state.range(0) != 0 ? bench::kRandom : bench::kOpaque, bench::DimOpaqueCanvas, 1);
-    Compare(
-        state, scene, [&] { (scene.target.*member)(0, 0, scene.source, 0, 0, kWidth, kHeight); },
-        [&] {
-            pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0,
-                                     kWidth, kHeight);
-        });
+    const auto ours = [&] { (scene.target.*member)(0, 0, scene.source, 0, 0, kWidth, kHeight); };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+    });
+    bench::CheckPicture(
+        state, scene, ours, [&] { bench::EachPixel(scene.target, scene.source, rule); }, "the Immediate rule");
     bench::ReportAim(state, 1.0);
 }
 
@@ -81,17 +117,29 @@ void BM_FloorVsPixmanAdd(benchmark::State& state) {
         return;
     }
     Scene scene(kWidth, kHeight, bench::kRandom, bench::DimOpaqueCanvas, 1);
-    Compare(
-        state, scene, [&] { FloorRows<kReadDestination>(scene.target, scene.source); },
+    const auto ours = [&] { FloorRows<kReadDestination>(scene.target, scene.source); };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+    });
+    bench::CheckPicture(
+        state, scene, ours,
         [&] {
-            pixman_image_composite32(PIXMAN_OP_ADD, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0,
-                                     kWidth, kHeight);
-        });
+            bench::EachPixel(scene.target, scene.source,
+                             [](uint32_t s, uint32_t d) { return kReadDestination ? d | s : s; });
+        },
+        kReadDestination ? "an or of the pixels" : "a copy");
 }
 
-void BM_AddImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendAddImmediate); }
-void BM_MulImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendMulImmediate); }
-void BM_SubImmediateVsPixmanAdd(benchmark::State& state) { VsPixmanAdd(state, &CSprite::BlendSubImmediate); }
+void BM_AddImmediateVsPixmanAdd(benchmark::State& state) {
+    VsPixmanAdd(state, &CSprite::BlendAddImmediate, AddImmediate);
+}
+void BM_MulImmediateVsPixmanAdd(benchmark::State& state) {
+    VsPixmanAdd(state, &CSprite::BlendMulImmediate, MulImmediate);
+}
+void BM_SubImmediateVsPixmanAdd(benchmark::State& state) {
+    VsPixmanAdd(state, &CSprite::BlendSubImmediate, SubImmediate);
+}
 
 void Sources(benchmark::internal::Benchmark* b) {
     b->ArgNames({"random_alpha"});

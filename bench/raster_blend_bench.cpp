@@ -14,7 +14,10 @@
 //
 // Each benchmark times both sides in the same iteration, taking turns at going
 // first, and reports speed = reference time / kernel time (above 1: the kernel
-// is faster) together with both times per call.
+// is faster) together with both times per call. Untimed, it then checks the
+// kernel's picture: DrawCopy's against the memcpy's, DrawAlpha's against the
+// Alpha rule applied one pixel at a time (pixman rounds its own way, so its
+// picture is no yardstick); a difference fails the benchmark.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -22,6 +25,7 @@
 #include <cstring>
 
 #include "bench/BenchSupport.h"
+#include "raster/blend/KernelFrame.h"
 
 namespace {
 
@@ -35,26 +39,32 @@ bench::SourceAlpha SourceArg(const benchmark::State& state) {
     return static_cast<bench::SourceAlpha>(state.range(1));
 }
 
+// The Alpha rule (DrawAlpha) and the Alpha rule at an opacity, applied one
+// pixel at a time (bench::EachPixel): no row of theirs runs.
+using AlphaRule = blend::AlphaMethod<blend::SourceColour, blend::Form::Full>;
+using AlphaRuleAtOpacity = blend::AlphaMethodOpacity<blend::SourceColour, blend::Form::Full>;
+
 void BM_DrawCopyVsMemcpy(benchmark::State& state) {
     const int32_t w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
     Scene scene(w, h, SourceArg(state), bench::OpaqueCanvas, 1);
-    Compare(
-        state, scene, [&] { scene.target.DrawCopy(0, 0, scene.source, 0, 0, w, h); },
-        [&] {
-            for (int32_t y = 0; y < h; ++y)
-                std::memcpy(scene.target.PixelAt(0, y), scene.source.PixelAt(0, y), static_cast<size_t>(w) * 4);
-        });
+    const auto ours = [&] { scene.target.DrawCopy(0, 0, scene.source, 0, 0, w, h); };
+    const auto copy = [&] {
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(scene.target.PixelAt(0, y), scene.source.PixelAt(0, y), static_cast<size_t>(w) * 4);
+    };
+    Compare(state, scene, ours, copy);
+    bench::CheckPicture(state, scene, ours, copy, "the memcpy");
 }
 
 void BM_DrawAlphaVsPixmanOver(benchmark::State& state) {
     const int32_t w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
     Scene scene(w, h, SourceArg(state), state.range(2) != 0 ? bench::LayerCanvas : bench::OpaqueCanvas, 1);
-    Compare(
-        state, scene, [&] { scene.target.DrawAlpha(0, 0, scene.source, 0, 0, w, h); },
-        [&] {
-            pixman_image_composite32(PIXMAN_OP_OVER, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, w,
-                                     h);
-        });
+    const auto ours = [&] { scene.target.DrawAlpha(0, 0, scene.source, 0, 0, w, h); };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, w, h);
+    });
+    bench::CheckPicture(
+        state, scene, ours, [&] { bench::EachPixel(scene.target, scene.source, AlphaRule{}); }, "the Alpha rule");
     bench::ReportAim(state, state.range(2) != 0 && SourceArg(state) != bench::kOpaque ? 1.2 : 1.0);
 }
 
@@ -64,12 +74,14 @@ void BM_DrawAlphaOpacityVsPixmanOverMask(benchmark::State& state) {
     constexpr uint8_t kOpacity = 180;
     const pixman_color_t level = {0, 0, 0, static_cast<uint16_t>(kOpacity * 257)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&level);
-    Compare(
-        state, scene, [&] { scene.target.DrawAlphaOpacity(0, 0, scene.source, 0, 0, w, h, kOpacity); },
-        [&] {
-            pixman_image_composite32(PIXMAN_OP_OVER, scene.pixSource, mask, scene.pixTarget, 0, 0, 0, 0, 0, 0, w, h);
-        });
+    const auto ours = [&] { scene.target.DrawAlphaOpacity(0, 0, scene.source, 0, 0, w, h, kOpacity); };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.pixSource, mask, scene.pixTarget, 0, 0, 0, 0, 0, 0, w, h);
+    });
     pixman_image_unref(mask);
+    bench::CheckPicture(
+        state, scene, ours, [&] { bench::EachPixel(scene.target, scene.source, AlphaRuleAtOpacity{kOpacity}); },
+        "the Alpha rule at the opacity");
 }
 
 void SizesAndSources(benchmark::internal::Benchmark* b) {

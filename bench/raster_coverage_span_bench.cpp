@@ -11,6 +11,8 @@
 // table the span knows without a lookup), a layer of random alpha (a lookup
 // per pixel) and a layer of alpha 128 (one lookup per eight pixels). 64 rows of 1024 pixels per call, restored before each.
 // Reports speed = reference time / span time and the time per 1024-pixel run.
+// Untimed, each benchmark then checks the span's picture against the rule one
+// pixel at a time (pixman's rounds its own way) and fails where they differ.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -32,6 +34,27 @@ const bench::CanvasFill kCanvases[] = {bench::OpaqueCanvas, TransparentCanvas, b
 void Spans(bench::Scene& scene, uint32_t c) {
     const coverage::ColourOverSpan span(kColour, 255);
     for (int32_t y = 0; y < kRows; ++y) span.Run(scene.target.PixelAt(0, y), kWidth, c);
+}
+
+// The span's rule one pixel at a time over the scene, pixel i of each row at
+// coverage coverageAt(i) with opacity 255: a store at 256, else the colour laid
+// over at alpha c.
+template <class CoverageAt>
+void RuleRows(bench::Scene& scene, CoverageAt coverageAt) {
+    for (int32_t y = 0; y < kRows; ++y) {
+        uint32_t* d = scene.target.PixelAt(0, y);
+        for (int32_t i = 0; i < kWidth; ++i) {
+            const uint32_t c = coverageAt(i);
+            d[i] = c == 256 ? kColour | 0xFF000000u : pixel::LayOver(d[i], kColour, c);
+        }
+        benchmark::DoNotOptimize(d);
+    }
+}
+
+void CheckSpans(benchmark::State& state, bench::Scene& scene, uint32_t c) {
+    bench::CheckPicture(
+        state, scene, [&] { Spans(scene, c); }, [&] { RuleRows(scene, [c](int32_t) { return c; }); },
+        "the scalar rule");
 }
 
 void Report(benchmark::State& state) {
@@ -56,6 +79,7 @@ void BM_SpanVsPixmanOver(benchmark::State& state) {
                                      kRows);
         });
     pixman_image_unref(source);
+    CheckSpans(state, scene, c);
     Report(state);
     bench::ReportAim(state, c == 128 && state.range(1) == 2 ? 1.2 : 1.0);
 }
@@ -76,6 +100,7 @@ void BM_SpanVsScalarRule(benchmark::State& state) {
                 benchmark::DoNotOptimize(d);
             }
         });
+    CheckSpans(state, scene, c);
     Report(state);
 }
 
@@ -85,15 +110,15 @@ void BM_SpanVsScalarRule(benchmark::State& state) {
 void BM_SinglePixelRunsVsScalarRule(benchmark::State& state) {
     bench::Scene scene(kWidth, kRows, bench::kOpaque, kCanvases[state.range(0)], 1);
     auto coverageAt = [](int32_t i) { return static_cast<uint32_t>(i % 255 + 1); };
+    const auto ours = [&] {
+        const coverage::ColourOverSpan span(kColour, 255);
+        for (int32_t y = 0; y < kRows; ++y) {
+            uint32_t* d = scene.target.PixelAt(0, y);
+            for (int32_t i = 0; i < kWidth; ++i) span.Run(d + i, 1, coverageAt(i));
+        }
+    };
     bench::Compare(
-        state, scene,
-        [&] {
-            const coverage::ColourOverSpan span(kColour, 255);
-            for (int32_t y = 0; y < kRows; ++y) {
-                uint32_t* d = scene.target.PixelAt(0, y);
-                for (int32_t i = 0; i < kWidth; ++i) span.Run(d + i, 1, coverageAt(i));
-            }
-        },
+        state, scene, ours,
         [&] {
             for (int32_t y = 0; y < kRows; ++y) {
                 uint32_t* d = scene.target.PixelAt(0, y);
@@ -101,6 +126,7 @@ void BM_SinglePixelRunsVsScalarRule(benchmark::State& state) {
                 benchmark::DoNotOptimize(d);
             }
         });
+    bench::CheckPicture(state, scene, ours, [&] { RuleRows(scene, coverageAt); }, "the scalar rule");
     Report(state);
 }
 

@@ -5,12 +5,17 @@
 // over a rectangle one pixel narrower on each side (row by row). The *Ratio
 // benchmarks time FillRect and memset within the same iteration and report
 //   speed = memset time / FillRect time   (1: as fast as memset; aim >= 0.8).
-// A few other fills report their throughput for comparison.
+// A few other fills report their throughput for comparison. Untimed, each
+// FillRect benchmark then checks the whole canvas against the rectangle
+// written by a plain loop onto the same white canvas (the inset's frame left
+// white); a difference fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "raster/surface/sprite/RasterLibrary.h"
@@ -46,9 +51,17 @@ void Memset(CSprite& s, Shape shape, int byte) {
     }
 }
 
-// Whether the last fill left its value in the middle of the canvas (a fill
-// that skipped its pixels leaves the canvas's opaque white).
-bool Filled(const CSprite& s, uint32_t value) { return *s.PixelAt(s.GetWidth() / 2, s.GetHeight() / 2) == value; }
+// The fill onto an opaque white canvas against the same rectangle written
+// pixel by pixel; fails the benchmark where they differ.
+void CheckFill(benchmark::State& state, CSprite& s, Shape shape, uint32_t value) {
+    const int32_t w = s.GetWidth(), h = s.GetHeight(), inset = shape == kWhole ? 0 : 1;
+    std::vector<uint32_t> expected(size_t(w) * size_t(h), 0xFFFFFFFFu);
+    for (int32_t y = inset; y < h - inset; ++y)
+        for (int32_t x = inset; x < w - inset; ++x) expected[size_t(y) * size_t(w) + size_t(x)] = value;
+    for (int32_t y = 0; y < h; ++y) std::fill(s.PixelAt(0, y), s.PixelAt(0, y) + w, 0xFFFFFFFFu);
+    Fill(s, shape, value);
+    bench::SamePicture(state, s, expected, "the rectangle written pixel by pixel");
+}
 
 void BM_FillRect(benchmark::State& state, int32_t w, int32_t h, Shape shape, uint32_t value) {
     Canvas c(w, h);
@@ -56,7 +69,7 @@ void BM_FillRect(benchmark::State& state, int32_t w, int32_t h, Shape shape, uin
         Fill(c.sprite, shape, value);
         benchmark::ClobberMemory();
     }
-    if (!Filled(c.sprite, value)) return bench::Fail(state, "the rectangle was not filled");
+    CheckFill(state, c.sprite, shape, value);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.Bytes()));
 }
 
@@ -75,8 +88,7 @@ void BM_Ratio(benchmark::State& state, int32_t w, int32_t h, Shape shape, uint32
     double fill = 0, set = 0;
     bench::TimeInTurns(
         state, [] {}, [&] { Fill(c.sprite, shape, value); }, [&] { Memset(c.sprite, shape, 0x5A); }, fill, set);
-    Fill(c.sprite, shape, value);
-    if (!Filled(c.sprite, value)) return bench::Fail(state, "the rectangle was not filled");
+    CheckFill(state, c.sprite, shape, value);
     state.counters["speed_vs_memset"] = fill > 0 ? set / fill : 0;
 }
 

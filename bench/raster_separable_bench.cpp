@@ -12,6 +12,9 @@
 // pixman. The destination is restored before every timed call; both sides are
 // timed in the same iteration, taking turns at going first, and the output
 // reports speed = reference time / kernel time (above 1: the kernel is faster).
+// Untimed, each benchmark then checks the member's picture against the mode's
+// Merge rule applied one pixel at a time (pixman's formulas round their own
+// way, so its picture is no yardstick); a difference fails the benchmark.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -29,6 +32,41 @@ constexpr int32_t kHeight = 1080;
 
 using MergeFn = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t);
 using ScalarFn = void (*)(CSprite&, const CSprite&);
+using PixelRule = uint32_t (*)(uint32_t s, uint32_t d);
+
+// The Merge rule of a separable formula for one pixel: no row of it runs.
+template <class Formula>
+uint32_t MergeRule(uint32_t s, uint32_t d) {
+    return blend::MergeMethod<Formula, blend::Form::Full>{}(s, d);
+}
+
+// Multiply's Merge rule (the Mul family's), written out: the destination
+// composited over white, M = (S x (d x dA + 256 x (256 - dA))) >> 16 with
+// S = s + (s >> 7), drawn source-over through the union table; over an opaque
+// destination M = (S x d) >> 8 mixed in at weight sA; a transparent
+// destination takes the source.
+uint32_t MultiplyMergeRule(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24, dA = d >> 24;
+    if (a == 0) return d;
+    if (dA == 0) return s;
+    const auto byte = [](uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+    const auto expand = [](uint32_t x) { return x + (x >> 7); };
+    uint32_t product = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t m = dA == 255 ? (expand(byte(s, shift)) * byte(d, shift)) >> 8
+                                     : (expand(byte(s, shift)) * (byte(d, shift) * dA + 256 * (256 - dA))) >> 16;
+        product |= m << shift;
+    }
+    if (a == 255) return 0xFF000000u | product;
+    if (dA == 255) {
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((byte(d, shift) * (256 - a) + byte(product, shift) * a) >> 8) << shift;
+        return out;
+    }
+    const uint32_t t = pixel::Union(a, dA);
+    return (blend::Mix(d, product, pixel::UnionWeight(t)) & blend::kColourBits) | (t << 24);
+}
 
 // The Merge rule of a formula one pixel at a time: the operation offers no
 // Row, so the frame runs its own scalar loop.
@@ -47,24 +85,28 @@ struct Mode {
     MergeFn member;
     pixman_op_t op;       // the pixman operator, or PIXMAN_OP_CLEAR where it has none
     ScalarFn scalarLoop;  // the reference where pixman has no operator
+    PixelRule rule;       // the picture the member must draw, one pixel at a time
 };
 
 namespace sep = blend::separable;
 const Mode kModes[] = {
-    {"Screen", &CSprite::BlendScreenMerge, PIXMAN_OP_SCREEN, nullptr},
-    {"Overlay", &CSprite::BlendOverlayMerge, PIXMAN_OP_OVERLAY, nullptr},
-    {"Darken", &CSprite::BlendDarkenMerge, PIXMAN_OP_DARKEN, nullptr},
-    {"Lighten", &CSprite::BlendLightenMerge, PIXMAN_OP_LIGHTEN, nullptr},
-    {"ColorDodge", &CSprite::BlendColorDodgeMerge, PIXMAN_OP_COLOR_DODGE, nullptr},
-    {"ColorBurn", &CSprite::BlendColorBurnMerge, PIXMAN_OP_COLOR_BURN, nullptr},
-    {"HardLight", &CSprite::BlendHardLightMerge, PIXMAN_OP_HARD_LIGHT, nullptr},
-    {"SoftLight", &CSprite::BlendSoftLightMerge, PIXMAN_OP_SOFT_LIGHT, nullptr},
-    {"Difference", &CSprite::BlendDifferenceMerge, PIXMAN_OP_DIFFERENCE, nullptr},
-    {"Exclusion", &CSprite::BlendExclusionMerge, PIXMAN_OP_EXCLUSION, nullptr},
-    {"Multiply", &CSprite::BlendMulMerge, PIXMAN_OP_MULTIPLY, nullptr},
-    {"LinearBurn", &CSprite::BlendLinearBurnMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::LinearBurnFormula>},
-    {"LinearLight", &CSprite::BlendLinearLightMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::LinearLightFormula>},
-    {"VividLight", &CSprite::BlendVividLightMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::VividLightFormula>},
+    {"Screen", &CSprite::BlendScreenMerge, PIXMAN_OP_SCREEN, nullptr, MergeRule<sep::ScreenFormula>},
+    {"Overlay", &CSprite::BlendOverlayMerge, PIXMAN_OP_OVERLAY, nullptr, MergeRule<sep::OverlayFormula>},
+    {"Darken", &CSprite::BlendDarkenMerge, PIXMAN_OP_DARKEN, nullptr, MergeRule<sep::DarkenFormula>},
+    {"Lighten", &CSprite::BlendLightenMerge, PIXMAN_OP_LIGHTEN, nullptr, MergeRule<sep::LightenFormula>},
+    {"ColorDodge", &CSprite::BlendColorDodgeMerge, PIXMAN_OP_COLOR_DODGE, nullptr, MergeRule<sep::ColorDodgeFormula>},
+    {"ColorBurn", &CSprite::BlendColorBurnMerge, PIXMAN_OP_COLOR_BURN, nullptr, MergeRule<sep::ColorBurnFormula>},
+    {"HardLight", &CSprite::BlendHardLightMerge, PIXMAN_OP_HARD_LIGHT, nullptr, MergeRule<sep::HardLightFormula>},
+    {"SoftLight", &CSprite::BlendSoftLightMerge, PIXMAN_OP_SOFT_LIGHT, nullptr, MergeRule<sep::SoftLightFormula>},
+    {"Difference", &CSprite::BlendDifferenceMerge, PIXMAN_OP_DIFFERENCE, nullptr, MergeRule<sep::DifferenceFormula>},
+    {"Exclusion", &CSprite::BlendExclusionMerge, PIXMAN_OP_EXCLUSION, nullptr, MergeRule<sep::ExclusionFormula>},
+    {"Multiply", &CSprite::BlendMulMerge, PIXMAN_OP_MULTIPLY, nullptr, MultiplyMergeRule},
+    {"LinearBurn", &CSprite::BlendLinearBurnMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::LinearBurnFormula>,
+     MergeRule<sep::LinearBurnFormula>},
+    {"LinearLight", &CSprite::BlendLinearLightMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::LinearLightFormula>,
+     MergeRule<sep::LinearLightFormula>},
+    {"VividLight", &CSprite::BlendVividLightMerge, PIXMAN_OP_CLEAR, &ScalarMerge<sep::VividLightFormula>,
+     MergeRule<sep::VividLightFormula>},
 };
 constexpr int kModeCount = static_cast<int>(sizeof(kModes) / sizeof(kModes[0]));
 
@@ -86,6 +128,9 @@ void BM_SeparableMerge(benchmark::State& state) {
             },
             "pixman_ms");
     }
+    bench::CheckPicture(
+        state, scene, ours, [&] { bench::EachPixel(scene.target, scene.source, mode.rule); },
+        std::string("the ") + mode.name + " Merge rule");
 }
 
 void ModesAndCanvases(benchmark::internal::Benchmark* b) {
