@@ -42,6 +42,9 @@ build_tree() {
 }
 oc_clang_tree . build "${oc_release_options[@]}"
 oc_clang_tree . build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DOC_SANITIZE=ON
+# The optimised tree's "all" holds the benchmarks (OC_BENCH in
+# oc_release_options): they are built here so that one that no longer
+# compiles fails the tests, and never run.
 build_tree build
 release_built=$SECONDS
 

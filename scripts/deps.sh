@@ -28,7 +28,9 @@ oc_install_missing() {
 
 # The optimised tree (build/): run.sh builds and starts it, test.sh tests it.
 # Both configure it with these options, so that neither rebuilds the other's.
-oc_release_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DOC_WERROR=ON)
+# The benchmarks are part of it: test.sh builds them (never runs them), so one
+# that no longer compiles fails the tests; run.sh builds only the program.
+oc_release_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DOC_WERROR=ON -DOC_BENCH=ON)
 
 # True when tree $1 was configured by a compiler other than clang (an older
 # checkout's).
