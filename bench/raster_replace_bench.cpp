@@ -10,6 +10,11 @@
 //   speed = memcpy time / member time   (1: memory speed; aim >= 0.7 for the
 //   exact and colour-mixing members, which run four pixels at a time)
 // with Mpixel/s of the member.
+//
+// Untimed, each benchmark then checks the member's picture against its rule
+// written out here one pixel at a time (the test on the pixel as it was, then
+// the exact write or the mix at the opacity; the tile repeated from the
+// corner), and a pixel that differs fails it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -59,8 +64,51 @@ struct Scene {
 };
 
 using Member = std::function<void(Scene&)>;
+// The new pixel from the pixel as it was and the tile's pixel at the same
+// place (unused by the single-value members).
+using Rule = uint32_t (*)(uint32_t p, uint32_t tile);
 
-void BM_Replace(benchmark::State& state, Input input, Member member) {
+uint32_t Byte(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
+
+// Red, green and blue each (C x (256 - w) + V x w) >> 8, the alpha byte 0.
+uint32_t MixedColour(uint32_t p, uint32_t v, uint32_t w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) out |= ((Byte(p, shift) * (256 - w) + Byte(v, shift) * w) >> 8) << shift;
+    return out;
+}
+
+bool SameColourAsKey(uint32_t p) { return (p & 0xFFFFFFu) == (kKey & 0xFFFFFFu); }
+
+// The members' rules one pixel at a time, with the values the calls below pass.
+uint32_t DataFromColorFull(uint32_t p, uint32_t) { return SameColourAsKey(p) ? 0xFF102030u : p; }
+uint32_t ColorFromColor128(uint32_t p, uint32_t) {
+    return SameColourAsKey(p) ? (p & 0xFF000000u) | MixedColour(p, 0x102030u, 128) : p;
+}
+uint32_t AlphaFromData128(uint32_t p, uint32_t) {
+    if (p != kKey) return p;
+    return (p & 0xFFFFFFu) | ((((p >> 24) * (256 - 128) + 0x20u * 128) >> 8) << 24);
+}
+// Laid on as a union: the colour weight is the union table's for the value's
+// share (the opacity) over the pixel's alpha, the alpha the two shares added.
+uint32_t DataFromAlpha128(uint32_t p, uint32_t) {
+    const uint32_t a = p >> 24;
+    if (a != 0x80) return p;
+    const uint32_t weight = (AlphaUnionTable[(128u << 8) | a] >> 8) + 1;
+    const uint32_t alpha = (((256 - 128) * a) >> 8) + ((0xFFu * 128) >> 8);
+    return (alpha << 24) | MixedColour(p, 0xFF102030u, weight);
+}
+uint32_t DataIfGETiledFull(uint32_t p, uint32_t tile) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (Byte(p, shift) < 0x40) return p;
+    return tile;
+}
+uint32_t ColorIfLeOrTiled128(uint32_t p, uint32_t tile) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (Byte(p, shift) < 0x80) return (p & 0xFF000000u) | MixedColour(p, tile, 128);
+    return p;
+}
+
+void BM_Replace(benchmark::State& state, Input input, Member member, Rule rule) {
     Scene scene(input);
     double ours = 0, reference = 0;
     bench::TimeInTurns(
@@ -73,28 +121,49 @@ void BM_Replace(benchmark::State& state, Input input, Member member) {
     member(scene);
     if (input == kNoise && std::memcmp(scene.target.GetPixels(), scene.initial.data(), scene.initial.size() * 4) == 0)
         return bench::Fail(state, "the replacement changed nothing");
+    // The tile is repeated from the canvas's corner: row y takes the tile's
+    // row y mod 64, column x its column x mod 64.
+    bench::CheckPicture(
+        state, scene.target, [&] { scene.Reset(); }, [&] { member(scene); },
+        [&] {
+            for (int32_t y = 0; y < kH; ++y) {
+                uint32_t* d = scene.target.PixelAt(0, y);
+                const uint32_t* tile = scene.tile.PixelAt(0, y % 64);
+                for (int32_t x = 0; x < kW; ++x) d[x] = rule(d[x], tile[x % 64]);
+            }
+        },
+        "the replacement's rule");
     state.counters["speed_vs_memcpy"] = ours > 0 ? reference / ours : 0;
     state.counters["Mpixel/s"] = ours > 0 ? double(state.iterations()) * kW * kH / ours / 1e6 : 0;
 }
 
+struct Case {
+    const char* name;
+    Member member;
+    Rule rule;
+};
+
 void Register() {
-    const std::pair<const char*, Member> members[] = {
-        {"DataFromColorFull", [](Scene& s) { s.target.ReplaceDataFromColorFull(0, 0, kW, kH, kKey, 0xFF102030u); }},
-        {"ColorFromColor/128", [](Scene& s) { s.target.ReplaceColorFromColor(0, 0, kW, kH, kKey, 0x102030u, 128); }},
-        {"AlphaFromData/128", [](Scene& s) { s.target.ReplaceAlphaFromData(0, 0, kW, kH, kKey, 0x20, 128); }},
+    const Case cases[] = {
+        {"DataFromColorFull", [](Scene& s) { s.target.ReplaceDataFromColorFull(0, 0, kW, kH, kKey, 0xFF102030u); },
+         DataFromColorFull},
+        {"ColorFromColor/128", [](Scene& s) { s.target.ReplaceColorFromColor(0, 0, kW, kH, kKey, 0x102030u, 128); },
+         ColorFromColor128},
+        {"AlphaFromData/128", [](Scene& s) { s.target.ReplaceAlphaFromData(0, 0, kW, kH, kKey, 0x20, 128); },
+         AlphaFromData128},
         {"DataFromAlpha/128 (union)",
-         [](Scene& s) { s.target.ReplaceDataFromAlpha(0, 0, kW, kH, 0x80, 0xFF102030u, 128); }},
-        {"DataIfGETiledFull", [](Scene& s) {
-             s.target.ReplaceDataIfGETiledFull(0, 0, kW, kH, 0x40404040u, s.tile, 0, 0, 64, 64);
-         }},
-        {"ColorIfLeOrTiled/128", [](Scene& s) {
-             s.target.ReplaceColorIfLeOrTiled(0, 0, kW, kH, 0x80808080u, s.tile, 0, 0, 64, 64, 128);
-         }},
+         [](Scene& s) { s.target.ReplaceDataFromAlpha(0, 0, kW, kH, 0x80, 0xFF102030u, 128); }, DataFromAlpha128},
+        {"DataIfGETiledFull",
+         [](Scene& s) { s.target.ReplaceDataIfGETiledFull(0, 0, kW, kH, 0x40404040u, s.tile, 0, 0, 64, 64); },
+         DataIfGETiledFull},
+        {"ColorIfLeOrTiled/128",
+         [](Scene& s) { s.target.ReplaceColorIfLeOrTiled(0, 0, kW, kH, 0x80808080u, s.tile, 0, 0, 64, 64, 128); },
+         ColorIfLeOrTiled128},
     };
-    for (const auto& [name, member] : members) {
+    for (const Case& c : cases) {
         for (const auto& [inputName, input] : {std::pair{"noise", kNoise}, std::pair{"smooth", kSmooth}}) {
-            benchmark::RegisterBenchmark(("Replace/" + std::string(name) + "/" + inputName).c_str(), BM_Replace,
-                                         input, member);
+            benchmark::RegisterBenchmark(("Replace/" + std::string(c.name) + "/" + inputName).c_str(), BM_Replace,
+                                         input, c.member, c.rule);
         }
     }
 }
