@@ -383,6 +383,42 @@ inline bool SamePicture(benchmark::State& state, const CSprite& got, const std::
     return false;
 }
 
+// The same for some rows only, when the rule costs too much to compute for
+// every pixel: row rows[k] of the sprite must hold expected[k] (a whole row
+// each). Fails naming the first pixel that differs and how many of the rows'
+// pixels do. True when they all match.
+inline bool SameRows(benchmark::State& state, const CSprite& got, const std::vector<int32_t>& rows,
+                     const std::vector<std::vector<uint32_t>>& expected, const std::string& rule) {
+    const int32_t w = got.GetWidth();
+    if (expected.size() != rows.size()) {
+        Fail(state, "the rows checked are not those " + rule + " gives");
+        return false;
+    }
+    uint64_t differing = 0, compared = 0;
+    int32_t firstX = -1, firstY = -1;
+    uint32_t firstGot = 0, firstWant = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k] < 0 || rows[k] >= got.GetHeight() || expected[k].size() != size_t(w)) {
+            Fail(state, "a row checked is not the size of " + rule + "'s");
+            return false;
+        }
+        const uint32_t* row = got.PixelAt(0, rows[k]);
+        compared += uint64_t(w);
+        for (int32_t x = 0; x < w; ++x) {
+            if (row[x] == expected[k][size_t(x)]) continue;
+            if (differing++ == 0) firstX = x, firstY = rows[k], firstGot = row[x], firstWant = expected[k][size_t(x)];
+        }
+    }
+    if (differing == 0) return true;
+    char why[240];
+    std::snprintf(why, sizeof why,
+                  "pixel (%d, %d) is 0x%08X where %s gives 0x%08X; %llu of %llu pixels differ in the %zu rows checked",
+                  firstX, firstY, firstGot, rule.c_str(), firstWant, static_cast<unsigned long long>(differing),
+                  static_cast<unsigned long long>(compared), rows.size());
+    Fail(state, why);
+    return false;
+}
+
 // The kernel's picture against the same picture drawn another way: prepare()
 // restores what both draw into (output), rule() draws the expected picture
 // and, after prepare() again, ours() the kernel's. Untimed; the benchmark
