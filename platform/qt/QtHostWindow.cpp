@@ -565,10 +565,30 @@ bool QtHostWindow::event(QEvent* e) {
 
 bool QtHostWindow::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
+    if (type == QEvent::FocusIn && watched == m_menuBar) {
+        // A menu closed with Escape leaves the bar holding the focus in its
+        // keyboard mode (Windows' menu mode), which the style does not show:
+        // the keys go back to the client area once the menu is gone.
+        QMetaObject::invokeMethod(m_clientArea, [area = m_clientArea] { area->setFocus(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
     if (type == QEvent::ShortcutOverride) {
-        e->accept();  // no shortcut, no menu-bar mnemonic: the key comes as a press
+        // Alt and the underlined letter of a menu's title open that menu, as
+        // Windows' default processing does: left unaccepted, the key goes to
+        // the menu bar's shortcut and never comes as a press. Every other key
+        // (Alt alone, F10, Alt+Enter, Ctrl+...) comes as a press for the client.
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        bool opensMenu = false;
+        if (mods == Qt::AltModifier) {
+            const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key->key())));
+            for (QAction* action : m_menuBar->actions())
+                opensMenu = opensMenu || (action->menu() != nullptr && action->isVisible() && action->isEnabled() &&
+                                          QKeySequence::mnemonic(action->text()) == pressed);
+        }
+        if (!opensMenu) e->accept();
         return true;
     }
     DeliverKey(static_cast<QKeyEvent*>(e), type == QEvent::KeyPress);
