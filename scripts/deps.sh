@@ -6,7 +6,7 @@ oc_packages=(
   libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   qt6-base-dev qt6-translations-l10n libxcb1-dev
-  webp pngcheck imagemagick libjpeg-turbo-progs xvfb xauth x11-utils x11-xkb-utils openbox
+  webp pngcheck imagemagick libjpeg-turbo-progs xvfb xauth x11-utils x11-xkb-utils openbox xdotool
 )
 
 oc_install_missing() {
