@@ -13,6 +13,24 @@
 //         vs pixman's nearest transform onto the same 4x buffer;     aim: speed >= 0.8
 // Each benchmark times both sides in the same iteration, taking turns at going
 // first, and reports speed = pixman time / our time with both times per call.
+//
+// Untimed, each then checks its picture against the draw's rule written out
+// here pixel by pixel, and fails where they differ (pixman rounds positions
+// on a pixel's edge its own way, so its picture is no yardstick). The rule:
+// the top-left corner of destination pixel (i, j) lies at F + i I + j J,
+// G + i K + j L in 16.16, the start (F, G) and the steps made in doubles
+// exactly as the draw's set-up makes them; where that position lies inside
+// the source the pixel takes the source pixel under it, elsewhere it keeps
+// what it held. A row whose start lies within 2/65536 of 0 starts at 0, as in
+// the draw. The draw's other tie-break (a walk that enters the source exactly
+// on its far edge samples one step further) is meant for half and quarter
+// turns and is not written out: 30 degrees never lands there in these
+// geometries, and the check would show it if one did. The quality path's
+// picture is the same rule at 4 times the geometry over the canvas's pixels
+// enlarged 4 times (each 4 x 4 block one pixel), each block then reduced as
+// Downsample4x4 does: the colour the mean over the block's pixels that are
+// not transparent, the alpha the block's mean, a block with nothing visible
+// its bottom-right pixel.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -47,17 +65,96 @@ void SetRotation(pixman_image_t* source, int32_t w, int32_t h, double scale) {
 
 int32_t SideOf(const benchmark::State& state) { return state.range(0) == 0 ? 1024 : 2048; }
 
+// Where the draw samples: BlitRotated of the whole n x n source onto a canvas
+// of dw x dw at the given scale, turned by kAngle about the centre (pivot 0.5,
+// no offset). The set-up in doubles, expression for expression the draw's, so
+// that the start and steps come out to the same 16.16 units.
+struct Placement {
+    int64_t Q, P;            // the corner pixel's position
+    int64_t I, K, J, L;      // steps per column (I, K) and per row (J, L)
+    int64_t limitX, limitY;  // the source's size in 16.16
+
+    Placement(int32_t dw, int32_t n, double scale) {
+        constexpr double pi = std::numbers::pi;
+        const double angle = kAngle;  // already within [0, 360)
+        const double beta = (360 - angle) * pi / 180;
+        auto step = [](double v) { return static_cast<int64_t>(std::floor(v * 65536 + 0.5)); };
+        I = step(std::cos(beta) / scale);
+        K = step(std::sin(beta) / scale);
+        J = step(std::cos(beta + pi / 2) / scale);
+        L = step(std::sin(beta + pi / 2) / scale);
+        const double rho = std::sqrt((dw * 0.5) * (dw * 0.5) + (dw * 0.5) * (dw * 0.5));
+        const double alpha = std::atan2(-dw * 0.5, -dw * 0.5);
+        const double offsetX = 0, offsetY = 0;
+        const double rhoO = std::sqrt(offsetX * offsetX + offsetY * offsetY);
+        const double alphaO = std::atan2(offsetY, offsetX);
+        const double F = std::cos(alpha + beta) * 65536 / scale * rho - std::cos(alphaO + beta) * 65536 / scale * rhoO +
+                         n * 0.5 * 65536;
+        const double G = std::sin(alpha + beta) * 65536 / scale * rho - std::sin(alphaO + beta) * 65536 / scale * rhoO +
+                         n * 0.5 * 65536;
+        Q = static_cast<int64_t>(std::floor(F + 0.5));
+        P = static_cast<int64_t>(std::floor(G + 0.5));
+        limitX = int64_t{n} << 16;
+        limitY = int64_t{n} << 16;
+    }
+
+    // The source pixel destination pixel (i, j) takes, or null where its
+    // corner lies outside the source.
+    const uint32_t* Sample(const CSprite& source, int32_t i, int32_t j) const {
+        int64_t q = Q + J * j, p = P + L * j;
+        if (q >= -2 && q <= 2) q = 0;
+        if (p >= -2 && p <= 2) p = 0;
+        const int64_t x = q + I * i, y = p + K * i;
+        if (x < 0 || y < 0 || x >= limitX || y >= limitY) return nullptr;
+        return source.PixelAt(static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16));
+    }
+};
+
+// The draw's rule over the whole dw x dw target.
+void RotatedRule(CSprite& target, const CSprite& source, int32_t dw, int32_t n, double scale) {
+    const Placement place(dw, n, scale);
+    for (int32_t j = 0; j < dw; ++j)
+        for (int32_t i = 0; i < dw; ++i)
+            if (const uint32_t* s = place.Sample(source, i, j)) *target.PixelAt(i, j) = *s;
+}
+
+// The quality path's rule: each canvas pixel's 4 x 4 block of samples (the
+// rotated draw at 4 times, or the pixel itself where it draws nothing)
+// reduced to one pixel.
+void QualityRule(CSprite& target, const CSprite& source, int32_t n) {
+    const Placement place(4 * n, n, 4.0);
+    for (int32_t by = 0; by < n; ++by)
+        for (int32_t bx = 0; bx < n; ++bx) {
+            const uint32_t under = *target.PixelAt(bx, by);
+            uint32_t a = 0, r = 0, g = 0, b = 0, visible = 0, last = 0;
+            for (int32_t v = 0; v < 4; ++v)
+                for (int32_t u = 0; u < 4; ++u) {
+                    const uint32_t* s = place.Sample(source, 4 * bx + u, 4 * by + v);
+                    last = s != nullptr ? *s : under;
+                    if ((last >> 24) == 0) continue;
+                    ++visible;
+                    a += last >> 24;
+                    r += (last >> 16) & 0xFF;
+                    g += (last >> 8) & 0xFF;
+                    b += last & 0xFF;
+                }
+            *target.PixelAt(bx, by) =
+                visible == 0 ? last : (a / 16) << 24 | (r / visible) << 16 | (g / visible) << 8 | b / visible;
+        }
+}
+
 void BM_RotateFastVsPixmanNearest(benchmark::State& state) {
     const int32_t n = SideOf(state);
     Scene scene(n, n, bench::kRandom, bench::OpaqueCanvas, 1);
     SetRotation(scene.pixSource, n, n, 1.0);
-    Compare(
-        state, scene,
-        [&] { scene.target.BlitRotated(0, 0, n, n, 0, 0, kAngle, 1, 1, scene.source, 0, 0, n, n, 0.5, 0.5); },
-        [&] {
-            pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n,
-                                     n);
-        });
+    const auto ours = [&] {
+        scene.target.BlitRotated(0, 0, n, n, 0, 0, kAngle, 1, 1, scene.source, 0, 0, n, n, 0.5, 0.5);
+    };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n, n);
+    });
+    bench::CheckPicture(
+        state, scene, ours, [&] { RotatedRule(scene.target, scene.source, n, n, 1.0); }, "the rotation rule");
 }
 
 void BM_RotateFullVsPixmanNearest(benchmark::State& state) {
@@ -67,18 +164,17 @@ void BM_RotateFullVsPixmanNearest(benchmark::State& state) {
     CSprite scratch;
     scratch.ResizeUncleared(4 * n, 4 * n);
     scratch.FillRect(0, 0, 4 * n, 4 * n, 0);  // its pages touched before the timing
-    Compare(
-        state, scene,
-        [&] {
-            scratch.DrawCopyStretched(0, 0, 4 * n, 4 * n, scene.target, 0, 0, n, n);
-            scratch.BlitRotated(0, 0, 4 * n, 4 * n, 0, 0, kAngle, 4, 4, scene.source, 0, 0, n, n, 0.5, 0.5);
-            scratch.Downsample4x4(0, 0, 4 * n, 4 * n);
-            scene.target.DrawCopy(0, 0, scratch, 0, 0, n, n);
-        },
-        [&] {
-            pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n,
-                                     n);
-        });
+    const auto ours = [&] {
+        scratch.DrawCopyStretched(0, 0, 4 * n, 4 * n, scene.target, 0, 0, n, n);
+        scratch.BlitRotated(0, 0, 4 * n, 4 * n, 0, 0, kAngle, 4, 4, scene.source, 0, 0, n, n, 0.5, 0.5);
+        scratch.Downsample4x4(0, 0, 4 * n, 4 * n);
+        scene.target.DrawCopy(0, 0, scratch, 0, 0, n, n);
+    };
+    Compare(state, scene, ours, [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n, n);
+    });
+    bench::CheckPicture(
+        state, scene, ours, [&] { QualityRule(scene.target, scene.source, n); }, "the supersampled rotation rule");
 }
 
 void BM_RotateFullKernelVsPixmanNearest(benchmark::State& state) {
@@ -89,15 +185,20 @@ void BM_RotateFullKernelVsPixmanNearest(benchmark::State& state) {
     scratch.ResizeUncleared(4 * n, 4 * n);
     scratch.FillRect(0, 0, 4 * n, 4 * n, 0);  // its pages touched before the timing
     pixman_image_t* pixScratch = bench::WrapForPixman(scratch);
+    const auto ours = [&] {
+        scratch.BlitRotated(0, 0, 4 * n, 4 * n, 0, 0, kAngle, 4, 4, scene.source, 0, 0, n, n, 0.5, 0.5);
+    };
     Compare(
-        state, scene,
-        [&] { scratch.BlitRotated(0, 0, 4 * n, 4 * n, 0, 0, kAngle, 4, 4, scene.source, 0, 0, n, n, 0.5, 0.5); },
+        state, scene, ours,
         [&] {
             pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, pixScratch, 0, 0, 0, 0, 0, 0, 4 * n,
                                      4 * n);
         },
         "reference_ms", &scratch);
     pixman_image_unref(pixScratch);
+    bench::CheckPicture(
+        state, scene, ours, [&] { RotatedRule(scratch, scene.source, 4 * n, n, 4.0); }, "the rotation rule",
+        &scratch);
 }
 
 void Sides(benchmark::internal::Benchmark* b) {
