@@ -574,6 +574,10 @@ bool QtHostWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
+    // An open menu hands the keys it does not use itself (Left and Right:
+    // the neighbouring menu) to the menu bar: they are the menu's, not the
+    // client's.
+    if (watched == m_menuBar) return false;
     if (type == QEvent::ShortcutOverride) {
         // Alt and the underlined letter of a menu's title open that menu, as
         // Windows' default processing does: left unaccepted, the key goes to

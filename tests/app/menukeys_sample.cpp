@@ -141,6 +141,8 @@ std::vector<StepCase> MakeSteps() {
         {"Alt+f", nullptr, WithAlt("f"), Expect::kMenu, 0, {kVkMenu}},
         {"Down, Enter in the menu", nullptr, {"key", "Down", "Return"}, Expect::kCommand, editor_cmd::kFileOpen, {}},
         {"Alt+f again", nullptr, WithAlt("f"), Expect::kMenu, 0, {kVkMenu}},
+        {"Right in the menu", nullptr, {"key", "Right"}, Expect::kMenu, 1, {}},
+        {"Left in the menu", nullptr, {"key", "Left"}, Expect::kMenu, 0, {}},
         {"Escape in the menu", nullptr, {"key", "Escape"}, Expect::kNothing, 0, {}},
         {"F10 down after the menu", nullptr, {"keydown", "F10"}, Expect::kKeyDown, kVkF10, {kVkF10}},
         {"F10 up after the menu", nullptr, {"keyup", "F10"}, Expect::kNothingHeld, 0, {kVkF10}},
