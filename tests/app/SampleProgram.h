@@ -14,6 +14,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QProcess>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -48,6 +50,62 @@ inline bool InterfaceFaceIsJapanese() {
 }
 
 enum class FaceCheck { kNone, kJapanese };
+
+// The harness's time scale (OC_TEST_TIME_SCALE; the sanitizer runs are
+// slower): a sample's waits are multiplied by it.
+inline int32_t TimeScale() {
+    const char* scale = std::getenv("OC_TEST_TIME_SCALE");
+    const int32_t n = scale != nullptr ? std::atoi(scale) : 1;
+    return n > 0 ? n : 1;
+}
+
+// The X server's keyboard layout, switched as a user switches it
+// (setxkbmap); a switch to the layout in force does nothing.
+class KeyboardLayout {
+public:
+    // False, with a SKIP line printed, when setxkbmap cannot switch here.
+    bool Switch(const char* layout) {
+        if (m_layout == layout) return true;
+        const int status = QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)});
+        if (status != 0) {
+            std::printf("SKIP: setxkbmap %s failed (%d)\n", layout, status);
+            return false;
+        }
+        m_layout = layout;
+        return true;
+    }
+
+private:
+    std::string m_layout;
+};
+
+// The program's frame: the application, the message boxes on Qt and the real
+// window, which body(window) runs; its result is the program's.
+template <typename Body>
+int RunInWindow(int argc, char** argv, Body body) {
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    platform::QtMessageBoxPresenter presenter;
+    platform::SetMessageBoxPresenter(&presenter);
+    int result = 0;
+    {
+        platform::QtHostWindow window;
+        result = body(window);
+    }
+    platform::SetMessageBoxPresenter(nullptr);
+    return result;
+}
+
+// Runs the main dialog, ticking `tick` every 20 ms until it ends: a script
+// that sends real input and watches what it does.
+template <typename Tick>
+void DoModalTicking(COutlinecrafterDlg& dialog, Tick tick) {
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    timer.start();
+    dialog.DoModal();
+}
 
 // The checkpoints of the screenshot harness. Under the harness, OC_HARNESS_DIR
 // names a folder: a sample that has drawn and presented a state worth
@@ -105,19 +163,13 @@ int Run(int argc, char** argv, FaceCheck faceCheck, MakeScene makeScene) {
     int32_t quitAfter = 0;
     if (argc > 2 && std::strcmp(argv[1], "--quit-after") == 0) quitAfter = std::max(std::atoi(argv[2]), 0);
 
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    {
-        platform::QtHostWindow window;
+    return RunInWindow(argc, argv, [&](platform::QtHostWindow& window) {
         COutlinecrafterDlg dialog(window);
         auto scene = makeScene(dialog, window, quitAfter);
         dialog.GetStartupScene().SetNextScene(&scene);
         dialog.DoModal();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return 0;
+        return 0;
+    });
 }
 
 }  // namespace sample_program

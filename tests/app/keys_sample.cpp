@@ -14,12 +14,8 @@
 // checkpoint "done" once every key is checked and then ends: 0 when every
 // key did what it should, 1 otherwise (each failure printed), 77 when
 // setxkbmap cannot switch the layout here.
-#include <QApplication>
 #include <QKeyEvent>
-#include <QProcess>
-#include <QTimer>
 
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +25,8 @@
 #include "SampleProgram.h"
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "platform/DesktopServices.h"
-#include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtMessageBox.h"
 
 namespace {
 
@@ -93,11 +87,7 @@ const KeyCase kCases[] = {
     {"us", "Ctrl+= (US)", false, true, {21, '=', Qt::Key_Equal, ""}, 0xBB, Grid::kSettings},
 };
 
-int32_t TimeScale() {
-    const char* scale = std::getenv("OC_TEST_TIME_SCALE");
-    const int32_t n = scale != nullptr ? std::atoi(scale) : 1;
-    return n > 0 ? n : 1;
-}
+using sample_program::TimeScale;
 
 // Runs the cases one after another on a timer, a step per tick: switch the
 // layout, press the modifiers and the key, look at what went down, release
@@ -122,7 +112,7 @@ public:
                     m_step = Step::kDone;
                     return;
                 }
-                if (!SwitchLayout(kCases[m_case].layout)) {
+                if (!m_layout.Switch(kCases[m_case].layout)) {
                     m_result = 77;
                     m_window.EndDialog(-1);
                     return;
@@ -150,17 +140,6 @@ public:
 
 private:
     enum class Step { kWaitForEditor, kPress, kRelease, kWatch, kDone };
-
-    bool SwitchLayout(const char* layout) {
-        if (m_layout == layout) return true;
-        const int status = QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)});
-        if (status != 0) {
-            std::printf("SKIP: setxkbmap %s failed (%d)\n", layout, status);
-            return false;
-        }
-        m_layout = layout;
-        return true;
-    }
 
     void Send(QEvent::Type type, const TypedKey& key, Qt::KeyboardModifiers mods, uint32_t state) {
         const QString text = type == QEvent::KeyPress ? QString::fromLatin1(key.text) : QString();
@@ -258,7 +237,7 @@ private:
     sample_program::Checkpoints m_checkpoints;
     Step m_step = Step::kWaitForEditor;
     size_t m_case = 0;
-    std::string m_layout;
+    sample_program::KeyboardLayout m_layout;
     int64_t m_ticks = 0;
     int64_t m_waitFrom = 0;
     int32_t m_settle = 0;
@@ -273,25 +252,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    int32_t result = 0;
-    {
-        platform::QtHostWindow window;
+    return sample_program::RunInWindow(argc, argv, [](platform::QtHostWindow& window) {
         CountingDialogs dialogs;
         platform::DesktopServices services = window.Services();
         services.dialogs = &dialogs;
         COutlinecrafterDlg dialog(window, services);
         KeyScript script(dialog, window, dialogs);
-        QTimer timer;
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [&] { script.Tick(); });
-        timer.start();
-        dialog.DoModal();
-        result = script.Result();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return result;
+        sample_program::DoModalTicking(dialog, [&script] { script.Tick(); });
+        return script.Result();
+    });
 }

@@ -20,9 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QTimer>
 
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +32,7 @@
 #include "app/dialog/OutlinecrafterDlg.h"
 #include "editor/EditorCommands.h"
 #include "platform/HostWindow.h"
-#include "platform/MessageBox.h"
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtMessageBox.h"
 
 namespace {
 
@@ -166,11 +162,7 @@ const std::vector<StepCase>& Steps() {
     return steps;
 }
 
-int32_t TimeScale() {
-    const char* scale = std::getenv("OC_TEST_TIME_SCALE");
-    const int32_t n = scale != nullptr ? std::atoi(scale) : 1;
-    return n > 0 ? n : 1;
-}
+using sample_program::TimeScale;
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -225,14 +217,7 @@ private:
     enum class Phase { kWaitForEditor, kSend, kWatch, kDone };
 
     bool Send(const StepCase& s) {
-        if (s.layout != nullptr && m_layout != s.layout) {
-            const int status = QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(s.layout)});
-            if (status != 0) {
-                std::printf("SKIP: setxkbmap %s failed (%d)\n", s.layout, status);
-                return false;
-            }
-            m_layout = s.layout;
-        }
+        if (s.layout != nullptr && !m_layout.Switch(s.layout)) return false;
         QStringList arguments;
         for (const char* a : s.xdotool) arguments << QString::fromLatin1(a);
         const int status = QProcess::execute(QStringLiteral("xdotool"), arguments);
@@ -376,7 +361,7 @@ private:
     sample_program::Checkpoints m_checkpoints;
     Phase m_phase = Phase::kWaitForEditor;
     size_t m_step = 0;
-    std::string m_layout;
+    sample_program::KeyboardLayout m_layout;
     int64_t m_ticks = 0;
     int64_t m_waitFrom = 0;
     int32_t m_settle = 0;
@@ -388,23 +373,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::QtMessageBoxPresenter presenter;
-    platform::SetMessageBoxPresenter(&presenter);
-    int32_t result = 0;
-    {
-        platform::QtHostWindow window;
+    return sample_program::RunInWindow(argc, argv, [](platform::QtHostWindow& window) {
         COutlinecrafterDlg dialog(window);
         Tap tap(window, dialog);
         MenuScript script(dialog, window, tap);
-        QTimer timer;
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [&] { script.Tick(); });
-        timer.start();
-        dialog.DoModal();
-        result = script.Result();
-    }
-    platform::SetMessageBoxPresenter(nullptr);
-    return result;
+        sample_program::DoModalTicking(dialog, [&script] { script.Tick(); });
+        return script.Result();
+    });
 }
