@@ -269,77 +269,61 @@ TEST(ProgramScript, HeldButtonAndScreenCursor) {
     EXPECT_FALSE(acceptance::ParseScript("buttonup 1 2\n", steps, error));
 }
 
-// A tap gives the pointer and both halves of the click before one frame; a
-// busy-move waits for the program's busy cursor, made inside that frame, and
-// one that never came fails the script.
-TEST(ProgramScript, TapAndAMoveWhileTheProgramIsBusy) {
-    ScriptRunner runner(Parse("busy-move 30 40\n"
-                              "tap 10 20\n"
-                              "quit\n"),
-                        "/work", nullptr);
-    FakeProgram program;
-    // The tap's frame gets busy: the busy cursor comes up inside it.
-    program.onDeliver = [&](const platform::WindowMessage& m) {
-        if (m.code == platform::WM_LBUTTONUP) runner.Busy(program);
+// A tap gives the pointer and both halves of the click before one frame. A
+// busy-move waits for the program's busy cursor and is made inside that
+// frame; so is a busy-click's pointer, while its messages, with the point
+// where it was made, come only with the next frame, by when the pointer has
+// moved on. One that never came fails the script.
+TEST(ProgramScript, TapAndInputWhileTheProgramIsBusy) {
+    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* busy;
+        Messages messages;  // after the tap's three
+        Points pointer;
+        const char* neverCame;
     };
-    EXPECT_EQ(RunToEnd(runner, program), 0);
-    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
-        {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
-        {0, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
-        {0, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
-        {0, platform::WM_MOUSEMOVE, 0, Pack(30, 40)},
-        {1, platform::WM_CLOSE, 0, 0},
+    const Case cases[] = {
+        {"busy-move 30 40",
+         {{0, platform::WM_MOUSEMOVE, 0, Pack(30, 40)}, {1, platform::WM_CLOSE, 0, 0}},
+         {{10, 20}, {30, 40}},
+         "line 1: this pointer move was queued"},
+        {"busy-click 30 40 50 60",
+         {{0, platform::WM_MOUSEMOVE, 0, Pack(50, 60)},
+          {1, platform::WM_LBUTTONDOWN, 0x01, Pack(30, 40)},
+          {1, platform::WM_LBUTTONUP, 0, Pack(30, 40)},
+          {1, platform::WM_CLOSE, 0, 0}},
+         {{10, 20}, {30, 40}, {50, 60}},
+         "line 1: this click was queued"},
     };
-    ExpectMessages(program, expected);
-    EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busy);
+        ScriptRunner runner(Parse(std::string(c.busy) + "\ntap 10 20\nquit\n"), "/work", nullptr);
+        FakeProgram program;
+        // The tap's frame gets busy: the busy cursor comes up inside it.
+        program.onDeliver = [&](const platform::WindowMessage& m) {
+            if (m.code == platform::WM_LBUTTONUP) runner.Busy(program);
+        };
+        EXPECT_EQ(RunToEnd(runner, program), 0);
+        Messages expected = {
+            {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
+            {0, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
+            {0, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
+        };
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        ExpectMessages(program, expected);
+        EXPECT_EQ(program.pointer, c.pointer);
 
-    ScriptRunner unused(Parse("busy-move 30 40\nquit\n"), "/work", nullptr);
-    FakeProgram idle;
-    EXPECT_EQ(RunToEnd(unused, idle), 1);
-    ASSERT_EQ(unused.Errors().size(), 1u);
-    EXPECT_NE(unused.Errors()[0].find("line 1"), std::string::npos) << unused.Errors()[0];
+        ScriptRunner unused(Parse(std::string(c.busy) + "\nquit\n"), "/work", nullptr);
+        FakeProgram idle;
+        EXPECT_EQ(RunToEnd(unused, idle), 1);
+        ASSERT_EQ(unused.Errors().size(), 1u);
+        EXPECT_NE(unused.Errors()[0].find(c.neverCame), std::string::npos) << unused.Errors()[0];
+    }
     std::vector<acceptance::Step> steps;
     std::string error;
-    EXPECT_FALSE(acceptance::ParseScript("tap 1\n", steps, error));
-    EXPECT_FALSE(acceptance::ParseScript("busy-move 1 2 3\n", steps, error));
-}
-
-// A busy-click is made inside the busy frame: the pointer there at once, its
-// messages, with the point where it was made, only with the next frame, by
-// when the pointer has moved on.
-TEST(ProgramScript, AClickWhileTheProgramIsBusy) {
-    ScriptRunner runner(Parse("busy-click 30 40 50 60\n"
-                              "tap 10 20\n"
-                              "quit\n"),
-                        "/work", nullptr);
-    FakeProgram program;
-    program.onDeliver = [&](const platform::WindowMessage& m) {
-        if (m.code == platform::WM_LBUTTONUP) runner.Busy(program);
-    };
-    EXPECT_EQ(RunToEnd(runner, program), 0);
-    const std::vector<std::tuple<int, uint32_t, uintptr_t, intptr_t>> expected = {
-        {0, platform::WM_MOUSEMOVE, 0, Pack(10, 20)},
-        {0, platform::WM_LBUTTONDOWN, 0x01, Pack(10, 20)},
-        {0, platform::WM_LBUTTONUP, 0, Pack(10, 20)},
-        {0, platform::WM_MOUSEMOVE, 0, Pack(50, 60)},
-        {1, platform::WM_LBUTTONDOWN, 0x01, Pack(30, 40)},
-        {1, platform::WM_LBUTTONUP, 0, Pack(30, 40)},
-        {1, platform::WM_CLOSE, 0, 0},
-    };
-    ExpectMessages(program, expected);
-    EXPECT_EQ(program.pointer, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}, {50, 60}}));
-
-    ScriptRunner unused(Parse("busy-click 30 40\nquit\n"), "/work", nullptr);
-    FakeProgram idle;
-    EXPECT_EQ(RunToEnd(unused, idle), 1);
-    ASSERT_EQ(unused.Errors().size(), 1u);
-    EXPECT_NE(unused.Errors()[0].find("line 1: this click was queued"), std::string::npos) << unused.Errors()[0];
-    std::vector<acceptance::Step> steps;
-    std::string error;
-    EXPECT_FALSE(acceptance::ParseScript("busy-click 1\n", steps, error));
-    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3\n", steps, error));
-    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3 4 5\n", steps, error));
-    EXPECT_FALSE(acceptance::ParseScript("busy-click 1 2 3 x\n", steps, error));
+    for (const char* bad : {"tap 1\n", "busy-move 1 2 3\n", "busy-click 1\n", "busy-click 1 2 3\n",
+                            "busy-click 1 2 3 4 5\n", "busy-click 1 2 3 x\n"})
+        EXPECT_FALSE(acceptance::ParseScript(bad, steps, error)) << bad;
 }
 
 TEST(ProgramScript, WheelDragAndSystemKeys) {
