@@ -5,6 +5,8 @@
 // frame loop, and the document is replaced through the real Open command and
 // a real drop, handled where the frame loop handles them: in the message pump
 // between two frames of a backlog, the first of which the draw area skipped.
+// Likewise a click made while a frame works paints where it was made, however
+// far the pointer has gone before the next frame takes it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -292,6 +294,40 @@ TEST_F(PressBeforeDocumentGoesTest, APenClickPaintsNothingIntoTheNextDocument) {
             }
         }
     }
+}
+
+// A click made while a frame works reaches the program after that frame,
+// with the pointer gone on meanwhile: the pen paints where the click was
+// made, not where the pointer is when the next frame takes the click.
+TEST_F(PressBeforeDocumentGoesTest, APenClickMadeDuringAFramePaintsWhereItWasMade) {
+    ASSERT_TRUE(dialog->LoadDocument(Path("next.qdx").c_str()));
+    SC_Main& s = Scene();
+    QRKWFactorMethodWnd& m = s.methodWnd;
+    m.PenColors[3] = kPen;
+    m.CurrentPen = 3;
+    m.DrawTool = QRKWFactorMethodWnd::kToolPen;
+    m.ProcessAlpha = true;
+    Frames(2);
+    QDXObject* master = s.document.FindObject("Master");
+    ASSERT_NE(master, nullptr);
+    const tagPOINT area = Area();
+    Click(area.x + 5, area.y + kHeight + 20);
+    ASSERT_TRUE(s.drawWnd.HasFocus());
+
+    MoveTo(area.x + 5, area.y + 5);
+    AfterFrameHook() = [&] {
+        // The user clicks at (5, 5) while this frame works and moves on to
+        // (25, 15); the button's messages wait for the next pump.
+        for (const bool down : {true, false})
+            QMetaObject::invokeMethod(
+                window.get(), [this, down, area] { Button(down, area.x + 5, area.y + 5); }, Qt::QueuedConnection);
+        QCursor::setPos(window->ClientArea()->mapToGlobal(QPoint(area.x + 25, area.y + 15)));
+    };
+    Frames(1);
+    ASSERT_FALSE(AfterFrameHook()) << "the frame ran no scene";
+    Frames(2);
+    EXPECT_EQ(*master->Canvas.PixelAt(5, 5), kPen) << "painted where the click was made";
+    EXPECT_EQ(*master->Canvas.PixelAt(25, 15), kWhite) << "not where the pointer went";
 }
 
 // A pair field picks the point clicked in the draw area while its pick key
