@@ -237,6 +237,35 @@ protected:
         Frames(2);
     }
 
+    // next.qdx opened, its white bitmap "Master" shown to be painted with
+    // the pen, and the draw area focused by a click below the image: the
+    // bitmap, null (with a failure) when that did not come about.
+    QDXObject* OpenBitmapToPaint() {
+        if (!dialog->LoadDocument(Path("next.qdx").c_str())) {
+            ADD_FAILURE() << "next.qdx does not open";
+            return nullptr;
+        }
+        SC_Main& s = Scene();
+        QRKWFactorMethodWnd& m = s.methodWnd;
+        m.PenColors[3] = kPen;
+        m.CurrentPen = 3;
+        m.DrawTool = QRKWFactorMethodWnd::kToolPen;
+        m.ProcessAlpha = true;
+        Frames(2);
+        QDXObject* master = s.document.FindObject("Master");
+        if (master == nullptr || s.drawWnd.GetShownObject() != master) {
+            ADD_FAILURE() << "the bitmap is not shown";
+            return nullptr;
+        }
+        const tagPOINT area = Area();
+        Click(area.x + 5, area.y + kHeight + 20);
+        if (!s.drawWnd.HasFocus() || *master->Canvas.PixelAt(5, 5) != kWhite) {
+            ADD_FAILURE() << "the draw area has no focus, or the bitmap is painted already";
+            return nullptr;
+        }
+        return master;
+    }
+
     std::unique_ptr<QtHostWindow> window;
     testsupport::FakeMenuBar menu;
     testsupport::FakeFileDialogs files;
@@ -264,23 +293,9 @@ TEST_F(PressBeforeDocumentGoesTest, APenClickPaintsNothingIntoTheNextDocument) {
             for (const Style style : {Style::kInstant, Style::kHeld}) {
                 SCOPED_TRACE(::testing::PrintToString(how) + ", " + ::testing::PrintToString(style) + ", " +
                              ::testing::PrintToString(timing));
-                ASSERT_TRUE(dialog->LoadDocument(Path("next.qdx").c_str()));
+                ASSERT_NE(OpenBitmapToPaint(), nullptr);
                 SC_Main& s = Scene();
-                QRKWFactorMethodWnd& m = s.methodWnd;
-                m.PenColors[3] = kPen;
-                m.CurrentPen = 3;
-                m.DrawTool = QRKWFactorMethodWnd::kToolPen;
-                m.ProcessAlpha = true;
-                Frames(2);
-                QDXObject* before = s.document.FindObject("Master");
-                ASSERT_NE(before, nullptr);
-                ASSERT_EQ(s.drawWnd.GetShownObject(), before);
                 const tagPOINT area = Area();
-                // A click below the image gives the draw area the focus.
-                Click(area.x + 5, area.y + kHeight + 20);
-                ASSERT_TRUE(s.drawWnd.HasFocus());
-                ASSERT_EQ(*before->Canvas.PixelAt(5, 5), kWhite);
-
                 PressThenReplaceDocument(area.x + 5, area.y + 5, how, style, timing);
                 const QDXObject* next = s.document.FindObject("Master");
                 ASSERT_NE(next, nullptr);
@@ -300,19 +315,9 @@ TEST_F(PressBeforeDocumentGoesTest, APenClickPaintsNothingIntoTheNextDocument) {
 // with the pointer gone on meanwhile: the pen paints where the click was
 // made, not where the pointer is when the next frame takes the click.
 TEST_F(PressBeforeDocumentGoesTest, APenClickMadeDuringAFramePaintsWhereItWasMade) {
-    ASSERT_TRUE(dialog->LoadDocument(Path("next.qdx").c_str()));
-    SC_Main& s = Scene();
-    QRKWFactorMethodWnd& m = s.methodWnd;
-    m.PenColors[3] = kPen;
-    m.CurrentPen = 3;
-    m.DrawTool = QRKWFactorMethodWnd::kToolPen;
-    m.ProcessAlpha = true;
-    Frames(2);
-    QDXObject* master = s.document.FindObject("Master");
+    QDXObject* master = OpenBitmapToPaint();
     ASSERT_NE(master, nullptr);
     const tagPOINT area = Area();
-    Click(area.x + 5, area.y + kHeight + 20);
-    ASSERT_TRUE(s.drawWnd.HasFocus());
 
     MoveTo(area.x + 5, area.y + 5);
     AfterFrameHook() = [&] {
