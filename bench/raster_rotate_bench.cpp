@@ -18,8 +18,8 @@
 // here pixel by pixel, and fails where they differ (pixman rounds positions
 // on a pixel's edge its own way, so its picture is no yardstick). The rule:
 // the top-left corner of destination pixel (i, j) lies at F + i I + j J,
-// G + i K + j L in 16.16, the start (F, G) and the steps made in doubles
-// exactly as the draw's set-up makes them; where that position lies inside
+// G + i K + j L in 16.16, the start (F, G) and the steps those of the draw's
+// own set-up (rotated::Prepare); where that position lies inside
 // the source the pixel takes the source pixel under it, elsewhere it keeps
 // what it held. A row whose start lies within 2/65536 of 0 starts at 0, as in
 // the draw. The draw's other tie-break (a walk that enters the source exactly
@@ -39,6 +39,7 @@
 #include <numbers>
 
 #include "bench/BenchSupport.h"
+#include "raster/filter/RotatedDraw.h"
 
 namespace {
 
@@ -65,54 +66,34 @@ void SetRotation(pixman_image_t* source, int32_t w, int32_t h, double scale) {
 
 int32_t SideOf(const benchmark::State& state) { return state.range(0) == 0 ? 1024 : 2048; }
 
-// Where the draw samples: BlitRotated of the whole n x n source onto a canvas
-// of dw x dw at the given scale, turned by kAngle about the centre (pivot 0.5,
-// no offset). The set-up in doubles, expression for expression the draw's, so
-// that the start and steps come out to the same 16.16 units.
+// Where the draw samples: BlitRotated of the whole n x n source onto the
+// dw x dw corner of `canvas` at the given scale, turned by kAngle about the
+// centre (pivot 0.5, no offset). The start and the steps are the draw's own
+// set-up (rotated::Prepare); what is written out here is the walk over them.
 struct Placement {
-    int64_t Q, P;            // the corner pixel's position
-    int64_t I, K, J, L;      // steps per column (I, K) and per row (J, L)
-    int64_t limitX, limitY;  // the source's size in 16.16
+    rotated::Walk w{};
+    bool ready = false;
 
-    Placement(int32_t dw, int32_t n, double scale) {
-        constexpr double pi = std::numbers::pi;
-        const double angle = kAngle;  // already within [0, 360)
-        const double beta = (360 - angle) * pi / 180;
-        auto step = [](double v) { return static_cast<int64_t>(std::floor(v * 65536 + 0.5)); };
-        I = step(std::cos(beta) / scale);
-        K = step(std::sin(beta) / scale);
-        J = step(std::cos(beta + pi / 2) / scale);
-        L = step(std::sin(beta + pi / 2) / scale);
-        const double rho = std::sqrt((dw * 0.5) * (dw * 0.5) + (dw * 0.5) * (dw * 0.5));
-        const double alpha = std::atan2(-dw * 0.5, -dw * 0.5);
-        const double offsetX = 0, offsetY = 0;
-        const double rhoO = std::sqrt(offsetX * offsetX + offsetY * offsetY);
-        const double alphaO = std::atan2(offsetY, offsetX);
-        const double F = std::cos(alpha + beta) * 65536 / scale * rho - std::cos(alphaO + beta) * 65536 / scale * rhoO +
-                         n * 0.5 * 65536;
-        const double G = std::sin(alpha + beta) * 65536 / scale * rho - std::sin(alphaO + beta) * 65536 / scale * rhoO +
-                         n * 0.5 * 65536;
-        Q = static_cast<int64_t>(std::floor(F + 0.5));
-        P = static_cast<int64_t>(std::floor(G + 0.5));
-        limitX = int64_t{n} << 16;
-        limitY = int64_t{n} << 16;
+    Placement(const CSprite& canvas, const CSprite& source, int32_t dw, int32_t n, double scale) {
+        const rotated::Args args{0, 0, dw, dw, 0, 0, kAngle, scale, scale, &source, 0, 0, n, n, 0.5, 0.5};
+        ready = rotated::Prepare(canvas, args, w) == rotated::Setup::Draw;
     }
 
     // The source pixel destination pixel (i, j) takes, or null where its
     // corner lies outside the source.
     const uint32_t* Sample(const CSprite& source, int32_t i, int32_t j) const {
-        int64_t q = Q + J * j, p = P + L * j;
+        int64_t q = w.Q + w.J * (j - w.cy), p = w.P + w.L * (j - w.cy);
         if (q >= -2 && q <= 2) q = 0;
         if (p >= -2 && p <= 2) p = 0;
-        const int64_t x = q + I * i, y = p + K * i;
-        if (x < 0 || y < 0 || x >= limitX || y >= limitY) return nullptr;
-        return source.PixelAt(static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16));
+        const int64_t x = q + w.I * (i - w.cx), y = p + w.K * (i - w.cx);
+        if (!ready || x < 0 || y < 0 || x >= w.limitX || y >= w.limitY) return nullptr;
+        return source.PixelAt(w.sx + static_cast<int32_t>(x >> 16), w.sy + static_cast<int32_t>(y >> 16));
     }
 };
 
 // The draw's rule over the whole dw x dw target.
 void RotatedRule(CSprite& target, const CSprite& source, int32_t dw, int32_t n, double scale) {
-    const Placement place(dw, n, scale);
+    const Placement place(target, source, dw, n, scale);
     for (int32_t j = 0; j < dw; ++j)
         for (int32_t i = 0; i < dw; ++i)
             if (const uint32_t* s = place.Sample(source, i, j)) *target.PixelAt(i, j) = *s;
@@ -121,8 +102,8 @@ void RotatedRule(CSprite& target, const CSprite& source, int32_t dw, int32_t n, 
 // The quality path's rule: each canvas pixel's 4 x 4 block of samples (the
 // rotated draw at 4 times, or the pixel itself where it draws nothing)
 // reduced to one pixel.
-void QualityRule(CSprite& target, const CSprite& source, int32_t n) {
-    const Placement place(4 * n, n, 4.0);
+void QualityRule(CSprite& target, const CSprite& source, const CSprite& canvas4x, int32_t n) {
+    const Placement place(canvas4x, source, 4 * n, n, 4.0);
     for (int32_t by = 0; by < n; ++by)
         for (int32_t bx = 0; bx < n; ++bx) {
             const uint32_t under = *target.PixelAt(bx, by);
@@ -174,7 +155,7 @@ void BM_RotateFullVsPixmanNearest(benchmark::State& state) {
         pixman_image_composite32(PIXMAN_OP_SRC, scene.pixSource, nullptr, scene.pixTarget, 0, 0, 0, 0, 0, 0, n, n);
     });
     bench::CheckPicture(
-        state, scene, ours, [&] { QualityRule(scene.target, scene.source, n); }, "the supersampled rotation rule");
+        state, scene, ours, [&] { QualityRule(scene.target, scene.source, scratch, n); }, "the supersampled rotation rule");
 }
 
 void BM_RotateFullKernelVsPixmanNearest(benchmark::State& state) {
