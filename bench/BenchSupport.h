@@ -344,6 +344,10 @@ void Compare(benchmark::State& state, Scene& scene, Ours&& ours, Reference&& ref
 
 // ---- checking a picture ----
 
+// Byte `shift` / 8 of a pixel (0 blue, 8 green, 16 red, 24 alpha), for the
+// rules the checks write out byte by byte.
+constexpr uint32_t Byte(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
+
 // The pixels of a sprite, rows packed.
 inline std::vector<uint32_t> PixelsOf(const CSprite& sprite) {
     std::vector<uint32_t> out;

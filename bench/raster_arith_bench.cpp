@@ -42,7 +42,7 @@ constexpr int32_t kHeight = 1080;
 using Member = void (CSprite::*)(int32_t, int32_t, const CSprite&, int32_t, int32_t, int32_t, int32_t);
 using PixelRule = uint32_t (*)(uint32_t s, uint32_t d);
 
-uint32_t Byte(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+using bench::Byte;
 
 // The Immediate rules, byte by byte as they are defined: a source pixel of
 // alpha 0 leaves Add's and Sub's pixel alone; Add saturates at 255, Sub stops

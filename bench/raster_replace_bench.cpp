@@ -68,7 +68,7 @@ using Member = std::function<void(Scene&)>;
 // place (unused by the single-value members).
 using Rule = uint32_t (*)(uint32_t p, uint32_t tile);
 
-uint32_t Byte(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
+using bench::Byte;
 
 // Red, green and blue each (C x (256 - w) + V x w) >> 8, the alpha byte 0.
 uint32_t MixedColour(uint32_t p, uint32_t v, uint32_t w) {

@@ -49,19 +49,18 @@ uint32_t MultiplyMergeRule(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24, dA = d >> 24;
     if (a == 0) return d;
     if (dA == 0) return s;
-    const auto byte = [](uint32_t p, int shift) { return (p >> shift) & 0xFF; };
     const auto expand = [](uint32_t x) { return x + (x >> 7); };
     uint32_t product = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t m = dA == 255 ? (expand(byte(s, shift)) * byte(d, shift)) >> 8
-                                     : (expand(byte(s, shift)) * (byte(d, shift) * dA + 256 * (256 - dA))) >> 16;
+        const uint32_t m = dA == 255 ? (expand(bench::Byte(s, shift)) * bench::Byte(d, shift)) >> 8
+                                     : (expand(bench::Byte(s, shift)) * (bench::Byte(d, shift) * dA + 256 * (256 - dA))) >> 16;
         product |= m << shift;
     }
     if (a == 255) return 0xFF000000u | product;
     if (dA == 255) {
         uint32_t out = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= ((byte(d, shift) * (256 - a) + byte(product, shift) * a) >> 8) << shift;
+            out |= ((bench::Byte(d, shift) * (256 - a) + bench::Byte(product, shift) * a) >> 8) << shift;
         return out;
     }
     const uint32_t t = pixel::Union(a, dA);
