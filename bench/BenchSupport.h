@@ -357,6 +357,39 @@ inline std::vector<uint32_t> PixelsOf(const CSprite& sprite) {
     return out;
 }
 
+namespace detail {
+
+// Compares row rows(k) of the sprite with the whole row want(k), for k below
+// count; fails the benchmark naming the first pixel that differs and how many
+// of the rows' pixels do (`scope` ends that count). True when all match.
+template <class Rows, class Want>
+bool SameRowsAs(benchmark::State& state, const CSprite& got, size_t count, Rows&& rows, Want&& want,
+                const std::string& rule, const std::string& scope) {
+    const int32_t w = got.GetWidth();
+    uint64_t differing = 0;
+    int32_t firstX = -1, firstY = -1;
+    uint32_t firstGot = 0, firstWant = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const int32_t y = rows(k);
+        const uint32_t* row = got.PixelAt(0, y);
+        const uint32_t* expected = want(k);
+        if (std::memcmp(row, expected, size_t(w) * 4) == 0) continue;
+        for (int32_t x = 0; x < w; ++x) {
+            if (row[x] == expected[x]) continue;
+            if (differing++ == 0) firstX = x, firstY = y, firstGot = row[x], firstWant = expected[x];
+        }
+    }
+    if (differing == 0) return true;
+    char why[240];
+    std::snprintf(why, sizeof why, "pixel (%d, %d) is 0x%08X where %s gives 0x%08X; %llu of %llu pixels differ%s",
+                  firstX, firstY, firstGot, rule.c_str(), firstWant, static_cast<unsigned long long>(differing),
+                  static_cast<unsigned long long>(uint64_t(count) * uint64_t(w)), scope.c_str());
+    Fail(state, why);
+    return false;
+}
+
+}  // namespace detail
+
 // Fails the benchmark when the sprite does not hold `expected` (rows packed),
 // naming the first pixel that differs and how many do. True when it does.
 inline bool SamePicture(benchmark::State& state, const CSprite& got, const std::vector<uint32_t>& expected,
@@ -366,25 +399,9 @@ inline bool SamePicture(benchmark::State& state, const CSprite& got, const std::
         Fail(state, "the picture is not the size of " + rule + "'s");
         return false;
     }
-    uint64_t differing = 0;
-    int32_t firstX = -1, firstY = -1;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* row = got.PixelAt(0, y);
-        const uint32_t* want = expected.data() + size_t(y) * size_t(w);
-        if (std::memcmp(row, want, size_t(w) * 4) == 0) continue;
-        for (int32_t x = 0; x < w; ++x) {
-            if (row[x] == want[x]) continue;
-            if (differing++ == 0) firstX = x, firstY = y;
-        }
-    }
-    if (differing == 0) return true;
-    char why[200];
-    std::snprintf(why, sizeof why, "pixel (%d, %d) is 0x%08X where %s gives 0x%08X; %llu of %llu pixels differ",
-                  firstX, firstY, *got.PixelAt(firstX, firstY), rule.c_str(),
-                  expected[size_t(firstY) * size_t(w) + size_t(firstX)], static_cast<unsigned long long>(differing),
-                  static_cast<unsigned long long>(size_t(w) * size_t(h)));
-    Fail(state, why);
-    return false;
+    return detail::SameRowsAs(
+        state, got, size_t(h), [](size_t k) { return int32_t(k); },
+        [&](size_t k) { return expected.data() + k * size_t(w); }, rule, "");
 }
 
 // The same for some rows only, when the rule costs too much to compute for
@@ -393,34 +410,19 @@ inline bool SamePicture(benchmark::State& state, const CSprite& got, const std::
 // pixels do. True when they all match.
 inline bool SameRows(benchmark::State& state, const CSprite& got, const std::vector<int32_t>& rows,
                      const std::vector<std::vector<uint32_t>>& expected, const std::string& rule) {
-    const int32_t w = got.GetWidth();
     if (expected.size() != rows.size()) {
         Fail(state, "the rows checked are not those " + rule + " gives");
         return false;
     }
-    uint64_t differing = 0, compared = 0;
-    int32_t firstX = -1, firstY = -1;
-    uint32_t firstGot = 0, firstWant = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
-        if (rows[k] < 0 || rows[k] >= got.GetHeight() || expected[k].size() != size_t(w)) {
+        if (rows[k] < 0 || rows[k] >= got.GetHeight() || expected[k].size() != size_t(got.GetWidth())) {
             Fail(state, "a row checked is not the size of " + rule + "'s");
             return false;
         }
-        const uint32_t* row = got.PixelAt(0, rows[k]);
-        compared += uint64_t(w);
-        for (int32_t x = 0; x < w; ++x) {
-            if (row[x] == expected[k][size_t(x)]) continue;
-            if (differing++ == 0) firstX = x, firstY = rows[k], firstGot = row[x], firstWant = expected[k][size_t(x)];
-        }
     }
-    if (differing == 0) return true;
-    char why[240];
-    std::snprintf(why, sizeof why,
-                  "pixel (%d, %d) is 0x%08X where %s gives 0x%08X; %llu of %llu pixels differ in the %zu rows checked",
-                  firstX, firstY, firstGot, rule.c_str(), firstWant, static_cast<unsigned long long>(differing),
-                  static_cast<unsigned long long>(compared), rows.size());
-    Fail(state, why);
-    return false;
+    return detail::SameRowsAs(
+        state, got, rows.size(), [&](size_t k) { return rows[k]; }, [&](size_t k) { return expected[k].data(); },
+        rule, " in the " + std::to_string(rows.size()) + " rows checked");
 }
 
 // The kernel's picture against the same picture drawn another way: prepare()
