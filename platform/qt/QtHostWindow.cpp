@@ -585,13 +585,13 @@ bool QtHostWindow::eventFilter(QObject* watched, QEvent* e) {
         // (Alt alone, F10, Alt+Enter, Ctrl+...) comes as a press for the client.
         const auto* key = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        bool opensMenu = false;
-        if (mods == Qt::AltModifier) {
-            const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key->key())));
-            for (QAction* action : m_menuBar->actions())
-                opensMenu = opensMenu || (action->menu() != nullptr && action->isVisible() && action->isEnabled() &&
-                                          QKeySequence::mnemonic(action->text()) == pressed);
-        }
+        const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key->key())));
+        const QList<QAction*> menus = m_menuBar->actions();
+        const bool opensMenu =
+            mods == Qt::AltModifier && std::any_of(menus.begin(), menus.end(), [&pressed](const QAction* action) {
+                return action->menu() != nullptr && action->isVisible() && action->isEnabled() &&
+                       QKeySequence::mnemonic(action->text()) == pressed;
+            });
         if (!opensMenu) e->accept();
         return true;
     }
